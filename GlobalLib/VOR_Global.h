@@ -1,0 +1,4 @@
+#pragma once
+// The request runtime: everything a program needs from one request.
+#include "keyfile.h"
+#include "request.h"

@@ -1,0 +1,117 @@
+# Shared shell functions of the run and test commands. Sourced, not run.
+set -euo pipefail
+
+REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+PG_BIN="/usr/lib/postgresql/15/bin"
+
+# Debian packages the build, the tests and the running application need.
+VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev
+  postgresql postgresql-15 odbc-postgresql unixodbc unixodbc-dev lighttpd curl
+  clang libclang-rt-14-dev)
+
+install_packages() {
+  local missing=()
+  local p
+  for p in "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  fi
+}
+
+build_all() {
+  local dir="${1:-$REPO/build}"
+  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+}
+
+# The ODBC driver registration used by every data source of the project.
+write_odbcinst() {
+  local dir="$1"
+  mkdir -p "$dir"
+  cat > "$dir/odbcinst.ini" <<INI
+[VOR_PostgreSQL]
+Description = PostgreSQL ANSI driver (single-byte Windows-1252 texts)
+Driver = /usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so
+Setup = /usr/lib/x86_64-linux-gnu/odbc/libodbcpsqlS.so
+INI
+  local arch_driver
+  arch_driver=$(ls /usr/lib/*/odbc/psqlodbca.so 2>/dev/null | head -n1 || true)
+  if [ -n "$arch_driver" ]; then
+    sed -i "s#^Driver = .*#Driver = $arch_driver#" "$dir/odbcinst.ini"
+  fi
+}
+
+write_odbcini() {
+  local file="$1" sockdir="$2" port="$3" db="$4"
+  cat > "$file" <<INI
+[VOR]
+Driver = VOR_PostgreSQL
+Servername = $sockdir
+Port = $port
+Database = $db
+ConnSettings = SET client_encoding TO 'WIN1252'
+INI
+}
+
+# pg_start DIR PORT AUTH: a private cluster in DIR (data in DIR/data, socket in DIR/sock),
+# listening on its own Unix socket only. AUTH is trust (tests) or scram-sha-256 (application).
+pg_start() {
+  local dir="$1" port="$2" auth="$3"
+  mkdir -p "$dir"
+  chown postgres:postgres "$dir"
+  chmod 755 "$dir"
+  if [ ! -f "$dir/data/PG_VERSION" ]; then
+    runuser -u postgres -- "$PG_BIN/initdb" -D "$dir/data" -E WIN1252 --locale=C -U postgres \
+      -A "$auth" --auth-local=peer >/dev/null
+    cat > "$dir/data/pg_hba.conf" <<HBA
+local all postgres peer
+local all all $auth
+HBA
+  fi
+  runuser -u postgres -- mkdir -p "$dir/sock"
+  chmod 755 "$dir/sock"
+  if ! runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w -t 60 \
+      -o "-c listen_addresses='' -k $dir/sock -p $port -c fsync=off -c max_connections=200" start >/dev/null
+  fi
+}
+
+pg_stop() {
+  local dir="$1"
+  if [ -f "$dir/data/postmaster.pid" ]; then
+    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
+  fi
+}
+
+# Runs SQL as the cluster's superuser.
+pg_super() {
+  local dir="$1" port="$2" db="$3"
+  shift 3
+  runuser -u postgres -- psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -d "$db" "$@"
+}
+
+# Creates (or recreates) a database with schema and demo data, owned by the account vor.
+load_database() {
+  local dir="$1" port="$2" db="$3" password="$4"
+  pg_super "$dir" "$port" postgres >/dev/null <<SQL
+DO \$\$ BEGIN
+  IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vor') THEN
+    CREATE ROLE vor LOGIN CREATEDB;
+  END IF;
+END \$\$;
+ALTER ROLE vor PASSWORD '$password';
+SQL
+  pg_super "$dir" "$port" postgres -c "UPDATE pg_database SET datistemplate = false WHERE datname = '$db'" >/dev/null
+  pg_super "$dir" "$port" postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
+  pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
+  local f
+  for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql"; do
+    [ -f "$f" ] || continue
+    PGPASSWORD="$password" psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -U vor -d "$db" -f "$f" >/dev/null
+  done
+}

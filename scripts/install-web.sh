@@ -1,0 +1,103 @@
+#!/usr/bin/env bash
+# Lays out what the web server serves and what the programs read:
+#   install-web.sh BUILD_DIR RUN_DIR PG_SOCKET_DIR PG_PORT DB_PASSWORD
+# RUN_DIR/www is the document root: /time/ the client material, /time/cgi/ the programs
+# (their working folder, with config.ini and logfile.log, neither of which is served),
+# /time/excelfiles/ the download folder and /cgi-bin/ the sign-in program.
+# Templates, help files and logs live outside the document root.
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+BUILD="$1" RUN="$2" SOCK="$3" PGPORT="$4" DBPASS="$5"
+WWW="$RUN/www"
+
+rm -rf "$WWW" "$RUN/templates" "$RUN/help"
+mkdir -p "$WWW/time/cgi" "$WWW/time/excelfiles" "$WWW/cgi-bin" "$RUN/templates" "$RUN/help" "$RUN/log" "$RUN/odbc" "$RUN/lighttpd"
+
+# Client material and templates.
+if [ -d "$REPO/templates/www" ]; then cp -r "$REPO/templates/www/." "$WWW/time/"; fi
+find "$REPO/templates" -maxdepth 1 -type f -exec cp {} "$RUN/templates/" \;
+if [ -d "$REPO/templates/help" ]; then cp -r "$REPO/templates/help/." "$RUN/help/"; fi
+
+# The programs, each served as <Program>.exe.
+for bin in "$BUILD"/bin/*; do
+  [ -f "$bin" ] && [ -x "$bin" ] || continue
+  name=$(basename "$bin")
+  case "$name" in
+    VOR_SignIn) cp "$bin" "$WWW/cgi-bin/VOR_SignIn.exe" ;;
+    vor_*) ;;  # command-line tools are not served
+    *) cp "$bin" "$WWW/time/cgi/$name.exe" ;;
+  esac
+done
+
+write_odbcinst "$RUN/odbc"
+write_odbcini "$RUN/odbc/odbc.ini" "$SOCK" "$PGPORT" vor
+
+write_config() {
+  local file="$1"
+  cat > "$file" <<INI
+* Configuration of the time programs (key, blanks, value; no blanks inside a value)
+SERVER VOR
+LOGIN vor
+PWD $DBPASS
+DEFAULTLANGUAGE UK
+LOGDIR $RUN/log/
+MALLPATH $RUN/templates/
+EXCELPATH $WWW/time/excelfiles/
+HELPDIR $RUN/help/
+CGIPATH /time/cgi/
+APPVERSION 1.0
+SessionIDName SessionID
+INI
+  chown root:www-data "$file"
+  chmod 640 "$file"
+}
+write_config "$WWW/time/cgi/config.ini"
+write_config "$WWW/cgi-bin/config.ini"
+for d in "$WWW/time/cgi" "$WWW/cgi-bin"; do
+  touch "$d/logfile.log"
+  chown www-data:www-data "$d/logfile.log"
+  chmod 640 "$d/logfile.log"
+done
+chown -R www-data:www-data "$WWW/time/excelfiles" "$RUN/log"
+chmod 750 "$RUN/log"
+chmod 755 "$RUN/odbc"
+chmod 644 "$RUN/odbc/"*.ini
+
+cat > "$RUN/lighttpd.conf.in" <<CONF
+server.modules = ("mod_access", "mod_setenv", "mod_cgi")
+server.document-root = "$WWW"
+server.bind = "127.0.0.1"
+server.port = @PORT@
+server.username = "www-data"
+server.groupname = "www-data"
+server.errorlog = "$RUN/lighttpd/error.log"
+server.max-request-size = 16384
+index-file.names = ("index.htm", "index.html")
+mimetype.assign = (
+  ".htm" => "text/html; charset=windows-1252",
+  ".html" => "text/html; charset=windows-1252",
+  ".css" => "text/css; charset=windows-1252",
+  ".js" => "text/javascript; charset=windows-1252",
+  ".png" => "image/png",
+  ".gif" => "image/gif",
+  ".jpg" => "image/jpeg",
+  ".ico" => "image/x-icon",
+  ".xls" => "application/vnd.ms-excel",
+  ".si" => "text/plain; charset=windows-1252",
+  ".txt" => "text/plain; charset=windows-1252",
+  "" => "application/octet-stream"
+)
+setenv.add-environment = (
+  "ODBCSYSINI" => "$RUN/odbc",
+  "ODBCINI" => "$RUN/odbc/odbc.ini"
+)
+# Only the programs themselves are reachable in the program folders: never config.ini or logs.
+\$HTTP["url"] =~ "^/(time/cgi|cgi-bin)/" {
+  cgi.assign = (".exe" => "")
+  \$HTTP["url"] !~ "\.exe\$" {
+    url.access-deny = ("")
+  }
+}
+url.access-deny = ("~", ".ini", ".log")
+CONF
+chown www-data:www-data "$RUN/lighttpd"
