@@ -110,8 +110,9 @@ SQL
   pg_super "$dir" "$port" postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
   pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
   local f
-  for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql"; do
+  # Texts rows come one file per program key (db/texts/*.sql), after the demo data.
+  for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql; do
     [ -f "$f" ] || continue
-    PGPASSWORD="$password" psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -U vor -d "$db" -f "$f" >/dev/null
+    PGCLIENTENCODING=WIN1252 PGPASSWORD="$password" psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -U vor -d "$db" -f "$f" >/dev/null
   done
 }
