@@ -1,0 +1,203 @@
+#pragma once
+// The ODBC layer: one environment, one connection and one current statement per process.
+//
+// The query cycle:
+//   SqlBuilder sql;
+//   sql << "SELECT UserName, Active_Status FROM QZ_Users WHERE UserGroupID = " << num(group);
+//   DbStatement st(sql);               // dbPrepare; freed when st goes out of scope
+//   if (st.execute() == -1) { ...log...; return; }
+//   std::string name; int active = 0;
+//   st.bindCol(1, name, kUserNameWidth);
+//   st.bindCol(2, active);
+//   while (st.fetch() == 0) { ...; name.clear(); active = 0; }
+//
+// The one-statement rule stays: every dbPrepare replaces (and releases) the current
+// statement, so a result is read to its end before the next query starts.
+//
+// Results are the ODBC codes: 0 success (success with information folded in), 100 no data,
+// 99 need data, -1 error, -2 invalid handle (no connection or no current statement).
+#include "sqlbuilder.h"
+
+#include <sql.h>
+#include <sqlext.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+inline constexpr SQLUINTEGER kDbLoginTimeoutSeconds = 5;
+inline constexpr std::size_t kDbmsNameWidth = 50;         // the DBMS name: at most 49 characters
+inline constexpr std::size_t kDbErrorMessageWidth = 512;  // a diagnostic message: at most 511
+
+// An ODBC handle that frees itself.
+class OdbcHandle {
+public:
+    OdbcHandle() = default;
+    ~OdbcHandle() { reset(); }
+    OdbcHandle(const OdbcHandle&) = delete;
+    OdbcHandle& operator=(const OdbcHandle&) = delete;
+    OdbcHandle(OdbcHandle&& o) noexcept;
+    OdbcHandle& operator=(OdbcHandle&& o) noexcept;
+
+    SQLRETURN allocate(SQLSMALLINT type, SQLHANDLE parent);
+    SQLRETURN reset();
+    SQLHANDLE get() const { return handle_; }
+    SQLSMALLINT type() const { return type_; }
+    explicit operator bool() const { return handle_ != SQL_NULL_HANDLE; }
+
+private:
+    SQLSMALLINT type_ = 0;
+    SQLHANDLE handle_ = SQL_NULL_HANDLE;
+};
+
+// One bound result column: the driver writes into `buffer`/`value`, and each fetched row is
+// copied to the caller's variable unless the column is NULL.
+struct DbColumnBinding {
+    SQLUSMALLINT column = 0;
+    std::variant<std::string*, int*, unsigned int*, double*, SQL_DATE_STRUCT*, SQL_TIMESTAMP_STRUCT*> target;
+    std::vector<char> text;  // text columns: width bytes, the end of text included
+    std::size_t width = 0;
+    SQLINTEGER intValue = 0;
+    SQLUINTEGER uintValue = 0;
+    SQLDOUBLE doubleValue = 0;
+    SQL_DATE_STRUCT dateValue{};
+    SQL_TIMESTAMP_STRUCT timestampValue{};
+    SQLLEN indicator = 0;
+};
+
+// A diagnostic of the layer itself (a refused statement, a bad binding).
+struct DbDiagnostic {
+    std::string sqlState;
+    int nativeError = 0;
+    std::string message;
+};
+
+struct DbCurrentStatement {
+    OdbcHandle handle;
+    std::string sql;
+    bool prepareFailed = false;  // a failed prepare makes the next execute return -1
+    std::optional<DbDiagnostic> prepareFailure;  // and this is what dbError then reads
+    std::vector<std::unique_ptr<DbColumnBinding>> bindings;
+};
+
+struct DbSession {
+    OdbcHandle environment;
+    OdbcHandle connection;
+    bool connected = false;
+    std::optional<DbCurrentStatement> statement;
+    std::uint64_t statementNumber = 0;  // counts prepares, so a DbStatement knows it is current
+    std::string dbmsName;               // as the driver reports it
+    int transactionDepth = 0;
+    bool rollbackOnly = false;
+    // Where dbError continues: the layer's own record, then the statement's, the
+    // connection's and the environment's records.
+    std::optional<DbDiagnostic> ownDiagnostic;
+    int diagStage = 0;
+    SQLSMALLINT diagRecord = 1;
+
+    ~DbSession();
+};
+
+// The process's one session.
+extern DbSession dbSession;
+
+// Opens the session (ODBC 3, login time-out 5 s) and reads the DBMS name; on "Microsoft SQL
+// Server" runs "SET DATEFORMAT ymd". 0 on success, else the failing step's code; after a
+// failure dbError reads the driver's reason. An open session is closed first.
+int dbConnect(const std::string& user, const std::string& password, const std::string& dataSource);
+
+// Releases statement, connection and environment (an open transaction is rolled back). 1.
+int dbDisconnect();
+
+bool dbConnected();
+
+// Makes a new current statement (releasing the previous one) and prepares the SQL. Returns 0
+// whatever happens: a statement that cannot be prepared, or a builder that refused a value,
+// fails at dbExecute with -1 and dbError tells why.
+int dbPrepare(const SqlBuilder& sql);
+int dbPrepare(SqlLiteral sql);
+
+// Executes the current statement: 0; 100 when an UPDATE or DELETE touched no row; -1 error.
+int dbExecute();
+
+// Binds result column `column` (from 1) of the current statement to the caller's variable,
+// which must live until the last fetch. A NULL value leaves the variable as it was; a text
+// is cut to width - 1 characters (width counts the end of text, as the system's buffers do).
+int dbBindCol(int column, std::string& target, std::size_t width);
+int dbBindCol(int column, int& target);
+int dbBindCol(int column, unsigned int& target);
+int dbBindCol(int column, double& target);
+int dbBindCol(int column, SQL_DATE_STRUCT& target);
+int dbBindCol(int column, SQL_TIMESTAMP_STRUCT& target);
+
+// The next row into the bound variables: 0 a row, 100 no more rows, -1 error.
+int dbFetch();
+
+// Releases the current statement; -2 when there is none.
+int dbFreeStatement();
+
+// The next diagnostic record of the layer, the current statement, the connection and the
+// environment: SQLSTATE, native code and message (at most 511 characters). 0 when a record
+// was read, 100 when there are no more. Any other call of the layer starts the records anew.
+int dbError(std::string& sqlState, int& nativeError, std::string& message);
+
+// The DBMS name from the driver (at most 49 characters); the empty text without a connection.
+const std::string& dbDbmsName();
+std::string dbDbmsNameCopy();
+
+// Transactions for changes that must stand or fall together. dbBegin turns autocommit off;
+// dbCommit and dbRollback end the transaction and turn it on again. Nested begins join the
+// outer transaction: an inner rollback makes the outer commit roll back (and return -1).
+int dbBegin();
+int dbCommit();
+int dbRollback();
+
+// A transaction that rolls back unless committed.
+class DbTransaction {
+public:
+    DbTransaction();
+    ~DbTransaction();
+    DbTransaction(const DbTransaction&) = delete;
+    DbTransaction& operator=(const DbTransaction&) = delete;
+
+    bool started() const { return started_; }
+    int commit();    // 0 committed; otherwise the code, and the work is rolled back
+    int rollback();
+
+private:
+    bool started_ = false;
+    bool open_ = false;
+};
+
+// The current statement as an object: constructing prepares, the destructor frees it when it
+// is still the current one. Calls on a statement that a later prepare replaced return -2.
+class DbStatement {
+public:
+    explicit DbStatement(const SqlBuilder& sql);
+    explicit DbStatement(SqlLiteral sql);
+    ~DbStatement();
+    DbStatement(const DbStatement&) = delete;
+    DbStatement& operator=(const DbStatement&) = delete;
+
+    bool current() const;
+    int execute();
+    int fetch();
+    template <class T>
+    int bindCol(int column, T& target)
+    {
+        return current() ? dbBindCol(column, target) : SQL_INVALID_HANDLE;
+    }
+    int bindCol(int column, std::string& target, std::size_t width)
+    {
+        return current() ? dbBindCol(column, target, width) : SQL_INVALID_HANDLE;
+    }
+    const std::string& sql() const { return sql_; }
+
+private:
+    std::uint64_t number_ = 0;
+    std::string sql_;
+};

@@ -1,0 +1,88 @@
+#include "dialect.h"
+
+using sqlbuilder_detail::PieceMaker;
+
+SqlDialect sqlDialect(std::string_view dbmsName)
+{
+    if (dbmsName == "ACCESS") return SqlDialect::Access;
+    if (dbmsName.find("Oracle") != std::string_view::npos) return SqlDialect::Oracle;
+    if (dbmsName == "Microsoft SQL Server") return SqlDialect::SqlServer;
+    if (dbmsName == "PostgreSQL") return SqlDialect::PostgreSQL;
+    return SqlDialect::Other;
+}
+
+SqlPiece sqlDate(std::string_view dbmsName, const IsoDate& date)
+{
+    // The parsed date's text holds only digits, dashes, a blank and colons, so it may stand
+    // inside the literals as it is.
+    const std::string d = date.text();
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::Access:
+        return PieceMaker::make("#" + d + "#");
+    case SqlDialect::Oracle:
+        if (d.size() < 12) return PieceMaker::make("TO_DATE('" + d + "','YYYY-MM-DD')");
+        return PieceMaker::make("TO_DATE('" + d + "','YYYY-MM-DD HH24:MI:SS')");
+    case SqlDialect::SqlServer: {
+        std::string compact;
+        for (char c : d)
+            if (c != '-') compact.push_back(c);
+        return PieceMaker::make("CONVERT(datetime, '" + compact + "', 112 )");
+    }
+    case SqlDialect::PostgreSQL:
+        return PieceMaker::make("'" + d + "'");
+    case SqlDialect::Other:
+        break;
+    }
+    return PieceMaker::make(d);
+}
+
+std::optional<SqlPiece> sqlDate(std::string_view dbmsName, std::string_view date)
+{
+    std::optional<IsoDate> parsed = parseIsoDateOrDateTime(date);
+    if (!parsed) return std::nullopt;
+    return sqlDate(dbmsName, *parsed);
+}
+
+SqlPiece sqlNowExpression(std::string_view dbmsName)
+{
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::Access:
+    case SqlDialect::PostgreSQL: return PieceMaker::make("Now()");
+    case SqlDialect::Oracle: return PieceMaker::make("SYSDATE");
+    case SqlDialect::SqlServer:
+    case SqlDialect::Other: break;
+    }
+    return PieceMaker::make("GETDATE()");
+}
+
+SqlPiece sqlLengthFunction(std::string_view dbmsName, int isLob)
+{
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::Access: return PieceMaker::make("LEN");
+    case SqlDialect::Oracle: return PieceMaker::make(isLob == 1 ? "dbms_lob.getlength" : "LENGTH");
+    case SqlDialect::SqlServer: return PieceMaker::make("DATALENGTH");
+    case SqlDialect::PostgreSQL: return PieceMaker::make("CHAR_LENGTH");
+    case SqlDialect::Other: break;
+    }
+    return PieceMaker::make("");
+}
+
+SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column, std::string_view text)
+{
+    if (!isSqlIdentifier(column)) return PieceMaker::refuse("not a column name: " + std::string(column));
+    std::string pattern = "%";
+    pattern.append(text);
+    pattern.push_back('%');
+    SqlPiece quoted = ::text(pattern);
+    if (!quoted.valid()) return quoted;
+    const std::string col(column);
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::Oracle:
+    case SqlDialect::PostgreSQL:
+        return PieceMaker::make("UPPER(" + col + ") LIKE UPPER(" + quoted.sql() + ")");
+    case SqlDialect::Access:
+    case SqlDialect::SqlServer:
+    case SqlDialect::Other: break;
+    }
+    return PieceMaker::make(col + " LIKE " + quoted.sql());
+}

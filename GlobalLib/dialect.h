@@ -1,0 +1,36 @@
+#pragma once
+// SQL that differs between the four databases, chosen from the DBMS name the driver reports
+// (the login check keeps it as dbmsName). Each helper hands back a piece for the builder:
+//   sql << "... WHERE RegDate < " << *sqlDate(dbmsName, day) << " AND " << sqlNowExpression(dbmsName);
+#include "dates.h"
+#include "sqlbuilder.h"
+
+#include <optional>
+#include <string_view>
+
+enum class SqlDialect { Access, Oracle, SqlServer, PostgreSQL, Other };
+
+// The first test that holds decides: equals "ACCESS"; contains "Oracle"; equals
+// "Microsoft SQL Server"; equals "PostgreSQL"; anything else is Other. Case-sensitive.
+SqlDialect sqlDialect(std::string_view dbmsName);
+
+// The date literal of a "YYYY-MM-DD" or "YYYY-MM-DD HH:MM:SS" text:
+//   Access #d#, Oracle TO_DATE('d','YYYY-MM-DD') or TO_DATE('d','YYYY-MM-DD HH24:MI:SS'),
+//   SQL Server CONVERT(datetime, 'd without dashes', 112 ), PostgreSQL 'd', other d as it stands.
+// A text that does not parse strictly as a real date (and time) gives no SQL: std::nullopt,
+// and the caller shows its error text instead of running the statement.
+std::optional<SqlPiece> sqlDate(std::string_view dbmsName, std::string_view date);
+SqlPiece sqlDate(std::string_view dbmsName, const IsoDate& date);
+
+// The current date and time: Now() (Access, PostgreSQL), SYSDATE (Oracle), GETDATE() (else).
+SqlPiece sqlNowExpression(std::string_view dbmsName);
+
+// The name of the function that gives a text column's length: LEN, LENGTH (Oracle; with
+// isLob 1 dbms_lob.getlength), DATALENGTH, CHAR_LENGTH, or the empty text for other DBMS.
+SqlPiece sqlLengthFunction(std::string_view dbmsName, int isLob);
+
+// The condition that `column` contains `text`: UPPER(col) LIKE UPPER('%text%') on Oracle and
+// PostgreSQL, col LIKE '%text%' elsewhere. The text is quoted like every text (apostrophes
+// doubled) and its % and _ stay wildcards. A column that is not shaped like an identifier
+// gives an invalid piece, which makes the statement fail instead of running.
+SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column, std::string_view text);

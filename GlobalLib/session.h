@@ -1,0 +1,34 @@
+#pragma once
+// The signed-in session: its id from the session cookie, then its row of VOR_Users_UserSessions.
+#include <cstddef>
+#include <string>
+
+// Widths of the session fields (buffer sizes: the end of text included).
+inline constexpr std::size_t kSessionIdMax = 30;         // letters and digits only
+inline constexpr std::size_t kSessionUserNameWidth = 16;
+inline constexpr std::size_t kSessionFNameWidth = 51;
+inline constexpr std::size_t kSessionLNameWidth = 51;
+inline constexpr std::size_t kSessionLanguageWidth = 6;
+inline constexpr std::size_t kSessionIdNameWidth = 51;   // the cookie's name, from config.ini
+inline constexpr const char* kDefaultSessionIdName = "SessionID";
+
+struct SessionUser {
+    std::string sessionId;
+    std::string UserName;
+    std::string User_FName;
+    std::string User_LName;
+    std::string Language;
+};
+
+// Sets sessionId from the cookie named by SessionIDName in config.ini (default "SessionID"):
+// the text after the first "<name>=" in the cookie text up to the next ';', as it stands.
+// 1 found (also when empty), 0 no such cookie.
+int getSessionIdFromCookie(SessionUser& sessionUser);
+
+// Reads the session row of sessionId into the other fields (several rows: the last wins).
+// 1 found, 0 not found. An id that is not 1 to 30 letters and digits is never looked up: 0.
+// A failed query is written to logfile.log, with the id masked.
+int loadSessionUser(SessionUser& sessionUser);
+
+// True for an id the sign-in program can have issued: 1 to 30 ASCII letters and digits.
+bool isWellFormedSessionId(const std::string& id);
