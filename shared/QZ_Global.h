@@ -1,0 +1,9 @@
+#pragma once
+// The page services: everything a page program needs beyond the request runtime.
+#include "VOR_Global.h"
+
+#include "amounts.h"
+#include "escape.h"
+#include "pageout.h"
+#include "template.h"
+#include "timefmt.h"

@@ -1,0 +1,209 @@
+#include "template.h"
+
+#include "escape.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int kEnd = -1;
+
+// Bytes of a template read one at a time; kEnd after the last.
+class FileBytes {
+public:
+    explicit FileBytes(std::FILE* file) : file_(file) {}
+    int next() {
+        const int c = std::getc(file_);
+        return c == EOF ? kEnd : c;
+    }
+
+private:
+    std::FILE* file_;
+};
+
+class TextBytes {
+public:
+    explicit TextBytes(std::string_view text) : text_(text) {}
+    int next() { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_++]) : kEnd; }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// Collects copied text and hands it to the page in runs, so the page sees whole stretches
+// of template rather than single bytes, and a tag's output lands after the text before it.
+class TextRun {
+public:
+    explicit TextRun(PageOutput& out) : out_(out) {}
+    ~TextRun() { flush(); }
+    void add(int c) {
+        run_ += static_cast<char>(c);
+        if (run_.size() >= kRunMax) flush();
+    }
+    void flush() {
+        if (!run_.empty()) out_.write(run_);
+        run_.clear();
+    }
+
+private:
+    static constexpr std::size_t kRunMax = 8192;
+    PageOutput& out_;
+    std::string run_;
+};
+
+bool isCloser(int c) { return c == '"' || c == '%'; }
+
+struct LexRules {
+    std::size_t nameMax;
+    bool withArgument; // a colon starts the argument
+};
+
+// Reads one field of a tag (the name or the argument) up to its closer or its limit.
+// Returns the byte that ended it: a closer, a colon that starts the argument, the byte
+// taken in place of a closer at the limit, or kEnd.
+template <class Bytes>
+int readTagField(Bytes& bytes, std::string& field, std::size_t limit, bool colonEnds) {
+    for (;;) {
+        const int c = bytes.next();
+        if (c == kEnd || isCloser(c)) return c;
+        if (field.size() == limit) return c; // cut here; this byte stands in for the closer
+        if (colonEnds && c == ':') return c;
+        field += static_cast<char>(c);
+    }
+}
+
+template <class Bytes>
+void expand(Bytes& bytes, const LexRules& rules, TagTable tags, PageOutput& out) {
+    TextRun text(out);
+    for (;;) {
+        const int c = bytes.next();
+        if (c == kEnd) return;
+        if (c != '<') {
+            text.add(c);
+            continue;
+        }
+        const int opener = bytes.next();
+        if (opener == kEnd) {
+            text.add('<');
+            return;
+        }
+        if (!isCloser(opener)) {
+            // Both bytes are text; the second is not looked at again, so "<<%" is text.
+            text.add('<');
+            text.add(opener);
+            continue;
+        }
+        std::string name;
+        std::string argument;
+        int ended = readTagField(bytes, name, rules.nameMax, rules.withArgument);
+        if (ended == ':')
+            ended = readTagField(bytes, argument, kTagArgumentMax, false);
+        if (ended == kEnd) return;
+        const int dropped = bytes.next(); // the ">" of a well-formed tag, whatever it is
+        text.flush();
+        printTag(tags, name, argument, out);
+        if (dropped == kEnd) return;
+    }
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
+
+// Opens a template for reading; nothing when the name is refused, the file cannot be
+// opened or it is not a regular file (a folder opens on some systems but reads nothing).
+FilePtr openTemplate(const std::string& path, std::string_view name,
+                     const TemplateOptions& options) {
+    if (options.nameFromRequest && !isPlainFileName(name)) return nullptr;
+    FilePtr file(std::fopen(path.c_str(), "rb"));
+    if (!file) return nullptr;
+    struct stat info {};
+    if (fstat(fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode)) return nullptr;
+    return file;
+}
+
+bool isPlainNameByte(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '_' || c == '-' || c == '.';
+}
+
+} // namespace
+
+void printTag(TagTable tags, std::string_view name, std::string_view argument, PageOutput& out) {
+    for (const TagEntry& entry : tags) {
+        if (entry.name == name) {
+            if (entry.print) entry.print(out, argument);
+            return;
+        }
+    }
+}
+
+bool isPlainFileName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (!isPlainNameByte(c)) return false;
+    return true;
+}
+
+void printTemplateOpenFailure(std::string_view path, PageOutput& out,
+                              const TemplateOptions& options) {
+    // The path may carry a name from a request; it is printed as HTML text.
+    const std::string shown = escapeHtmlText(path);
+    if (options.failureLead)
+        printFormat(out, "<H5>%s Filen %s kunde inte \xF6ppnas</H5>\n",
+                    escapeHtmlText(*options.failureLead).c_str(), shown.c_str());
+    else
+        printFormat(out, "<H5>Filen %s kunde inte \xF6ppnas</H5>\n", shown.c_str());
+}
+
+bool processTemplate(std::string_view folder, std::string_view name, TagTable tags,
+                     PageOutput& out, const TemplateOptions& options) {
+    const std::string path = std::string(folder) + std::string(name);
+    FilePtr file = openTemplate(path, name, options);
+    if (!file) {
+        printTemplateOpenFailure(path, out, options);
+        return false;
+    }
+    FileBytes bytes(file.get());
+    expand(bytes, LexRules{kPageTagNameMax, true}, tags, out);
+    return true;
+}
+
+void expandTemplateText(std::string_view text, TagTable tags, PageOutput& out) {
+    TextBytes bytes(text);
+    expand(bytes, LexRules{kPageTagNameMax, true}, tags, out);
+}
+
+bool readTemplateFile(std::string_view folder, std::string_view name, std::string& buffer,
+                      PageOutput& out, const TemplateOptions& options) {
+    const std::string path = std::string(folder) + std::string(name);
+    FilePtr file = openTemplate(path, name, options);
+    std::string content;
+    bool readAll = false;
+    if (file) {
+        std::string chunk(65536, '\0');
+        for (;;) {
+            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file.get());
+            content.append(chunk, 0, n);
+            if (n < chunk.size()) break;
+        }
+        readAll = !std::ferror(file.get());
+    }
+    if (!readAll) {
+        printTemplateOpenFailure(path, out, options);
+        return false;
+    }
+    buffer = std::move(content);
+    return true;
+}
+
+void expandRowTemplate(std::string_view buffer, RowTemplateKind kind, TagTable tags,
+                       PageOutput& out) {
+    TextBytes bytes(buffer);
+    expand(bytes, LexRules{kRowTagNameMax, kind == RowTemplateKind::A}, tags, out);
+}
