@@ -1,7 +1,17 @@
 #include "request.h"
 
+#include "form.h"
+#include "multipart.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
+
+// Every program supplies pageMain and may supply setupRuntime; the test binaries that link
+// the runtime supply neither, so both are weak references here (null when absent).
+extern int pageMain() __attribute__((weak));
+extern void setupRuntime() __attribute__((weak));
 
 CgiEnvironment cgiEnv;
 
@@ -50,16 +60,88 @@ void readCgiEnvironment()
     readEnvValue(e.httpAcceptLanguage, "HTTP_ACCEPT_LANGUAGE");
 }
 
-void printLocationHeader(const std::string& url)
+namespace {
+
+void printHeader(const char* label, const std::string& value)
 {
-    std::fputs("Location: ", stdout);
-    std::fputs(url.c_str(), stdout);
+    std::fputs(label, stdout);
+    for (char c : value)
+        if (c != '\r' && c != '\n') std::fputc(c, stdout);
     std::fputs("\n\n", stdout);
 }
 
-void printContentType(const std::string& type)
+int parseRequestForm()
 {
-    std::fputs("Content-type: ", stdout);
-    std::fputs(type.c_str(), stdout);
-    std::fputs("\n\n", stdout);
+    switch (chooseFormParser(cgiEnv.requestMethod, cgiEnv.contentType)) {
+    case FormParser::urlencoded:
+        return parsePostInput();
+    case FormParser::multipart:
+        return parseMultipart(cgiEnv.contentLength);
+    case FormParser::queryString:
+        cgiEnv.contentLength = static_cast<int>(std::min<std::size_t>(cgiEnv.queryString.size(), 2147483647));
+        return parseQueryString();
+    case FormParser::none:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void printLocationHeader(const std::string& url) { printHeader("Location: ", url); }
+
+void printContentType(const std::string& type) { printHeader("Content-type: ", type); }
+
+FormParser chooseFormParser(std::string_view method, std::string_view contentType)
+{
+    if (equalsIgnoreCase(method, "get")) return FormParser::queryString;
+    if (!equalsIgnoreCase(method, "post")) return FormParser::none;
+    if (equalsIgnoreCase(contentType, "application/x-www-form-urlencoded")) return FormParser::urlencoded;
+    constexpr std::string_view multipartType = "multipart/form-data";
+    if (equalsIgnoreCase(contentType.substr(0, multipartType.size()), multipartType)) return FormParser::multipart;
+    return FormParser::none;
+}
+
+int parsePostBody(std::FILE* in, int contentLength)
+{
+    if (contentLength <= 0 || contentLength > kMaxContentLength) return 0;
+    try {
+        // Grows with what arrives, so a length the client merely claims costs nothing.
+        std::string body;
+        std::string chunk(64 * 1024, '\0');
+        while (body.size() < static_cast<std::size_t>(contentLength)) {
+            std::size_t want = std::min(chunk.size(), static_cast<std::size_t>(contentLength) - body.size());
+            std::size_t got = std::fread(chunk.data(), 1, want, in);
+            if (got == 0) return 2;
+            body.append(chunk, 0, got);
+        }
+        return parseUrlEncoded(body);
+    } catch (const std::bad_alloc&) {
+        return 1;
+    }
+}
+
+int parsePostInput() { return parsePostBody(stdin, cgiEnv.contentLength); }
+
+int parseQueryString()
+{
+    std::string_view q = cgiEnv.queryString;
+    return parseUrlEncoded(q.substr(0, static_cast<std::size_t>(std::max(cgiEnv.contentLength, 0))));
+}
+
+int runRequest(int, char**)
+{
+    if (setupRuntime) setupRuntime();
+    readCgiEnvironment();
+    if (runtimeOptions.userImportLayer) cgiEnv.httpAcceptLanguage.clear();
+    freeFormEntries();
+    loadUploadSettings();
+    if (parseRequestForm() != 0) {
+        freeFormEntries();
+        return -1;
+    }
+    int result = pageMain ? pageMain() : -1;
+    freeFormEntries();
+    std::fflush(stdout);
+    return result;
 }

@@ -1,0 +1,109 @@
+#pragma once
+// The request's form fields and the accessors every program reads them through.
+//
+// The process entry builds `formEntries` once, before the page entry runs, from urlencoded
+// data (here) or multipart data (multipart.h). Programs read fields only through the
+// accessors below; each returns a FormResult code. Widths are buffer sizes in the system's
+// terms: a width of 10 holds 9 characters, so a 10-character value comes back cut with 1.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// A request body above this many bytes is refused unread: the page runs with no fields.
+inline constexpr int kMaxContentLength = 64 * 1024 * 1024;
+
+// Result of every form accessor.
+enum FormResult : int {
+    FormSuccess = 0,
+    FormTruncated = 1,   // the value did not fit and was cut
+    FormBadType = 2,     // not a number of the asked kind; the default was taken
+    FormEmpty = 3,       // the value is empty; the default (or an empty text) was taken
+    FormNotFound = 4,    // no field of that name; the default (or an empty text) was taken
+    FormOutOfMemory = 7,
+};
+
+// One form field, in request order. Lookups compare names exactly and take the first match.
+struct FormEntry {
+    std::string name;
+    std::string value;        // for a file part: the file name as the client sent it
+    std::string contentType;  // empty for urlencoded fields
+    std::string storedName;   // file parts: the name the file was stored under (or tried)
+    int uploadStatus = 0;     // file parts: an UploadStatus (multipart.h)
+
+    bool isFile = false;      // the entry came from a part with a file name
+    // A program that stores uploads holds the file's bytes here from parsing until
+    // storeUploadedFiles() writes them (after its sign-in check).
+    bool filePending = false;
+    std::string fileData;
+};
+
+// The process-wide list of form fields.
+extern std::vector<FormEntry> formEntries;
+
+// What a program asks of the runtime before its request is read. A program that needs
+// anything but the defaults defines `void setupRuntime()` (request.h) and calls the
+// functions below from it.
+struct RuntimeOptions {
+    bool storeUploads = false;    // every program but the user import discards file parts
+    bool userImportLayer = false; // the user import's older entry, accessors and upload rules
+};
+extern RuntimeOptions runtimeOptions;
+
+// Keep uploaded files so that storeUploadedFiles() can write them.
+void enableFileUploads();
+// The user import's older rules: HTTP_ACCEPT_LANGUAGE is not read, copyFormValue reports
+// a full buffer as cut even when the value fitted exactly, UPLOAD_KEEP_EXT is not read.
+void useUserImportLayer();
+
+// Empties the list (and resets the search cursor).
+void freeFormEntries();
+
+// Appends the pairs of urlencoded data to the list. 0, or 1 when memory runs out.
+int parseUrlEncoded(std::string_view data);
+
+// Decodes "+" and "%hh" escapes. A non-hex digit counts as 0; an escape cut short by the
+// end of the text writes nothing. The text ends at a decoded zero byte, as the fields are
+// texts everywhere they are used. 0, or 1 when memory runs out.
+int urlDecode(std::string& target, std::string_view text);
+
+// Walks the entries of one name in request order. The cursor is shared: a walk with
+// findNextFormEntry must not be interleaved with other lookups. nullptr when exhausted.
+const FormEntry* findFirstFormEntry(std::string_view name);
+const FormEntry* findNextFormEntry();
+
+// The first value of the name, line breaks converted, cut to width - 1 characters.
+// FormNotFound with an empty target when there is no such field.
+int getFormString(std::string_view name, std::string& target, std::size_t width);
+
+// Copies an entry's value. A run of carriage returns and line feeds becomes as many line
+// feeds as the larger of the two counts (CR LF gives one, CR CR LF two); with conversion
+// off the run is dropped. At most width - 1 characters are written: 1 when the value had
+// more, 3 when nothing was written, else 0.
+int copyFormValue(const FormEntry& entry, std::string& target, std::size_t width,
+                  bool convertLineBreaks = true);
+
+// All values of the name in request order, never cut. FormNotFound with an empty list.
+int getFormStrings(std::string_view name, std::vector<std::string>& values);
+
+// The value as a number. Missing: default, 4. Empty: default, 3. First non-blank
+// character not a digit or sign (or "." for doubles): default, 2. Otherwise the number
+// read from the start of the text ("12abc" is 12, "-" alone 0), 0.
+int getFormInt(std::string_view name, int& value, int defaultValue);
+int getFormDouble(std::string_view name, double& value, double defaultValue);
+
+// 0 when a field of that name exists, else 4.
+int hasFormField(std::string_view name);
+
+// A file part's client file name, content type and stored name (each cut to width - 1)
+// and its upload status; all empty and status 0 first. 4 when missing, else 0.
+int getFormFile(std::string_view name, std::string& value, std::string& contentType,
+                std::string& storedName, int& status, std::size_t width);
+
+// Letters compared without regard to case, everything else exactly; different lengths
+// are never equal.
+bool equalsIgnoreCase(std::string_view a, std::string_view b);
+
+// The first character that is none of space, line feed, carriage return and tab; '\0'
+// when there is none.
+char firstNonBlank(std::string_view text);

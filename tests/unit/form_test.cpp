@@ -1,0 +1,305 @@
+#include "form.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+FormEntry entry(const std::string& name, const std::string& value)
+{
+    FormEntry e;
+    e.name = name;
+    e.value = value;
+    return e;
+}
+
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        freeFormEntries();
+        runtimeOptions = RuntimeOptions{};
+    }
+    void TearDown() override
+    {
+        freeFormEntries();
+        runtimeOptions = RuntimeOptions{};
+    }
+
+    static void parse(const std::string& data) { ASSERT_EQ(parseUrlEncoded(data), 0); }
+
+    static Pairs entries()
+    {
+        Pairs out;
+        for (const FormEntry& e : formEntries) out.emplace_back(e.name, e.value);
+        return out;
+    }
+};
+
+TEST_F(FormTest, UrlEncodedPairsSplitAtFirstEqualsAndNextAmpersand)
+{
+    struct Case {
+        std::string data;
+        Pairs expected;
+    };
+    const std::vector<Case> cases = {
+        {"", {}},
+        {"flag", {}},
+        {"a=1&flag", {{"a", "1"}}},
+        {"a=1&b=2", {{"a", "1"}, {"b", "2"}}},
+        {"a&b=1", {{"a&b", "1"}}},
+        {"x=1&&y=2", {{"x", "1"}, {"&y", "2"}}},
+        {"a=b=c", {{"a", "b=c"}}},
+        {"a=1&a=2&a=", {{"a", "1"}, {"a", "2"}, {"a", ""}}},
+        {"a=1&", {{"a", "1"}}},
+        {"=5", {{"", "5"}}},
+        {"a=&b", {{"a", ""}}},
+        {"Comments=a%0D%0Ab", {{"Comments", "a\r\nb"}}},
+        {"n%61me=v+w%2Bx", {{"name", "v w+x"}}},
+    };
+    for (const Case& c : cases) {
+        freeFormEntries();
+        parse(c.data);
+        EXPECT_EQ(entries(), c.expected) << "data: " << c.data;
+    }
+}
+
+TEST_F(FormTest, UrlDecodeHexDigitsAndCutEscapes)
+{
+    struct Case {
+        std::string in;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {"a+b", "a b"},
+        {"%41%62", "Ab"},
+        {"%4G", "@"},        // a non-hex digit counts as 0
+        {"%4g%e4", "@\xe4"}, // lower-case hex digits
+        {"ab%4", "ab"},      // an escape cut short writes nothing
+        {"ab%", "ab"},
+        {"%%41", "\x04" "1"}, // "%%4" is 0 * 16 + 4, then "1"
+        {"a%zzb", "a"},      // a zero byte ends the text
+        {"%00", ""},
+    };
+    for (const Case& c : cases) {
+        std::string out = "old";
+        ASSERT_EQ(urlDecode(out, c.in), 0);
+        EXPECT_EQ(out, c.out) << "in: " << c.in;
+    }
+}
+
+TEST_F(FormTest, GetFormStringCutsToWidthAndConvertsLineBreaks)
+{
+    struct Case {
+        std::string value;
+        std::size_t width;
+        std::string expected;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"a\r\nb", 10, "a\nb", FormSuccess},
+        {"123456789", 10, "123456789", FormSuccess},
+        {"1234567890", 10, "123456789", FormTruncated},
+        {"x", 1, "", FormTruncated},
+        {"", 1, "", FormEmpty},
+        {"", 10, "", FormEmpty},
+        {"a\r\n\r\nb", 10, "a\n\nb", FormSuccess},
+        {"a\n\n\nb", 10, "a\n\n\nb", FormSuccess},
+        {"a\r\r\nb", 10, "a\n\nb", FormSuccess},
+        {"a\n\r\r\n", 10, "a\n\n", FormSuccess},       // a run at the end
+        {"ab\r\n\r\n", 4, "ab\n", FormTruncated},     // filled inside a run of line feeds
+        {"ab\r\n", 3, "ab", FormTruncated},           // a line break left over counts
+        {"abc\r\n", 5, "abc\n", FormSuccess},
+        {"\r\n", 10, "\n", FormSuccess},
+    };
+    for (const Case& c : cases) {
+        freeFormEntries();
+        formEntries.push_back(entry("Field", c.value));
+        std::string out = "old";
+        EXPECT_EQ(getFormString("Field", out, c.width), c.result) << "value: " << c.value;
+        EXPECT_EQ(out, c.expected) << "value: " << c.value;
+    }
+}
+
+TEST_F(FormTest, CopyWithoutConversionDropsLineBreaks)
+{
+    FormEntry e = entry("f", "a\r\nb\n");
+    std::string out;
+    EXPECT_EQ(copyFormValue(e, out, 10, false), FormSuccess);
+    EXPECT_EQ(out, "ab");
+    EXPECT_EQ(copyFormValue(entry("f", "\r\n"), out, 10, false), FormEmpty);
+    EXPECT_EQ(copyFormValue(entry("f", "ab\r\n"), out, 3, false), FormTruncated);
+}
+
+TEST_F(FormTest, MissingFieldGivesEmptyTextAndNotFound)
+{
+    parse("Action=Save");
+    std::string out = "old";
+    EXPECT_EQ(getFormString("action", out, 10), FormNotFound); // names are case-sensitive
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(getFormString("Action", out, 10), FormSuccess);
+    EXPECT_EQ(out, "Save");
+    EXPECT_EQ(hasFormField("Action"), FormSuccess);
+    EXPECT_EQ(hasFormField("Act"), FormNotFound);
+}
+
+TEST_F(FormTest, FirstValueOfARepeatedNameIsTaken)
+{
+    parse("a=1&a=2&a=");
+    std::string out;
+    EXPECT_EQ(getFormString("a", out, 10), FormSuccess);
+    EXPECT_EQ(out, "1");
+}
+
+TEST_F(FormTest, GetFormStringsReturnsEveryValueInOrder)
+{
+    parse("a=1&b=x&a=2&a=&a=l%0D%0A%0D%0Aong");
+    std::vector<std::string> values{"stale"};
+    EXPECT_EQ(getFormStrings("a", values), FormSuccess);
+    EXPECT_EQ(values, (std::vector<std::string>{"1", "2", "", "l\n\nong"}));
+    EXPECT_EQ(getFormStrings("c", values), FormNotFound);
+    EXPECT_TRUE(values.empty());
+}
+
+TEST_F(FormTest, GetFormIntReadsLeadingNumberOrTakesDefault)
+{
+    struct Case {
+        const char* data;
+        int expected;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"Page=%20+7", 7, FormSuccess},
+        {"Page=x7", -1, FormBadType},
+        {"Page=", -1, FormEmpty},
+        {"Other=1", -1, FormNotFound},
+        {"Page=12abc", 12, FormSuccess},
+        {"Page=-", 0, FormSuccess},
+        {"Page=%2Bx", 0, FormSuccess},
+        {"Page=-42", -42, FormSuccess},
+        {"Page=%09%0A5", 5, FormSuccess},
+        {"Page=.5", -1, FormBadType},
+        {"Page=+++", -1, FormBadType},   // three blanks
+        {"Page=%2B%2B", 0, FormSuccess}, // a sign passes the first-character test
+        {"Page=99999999999", 2147483647, FormSuccess},
+        {"Page=-99999999999", -2147483647 - 1, FormSuccess},
+    };
+    for (const Case& c : cases) {
+        freeFormEntries();
+        parse(c.data);
+        int v = 123;
+        EXPECT_EQ(getFormInt("Page", v, -1), c.result) << c.data;
+        EXPECT_EQ(v, c.expected) << c.data;
+    }
+}
+
+TEST_F(FormTest, GetFormDoubleAcceptsLeadingPoint)
+{
+    struct Case {
+        const char* data;
+        double expected;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"Amount=.5", 0.5, FormSuccess},
+        {"Amount=.", 0.0, FormSuccess},
+        {"Amount=3,5", 3.0, FormSuccess},
+        {"Amount=-2.25kr", -2.25, FormSuccess},
+        {"Amount=%20%201e2", 100.0, FormSuccess},
+        {"Amount=x", -1.0, FormBadType},
+        {"Amount=", -1.0, FormEmpty},
+        {"Sum=1", -1.0, FormNotFound},
+        {"Amount=%2Binf", -1.0, FormBadType}, // no amount is infinite
+        {"Amount=-nan", -1.0, FormBadType},
+    };
+    for (const Case& c : cases) {
+        freeFormEntries();
+        parse(c.data);
+        double v = 123;
+        EXPECT_EQ(getFormDouble("Amount", v, -1.0), c.result) << c.data;
+        EXPECT_DOUBLE_EQ(v, c.expected) << c.data;
+    }
+}
+
+TEST_F(FormTest, FindNextWalksEntriesOfOneName)
+{
+    parse("r=1&s=x&r=2&R=3&r=4");
+    std::vector<std::string> seen;
+    for (const FormEntry* e = findFirstFormEntry("r"); e; e = findNextFormEntry()) seen.push_back(e->value);
+    EXPECT_EQ(seen, (std::vector<std::string>{"1", "2", "4"}));
+    EXPECT_EQ(findNextFormEntry(), nullptr);
+    EXPECT_EQ(findFirstFormEntry("none"), nullptr);
+}
+
+TEST_F(FormTest, FreeFormEntriesEmptiesTheList)
+{
+    parse("a=1&b=2");
+    freeFormEntries();
+    EXPECT_TRUE(formEntries.empty());
+    EXPECT_EQ(hasFormField("a"), FormNotFound);
+}
+
+TEST_F(FormTest, UserImportLayerCallsAnExactFitCut)
+{
+    useUserImportLayer();
+    struct Case {
+        std::string value;
+        std::size_t width;
+        std::string expected;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"123456789", 10, "123456789", FormTruncated},
+        {"12345678", 10, "12345678", FormSuccess},
+        {"1234567890", 10, "123456789", FormTruncated},
+        {"", 10, "", FormEmpty},
+    };
+    for (const Case& c : cases) {
+        freeFormEntries();
+        formEntries.push_back(entry("f", c.value));
+        std::string out;
+        EXPECT_EQ(getFormString("f", out, c.width), c.result) << c.value;
+        EXPECT_EQ(out, c.expected);
+    }
+}
+
+TEST_F(FormTest, GetFormFileCopiesTheFilePartsFields)
+{
+    FormEntry file = entry("userFile", "C:\\temp\\users.txt");
+    file.contentType = "text/plain";
+    file.storedName = "Upload1.dat";
+    file.isFile = true;
+    formEntries.push_back(file);
+    std::string value = "x", type = "x", stored = "x";
+    int status = 9;
+    EXPECT_EQ(getFormFile("userFile", value, type, stored, status, 256), FormSuccess);
+    EXPECT_EQ(value, "C:\\temp\\users.txt");
+    EXPECT_EQ(type, "text/plain");
+    EXPECT_EQ(stored, "Upload1.dat");
+    EXPECT_EQ(status, 0);
+
+    EXPECT_EQ(getFormFile("userFile", value, type, stored, status, 5), FormSuccess);
+    EXPECT_EQ(value, "C:\\t");
+    EXPECT_EQ(stored, "Uplo");
+
+    EXPECT_EQ(getFormFile("other", value, type, stored, status, 256), FormNotFound);
+    EXPECT_EQ(value + type + stored, "");
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(FormTest, HelpersCompareAndSkipBlanks)
+{
+    EXPECT_TRUE(equalsIgnoreCase("POST", "post"));
+    EXPECT_TRUE(equalsIgnoreCase("Multipart/Form-Data", "multipart/form-data"));
+    EXPECT_FALSE(equalsIgnoreCase("post ", "post"));
+    EXPECT_FALSE(equalsIgnoreCase("\xc4", "\xe4")); // only ASCII letters fold
+    EXPECT_EQ(firstNonBlank(" \t\r\n x"), 'x');
+    EXPECT_EQ(firstNonBlank(" \t"), '\0');
+}
+
+} // namespace
