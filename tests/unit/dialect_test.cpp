@@ -1,0 +1,116 @@
+#include "dialect.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const kSqlServer = "Microsoft SQL Server";
+
+TEST(Dialect, ChosenByTheDbmsNameInTheGivenOrder)
+{
+    struct Case {
+        const char* dbms;
+        SqlDialect dialect;
+    } cases[] = {
+        {"ACCESS", SqlDialect::Access},
+        {"access", SqlDialect::Other},  // the Access test is case-sensitive
+        {"Oracle", SqlDialect::Oracle},
+        {"Oracle8", SqlDialect::Oracle},
+        {"My Oracle DB", SqlDialect::Oracle},
+        {kSqlServer, SqlDialect::SqlServer},
+        {"Microsoft SQL Server 2019", SqlDialect::Other},
+        {"PostgreSQL", SqlDialect::PostgreSQL},
+        {"postgresql", SqlDialect::Other},
+        {"", SqlDialect::Other},
+    };
+    for (const auto& c : cases) EXPECT_EQ(sqlDialect(c.dbms), c.dialect) << c.dbms;
+}
+
+TEST(Dialect, DateLiterals)
+{
+    struct Case {
+        const char* dbms;
+        const char* date;
+        const char* sql;
+    } cases[] = {
+        {"ACCESS", "2004-05-06", "#2004-05-06#"},
+        {"Oracle8", "2004-05-06", "TO_DATE('2004-05-06','YYYY-MM-DD')"},
+        {"Oracle8", "2004-05-06 13:45:00", "TO_DATE('2004-05-06 13:45:00','YYYY-MM-DD HH24:MI:SS')"},
+        {kSqlServer, "2004-05-06", "CONVERT(datetime, '20040506', 112 )"},
+        {kSqlServer, "2004-05-06 13:45:00", "CONVERT(datetime, '20040506 13:45:00', 112 )"},
+        {"PostgreSQL", "2004-05-06", "'2004-05-06'"},
+        {"PostgreSQL", "2004-05-06 13:45:00", "'2004-05-06 13:45:00'"},
+        {"access", "2004-05-06", "2004-05-06"},
+        {"Informix", "2004-05-06", "2004-05-06"},
+    };
+    for (const auto& c : cases) {
+        std::optional<SqlPiece> p = sqlDate(c.dbms, c.date);
+        ASSERT_TRUE(p) << c.dbms << " " << c.date;
+        EXPECT_TRUE(p->valid());
+        EXPECT_EQ(p->sql(), c.sql) << c.dbms;
+    }
+}
+
+TEST(Dialect, BadDatesGiveNoSql)
+{
+    for (const char* dbms : {"ACCESS", "Oracle", kSqlServer, "PostgreSQL", "other"})
+        for (const char* bad : {"", "2004-02-30", "2004-13-01", "2004-05-06'", "2004-05-06; DROP TABLE x",
+                                "2004-05-06 25:00:00", "2004-05-06T13:45:00", "20040506", " 2004-05-06"})
+            EXPECT_FALSE(sqlDate(dbms, bad)) << dbms << " [" << bad << "]";
+}
+
+TEST(Dialect, NowAndLengthFunctions)
+{
+    struct Case {
+        const char* dbms;
+        const char* now;
+        const char* length;
+        const char* lobLength;
+    } cases[] = {
+        {"ACCESS", "Now()", "LEN", "LEN"},
+        {"Oracle", "SYSDATE", "LENGTH", "dbms_lob.getlength"},
+        {kSqlServer, "GETDATE()", "DATALENGTH", "DATALENGTH"},
+        {"PostgreSQL", "Now()", "CHAR_LENGTH", "CHAR_LENGTH"},
+        {"access", "GETDATE()", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sqlNowExpression(c.dbms).sql(), c.now) << c.dbms;
+        EXPECT_EQ(sqlLengthFunction(c.dbms, 0).sql(), c.length) << c.dbms;
+        EXPECT_EQ(sqlLengthFunction(c.dbms, 1).sql(), c.lobLength) << c.dbms;
+    }
+}
+
+TEST(Dialect, ContainsConditionQuotesTheTextAndKeepsWildcards)
+{
+    struct Case {
+        const char* dbms;
+        const char* column;
+        const char* text;
+        const char* sql;
+    } cases[] = {
+        {"PostgreSQL", "Company", "ab", "UPPER(Company) LIKE UPPER('%ab%')"},
+        {"Oracle9", "a.Project_Title", "ab", "UPPER(a.Project_Title) LIKE UPPER('%ab%')"},
+        {kSqlServer, "Company", "ab", "Company LIKE '%ab%'"},
+        {"ACCESS", "Company", "ab", "Company LIKE '%ab%'"},
+        {"other", "Company", "ab", "Company LIKE '%ab%'"},
+        {"PostgreSQL", "Company", "O'Brien", "UPPER(Company) LIKE UPPER('%O''Brien%')"},
+        {kSqlServer, "Company", "x') OR 1=1 --", "Company LIKE '%x'') OR 1=1 --%'"},
+        {"PostgreSQL", "Company", "a%b_c", "UPPER(Company) LIKE UPPER('%a%b_c%')"},
+        {"PostgreSQL", "Company", "", "UPPER(Company) LIKE UPPER('%%')"},
+    };
+    for (const auto& c : cases) {
+        SqlPiece p = sqlContainsCondition(c.dbms, c.column, c.text);
+        EXPECT_TRUE(p.valid()) << c.text;
+        EXPECT_EQ(p.sql(), c.sql);
+    }
+}
+
+TEST(Dialect, ContainsConditionRefusesAColumnThatIsNoName)
+{
+    SqlBuilder sql;
+    sql << "SELECT CustomerID FROM QZ_Customers WHERE "
+        << sqlContainsCondition("PostgreSQL", "Company) OR (1=1", "ab");
+    EXPECT_FALSE(sql.valid());
+}
+
+} // namespace

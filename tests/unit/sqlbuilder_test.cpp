@@ -1,0 +1,164 @@
+#include "sqlbuilder.h"
+
+#include "cgirun.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <optional>
+
+namespace {
+
+TEST(SqlBuilder, TextIsQuotedWithApostrophesDoubled)
+{
+    struct Case {
+        std::string_view in;
+        const char* sql;
+    } cases[] = {
+        {"Volvo", "'Volvo'"},
+        {"", "''"},
+        {"O'Brien", "'O''Brien'"},
+        {"'; DROP TABLE QZ_Project; --", "'''; DROP TABLE QZ_Project; --'"},
+        {"''", "''''''"},
+        {"a\\'b", "'a\\''b'"},            // a backslash is an ordinary byte
+        {"50%_off", "'50%_off'"},         // wildcards stay wildcards
+        {"r\xE4ksm\xF6rg\xE5s", "'r\xE4ksm\xF6rg\xE5s'"},  // Windows-1252 bytes pass untouched
+    };
+    for (const auto& c : cases) {
+        SqlPiece p = text(c.in);
+        EXPECT_TRUE(p.valid()) << c.in;
+        EXPECT_EQ(p.sql(), c.sql);
+    }
+}
+
+TEST(SqlBuilder, TextWithNulByteRefusesTheStatement)
+{
+    SqlBuilder sql;
+    sql << "SELECT 1 FROM QZ_Users WHERE UserName = " << text(std::string_view("ab\0c", 4));
+    EXPECT_FALSE(sql.valid());
+    EXPECT_NE(sql.error().find("NUL"), std::string::npos);
+}
+
+TEST(SqlBuilder, BuildsStatementsFromLiteralsAndTypedValues)
+{
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Project SET State = " << num(2) << " WHERE ProjectID = " << num(-17L);
+    EXPECT_TRUE(sql.valid());
+    EXPECT_EQ(sql.str(), "UPDATE QZ_Project SET State = 2 WHERE ProjectID = -17");
+
+    SqlBuilder big;
+    big << num(std::numeric_limits<std::int64_t>::min()) << " " << num(std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(big.str(), "-9223372036854775808 18446744073709551615");
+
+    SqlBuilder cond("AND State IN (");
+    cond << num(1) << "," << num(2) << ")";
+    SqlBuilder whole("SELECT ProjectID FROM QZ_Project WHERE ProjectID > 0 ");
+    whole << cond;
+    EXPECT_EQ(whole.str(), "SELECT ProjectID FROM QZ_Project WHERE ProjectID > 0 AND State IN (1,2)");
+}
+
+// A locale whose decimal separator is a comma: an installed one, or one compiled on the spot.
+bool switchToCommaLocale()
+{
+    for (const char* name : {"sv_SE.UTF-8", "de_DE.UTF-8", "sv_SE.utf8", "de_DE.utf8"})
+        if (std::setlocale(LC_NUMERIC, name)) return true;
+    std::string dir = testsupport::makeTempDir();
+    std::string cmd = "localedef -i sv_SE -f UTF-8 " + dir + "/sv_SE.UTF-8 >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) != 0) return false;
+    setenv("LOCPATH", dir.c_str(), 1);
+    bool ok = std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") != nullptr;
+    unsetenv("LOCPATH");
+    return ok;
+}
+
+TEST(SqlBuilder, AmountsUseADecimalPointEvenUnderACommaLocale)
+{
+    struct Case {
+        double value;
+        int decimals;
+        const char* sql;
+    } cases[] = {
+        {1234.5, 6, "1234.500000"},
+        {1234.5, 2, "1234.50"},
+        {-0.125, 2, "-0.12"},  // round half to even on the exact binary value, as printf does
+        {2.675, 2, "2.67"},    // 2.675 is 2.67499999... in binary
+        {1e15, 0, "1000000000000000"},
+        {0.0, 6, "0.000000"},
+    };
+    std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    const bool comma = switchToCommaLocale();
+    if (comma) {
+        ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
+    }
+    for (const auto& c : cases) {
+        SqlPiece p = amount(c.value, c.decimals);
+        EXPECT_TRUE(p.valid());
+        EXPECT_EQ(p.sql(), c.sql);
+    }
+    std::setlocale(LC_NUMERIC, previous.c_str());
+    if (!comma) GTEST_SKIP() << "no comma locale could be made; checked in the C locale only";
+}
+
+TEST(SqlBuilder, AmountRefusesInfinityAndNaN)
+{
+    EXPECT_FALSE(amount(std::numeric_limits<double>::infinity()).valid());
+    EXPECT_FALSE(amount(std::nan("")).valid());
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Project SET Price = " << amount(std::nan("")) << " WHERE ProjectID = " << num(1);
+    EXPECT_FALSE(sql.valid());
+}
+
+TEST(SqlBuilder, DatesComeOnlyFromTheStrictParser)
+{
+    std::optional<IsoDate> day = parseIsoDate("2004-02-29");
+    ASSERT_TRUE(day);
+    EXPECT_EQ(date(*day).sql(), "'2004-02-29'");
+    std::optional<IsoDate> moment = parseIsoDateTime("2004-05-06 13:45:00");
+    ASSERT_TRUE(moment);
+    EXPECT_EQ(date(*moment).sql(), "'2004-05-06 13:45:00'");
+    for (const char* bad : {"2003-02-29", "2004-5-6", "2004-05-06'--", "06/05/2004", "2004-05-06 24:00:00", ""})
+        EXPECT_FALSE(parseIsoDateOrDateTime(bad)) << bad;
+}
+
+TEST(SqlBuilder, IdentifiersOnlyFromTheGivenList)
+{
+    const std::string columns[] = {"Company", "City"};
+    struct Case {
+        const char* name;
+        bool accepted;
+    } cases[] = {
+        {"Company", true},
+        {"City", true},
+        {"company", false},
+        {"Company; DELETE FROM QZ_Customers", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ident(c.name, columns).valid(), c.accepted) << c.name;
+        EXPECT_EQ(ident(c.name, {"Company", "City"}).valid(), c.accepted) << c.name;
+    }
+    EXPECT_EQ(ident("a.Project_Title", {"a.Project_Title"}).sql(), "a.Project_Title");
+    // Even a listed name must look like a name.
+    EXPECT_FALSE(ident("x y", {"x y"}).valid());
+
+    SqlBuilder sql;
+    sql << "SELECT CustomerID FROM QZ_Customers ORDER BY " << ident("Phone) --", columns);
+    EXPECT_FALSE(sql.valid());
+}
+
+TEST(SqlBuilder, FirstRefusalIsKept)
+{
+    SqlBuilder sql;
+    sql << "SELECT " << ident("nope", {"yes"}) << " WHERE x = " << text(std::string_view("\0", 1));
+    EXPECT_FALSE(sql.valid());
+    EXPECT_NE(sql.error().find("nope"), std::string::npos);
+    sql.clear();
+    EXPECT_TRUE(sql.valid());
+    EXPECT_TRUE(sql.empty());
+}
+
+} // namespace
