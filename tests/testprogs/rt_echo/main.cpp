@@ -1,0 +1,37 @@
+// A test program on the request runtime: prints every form entry it was given, so the
+// runtime tests can see what the process entry and the parsers made of a request.
+// Never installed; values are echoed raw on purpose.
+//
+// Output: the HTML content type header, then one line per entry in request order:
+//   name=value
+//   name=value [type=<content type> stored=<stored name> status=<upload status>]   (file parts)
+// RT_ECHO_UPLOADS=0 runs it as a program that discards file parts; RT_ECHO_USER_IMPORT=1
+// gives it the user import's older rules.
+#include "VOR_Global.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+void setupRuntime()
+{
+    const char* uploads = std::getenv("RT_ECHO_UPLOADS");
+    if (!uploads || std::string(uploads) != "0") enableFileUploads();
+    const char* userImport = std::getenv("RT_ECHO_USER_IMPORT");
+    if (userImport && std::string(userImport) == "1") useUserImportLayer();
+}
+
+int pageMain()
+{
+    // No sign-in here: the request is trusted as soon as it is read.
+    storeUploadedFiles();
+    printContentType("text/html");
+    for (const FormEntry& e : formEntries) {
+        std::printf("%s=%s", e.name.c_str(), e.value.c_str());
+        if (e.isFile)
+            std::printf(" [type=%s stored=%s status=%d]", e.contentType.c_str(), e.storedName.c_str(),
+                        e.uploadStatus);
+        std::printf("\n");
+    }
+    return 0;
+}
