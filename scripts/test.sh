@@ -28,9 +28,9 @@ status=0
 
 # The form parsers under libFuzzer with AddressSanitizer, for a bounded time.
 if [ -f "$REPO/tests/fuzz/CMakeLists.txt" ] && [ "${VOR_SKIP_FUZZ:-}" != 1 ]; then
-  CXX=clang++ CC=clang cmake -S "$REPO" -B "$REPO/build-fuzz" -DVOR_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$REPO/build-fuzz" -j"$(nproc)" --target vor_fuzzers
-  (cd "$REPO/build-fuzz" && ctest --output-on-failure -L fuzz) || status=$?
+  CXX=clang++ CC=clang cmake -S "$REPO" -B "$REPO/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$REPO/build-fuzz" -j"$(nproc)" --target fuzz_targets
+  ctest --test-dir "$REPO/build-fuzz" -L fuzz --output-on-failure || status=$?
 fi
 
 exit $status
