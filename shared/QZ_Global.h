@@ -4,6 +4,8 @@
 
 #include "amounts.h"
 #include "escape.h"
+#include "login.h"
 #include "pageout.h"
+#include "sqllog.h"
 #include "template.h"
 #include "timefmt.h"

@@ -1,0 +1,243 @@
+#include "login.h"
+
+#include "config.h"
+#include "db.h"
+#include "form.h"
+#include "request.h"
+#include "session.h"
+#include "sqllog.h"
+
+#include <cctype>
+#include <optional>
+
+UserContext currentUser;
+std::string appName;
+bool timeMode = false;
+std::string dbmsName;
+std::string defaultLanguage;
+std::string frameSet;
+std::string targetMain;
+std::string targetUpper;
+std::string targetNav;
+std::string frameMain;
+std::string frameUpper;
+std::string helpPage;
+BrowserInfo browser;
+
+namespace {
+
+constexpr const char* kSignInUrl = "../../cgi-bin/VOR_SignIn.exe?";
+
+void redirectToSignIn(bool checkFailed)
+{
+    printLocationHeader(std::string(kSignInUrl) + (checkFailed ? "CheckFailed=1&" : "") + "Caller=" + appName);
+}
+
+bool isFrameSetName(const std::string& s)
+{
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!std::isalnum(c) && c != '_') return false;
+    return true;
+}
+
+bool isLetters(const std::string& s)
+{
+    if (s.empty()) return false;
+    for (unsigned char c : s)
+        if (!std::isalpha(c)) return false;
+    return true;
+}
+
+std::string cut(const std::string& s, std::size_t width)
+{
+    return s.size() < width ? s : s.substr(0, width - 1);
+}
+
+// The language check, remembered for the language pair it was made for.
+struct LanguageCheck {
+    std::string language;
+    std::string fallback;
+    std::string column;
+};
+std::optional<LanguageCheck> languageCheck;
+
+bool isInstalledLanguage(const std::string& code)
+{
+    if (!isLetters(code) || !dbConnected()) return false;
+    SqlBuilder sql;
+    sql << "SELECT LanguageID FROM VOR_Languages WHERE LanguageID = " << text(code);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return false;
+    }
+    std::string found;
+    st.bindCol(1, found, kDefaultLanguageWidth);
+    return st.fetch() == 0 && found == code;
+}
+
+// Step 10 of the check: the user's settings of this system.
+void loadUserSettings(UserContext& user)
+{
+    user.User_Role = 3;
+    user.Active_Status = 0;
+    user.ProjectOrder = 0;
+    user.DepartmentID = 0;
+    user.UserGroupID = 0;
+    user.PlanSavedTime = 0;
+    user.ResultUnit.clear();
+    user.CostPerHour = 0;
+    user.PricePerHour = 0;
+    user.EmployeNumber = 0;
+    user.EmployeType = 0;
+    user.TimeFormat = 0;
+
+    SqlBuilder sql;
+    sql << "SELECT User_Role, Active_Status, ProjectOrder, DepartmentID, ResultUnit, CostPerHour, "
+           "PricePerHour, UserGroupID, TimeFormat, PlanSavedTime, EmployeNumber, EmployeType "
+           "FROM QZ_Users WHERE UserName = "
+        << text(user.UserName);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return;
+    }
+    st.bindCol(1, user.User_Role);
+    st.bindCol(2, user.Active_Status);
+    st.bindCol(3, user.ProjectOrder);
+    st.bindCol(4, user.DepartmentID);
+    st.bindCol(5, user.ResultUnit, kResultUnitWidth);
+    st.bindCol(6, user.CostPerHour);
+    st.bindCol(7, user.PricePerHour);
+    st.bindCol(8, user.UserGroupID);
+    st.bindCol(9, user.TimeFormat);
+    st.bindCol(10, user.PlanSavedTime);
+    st.bindCol(11, user.EmployeNumber);
+    st.bindCol(12, user.EmployeType);
+    if (st.fetch() == -1) logSqlError(st);
+}
+
+} // namespace
+
+BrowserInfo browserFromUserAgent(std::string_view ua)
+{
+    BrowserInfo b;
+    constexpr auto npos = std::string_view::npos;
+    if (std::size_t win = ua.find("Win"); win != npos) {
+        b.isWindows = 1;
+        if (ua.find("NT", win) != npos) b.isWinNT = 1;
+    } else if (ua.find("Mac") != npos) {
+        b.isMac = 1;
+    } else if (ua.find("Linux") != npos) {
+        b.isLinux = 1;
+    }
+    if (std::size_t ie = ua.find("MSIE"); ie != npos) {
+        b.isIE = 1;
+        if (ua.find("5.", ie) != npos) b.isIE5 = 1;
+    } else {
+        b.isNetscape = 1;
+        if (ua.find("Netscape6") != npos) b.isNetscape6 = 1;
+    }
+    return b;
+}
+
+void detectBrowser()
+{
+    browser = browserFromUserAgent(cgiEnv.httpUserAgent);
+}
+
+void setFrameNames(const std::string& postedFrameSet)
+{
+    frameSet = isFrameSetName(postedFrameSet) && postedFrameSet.size() < kFrameSetWidth ? postedFrameSet : "QZ";
+    const bool qz = frameSet == "QZ";
+    targetMain = qz ? "main" : "Page4";
+    targetUpper = "uppe2";
+    targetNav = qz ? "nav" : "Page3";
+    frameMain = qz ? "" : "Set3.";
+    frameUpper = qz ? "uppe." : "parent.Set2.";
+    helpPage = qz ? "QZ_Invoice" : "TIME_Invoice";
+}
+
+const std::string& userLanguageColumn()
+{
+    // Without a connection nothing can be checked, and nothing is remembered.
+    static const std::string none;
+    if (!dbConnected()) return none;
+    if (!languageCheck || languageCheck->language != currentUser.Language
+        || languageCheck->fallback != defaultLanguage) {
+        LanguageCheck check{currentUser.Language, defaultLanguage, {}};
+        if (isInstalledLanguage(currentUser.Language)) check.column = currentUser.Language;
+        else if (isInstalledLanguage(defaultLanguage)) check.column = defaultLanguage;
+        languageCheck = std::move(check);
+    }
+    return languageCheck->column;
+}
+
+SqlPiece userLanguageIdent(std::string_view suffix)
+{
+    const std::string name = userLanguageColumn() + std::string(suffix);
+    if (userLanguageColumn().empty()) return ident(name, {});
+    return ident(name, {name});
+}
+
+void resetUserLanguageColumn()
+{
+    languageCheck.reset();
+}
+
+int checkLogin(UserContext& user)
+{
+    appName = "TIME";
+    timeMode = true;
+
+    SessionUser session;
+    if (!getSessionIdFromCookie(session)) {
+        redirectToSignIn(false);
+        return 0;
+    }
+    user.SessionID = cut(session.sessionId, kSessionIDWidth);
+
+    std::string server, login, password;
+    getAppConfig("SERVER", server, kServerWidth);
+    getAppConfig("LOGIN", login, kLoginWidth);
+    getAppConfig("PWD", password, kPasswordWidth);
+    if (dbConnect(login, password, server) != 0) {
+        redirectToSignIn(false);
+        return 0;
+    }
+    dbmsName = dbDbmsNameCopy();
+
+    if (!loadSessionUser(session)) {
+        dbDisconnect();
+        redirectToSignIn(true);
+        return 0;
+    }
+
+    defaultLanguage.clear();
+    getAppConfig("DEFAULTLANGUAGE", defaultLanguage, kDefaultLanguageWidth);
+
+    user.UserName = cut(session.UserName, kUserNameWidth);
+    user.User_FName = cut(session.User_FName, kUserFNameWidth);
+    user.User_LName = cut(session.User_LName, kUserLNameWidth);
+    user.Language = cut(session.Language.empty() ? defaultLanguage : session.Language, kLanguageWidth);
+
+    loadUserSettings(user);
+    if (user.Active_Status == 0) {
+        dbDisconnect();
+        redirectToSignIn(true);
+        return 0;
+    }
+
+    // A language code becomes part of SQL text: only an installed one is kept.
+    if (&user == &currentUser) {
+        const std::string& column = userLanguageColumn();
+        if (!column.empty()) user.Language = column;
+    }
+
+    std::string posted;
+    if (getFormString("FrameSet", posted, kFrameSetWidth) != 0) posted.clear();
+    setFrameNames(posted);
+    detectBrowser();
+    return 1;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The SQL error log: a failed statement is appended to "<LOGDIR>QZ_sqllog.log" with the time,
+// the caller's source file and line, the signed-in user, the driver's diagnostic and the
+// statement; the page then goes on. Call it while the failed statement is still current,
+// so that the driver's diagnostic can be read:
+//
+//   DbStatement st(sql);
+//   if (st.execute() == -1) logSqlError(st);
+#include "db.h"
+#include "sqlbuilder.h"
+
+#include <source_location>
+#include <string>
+#include <string_view>
+
+inline constexpr const char* kSqlLogFileName = "QZ_sqllog.log";
+
+// Appends one record for the statement; the source location is the caller's own.
+// 1 when the record was written, 0 when the log file could not be opened.
+int logSqlError(const std::string& statement, std::source_location where = std::source_location::current());
+int logSqlError(const SqlBuilder& statement, std::source_location where = std::source_location::current());
+int logSqlError(const DbStatement& statement, std::source_location where = std::source_location::current());
+
+// The record itself, for a source path, line, statement and the driver's state and message.
+// Values that a statement carries for a password column are masked first.
+int logSqlError(const std::string& sourceFile, int line, const std::string& statement);
+
+// Every line feed and tab becomes one space, in place (carriage returns are kept).
+void flattenWhitespace(std::string& text);
+
+// The file name of a source path: the text after its last '/' or '\'.
+std::string sourceFileName(std::string_view path);
+
+// The statement with the quoted values that belong to a password column replaced by '***':
+// "PassWord = '...'" (any letter case, any column whose name contains "password" or "pwd")
+// and the matching value of "(..., PassWord, ...) VALUES (..., '...', ...)".
+std::string maskPasswords(std::string_view statement);
+
+// The record's bytes: time and user line, the state line when `sqlState` or `message` is not
+// empty, the statement line and an empty line. Inputs are used as given (already flattened).
+std::string formatSqlLogRecord(const std::string& localTime, const std::string& sourceFile, int line,
+                               const std::string& firstName, const std::string& lastName,
+                               const std::string& sqlState, const std::string& message,
+                               const std::string& statement);
