@@ -104,4 +104,15 @@ TEST_F(RegistryStore, ReadsNamedValuesOfAKey)
     EXPECT_FALSE(registryKeyExists("SOFTWARE\\VOR\\9"));
 }
 
+TEST_F(RegistryStore, SampleBranchReadsAsDocumented)
+{
+    setenv("VOR_REGISTRY_DIR", VOR_SOURCE_DIR "/registry", 1);
+    std::string server, logdir, pwd = "none";
+    EXPECT_EQ(readRegistryString("SOFTWARE\\VOR\\7\\TIME", "SERVER", server, 256), 1);
+    EXPECT_EQ(server, "VOR");
+    EXPECT_EQ(readRegistryString("SOFTWARE\\VOR\\7", "LOGDIR", logdir, 256), 1);
+    EXPECT_EQ(logdir, "/var/lib/vor/log/");
+    EXPECT_EQ(readRegistryString("SOFTWARE\\VOR\\7\\TIME", "PWD", pwd, 256), 0);  // never in the sample
+}
+
 } // namespace
