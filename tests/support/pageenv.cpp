@@ -1,0 +1,120 @@
+#include "pageenv.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace testsupport {
+
+namespace fs = std::filesystem;
+
+std::string randomSessionId()
+{
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device device;
+    std::uniform_int_distribution<int> pick(0, sizeof kAlphabet - 2);
+    std::string id;
+    for (int i = 0; i < 30; ++i) id.push_back(kAlphabet[pick(device)]);
+    return id;
+}
+
+std::string cgiBody(const std::string& out)
+{
+    std::size_t end = out.find("\n\n");
+    return end == std::string::npos ? std::string() : out.substr(end + 2);
+}
+
+std::string cgiHeaders(const std::string& out)
+{
+    std::size_t end = out.find("\n\n");
+    return end == std::string::npos ? out : out.substr(0, end + 2);
+}
+
+ProgramEnv::ProgramEnv(TestDatabase& db, const std::string& extraConfig)
+    : db_(db), workDir_(makeTempDir()), extraConfig_(extraConfig)
+{
+    logDir_ = workDir_ + "/log/";
+    excelDir_ = workDir_ + "/excelfiles/";
+    helpDir_ = workDir_ + "/help/";
+    fs::create_directories(logDir_);
+    fs::create_directories(excelDir_);
+    fs::create_directories(helpDir_);
+    writeConfig(defaultConfig());
+}
+
+std::string ProgramEnv::defaultConfig() const
+{
+    return std::string("SERVER VOR\n") + "LOGIN " + TestDatabase::login() + "\n" + "PWD " + TestDatabase::password() +
+           "\n" + "DEFAULTLANGUAGE UK\n" + "LOGDIR " + logDir_ + "\n" + "MALLPATH " VOR_SOURCE_DIR "/templates/\n" +
+           "EXCELPATH " + excelDir_ + "\n" + "HELPDIR " + helpDir_ + "\n" + "CGIPATH /time/cgi/\n" +
+           "APPVERSION 1.0\n" + "SessionIDName SessionID\n" + extraConfig_;
+}
+
+void ProgramEnv::writeConfig(const std::string& content) const
+{
+    writeFile(workDir_ + "/config.ini", content);
+}
+
+std::string ProgramEnv::sqlLog() const
+{
+    std::string path = logDir_ + "QZ_sqllog.log";
+    return fileExists(path) ? readFile(path) : std::string();
+}
+
+std::string ProgramEnv::programPath(const std::string& program)
+{
+    return programBin(program);
+}
+
+std::string ProgramEnv::signIn(const std::string& userName)
+{
+    std::string id = randomSessionId();
+    std::string quoted;
+    for (char c : userName) {
+        quoted.push_back(c);
+        if (c == '\'') quoted.push_back('\'');
+    }
+    db_.exec("INSERT INTO VOR_UserSessions (SessionID, UserName) VALUES ('" + id + "', '" + quoted + "');");
+    return "SessionID=" + id;
+}
+
+CgiResult ProgramEnv::run(const std::string& program, EnvVars env, const std::string& body,
+                          const std::string& cookie, const EnvVars& extraEnv) const
+{
+    env.emplace_back("ODBCINI", db_.odbcIni());
+    env.emplace_back("SCRIPT_NAME", "/time/cgi/" + program + ".exe");
+    env.emplace_back("SERVER_NAME", "127.0.0.1");
+    env.emplace_back("HTTP_USER_AGENT", "Mozilla/5.0 (X11; Linux x86_64) Firefox/115.0");
+    if (!cookie.empty()) env.emplace_back("HTTP_COOKIE", cookie);
+    for (const auto& [k, v] : extraEnv) {
+        bool replaced = false;
+        for (auto& e : env)
+            if (e.first == k) { e.second = v; replaced = true; }
+        if (!replaced) env.emplace_back(k, v);
+    }
+    return runCgi({programPath(program), env, body, workDir_});
+}
+
+CgiResult ProgramEnv::get(const std::string& program, const std::string& query, const std::string& cookie,
+                          const EnvVars& extraEnv) const
+{
+    return run(program, {{"REQUEST_METHOD", "GET"}, {"QUERY_STRING", query}}, "", cookie, extraEnv);
+}
+
+CgiResult ProgramEnv::post(const std::string& program, const FormFields& fields, const std::string& cookie,
+                           const EnvVars& extraEnv) const
+{
+    return postRaw(program, "application/x-www-form-urlencoded", formEncode(fields), cookie, extraEnv);
+}
+
+CgiResult ProgramEnv::postRaw(const std::string& program, const std::string& contentType, const std::string& body,
+                              const std::string& cookie, const EnvVars& extraEnv) const
+{
+    return run(program,
+               {{"REQUEST_METHOD", "POST"},
+                {"CONTENT_TYPE", contentType},
+                {"CONTENT_LENGTH", std::to_string(body.size())}},
+               body, cookie, extraEnv);
+}
+
+} // namespace testsupport
