@@ -9,3 +9,4 @@
 #include "sqllog.h"
 #include "template.h"
 #include "timefmt.h"
+#include "words.h"

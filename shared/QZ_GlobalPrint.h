@@ -6,3 +6,4 @@
 #include "pageout.h"
 #include "template.h"
 #include "timefmt.h"
+#include "words.h"

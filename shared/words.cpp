@@ -1,0 +1,146 @@
+#include "words.h"
+
+#include "db.h"
+#include "login.h"
+#include "sqllog.h"
+
+#include <cctype>
+#include <new>
+
+WordList words;
+
+namespace {
+
+const std::string& textAt(const WordList& list, std::size_t index)
+{
+    static const std::string none;
+    return index < list.size() ? list[index].text : none;
+}
+
+WordList monthTexts(int qzMonths, PageOutput& out)
+{
+    return getWords(qzMonths ? "QZ_Months" : "Time_Months", 0, out);
+}
+
+} // namespace
+
+WordList getWords(std::string_view key, int withShared, PageOutput& out)
+{
+    WordList list;
+    SqlBuilder sql;
+    sql << "SELECT ID, " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = " << text(key);
+    if (withShared) sql << " OR Program = 'QZ_Global'";
+    sql << " ORDER BY ID";
+
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        out.write("Error in getWords()");
+        return list;
+    }
+    unsigned int id = 0;
+    std::string value;
+    st.bindCol(1, id);
+    st.bindCol(2, value, kWordTextWidth);
+    try {
+        int rc;
+        while ((rc = st.fetch()) == 0) {
+            list.push_back({id, value});
+            value.clear();  // a NULL text leaves the variable alone: it must read as empty
+        }
+        if (rc == -1) {
+            logSqlError(st);
+            out.write("Error in getWords()");
+        }
+    } catch (const std::bad_alloc&) {
+        out.write("Memory-allocation-error");
+        return {};
+    }
+    return list;
+}
+
+void freeWords(WordList& list)
+{
+    list.clear();
+    list.shrink_to_fit();
+}
+
+const std::string& getWord(const WordList& list, std::uint32_t id)
+{
+    static const std::string none;
+    for (const WordEntry& w : list)
+        if (w.ID == id) return w.text;
+    return none;
+}
+
+const std::string& getWord(std::uint32_t id)
+{
+    return getWord(words, id);
+}
+
+void printWord(std::uint32_t id, PageOutput& out)
+{
+    out.write(getWord(id));
+}
+
+std::uint32_t tagNumber(std::string_view argument)
+{
+    std::size_t i = 0;
+    while (i < argument.size() && std::isspace(static_cast<unsigned char>(argument[i]))) ++i;
+    bool negative = false;
+    if (i < argument.size() && (argument[i] == '+' || argument[i] == '-')) negative = argument[i++] == '-';
+    std::uint32_t value = 0;
+    for (; i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i])); ++i)
+        value = value * 10 + static_cast<std::uint32_t>(argument[i] - '0');
+    // A negative number names no text: no ID is that large.
+    return negative && value != 0 ? UINT32_MAX : value;
+}
+
+void printTaggTag(PageOutput& out, std::string_view argument)
+{
+    out.write(getWord(tagNumber(argument)));
+}
+
+void printMonthOptionsFrom(const WordList& months, int selected, PageOutput& out)
+{
+    for (int month = 1; month <= kMonthCount; ++month)
+        printFormat(out, "<option value='%d'%s>%s</option>\n", month, month == selected ? " selected" : "",
+                    textAt(months, static_cast<std::size_t>(month - 1)).c_str());
+}
+
+void printMonthNameScriptFrom(const WordList& months, PageOutput& out)
+{
+    for (int index = 0; index < kMonthCount; ++index)
+        printFormat(out, "monthName[%d] = \"%s\";\n", index, textAt(months, static_cast<std::size_t>(index)).c_str());
+}
+
+void printMonthOptions(int qzMonths, int selected, PageOutput& out)
+{
+    WordList months = monthTexts(qzMonths, out);
+    printMonthOptionsFrom(months, selected, out);
+}
+
+void printMonthNameScript(int qzMonths, PageOutput& out)
+{
+    WordList months = monthTexts(qzMonths, out);
+    printMonthNameScriptFrom(months, out);
+}
+
+void printDayNameScript(PageOutput& out)
+{
+    SqlBuilder sql;
+    sql << "SELECT " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = 'Time_Days' ORDER BY ID";
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return;
+    }
+    std::string name;
+    st.bindCol(1, name, kDayNameWidth);
+    int rc;
+    for (int index = 0; (rc = st.fetch()) == 0; ++index) {
+        printFormat(out, "dayName[%d] = \"%s\"\n", index, name.c_str());
+        name.clear();
+    }
+    if (rc == -1) logSqlError(st);
+}
