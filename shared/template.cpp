@@ -62,16 +62,20 @@ struct LexRules {
     bool withArgument; // a colon starts the argument
 };
 
-// Reads one field of a tag (the name or the argument) up to its closer or its limit.
-// Returns the byte that ended it: a closer, a colon that starts the argument, the byte
-// taken in place of a closer at the limit, or kEnd.
+// How one field of a tag (the name or the argument) ended.
+struct FieldEnd {
+    int byte;             // the closer, the byte taken in place of one, a colon, or kEnd
+    bool startsArgument;  // a colon ended the name
+};
+
+// Reads one field of a tag up to its closer or its limit. At the limit the next byte closes
+// the field if it is a closer and otherwise stands in for one (a colon there included).
 template <class Bytes>
-int readTagField(Bytes& bytes, std::string& field, std::size_t limit, bool colonEnds) {
+FieldEnd readTagField(Bytes& bytes, std::string& field, std::size_t limit, bool colonEnds) {
     for (;;) {
         const int c = bytes.next();
-        if (c == kEnd || isCloser(c)) return c;
-        if (field.size() == limit) return c; // cut here; this byte stands in for the closer
-        if (colonEnds && c == ':') return c;
+        if (c == kEnd || isCloser(c) || field.size() == limit) return {c, false};
+        if (colonEnds && c == ':') return {c, true};
         field += static_cast<char>(c);
     }
 }
@@ -99,10 +103,9 @@ void expand(Bytes& bytes, const LexRules& rules, TagTable tags, PageOutput& out)
         }
         std::string name;
         std::string argument;
-        int ended = readTagField(bytes, name, rules.nameMax, rules.withArgument);
-        if (ended == ':')
-            ended = readTagField(bytes, argument, kTagArgumentMax, false);
-        if (ended == kEnd) return;
+        FieldEnd ended = readTagField(bytes, name, rules.nameMax, rules.withArgument);
+        if (ended.startsArgument) ended = readTagField(bytes, argument, kTagArgumentMax, false);
+        if (ended.byte == kEnd) return;
         const int dropped = bytes.next(); // the ">" of a well-formed tag, whatever it is
         text.flush();
         printTag(tags, name, argument, out);
@@ -120,6 +123,7 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 FilePtr openTemplate(const std::string& path, std::string_view name,
                      const TemplateOptions& options) {
     if (options.nameFromRequest && !isPlainFileName(name)) return nullptr;
+    if (path.find('\0') != std::string::npos) return nullptr; // would open a shorter path
     FilePtr file(std::fopen(path.c_str(), "rb"));
     if (!file) return nullptr;
     struct stat info {};
@@ -153,12 +157,10 @@ bool isPlainFileName(std::string_view name) {
 void printTemplateOpenFailure(std::string_view path, PageOutput& out,
                               const TemplateOptions& options) {
     // The path may carry a name from a request; it is printed as HTML text.
-    const std::string shown = escapeHtmlText(path);
-    if (options.failureLead)
-        printFormat(out, "<H5>%s Filen %s kunde inte \xF6ppnas</H5>\n",
-                    escapeHtmlText(*options.failureLead).c_str(), shown.c_str());
-    else
-        printFormat(out, "<H5>Filen %s kunde inte \xF6ppnas</H5>\n", shown.c_str());
+    std::string message = "<H5>";
+    if (options.failureLead) message += escapeHtmlText(*options.failureLead) + " ";
+    message += "Filen " + escapeHtmlText(path) + " kunde inte \xF6ppnas</H5>\n";
+    out.write(message);
 }
 
 bool processTemplate(std::string_view folder, std::string_view name, TagTable tags,

@@ -47,7 +47,7 @@ struct TemplateOptions {
     bool nameFromRequest = false;
     // Time_Navigator's open-failure text names this first: "<H5>%s Filen %s kunde inte
     // \xF6ppnas</H5>\n".
-    std::optional<std::string_view> failureLead;
+    std::optional<std::string_view> failureLead = std::nullopt;
 };
 
 // "<H5>Filen %s kunde inte \xF6ppnas</H5>\n" (or the form with the lead) with the path.
