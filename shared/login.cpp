@@ -3,11 +3,13 @@
 #include "config.h"
 #include "db.h"
 #include "form.h"
+#include "keyfile.h"
 #include "request.h"
 #include "session.h"
 #include "sqllog.h"
 
 #include <cctype>
+#include <cstdio>
 #include <optional>
 
 UserContext currentUser;
@@ -179,6 +181,26 @@ SqlPiece userLanguageIdent(std::string_view suffix)
     const std::string name = userLanguageColumn() + std::string(suffix);
     if (userLanguageColumn().empty()) return ident(name, {});
     return ident(name, {name});
+}
+
+std::string sessionCookieName()
+{
+    std::string name;
+    readConfigFile(kConfigFile, "SessionIDName", name, kSessionIdNameWidth);
+    bool plain = !name.empty();
+    for (unsigned char c : name)
+        if (!std::isalnum(c) && c != '_' && c != '-') plain = false;
+    return plain ? name : kDefaultSessionIdName;
+}
+
+void printSessionCookieHeader(const std::string& sessionId)
+{
+    // Only an id of the session alphabet goes into the header; anything else expires.
+    const bool set = isWellFormedSessionId(sessionId);
+    std::string line = "Set-Cookie: " + sessionCookieName() + "=" + (set ? sessionId : "") + "; Path=/";
+    if (!set) line += "; Max-Age=0; Expires=Thu, 01 Jan 1970 00:00:00 GMT";
+    line += "; HttpOnly; SameSite=Lax\n";
+    std::fputs(line.c_str(), stdout);
 }
 
 void resetUserLanguageColumn()

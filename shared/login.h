@@ -101,5 +101,13 @@ const std::string& userLanguageColumn();
 // "Phase_Description"): ident(<code><suffix>). Invalid when there is no valid code.
 SqlPiece userLanguageIdent(std::string_view suffix = {});
 
+// The session cookie's name: SessionIDName of config.ini when it is a plain cookie name
+// (letters, digits, '_', '-'), else "SessionID".
+std::string sessionCookieName();
+
+// "Set-Cookie: <name>=<id>; Path=/; HttpOnly; SameSite=Lax\n", one header line before the
+// header that ends the block. An empty id writes the form that expires the cookie at once.
+void printSessionCookieHeader(const std::string& sessionId);
+
 // Forgets the checked language code (tests that change the user or the languages).
 void resetUserLanguageColumn();

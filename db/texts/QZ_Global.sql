@@ -1,0 +1,22 @@
+-- Shared texts of every page (QZ_Global), IDs 40002 to 40018.
+SET client_encoding = 'UTF8';
+
+INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
+    ('QZ_Global', 40002, 'Spara',        'Save'),
+    ('QZ_Global', 40003, 'Avbryt',       'Cancel'),
+    ('QZ_Global', 40004, 'Ta bort',      'Delete'),
+    ('QZ_Global', 40005, 'Ny',           'New'),
+    ('QZ_Global', 40006, 'Tillbaka',     'Back'),
+    ('QZ_Global', 40007, 'Datum',        'Date'),
+    ('QZ_Global', 40008, 'Projekt',      'Project'),
+    ('QZ_Global', 40009, 'Fas',          'Phase'),
+    ('QZ_Global', 40010, 'Aktivitet',    'Activity'),
+    ('QZ_Global', 40011, 'Alla',         'All'),
+    ('QZ_Global', 40012, 'Ett fel uppstod när uppgifterna skulle sparas eller läsas. Försök igen, och rapportera felet om det kvarstår.',
+                         'An error occurred while saving or reading the data. Please try again, and report the error if it persists.'),
+    ('QZ_Global', 40013, 'Del',          'Part'),
+    ('QZ_Global', 40014, 'Användare',    'User'),
+    ('QZ_Global', 40015, 'Timmar',       'Hours'),
+    ('QZ_Global', 40016, 'Kommentar',    'Comment'),
+    ('QZ_Global', 40017, 'Sök',          'Search'),
+    ('QZ_Global', 40018, 'Stäng',        'Close');
