@@ -7,3 +7,6 @@
 #include "template.h"
 #include "timefmt.h"
 #include "words.h"
+#include "options.h"
+#include "timefmt_user.h"
+#include "wordtab.h"

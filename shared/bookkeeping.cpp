@@ -1,0 +1,57 @@
+#include "bookkeeping.h"
+
+#include "db.h"
+#include "dialect.h"
+#include "login.h"
+#include "sqlbuilder.h"
+#include "sqllog.h"
+
+#include <cstdint>
+#include <ctime>
+
+namespace {
+
+// Runs one change; a failure is logged. True when it ran.
+bool runChange(const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void rememberLastProject(int projectId)
+{
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_LastProjects WHERE UserName = " << text(currentUser.UserName)
+           << " AND ProjectID = " << num(projectId);
+    SqlBuilder insert;
+    insert << "INSERT INTO QZ_LastProjects ( UserName, ProjectID, LastEdited ) VALUES( "
+           << text(currentUser.UserName) << ", " << num(projectId) << ", " << sqlNowExpression(dbmsName) << " )";
+
+    DbTransaction transaction;
+    if (!runChange(remove)) return;
+    if (!runChange(insert)) return;
+    if (transaction.commit() != 0) logSqlError(insert);
+}
+
+void markProjectStarted(int projectId)
+{
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Project SET State = " << num(2) << " WHERE ProjectID = " << num(projectId)
+        << " AND State = " << num(1);
+    runChange(sql);
+}
+
+void markPlanSaved(std::string_view userName)
+{
+    // 64-bit, so the stamp stays right past 2038 wherever the column can hold it.
+    const std::int64_t now = std::time(nullptr);
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Users SET PlanSavedTime = " << num(now) << " WHERE UserName = " << text(userName);
+    runChange(sql);
+}

@@ -1,0 +1,77 @@
+#include "settings.h"
+
+#include "db.h"
+#include "sqlbuilder.h"
+#include "sqllog.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+std::string_view skipBlanks(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || (s.front() >= '\t' && s.front() <= '\r'))) s.remove_prefix(1);
+    return s;
+}
+
+// atoi's reading without its overflow: a value beyond the int range is held at the limit.
+int readInt(std::string_view s)
+{
+    s = skipBlanks(s);
+    bool negative = false;
+    if (!s.empty() && (s.front() == '-' || s.front() == '+')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    long long value = 0;
+    for (char c : s) {
+        if (c < '0' || c > '9') break;
+        value = std::min<long long>(value * 10 + (c - '0'), static_cast<long long>(INT_MAX) + 1);
+    }
+    if (negative) return static_cast<int>(std::max<long long>(-value, INT_MIN));
+    return static_cast<int>(std::min<long long>(value, INT_MAX));
+}
+
+} // namespace
+
+void getSetting(std::string_view name, std::string& target, std::size_t width)
+{
+    SqlBuilder sql;
+    sql << "SELECT SettingValue FROM QZ_Settings WHERE SettingName=" << text(name);
+    std::string value;
+    {
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            logSqlError(st);
+        } else {
+            st.bindCol(1, value, kSettingValueWidth);
+            if (st.fetch() == -1) logSqlError(st);
+        }
+    }
+    if (width == 0) {
+        target.clear();
+        return;
+    }
+    if (value.size() > width - 1) value.resize(width - 1);
+    target = std::move(value);
+}
+
+int getSettingInt(std::string_view name)
+{
+    std::string value;
+    getSetting(name, value, kSettingValueWidth);
+    return readInt(value);
+}
+
+int setSetting(std::string_view name, std::string_view value)
+{
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Settings SET SettingValue = " << text(value) << " WHERE SettingName=" << text(name);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// Installation-wide settings kept as named text values in QZ_Settings (the minute step of
+// time entry, the week rules, the payroll export options). The rows come with the
+// installation: the programs update existing rows and never insert one.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+// A setting's value: at most 255 characters (the width of SettingValue).
+inline constexpr std::size_t kSettingValueWidth = 256;
+
+// The value of the setting cut to `width` - 1 characters (width counts the end of text, as
+// the callers' buffers do); the empty text when there is no such row, the value is NULL or
+// the statement fails (a failure is logged).
+void getSetting(std::string_view name, std::string& target, std::size_t width);
+
+// The value read as an integer, as atoi reads it: leading blanks, a sign and digits; an
+// empty or missing setting is 0.
+int getSettingInt(std::string_view name);
+
+// Stores the value under the name. 0 when the statement ran (also when no row has that
+// name: nothing is stored then), 1 when it failed (logged).
+int setSetting(std::string_view name, std::string_view value);

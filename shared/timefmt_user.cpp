@@ -1,0 +1,36 @@
+#include "timefmt_user.h"
+
+#include "login.h"
+#include "settings.h"
+#include "timefmt.h"
+
+WeekSettings getWeekSettings()
+{
+    WeekSettings week;
+    week.firstWeekDay = getSettingInt("FirstWeekDay");
+    week.minimalDays = getSettingInt("MinimalDaysInWeek1");
+    return week;
+}
+
+int weekNumber(std::int64_t localSeconds, const WeekSettings& week)
+{
+    return weekNumber(localSeconds, week.firstWeekDay, week.minimalDays);
+}
+
+std::int64_t firstWeekStart(std::int64_t januaryFirst, const WeekSettings& week)
+{
+    return firstWeekStart(januaryFirst, week.firstWeekDay, week.minimalDays);
+}
+
+std::int64_t weekStartSeconds(int year, int weekNo, const WeekSettings& week)
+{
+    return weekStartSeconds(year, weekNo, week.firstWeekDay, week.minimalDays);
+}
+
+int weekNumber(std::int64_t localSeconds) { return weekNumber(localSeconds, getWeekSettings()); }
+
+std::int64_t weekStartSeconds(int year, int weekNo) { return weekStartSeconds(year, weekNo, getWeekSettings()); }
+
+std::string formatUserMinutes(int minutes) { return formatMinutes(minutes, currentUser.TimeFormat); }
+
+void printUserMinutes(int minutes, PageOutput& out) { printMinutes(minutes, currentUser.TimeFormat, out); }
