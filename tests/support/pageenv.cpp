@@ -63,7 +63,8 @@ std::string ProgramEnv::sqlLog() const
 
 std::string ProgramEnv::programPath(const std::string& program)
 {
-    return programBin(program);
+    std::string path = programBin(program);
+    return fileExists(path) ? path : testBin(program);
 }
 
 std::string ProgramEnv::signIn(const std::string& userName)

@@ -47,7 +47,7 @@ public:
     void writeConfig(const std::string& content) const;
     std::string defaultConfig() const;
 
-    // The program's path: build/bin/<name>; VOR_SignIn is also found there.
+    // The program's path: build/bin/<name> (VOR_SignIn too), else build/testbin/<name>.
     static std::string programPath(const std::string& program);
 
 private:

@@ -1,0 +1,184 @@
+// The login check run as the web server runs a program, through the login_probe test page.
+#include "pageenv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::CgiResult;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kSignInRedirect = "Location: ../../cgi-bin/VOR_SignIn.exe?Caller=TIME\n\n";
+const std::string kCheckFailedRedirect = "Location: ../../cgi-bin/VOR_SignIn.exe?CheckFailed=1&Caller=TIME\n\n";
+const std::string kPageHeader = "Content-type: text/html\n\n";
+
+class LoginCheck : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    CgiResult probe(const std::string& cookie, const std::string& query = "",
+                    const testsupport::EnvVars& extraEnv = {}) const
+    {
+        return env_.get("login_probe", query, cookie, extraEnv);
+    }
+
+    // The probe's line "<name>=<value>".
+    static std::string field(const CgiResult& r, const std::string& name)
+    {
+        std::string key = "\n" + name + "=";
+        std::size_t at = r.out.find(key);
+        if (at == std::string::npos) return "<missing>";
+        at += key.size();
+        return r.out.substr(at, r.out.find('\n', at) - at);
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+}  // namespace
+
+TEST_F(LoginCheck, NoCookieRedirectsToSignInWithoutCheckFailed)
+{
+    for (const std::string cookie : {"", "Other=1", "SessionIDx=3"}) {
+        CgiResult r = probe(cookie);
+        EXPECT_EQ(r.out, kSignInRedirect) << cookie;
+        EXPECT_EQ(r.exitCode, 0);
+    }
+}
+
+TEST_F(LoginCheck, DatabaseOutOfReachRedirectsWithoutCheckFailed)
+{
+    std::string cookie = env_.signIn("member");
+    env_.writeConfig("SERVER NOSUCHDSN\nLOGIN vor\nPWD vor\nDEFAULTLANGUAGE UK\n");
+    EXPECT_EQ(probe(cookie).out, kSignInRedirect);
+}
+
+TEST_F(LoginCheck, NoSessionRowOrHostileCookieRedirectsWithCheckFailed)
+{
+    env_.signIn("member");
+    for (const std::string& cookie : std::vector<std::string>{"SessionID=", "SessionID=NoSuchSession123", "SessionID=' OR ''='", "SessionID=x' OR '1'='1",
+          "SessionID=abc'; DELETE FROM VOR_UserSessions; --", "SessionID=" + std::string(31, 'a')}) {
+        EXPECT_EQ(probe(cookie).out, kCheckFailedRedirect) << cookie;
+    }
+    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_UserSessions"), "1");
+}
+
+TEST_F(LoginCheck, InactiveOrMissingQzUserRedirectsWithCheckFailed)
+{
+    std::string inactive = env_.signIn("member");
+    db_.exec("UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = 'member';");
+    EXPECT_EQ(probe(inactive).out, kCheckFailedRedirect);
+
+    std::string noRow = env_.signIn("leader");
+    db_.exec("DELETE FROM QZ_Users WHERE UserName = 'leader';");
+    EXPECT_EQ(probe(noRow).out, kCheckFailedRedirect);
+}
+
+TEST_F(LoginCheck, AnyActiveStatusButZeroLetsTheUserIn)
+{
+    std::string cookie = env_.signIn("member");
+    db_.exec("UPDATE QZ_Users SET Active_Status = -1 WHERE UserName = 'member';");
+    CgiResult r = probe(cookie);
+    ASSERT_EQ(r.out.substr(0, kPageHeader.size()), kPageHeader) << r.out;
+    EXPECT_EQ(field(r, "Active_Status"), "-1");
+}
+
+TEST_F(LoginCheck, ValidSessionLoadsTheUserRecord)
+{
+    std::string cookie = env_.signIn("leader");
+    db_.exec("UPDATE QZ_Users SET ProjectOrder = 2, DepartmentID = 4, UserGroupID = 7, PlanSavedTime = 1700000000,"
+             " ResultUnit = 'R&D', CostPerHour = 380.5, EmployeType = 2, TimeFormat = 0 WHERE UserName = 'leader';");
+    CgiResult r = probe("Other=1; " + cookie + "; More=2");
+    ASSERT_EQ(r.out.substr(0, kPageHeader.size()), kPageHeader) << r.out;
+    EXPECT_EQ(field(r, "SessionID"), cookie.substr(std::string("SessionID=").size()));
+    EXPECT_EQ(field(r, "UserName"), "leader");
+    EXPECT_EQ(field(r, "User_FName") + " " + field(r, "User_LName"),
+              db_.query("SELECT User_FName || ' ' || User_LName FROM VOR_Users WHERE UserName = 'leader'"));
+    EXPECT_EQ(field(r, "Language"), "UK");
+    EXPECT_EQ(field(r, "User_Role"), "2");
+    EXPECT_EQ(field(r, "ProjectOrder"), "2");
+    EXPECT_EQ(field(r, "DepartmentID"), "4");
+    EXPECT_EQ(field(r, "UserGroupID"), "7");
+    EXPECT_EQ(field(r, "PlanSavedTime"), "1700000000");
+    EXPECT_EQ(field(r, "ResultUnit"), "R&D");
+    EXPECT_EQ(field(r, "CostPerHour"), "380.50");
+    EXPECT_EQ(field(r, "PricePerHour"), "900.00");
+    EXPECT_EQ(field(r, "EmployeNumber"), "1002");
+    EXPECT_EQ(field(r, "EmployeType"), "2");
+    EXPECT_EQ(field(r, "TimeFormat"), "0");
+    EXPECT_EQ(field(r, "appName"), "TIME");
+    EXPECT_EQ(field(r, "dbmsName"), "PostgreSQL");
+    EXPECT_EQ(field(r, "defaultLanguage"), "UK");
+}
+
+TEST_F(LoginCheck, UserNameWithApostropheIsQuoted)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('o''brien', 'Ann', 'O''Brien', 'SE');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status) VALUES ('o''brien', 3, 1);");
+    CgiResult r = probe(env_.signIn("o'brien"));
+    ASSERT_EQ(r.out.substr(0, kPageHeader.size()), kPageHeader) << r.out;
+    EXPECT_EQ(field(r, "UserName"), "o'brien");
+    EXPECT_EQ(field(r, "User_LName"), "O'Brien");
+    EXPECT_EQ(field(r, "Language"), "SE");
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(LoginCheck, NullResultUnitStaysEmpty)
+{
+    std::string cookie = env_.signIn("member");
+    db_.exec("UPDATE QZ_Users SET ResultUnit = NULL WHERE UserName = 'member';");
+    EXPECT_EQ(field(probe(cookie), "ResultUnit"), "");
+}
+
+TEST_F(LoginCheck, LanguageFallsBackToTheDefaultUnlessInstalled)
+{
+    struct Case {
+        std::string sessionLanguage;  // as an SQL literal
+        std::string language;
+    };
+    const Case cases[] = {
+        {"NULL", "UK"}, {"''", "UK"}, {"'SE'", "SE"}, {"'XX'", "UK"}, {"'U K'", "UK"}, {"'UK''--'", "UK"},
+    };
+    for (const Case& c : cases) {
+        db_.exec("UPDATE VOR_Users SET Language = " + c.sessionLanguage + " WHERE UserName = 'member';");
+        CgiResult r = probe(env_.signIn("member"));
+        EXPECT_EQ(field(r, "Language"), c.language) << c.sessionLanguage;
+        EXPECT_EQ(field(r, "languageColumn"), c.language) << c.sessionLanguage;
+    }
+}
+
+TEST_F(LoginCheck, FrameSetChoosesTheFrameNames)
+{
+    const std::string qz = "QZ|main|uppe2|nav||uppe.|QZ_Invoice";
+    struct Case {
+        std::string query;
+        std::string frames;
+    };
+    const Case cases[] = {
+        {"", qz},
+        {"FrameSet=", qz},
+        {"FrameSet=QZ", qz},
+        {"FrameSet=SA", "SA|Page4|uppe2|Page3|Set3.|parent.Set2.|TIME_Invoice"},
+        {"FrameSet=Top_Set_14chr", "Top_Set_14chr|Page4|uppe2|Page3|Set3.|parent.Set2.|TIME_Invoice"},
+        {"FrameSet=Top_Set_15chars", qz},
+        {"FrameSet=a%27b", qz},
+        {"FrameSet=%3Cscript%3E", qz},
+    };
+    std::string cookie = env_.signIn("member");
+    for (const Case& c : cases) EXPECT_EQ(field(probe(cookie, c.query), "frames"), c.frames) << c.query;
+}
+
+TEST_F(LoginCheck, BrowserFlagsComeFromTheUserAgent)
+{
+    std::string cookie = env_.signIn("member");
+    CgiResult r = probe(cookie, "", {{"HTTP_USER_AGENT", "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 5.0)"}});
+    EXPECT_EQ(field(r, "browser"), "11001100");
+}
