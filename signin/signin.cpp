@@ -129,8 +129,9 @@ int signIn()
     }
     std::optional<std::string> hash;
     if (nameGiven) hash = activeUserHash(form.userName);
+    // Every refusal takes the time of one check: the answer's delay tells nothing.
     bool accepted = false;
-    if (hash) accepted = passwordGiven && verifyPassword(password, *hash);
+    if (hash && passwordGiven) accepted = verifyPassword(password, *hash);
     else spendPasswordCheckTime(password);
 
     if (!accepted) {
