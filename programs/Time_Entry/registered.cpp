@@ -1,0 +1,148 @@
+// Time_Entry: the day's registered rows, expanded from the row template, with their sum.
+#include "timeentry.h"
+#include "tags.h"
+#include "timefmt_user.h"
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+constexpr std::size_t kRowTitleCut = 45;
+constexpr std::size_t kRowCommentCut = 80;
+// Labels of the edit and delete links.
+constexpr std::uint32_t kEditText = 26;
+constexpr std::uint32_t kDeleteText = 28;
+
+const TimeRow* currentRow = nullptr;
+int rowCounter = 0;
+RowLineNo rowLineNo;
+// Grows with every row expanded in this process: SumHours after Registered is the day's sum.
+int registeredMinutes = 0;
+
+// Only free and written-off rows may be changed from this page.
+bool rowIsChangeable(const TimeRow& row) { return row.InvoiceStatus == 0 || row.InvoiceStatus == 7; }
+
+void printCut(std::string text, std::size_t cut, PageOutput& out)
+{
+    truncateWithDots(text, cut);
+    printHtmlText(text, out);
+}
+
+void printCounter(PageOutput& out, std::string_view) { printFormat(out, "%d", rowCounter); }
+void printLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", rowLineNo.value); }
+void printPosition(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->DayPos); }
+void printProjectID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->ProjectID); }
+void printProjectTitle(PageOutput& out, std::string_view) { printCut(currentRow->Project_Title, kRowTitleCut, out); }
+void printPhaseID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->PhaseID); }
+void printPhaseTitle(PageOutput& out, std::string_view) { printCut(currentRow->ActivityName, kRowTitleCut, out); }
+void printPartID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->PartID); }
+void printPartTitle(PageOutput& out, std::string_view) { printCut(currentRow->PartName, kRowTitleCut, out); }
+// Stands in an attribute value as well as in text.
+void printComment(PageOutput& out, std::string_view) { printHtmlAttribute(currentRow->Comments, out); }
+void printCommentShort(PageOutput& out, std::string_view) { printCut(currentRow->Comments, kRowCommentCut, out); }
+void printTimeTypeID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->TimeTypeID); }
+void printTimeTypeName(PageOutput& out, std::string_view) { printCut(currentRow->TimeTypeName, kRowTitleCut, out); }
+void printTime(PageOutput& out, std::string_view) { printUserMinutes(currentRow->RegTime, out); }
+void printHours(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->RegTime / 60); }
+void printMinutesOfRow(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->RegTime % 60); }
+
+void printTdWidth(PageOutput& out, std::string_view)
+{
+    if (rowIsChangeable(*currentRow)) out.write(" width=170");
+}
+
+void printEditLink(PageOutput& out, std::string_view)
+{
+    if (!rowIsChangeable(*currentRow)) return;
+    const int p = currentRow->DayPos;
+    printFormat(out,
+                "<br><img name=\"editImg%d\" src=\"../images/gra_prick.gif\" width=9 height=9><a "
+                "href=\"javascript:void(0)\" onClick=\"return editRow('edit','%d')\">%s</a>&nbsp;/&nbsp;",
+                p, p, getWord(kEditText).c_str());
+    printFormat(out,
+                "<a href=\"javascript:void(0)\" onClick=\"return deletePos('%d')\">%s</a><img name=\"deleteImg%d\" "
+                "src=\"../images/gra_prick.gif\" width=9 height=9>",
+                p, getWord(kDeleteText).c_str(), p);
+}
+
+const std::array<TagEntry, 19> kRowTags{{
+    {"Tagg", printTaggTag},
+    {"Counter", printCounter},
+    {"LineNo", printLineNo},
+    {"Position", printPosition},
+    {"ProjectID", printProjectID},
+    {"ProjectTitle", printProjectTitle},
+    {"PhaseID", printPhaseID},
+    {"PhaseTitle", printPhaseTitle},
+    {"PartID", printPartID},
+    {"PartTitle", printPartTitle},
+    {"Comment", printComment},
+    {"CommentShort", printCommentShort},
+    {"TimeTypeID", printTimeTypeID},
+    {"TimeType", printTimeTypeName},
+    {"Time", printTime},
+    {"Hours", printHours},
+    {"Minutes", printMinutesOfRow},
+    {"TdWidth", printTdWidth},
+    {"EditLink", printEditLink},
+}};
+
+} // namespace
+
+void printRegisteredRows(PageOutput& out, std::string_view)
+{
+    rowCounter = 0;
+    rowLineNo.reset();
+    static std::string rowTemplate;  // keeps its content when a later read fails
+    std::string folder;
+    getAppConfig("MALLPATH", folder, 0);
+    const char* name = frameSet == "SA" ? "TimeTableRows_SA.htm" : "TimeTableRows.htm";
+    if (readTemplateFile(folder, name, rowTemplate, out) && rowTemplate.size() >= kRowTemplateWidth)
+        rowTemplate.resize(kRowTemplateWidth - 1);
+
+    for (const TimeRow& row : dayRows) {
+        currentRow = &row;
+        expandRowTemplate(rowTemplate, RowTemplateKind::A, kRowTags, out);
+        registeredMinutes += row.RegTime;
+        ++rowCounter;
+        rowLineNo.advance();
+    }
+    currentRow = nullptr;
+}
+
+void printSumHours(PageOutput& out, std::string_view) { printUserMinutes(registeredMinutes, out); }
+
+void printLastEdited(PageOutput& out, std::string_view)
+{
+    const std::tm* latest = nullptr;
+    std::int64_t latestSeconds = 0;
+    for (const TimeRow& row : dayRows) {
+        const std::int64_t seconds = tmToLocalSeconds(row.LastEdited);
+        if (!latest || seconds > latestSeconds) {
+            latest = &row.LastEdited;
+            latestSeconds = seconds;
+        }
+    }
+    if (!latest) return;
+    printFormat(out, "%04d-%02d-%02d %02d:%02d:%02d", latest->tm_year + 1900, latest->tm_mon + 1, latest->tm_mday,
+                latest->tm_hour, latest->tm_min, latest->tm_sec);
+}
+
+void countRowMaterial()
+{
+    int count = 0;  // a failed count leaves the row with the count read last
+    for (TimeRow& row : dayRows) {
+        SqlBuilder sql;
+        sql << "SELECT COUNT(*) FROM TIME_Extra WHERE ProjectID = " << num(row.ProjectID)
+            << " AND PhaseID = " << num(row.PhaseID) << " AND PartID = " << num(row.PartID);
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            logSqlError(st);
+        } else {
+            st.bindCol(1, count);
+            if (st.fetch() == -1) logSqlError(st);
+        }
+        row.MaterialCount = count;
+    }
+}

@@ -1,0 +1,287 @@
+// Time_Entry: the changes of a day. A row is addressed by user, date and DayPos; a day's
+// positions ascend in the order the rows were appended (1..n after appends, 0..n-1 after a
+// deletion renumbered them). Every change is checked whole before anything is written, and
+// runs as one transaction, so a failure part-way never loses or doubles a row.
+#include "timeentry.h"
+
+#include "bookkeeping.h"
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t kMinutesPerDay = 24 * 60;
+// A clash on the day's next position (another request appended at the same moment) is
+// tried again this many times in all.
+constexpr int kDayChangeTries = 3;
+
+// The row a delete or update removes.
+struct OldRow {
+    IsoDate date;
+    int position = 0;
+};
+
+// The row an insert or update appends.
+struct NewRow {
+    IsoDate date;
+    int projectId = 0;
+    int activityId = 0;
+    int partId = 0;
+    int timeTypeId = 0;
+    int minutes = 0;
+    std::string comments;
+};
+
+enum class Outcome { Done, NothingToChange, Failed };
+
+bool countIsPositive(const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return false;
+    }
+    int count = 0;
+    st.bindCol(1, count);
+    if (st.fetch() == -1) logSqlError(st);
+    return count > 0;
+}
+
+bool projectExists(int id)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM QZ_Project WHERE ProjectID = " << num(id);
+    return countIsPositive(sql);
+}
+
+bool activityExists(int id)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM TIME_Activity WHERE ActivityID = " << num(id);
+    return countIsPositive(sql);
+}
+
+bool timeTypeExists(int id)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM QZ_TimeTypes WHERE TimeTypeID = " << num(id);
+    return countIsPositive(sql);
+}
+
+std::optional<IsoDate> readDate(std::string_view field)
+{
+    std::string value;
+    if (getFormString(field, value, kDateFieldWidth) != FormSuccess) return std::nullopt;
+    return parseIsoDate(value);
+}
+
+std::optional<OldRow> readOldRow()
+{
+    std::optional<IsoDate> date = readDate("OldDate");
+    if (!date) return std::nullopt;
+    OldRow row;
+    row.date = *date;
+    if (getFormInt("Position", row.position, 0) != FormSuccess) return std::nullopt;
+    return row;
+}
+
+std::optional<NewRow> readNewRow()
+{
+    std::optional<IsoDate> date = readDate("RegDate");
+    if (!date) return std::nullopt;
+    NewRow row;
+    row.date = *date;
+    int hours = 0, minutes = 0;
+    getFormInt("ProjectID", row.projectId, 0);
+    getFormInt("PhaseID", row.activityId, 0);
+    getFormInt("PartID", row.partId, 0);
+    getFormInt("TimeType", row.timeTypeId, 0);
+    getFormInt("Hours", hours, 0);
+    getFormInt("Minutes", minutes, 0);
+    getFormString("Comments", row.comments, kCommentsWidth);
+
+    // Wide enough that no pair of posted numbers can overflow.
+    const std::int64_t total = static_cast<std::int64_t>(hours) * 60 + minutes;
+    if (total < 0 || total > kMinutesPerDay) return std::nullopt;
+    row.minutes = static_cast<int>(total);
+
+    if (!projectExists(row.projectId) || !activityExists(row.activityId) || !timeTypeExists(row.timeTypeId))
+        return std::nullopt;
+    return row;
+}
+
+// Removes the row (only while it is free or written off) and renumbers its day from 0.
+Outcome removeRow(const OldRow& row)
+{
+    const SqlPiece day = sqlDate(dbmsName, row.date);
+    {
+        SqlBuilder sql;
+        sql << "DELETE FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
+            << " AND DayPos = " << num(row.position) << " AND InvoiceStatus IN (0, 7)";
+        DbStatement st(sql);
+        const int rc = st.execute();
+        if (rc == -1) {
+            logSqlError(st);
+            return Outcome::Failed;
+        }
+        if (rc == SQL_NO_DATA) return Outcome::NothingToChange;
+    }
+
+    std::vector<int> positions;
+    {
+        SqlBuilder sql;
+        sql << "SELECT DayPos FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
+            << " ORDER BY DayPos";
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            logSqlError(st);
+            return Outcome::Failed;
+        }
+        int position = 0;
+        st.bindCol(1, position);
+        int rc = 0;
+        while ((rc = st.fetch()) == 0) positions.push_back(position);
+        if (rc == -1) {
+            logSqlError(st);
+            return Outcome::Failed;
+        }
+    }
+
+    // The old positions are distinct and ascending, so no row is moved onto a position
+    // that another row still holds.
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const int wanted = static_cast<int>(i);
+        if (positions[i] == wanted) continue;
+        SqlBuilder sql;
+        sql << "UPDATE TIME_TimeTable SET DayPos = " << num(wanted) << " WHERE UserName = " << text(timeUser)
+            << " AND RegDate = " << day << " AND DayPos = " << num(positions[i]);
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            logSqlError(st);
+            return Outcome::Failed;
+        }
+    }
+    return Outcome::Done;
+}
+
+// Appends the row at the end of its day. A failed insert is logged only on the last try:
+// before that it is taken for a clash on the position and the whole change runs again.
+Outcome appendRow(const NewRow& row, bool lastTry)
+{
+    const SqlPiece day = sqlDate(dbmsName, row.date);
+    int largest = 0;
+    {
+        SqlBuilder sql;
+        sql << "SELECT MAX(DayPos) FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = "
+            << day;
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            logSqlError(st);
+            return Outcome::Failed;
+        }
+        st.bindCol(1, largest);
+        if (st.fetch() == -1) {
+            logSqlError(st);
+            return Outcome::Failed;
+        }
+    }
+
+    SqlBuilder sql;
+    sql << "INSERT INTO TIME_TimeTable ( UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+           " LastEdited, InvoiceStatus, InvoiceNumber, ExportStatus, InvoiceBaseNumber, TimeTypeID ) VALUES ( "
+        << text(timeUser) << ", " << num(largest + 1) << ", " << day << ", " << num(row.minutes) << ", "
+        << num(row.projectId) << ", " << num(row.activityId) << ", " << num(row.partId) << ", "
+        << text(row.comments) << ", " << sqlNowExpression(dbmsName) << ", 0, 0, 0, 0, " << num(row.timeTypeId)
+        << " )";
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        if (lastTry) logSqlError(st);
+        return Outcome::Failed;
+    }
+    return Outcome::Done;
+}
+
+// Runs the steps in one transaction, again after a failure (a clash on the next position
+// rolls the whole change back), until they are done or nothing is left to change.
+template <class Steps>
+Outcome runInTransaction(Steps steps)
+{
+    for (int attempt = 1; attempt <= kDayChangeTries; ++attempt) {
+        const bool lastTry = attempt == kDayChangeTries;
+        DbTransaction transaction;
+        if (!transaction.started()) {
+            logSqlError(std::string("BEGIN TRANSACTION"));
+            return Outcome::Failed;
+        }
+        const Outcome outcome = steps(lastTry);
+        if (outcome == Outcome::NothingToChange) return outcome;
+        if (outcome == Outcome::Done) {
+            if (transaction.commit() == 0) return outcome;
+            if (lastTry) logSqlError(std::string("COMMIT"));
+        }
+    }
+    return Outcome::Failed;
+}
+
+void deleteTimeRow()
+{
+    std::optional<OldRow> old = readOldRow();
+    if (!old) {
+        changeRefused = true;
+        return;
+    }
+    int projectId = 0;
+    getFormInt("ProjectID", projectId, 0);
+    const Outcome outcome = runInTransaction([&](bool) { return removeRow(*old); });
+    if (outcome == Outcome::Failed) changeRefused = true;
+    if (outcome == Outcome::Done) rememberLastProject(projectId);
+}
+
+void insertTimeRow()
+{
+    std::optional<NewRow> row = readNewRow();
+    if (!row) {
+        changeRefused = true;
+        return;
+    }
+    if (runInTransaction([&](bool lastTry) { return appendRow(*row, lastTry); }) != Outcome::Done) {
+        changeRefused = true;
+        return;
+    }
+    rememberLastProject(row->projectId);
+    markProjectStarted(row->projectId);
+}
+
+// The changed row leaves its place and is appended at the end of its (perhaps other) day,
+// as a new row: fresh LastEdited, invoice and export states 0. A row that is not there or
+// is on an invoice changes nothing.
+void updateTimeRow()
+{
+    std::optional<OldRow> old = readOldRow();
+    std::optional<NewRow> row = old ? readNewRow() : std::nullopt;
+    if (!old || !row) {
+        changeRefused = true;
+        return;
+    }
+    const Outcome outcome = runInTransaction([&](bool lastTry) {
+        const Outcome removed = removeRow(*old);
+        return removed == Outcome::Done ? appendRow(*row, lastTry) : removed;
+    });
+    if (outcome != Outcome::Done) {
+        changeRefused = true;
+        return;
+    }
+    rememberLastProject(row->projectId);
+    markProjectStarted(row->projectId);
+}
+
+} // namespace
+
+void runTimeAction(const std::string& action)
+{
+    if (action == "Delete") deleteTimeRow();
+    else if (action == "Update") updateTimeRow();
+    else if (action == "Insert") insertTimeRow();
+}

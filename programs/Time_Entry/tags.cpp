@@ -1,0 +1,123 @@
+// Time_Entry: the page tag table and the small printers of the form's values.
+#include "timeentry.h"
+#include "tags.h"
+
+#include "options.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::size_t kActivityCut = 35;
+constexpr std::size_t kTimeTypeCut = 50;
+constexpr int kLastHourOption = 16;
+// A text input for hours or minutes when the step is one minute.
+constexpr std::size_t kTimeInputSize = 3;
+
+void printDayNames(PageOutput& out, std::string_view) { printDayNameScript(out); }
+void printMonths(PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }
+
+void printRegDate(PageOutput& out, std::string_view)
+{
+    std::string day;
+    if (getFormString("RegDate", day, kDateFieldWidth) != FormSuccess) day = today.date;
+    printHtmlAttribute(day, out);
+}
+
+void printActivities(PageOutput& out, std::string_view) { printActivityOptions(0, kActivityCut, out); }
+void printTimeTypes(PageOutput& out, std::string_view) { printTimeTypeOptions(-1, kTimeTypeCut, out); }
+
+void printReloadMain(PageOutput& out, std::string_view)
+{
+    int value = 0;
+    getFormInt("ReloadMain", value, 0);
+    printFormat(out, "%d", value);
+}
+
+void printProjectIDOrder(PageOutput& out, std::string_view)
+{
+    out.write(currentUser.ProjectOrder == 0 ? "true" : "false");
+}
+
+void printMinuteInterval(PageOutput& out, std::string_view) { printFormat(out, "%d", minuteInterval); }
+
+void printTimeInput(PageOutput& out, const char* name)
+{
+    printFormat(out, "<input type=\"text\" name=\"%s\" value=\"\" size=\"%zu\" maxlength=\"%zu\">\n", name,
+                kTimeInputSize, kTimeInputSize);
+}
+
+void printHoursSelector(PageOutput& out, std::string_view)
+{
+    if (minuteInterval == 1) return printTimeInput(out, "Hours");
+    out.write("<select name=\"Hours\">\n");
+    for (int h = 0; h <= kLastHourOption; ++h) printFormat(out, "<option value=\"%d\">%d</option>\n", h, h);
+    out.write("</select>\n");
+}
+
+void printMinutesSelector(PageOutput& out, std::string_view)
+{
+    if (minuteInterval == 1) return printTimeInput(out, "Minutes");
+    out.write("<select name=\"Minutes\">\n");
+    for (int m = 0; m < 60; m += minuteInterval) printFormat(out, "<option value=\"%d\">%d</option>\n", m, m);
+    out.write("</select>\n");
+}
+
+// Shared text 40012 when the request's change was refused or failed.
+void printErrorMessage(PageOutput& out, std::string_view)
+{
+    if (!changeRefused) return;
+    out.write("<p class=\"error\">");
+    out.write(getWord(kChangeFailedText));
+    out.write("</p>\n");
+}
+
+void printHelpPage(PageOutput& out, std::string_view) { printHtmlAttribute(helpPage, out); }
+void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
+void printTargetMain(PageOutput& out, std::string_view) { out.write(targetMain); }
+void printTargetUpper(PageOutput& out, std::string_view) { out.write(targetUpper); }
+void printTargetNav(PageOutput& out, std::string_view) { out.write(targetNav); }
+void printFrameMain(PageOutput& out, std::string_view) { out.write(frameMain); }
+void printFrameUpper(PageOutput& out, std::string_view) { out.write(frameUpper); }
+
+const std::array<TagEntry, 30> kPageTags{{
+    {"Tagg", printTaggTag},
+    {"DayNameArray", printDayNames},
+    {"Months", printMonths},
+    {"PrintCustomers", printCustomerArray},
+    {"PrintProjects", printProjectArray},
+    {"PrintPhases", printPhaseArray},
+    {"PrintParts", printPartArray},
+    {"PrintTimeTable", printTimeTableArray},
+    {"Material", printMaterialArray},
+    {"RegDate", printRegDate},
+    {"Registered", printRegisteredRows},
+    {"LastEdited", printLastEdited},
+    {"SumHours", printSumHours},
+    {"Customer_Options", printActiveCustomerOptions},
+    {"Project_Array_SA", printAllProjectArray},
+    {"Activity_Options", printActivities},
+    {"TimeType_Options", printTimeTypes},
+    {"ReloadMain", printReloadMain},
+    {"ProjectIDOrder", printProjectIDOrder},
+    {"MinuteInterval", printMinuteInterval},
+    {"HoursSelector", printHoursSelector},
+    {"MinutesSelector", printMinutesSelector},
+    {"ErrorMessage", printErrorMessage},
+    {"HelpPage", printHelpPage},
+    {"FrameSet", printFrameSet},
+    {"Target_Main", printTargetMain},
+    {"Target_Upper", printTargetUpper},
+    {"Target_Nav", printTargetNav},
+    {"Frame_Main", printFrameMain},
+    {"Frame_Upper", printFrameUpper},
+}};
+
+} // namespace
+
+void timeEntryTemplate(const std::string& name)
+{
+    std::string folder;
+    getAppConfig("MALLPATH", folder, 0);
+    processTemplate(folder, name, kPageTags);
+}

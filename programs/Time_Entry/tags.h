@@ -1,0 +1,20 @@
+#pragma once
+// Time_Entry: the printing functions behind the page tags.
+#include "QZ_Global.h"
+
+#include <string_view>
+
+// Script arrays and options (arrays.cpp).
+void printCustomerArray(PageOutput& out, std::string_view);
+void printProjectArray(PageOutput& out, std::string_view);
+void printPhaseArray(PageOutput& out, std::string_view);
+void printPartArray(PageOutput& out, std::string_view);
+void printTimeTableArray(PageOutput& out, std::string_view);
+void printMaterialArray(PageOutput& out, std::string_view);
+void printAllProjectArray(PageOutput& out, std::string_view);
+void printActiveCustomerOptions(PageOutput& out, std::string_view);
+
+// The day's rows (registered.cpp).
+void printRegisteredRows(PageOutput& out, std::string_view);
+void printLastEdited(PageOutput& out, std::string_view);
+void printSumHours(PageOutput& out, std::string_view);
