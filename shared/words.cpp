@@ -89,11 +89,14 @@ std::uint32_t tagNumber(std::string_view argument)
     while (i < argument.size() && std::isspace(static_cast<unsigned char>(argument[i]))) ++i;
     bool negative = false;
     if (i < argument.size() && (argument[i] == '+' || argument[i] == '-')) negative = argument[i++] == '-';
-    std::uint32_t value = 0;
-    for (; i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i])); ++i)
-        value = value * 10 + static_cast<std::uint32_t>(argument[i] - '0');
-    // A negative number names no text: no ID is that large.
-    return negative && value != 0 ? UINT32_MAX : value;
+    // A number too large, or a negative one, names no text: it becomes the largest ID,
+    // which no text has.
+    std::uint64_t value = 0;
+    for (; i < argument.size() && std::isdigit(static_cast<unsigned char>(argument[i])); ++i) {
+        value = value * 10 + static_cast<std::uint64_t>(argument[i] - '0');
+        if (value > UINT32_MAX) return UINT32_MAX;
+    }
+    return negative && value != 0 ? UINT32_MAX : static_cast<std::uint32_t>(value);
 }
 
 void printTaggTag(PageOutput& out, std::string_view argument)

@@ -42,7 +42,8 @@ const std::string& getWord(const WordList& list, std::uint32_t id);
 // Writes getWord(id) as it stands (texts are installation data, printed unescaped).
 void printWord(std::uint32_t id, PageOutput& out = stdoutPage());
 
-// The Tagg tag: the argument read as a number (as atoi reads it: "" and "x" are 0).
+// The Tagg tag: the argument read as a number (as atoi reads it: "" and "x" are 0; a
+// negative or too large number names no text).
 void printTaggTag(PageOutput& out, std::string_view argument);
 std::uint32_t tagNumber(std::string_view argument);
 
