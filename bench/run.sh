@@ -1,0 +1,399 @@
+#!/usr/bin/env bash
+# The benchmark command (not a test: it never fails on a time):
+#
+#   bash bench/run.sh [small|medium|large]
+#
+# Installs what is missing, builds, starts a private PostgreSQL with a generated company
+# (bench/generate.sql) and lighttpd on loopback, and measures with wrk the floor (the
+# least any request costs: bench/floor) and every page of bench/pages.txt whose program is
+# built: requests per second, median and 99th-percentile latency, the ratio to the floor
+# of the same run and the peak memory of one request (/usr/bin/time -v). It then splits
+# the floor's cost into its phases, measures the floor through pgbouncer, and times the
+# pages' queries with and without the schema's secondary indexes.
+#
+#   VOR_BENCH_SIZE         small | medium | large (default medium; the argument wins)
+#   VOR_BENCH_SEED         seed of the generated company (default 1)
+#   VOR_BENCH_DIR          where the database, served files and results live (default /tmp/vor-bench)
+#   VOR_BENCH_DURATION     seconds of load per page (default 10)
+#   VOR_BENCH_CONNECTIONS  concurrent connections of the load (default twice the cores)
+#   VOR_BENCH_INDEXES=0    measure the pages without the schema's secondary indexes
+#   VOR_BENCH_RELOAD=1     generate the company anew even when it is loaded
+#   VOR_BUILD_DIR          the build to measure (default build/); VOR_SKIP_BUILD=1 uses it as it is
+#
+# A generated company is kept in the cluster as a template database; each run works on a
+# fresh copy of it, so registrations posted by one run never reach the next.
+source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
+source "$REPO/bench/pooler.sh"
+
+SIZE="${1:-${VOR_BENCH_SIZE:-medium}}"
+case "$SIZE" in
+  small | medium | large) ;;
+  *) echo "usage: bash bench/run.sh [small|medium|large]" >&2; exit 2 ;;
+esac
+SEED="${VOR_BENCH_SEED:-1}"
+if ! [[ "$SEED" =~ ^[0-9]{1,9}$ ]]; then echo "VOR_BENCH_SEED must be a number" >&2; exit 2; fi
+RUN="${VOR_BENCH_DIR:-/tmp/vor-bench}"
+BUILD="${VOR_BUILD_DIR:-$REPO/build}"
+DURATION="${VOR_BENCH_DURATION:-10}"
+CORES=$(nproc)
+CONNECTIONS="${VOR_BENCH_CONNECTIONS:-$((2 * CORES))}"
+THREADS=$((CORES < 4 ? CORES : 4))
+SEQUENTIAL_SECONDS=5   # one request at a time, for the latency of each phase
+PHASE_SAMPLES=30       # floor requests whose own phase times are averaged
+
+mkdir -p "$RUN"
+chmod 755 "$RUN"
+install_packages "${VOR_PACKAGES[@]}" wrk pgbouncer time
+if [ "${VOR_SKIP_BUILD:-}" != 1 ]; then
+  echo "Building in $BUILD ..."
+  build_all "$BUILD" > "$RUN/build.log" 2>&1 || { tail -n 40 "$RUN/build.log"; exit 1; }
+fi
+FLOOR_BIN="$BUILD/benchbin/vor_bench_floor"
+[ -x "$FLOOR_BIN" ] || { echo "The floor program $FLOOR_BIN is not built" >&2; exit 1; }
+
+PGDIR="$RUN/pg"
+PGPORT=5432
+POOLDIR="$RUN/pooler"
+SECRET="$RUN/secret"
+mkdir -p "$SECRET"
+chmod 700 "$SECRET"
+if [ ! -s "$SECRET/dbpassword" ]; then
+  head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$SECRET/dbpassword"
+fi
+DBPASS=$(cat "$SECRET/dbpassword")
+
+LIGHTTPD_PIDS=()
+stop_all() {
+  trap - INT TERM EXIT
+  local pid
+  for pid in "${LIGHTTPD_PIDS[@]}"; do
+    kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  pooler_stop "$POOLDIR"
+  pg_stop "$PGDIR"
+}
+trap stop_all EXIT
+trap 'exit 130' INT TERM
+
+psql_vor() {
+  PGPASSWORD="$DBPASS" PGCLIENTENCODING=WIN1252 psql -X -q -At -v ON_ERROR_STOP=1 -h "$PGDIR/sock" -p "$PGPORT" -U vor "$@"
+}
+
+seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }'; }
+
+#-----------------------------------------------------------------------------------------
+# The database: the generated company as a template, and a fresh working copy "vor"
+#-----------------------------------------------------------------------------------------
+
+pg_start "$PGDIR" "$PGPORT" scram-sha-256
+
+TEMPLATE="vorbench_${SIZE}_${SEED}"
+shopt -s nullglob
+INPUT_FILES=("$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql "$REPO/bench/generate.sql")
+shopt -u nullglob
+INPUTS=$(cat "${INPUT_FILES[@]}" | md5sum | cut -c1-32)
+LOADED=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc \
+  "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$TEMPLATE'")
+LOAD_NOTE="loaded earlier from the same schema, demo data and generator"
+if [ "$LOADED" != "$INPUTS" ] || [ "${VOR_BENCH_RELOAD:-}" = 1 ]; then
+  echo "Generating the $SIZE company (seed $SEED) ..."
+  started=$(date +%s.%N)
+  load_database "$PGDIR" "$PGPORT" "$TEMPLATE" "$DBPASS"
+  psql_vor -d "$TEMPLATE" -v seed="$SEED" -v size="$SIZE" -f "$REPO/bench/generate.sql"
+  pg_super "$PGDIR" "$PGPORT" postgres -c "COMMENT ON DATABASE $TEMPLATE IS '$INPUTS'" >/dev/null
+  LOAD_NOTE="generated in $(seconds_since "$started") s (schema, demo data and generator)"
+fi
+pg_super "$PGDIR" "$PGPORT" postgres -c "DROP DATABASE IF EXISTS vor WITH (FORCE)" >/dev/null
+pg_super "$PGDIR" "$PGPORT" postgres -c "CREATE DATABASE vor OWNER vor TEMPLATE $TEMPLATE STRATEGY FILE_COPY" >/dev/null
+INDEX_NOTE="with the schema's indexes"
+if [ "${VOR_BENCH_INDEXES:-1}" = 0 ]; then
+  psql_vor -d vor <<'SQL'
+DO $$
+DECLARE r record;
+BEGIN
+  FOR r IN SELECT i.indexname FROM pg_indexes i
+            WHERE i.schemaname = 'public'
+              AND NOT EXISTS (SELECT 1 FROM pg_constraint c WHERE c.conname = i.indexname) LOOP
+    EXECUTE format('DROP INDEX public.%I', r.indexname);
+  END LOOP;
+END $$;
+SQL
+  INDEX_NOTE="WITHOUT the schema's secondary indexes (VOR_BENCH_INDEXES=0)"
+fi
+
+COUNTS=$(psql_vor -d vor -F ' ' -c "SELECT (SELECT count(*) FROM VOR_Users), (SELECT count(*) FROM QZ_Project),
+  (SELECT count(*) FROM TIME_TimeTable), (SELECT count(*) FROM TIME_Extra), (SELECT max(RegDate) FROM TIME_TimeTable)")
+read -r N_USERS N_PROJECTS N_TIME N_EXTRA LAST_DAY <<<"$COUNTS"
+
+# The benchmark user: the active member with the most open projects, and his last day.
+BENCH_USER=$(psql_vor -d vor -c "
+  SELECT u.UserName FROM QZ_Users u JOIN VOR_Users v ON v.UserName = u.UserName
+   WHERE u.Active_Status = 1 AND u.User_Role = 3
+   ORDER BY (SELECT count(DISTINCT m.ProjectID) FROM QZ_Project_Phase_Part_Members m
+               JOIN QZ_Project p ON p.ProjectID = m.ProjectID
+              WHERE m.UserName = u.UserName AND p.State IN (1, 2)) DESC, u.UserName
+   LIMIT 1")
+PLACE=$(psql_vor -d vor -F ' ' -v u="$BENCH_USER" <<'SQL'
+SELECT RegDate, ProjectID, PhaseID, PartID FROM TIME_TimeTable
+ WHERE UserName = :'u' AND RegDate = (SELECT max(RegDate) FROM TIME_TimeTable WHERE UserName = :'u')
+ ORDER BY DayPos DESC LIMIT 1;
+SQL
+)
+read -r BENCH_DAY BENCH_PROJECT BENCH_ACTIVITY BENCH_PART <<<"$PLACE"
+NEWDAY=$(date -d "$LAST_DAY + 1 day" +%F)
+
+session_cookie() {
+  local user="$1" id
+  [ "$user" = - ] && return 0
+  id="Bench$(printf '%s' "$user" | md5sum | cut -c1-25)"
+  psql_vor -d vor -v id="$id" -v u="$user" >/dev/null <<'SQL'
+INSERT INTO VOR_UserSessions (SessionID, UserName) VALUES (:'id', :'u') ON CONFLICT (SessionID) DO NOTHING;
+SQL
+  printf 'SessionID=%s' "$id"
+}
+
+fill_placeholders() {
+  local s="$1"
+  s="${s//@user/$BENCH_USER}"
+  s="${s//@day/$BENCH_DAY}"
+  s="${s//@project/$BENCH_PROJECT}"
+  s="${s//@activity/$BENCH_ACTIVITY}"
+  s="${s//@part/$BENCH_PART}"
+  printf '%s' "$s"
+}
+
+#-----------------------------------------------------------------------------------------
+# The web server, twice: straight to PostgreSQL, and through the pooler
+#-----------------------------------------------------------------------------------------
+
+"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$PGDIR/sock" "$PGPORT" "$DBPASS"
+CGI_DIR="$RUN/www/time/cgi"
+install -m 755 "$FLOOR_BIN" "$CGI_DIR/vor_bench_floor.exe"
+
+pooler_start "$POOLDIR" "$PGDIR/sock" "$PGPORT" "$DBPASS" $((CONNECTIONS + 4))
+write_odbcinst "$RUN/odbc-pooler"
+write_odbcini "$RUN/odbc-pooler/odbc.ini" "$POOLDIR/sock" "$VOR_POOLER_PORT" vor
+chmod 755 "$RUN/odbc-pooler"
+chmod 644 "$RUN/odbc-pooler/"*.ini
+
+free_port() {
+  local p="$1"
+  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
+  echo "$p"
+}
+
+# start_web CONFIG_NAME ODBC_DIR: a lighttpd on a free port whose programs use ODBC_DIR.
+start_web() {
+  local name="$1" odbc="$2" port _
+  port=$(free_port 18180)
+  sed -e "s/@PORT@/$port/" -e "s#$RUN/odbc\"#$odbc\"#" -e "s#$RUN/odbc/odbc.ini#$odbc/odbc.ini#" \
+    -e "s#lighttpd/error.log#lighttpd/error-$name.log#" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd-$name.conf"
+  /usr/sbin/lighttpd -tt -f "$RUN/lighttpd-$name.conf" >/dev/null
+  /usr/sbin/lighttpd -D -f "$RUN/lighttpd-$name.conf" &
+  LIGHTTPD_PIDS+=($!)
+  for _ in $(seq 50); do
+    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && break
+    sleep 0.1
+  done
+  WEB_PORT=$port
+}
+start_web direct "$RUN/odbc"
+PORT_DIRECT=$WEB_PORT
+start_web pooled "$RUN/odbc-pooler"
+PORT_POOLED=$WEB_PORT
+
+#-----------------------------------------------------------------------------------------
+# Measuring
+#-----------------------------------------------------------------------------------------
+
+# run_wrk PORT PATH METHOD BODY COOKIE CONNECTIONS SECONDS: sets R_RPS R_P50 R_P99 R_REQ
+# R_ERR R_BAD (empty R_RPS when wrk gave no result).
+run_wrk() {
+  local port="$1" path="$2" method="$3" body="$4" cookie="$5" conns="$6" secs="$7" threads out line _
+  threads=$((THREADS < conns ? THREADS : conns))
+  out=$(BENCH_METHOD="$method" BENCH_BODY="$body" BENCH_COOKIE="$cookie" BENCH_THREADS="$threads" \
+    BENCH_NEWDAY="$NEWDAY" wrk -t"$threads" -c"$conns" -d"${secs}s" --timeout 30s -s "$REPO/bench/wrk.lua" \
+    "http://127.0.0.1:$port$path" 2>&1) || true
+  line=$(grep '^RESULT ' <<<"$out" | tail -n 1 || true)
+  R_RPS='' R_P50='' R_P99='' R_REQ='' R_ERR='' R_BAD=''
+  [ -n "$line" ] && read -r _ R_RPS R_P50 R_P99 R_REQ R_ERR R_BAD <<<"$line"
+  [ -n "$R_RPS" ] || echo "$out" > "$RUN/wrk-failed.txt"
+}
+
+# check_page PORT PATH METHOD BODY COOKIE: one request with curl; true when it answers 200
+# with a page of its own (a redirect to the sign-in program means the session failed).
+check_page() {
+  local port="$1" path="$2" method="$3" body="$4" cookie="$5" code args=()
+  [ -n "$cookie" ] && args+=(-H "Cookie: $cookie")
+  if [ "$method" = POST ]; then
+    args+=(-H 'Content-Type: application/x-www-form-urlencoded' --data-binary "${body//@newday/$NEWDAY}")
+  fi
+  code=$(curl -s -o "$RUN/last-page.html" -D "$RUN/last-headers.txt" -w '%{http_code}' "${args[@]}" \
+    "http://127.0.0.1:$port$path") || true
+  CHECK_CODE=$code
+  [ "$code" = 200 ]
+}
+
+# peak_memory PROGRAM METHOD DATA COOKIE: the peak resident memory in MB of one request of
+# the program, run as the web server runs it (its folder, its account, the CGI variables).
+peak_memory() {
+  local program="$1" method="$2" data="$3" cookie="$4" report vars=()
+  report=$(mktemp /tmp/vor-bench-time.XXXXXX)
+  chown www-data "$report"
+  vars=(PATH=/usr/bin:/bin ODBCSYSINI="$RUN/odbc" ODBCINI="$RUN/odbc/odbc.ini" GATEWAY_INTERFACE=CGI/1.1
+    SERVER_NAME=127.0.0.1 SERVER_PORT="$PORT_DIRECT" SCRIPT_NAME="/time/cgi/$program.exe" REQUEST_METHOD="$method")
+  [ -n "$cookie" ] && vars+=(HTTP_COOKIE="$cookie")
+  data="${data//@newday/$NEWDAY}"
+  if [ "$method" = POST ]; then
+    vars+=(CONTENT_TYPE=application/x-www-form-urlencoded CONTENT_LENGTH="${#data}" QUERY_STRING=)
+    (cd "$CGI_DIR" && printf '%s' "$data" | runuser -u www-data -- env -i "${vars[@]}" \
+      /usr/bin/time -v -o "$report" "./$program.exe" >/dev/null 2>&1) || true
+  else
+    (cd "$CGI_DIR" && runuser -u www-data -- env -i "${vars[@]}" QUERY_STRING="$data" \
+      /usr/bin/time -v -o "$report" "./$program.exe" </dev/null >/dev/null 2>&1) || true
+  fi
+  awk -F: '/Maximum resident set size/ { printf "%.1f", $2 / 1024 }' "$report"
+  rm -f "$report"
+}
+
+# The floor's own phase times (the comment it ends its page with), averaged over requests.
+phase_times() {
+  local port="$1" cookie="$2" i
+  for i in $(seq "$PHASE_SAMPLES"); do
+    curl -s -H "Cookie: $cookie" "http://127.0.0.1:$port/time/cgi/vor_bench_floor.exe" || true
+  done | awk '/<!-- phases ms:/ { n++; c += $5; k += $7; q += $9; d += $11 }
+    END { if (n) printf "config %.2f ms, connect %.2f ms, query %.2f ms, disconnect %.2f ms (%d requests)", c/n, k/n, q/n, d/n, n }'
+}
+
+TABLE=()     # result rows: label|program|rps|p50|p99|ratio|memory|note
+FLOOR_RPS=''
+
+ratio_of() {
+  if [ -n "$1" ] && [ -n "$FLOOR_RPS" ]; then
+    awk -v a="$1" -v b="$FLOOR_RPS" 'BEGIN { if (b > 0) printf "%.2f", a / b }'
+  fi
+}
+
+# measure_page LABEL PROGRAM METHOD DATA USER [PORT]: one row of the result table.
+measure_page() {
+  local label="$1" program="$2" method="$3" data="$4" user="$5" port="${6:-$PORT_DIRECT}"
+  local cookie path body='' memory
+  if [ ! -x "$CGI_DIR/$program.exe" ]; then
+    echo "  $label: skipped, $program is not built"
+    TABLE+=("$label|$program||||||skipped: $program is not built")
+    return 0
+  fi
+  data=$(fill_placeholders "$data")
+  user=$(fill_placeholders "$user")
+  cookie=$(session_cookie "$user")
+  path="/time/cgi/$program.exe"
+  if [ "$method" = POST ]; then body="$data"; elif [ -n "$data" ]; then path="$path?$data"; fi
+  if ! check_page "$port" "$path" "$method" "$body" "$cookie"; then
+    echo "  $label: skipped, the page answered $CHECK_CODE (see $RUN/last-headers.txt)"
+    TABLE+=("$label|$program||||||skipped: answered $CHECK_CODE")
+    return 0
+  fi
+  run_wrk "$port" "$path" "$method" "$body" "$cookie" 2 2   # warm the caches
+  run_wrk "$port" "$path" "$method" "$body" "$cookie" "$CONNECTIONS" "$DURATION"
+  memory=$(peak_memory "$program" "$method" "$data" "$cookie")
+  if [ -z "$R_RPS" ]; then
+    TABLE+=("$label|$program|||||$memory|wrk gave no result (see $RUN/wrk-failed.txt)")
+    return 0
+  fi
+  local note=''
+  [ "${R_ERR:-0}" != 0 ] && note="$R_ERR socket errors "
+  [ "${R_BAD:-0}" != 0 ] && note="$note$R_BAD answers not 2xx/3xx"
+  [ -z "$FLOOR_RPS" ] && [ "$label" = floor ] && FLOOR_RPS=$R_RPS
+  TABLE+=("$label|$program|$R_RPS|$R_P50|$R_P99|$(ratio_of "$R_RPS")|$memory|$note")
+  printf '  %-22s %9s req/s  median %8s ms  p99 %8s ms  peak %5s MB\n' "$label" "$R_RPS" "$R_P50" "$R_P99" "$memory"
+}
+
+echo
+echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows ($LOAD_NOTE)"
+echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores; $CONNECTIONS connections, ${DURATION} s a page; $INDEX_NOTE"
+echo
+echo "Pages (bench/pages.txt):"
+trim() {
+  local s="$1"
+  s="${s#"${s%%[![:space:]]*}"}"
+  printf '%s' "${s%"${s##*[![:space:]]}"}"
+}
+while IFS= read -r line; do
+  [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
+  IFS='|' read -r label program method data user <<<"$line"
+  measure_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$data")" "$(trim "$user")"
+done < "$REPO/bench/pages.txt"
+FLOOR_COOKIE=$(session_cookie "$BENCH_USER")
+
+echo
+echo "The floor's phases under the same load:"
+measure_page "floor: start only" vor_bench_floor GET "Stop=start" "$BENCH_USER"
+measure_page "floor: connect, no query" vor_bench_floor GET "Stop=connect" "$BENCH_USER"
+measure_page "floor via pgbouncer" vor_bench_floor GET "" "$BENCH_USER" "$PORT_POOLED"
+measure_page "floor via pgbouncer: connect" vor_bench_floor GET "Stop=connect" "$BENCH_USER" "$PORT_POOLED"
+
+echo
+echo "One request at a time (median latency, ${SEQUENTIAL_SECONDS} s each):"
+SEQUENTIAL=()
+sequential() {
+  local label="$1" port="$2" path="$3"
+  run_wrk "$port" "$path" GET "" "$FLOOR_COOKIE" 1 "$SEQUENTIAL_SECONDS"
+  SEQUENTIAL+=("$label|$R_P50|$R_RPS")
+  printf '  %-34s median %8s ms  (%s req/s)\n' "$label" "$R_P50" "$R_RPS"
+}
+sequential "static file (lighttpd alone)" "$PORT_DIRECT" /time/style.css
+sequential "floor: start only" "$PORT_DIRECT" "/time/cgi/vor_bench_floor.exe?Stop=start"
+sequential "floor: connect, no query" "$PORT_DIRECT" "/time/cgi/vor_bench_floor.exe?Stop=connect"
+sequential "floor" "$PORT_DIRECT" /time/cgi/vor_bench_floor.exe
+sequential "floor via pgbouncer: connect" "$PORT_POOLED" "/time/cgi/vor_bench_floor.exe?Stop=connect"
+sequential "floor via pgbouncer" "$PORT_POOLED" /time/cgi/vor_bench_floor.exe
+PHASES_DIRECT=$(phase_times "$PORT_DIRECT" "$FLOOR_COOKIE")
+PHASES_POOLED=$(phase_times "$PORT_POOLED" "$FLOOR_COOKIE")
+echo "  inside the floor, direct:       $PHASES_DIRECT"
+echo "  inside the floor, via pgbouncer: $PHASES_POOLED"
+
+echo
+echo "The pages' queries with and without the secondary indexes (median ms of planning and execution):"
+QUERIES=$(psql_vor -d vor -P format=aligned -P footer=off -v user="$BENCH_USER" -v day="$BENCH_DAY" \
+  -v project="$BENCH_PROJECT" -v activity="$BENCH_ACTIVITY" -v part="$BENCH_PART" -f "$REPO/bench/queries.sql")
+echo "$QUERIES"
+
+#-----------------------------------------------------------------------------------------
+# The report
+#-----------------------------------------------------------------------------------------
+
+RESULTS="$RUN/results.md"
+{
+  echo "# Benchmark run of $(date '+%Y-%m-%d %H:%M')"
+  echo
+  echo "Machine: $CORES cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), $(free -g | awk '/^Mem:/ { print $2 }') GiB."
+  echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows; $LOAD_NOTE."
+  echo "Load: wrk, $CONNECTIONS connections, $THREADS threads, $DURATION s a page, loopback; $INDEX_NOTE."
+  echo "Benchmark user $BENCH_USER, day $BENCH_DAY."
+  echo
+  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | peak MB | note |"
+  echo "|---|---|---:|---:|---:|---:|---:|---|"
+  for row in "${TABLE[@]}"; do
+    IFS='|' read -r label program rps p50 p99 ratio memory note <<<"$row"
+    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $memory | $note |"
+  done
+  echo
+  echo "One request at a time:"
+  echo
+  echo "| request | median ms | requests/s |"
+  echo "|---|---:|---:|"
+  for row in "${SEQUENTIAL[@]}"; do
+    IFS='|' read -r label p50 rps <<<"$row"
+    echo "| $label | $p50 | $rps |"
+  done
+  echo
+  echo "Inside the floor (its own clock, mean of $PHASE_SAMPLES requests): direct: $PHASES_DIRECT; via pgbouncer: $PHASES_POOLED."
+  echo
+  echo "Queries (median ms of planning and execution):"
+  echo
+  echo '```'
+  echo "$QUERIES"
+  echo '```'
+} > "$RESULTS"
+echo
+echo "Results written to $RESULTS"
