@@ -3,9 +3,11 @@
 #include "VOR_Global.h"
 
 #include "amounts.h"
+#include "daytotals.h"
 #include "escape.h"
 #include "login.h"
 #include "pageout.h"
+#include "reflists.h"
 #include "sqllog.h"
 #include "template.h"
 #include "timefmt.h"

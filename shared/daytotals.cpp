@@ -1,0 +1,173 @@
+#include "daytotals.h"
+
+#include "db.h"
+#include "dialect.h"
+#include "login.h"
+#include "sqlbuilder.h"
+#include "sqllog.h"
+#include "timefmt.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+// Differences wrap like the 32-bit slots they are stored in, instead of overflowing.
+int difference(int a, int b)
+{
+    return static_cast<int>(static_cast<std::int64_t>(a) - b);
+}
+
+// The user and date conditions that every branch shares, after " WHERE 1 = 1".
+std::optional<SqlBuilder> userAndDateCondition(std::string_view userResultUnit, int userGroupId,
+                                               std::string_view userName, std::string_view fromDate,
+                                               std::string_view toDate)
+{
+    SqlBuilder cond;
+    if (!userName.empty() && userName != "X") {
+        cond << " AND a.UserName = " << text(userName);
+    } else {
+        if (userGroupId >= 0)
+            cond << " AND a.UserName IN( SELECT UserName From QZ_Users WHERE UserGroupID = " << num(userGroupId)
+                 << " )";
+        if (!userResultUnit.empty())
+            cond << " AND a.UserName IN( SELECT UserName From QZ_Users WHERE ResultUnit = " << text(userResultUnit)
+                 << " )";
+    }
+    if (!fromDate.empty()) {
+        const std::optional<SqlPiece> from = sqlDate(dbmsName, fromDate);
+        if (!from) return std::nullopt;
+        cond << " AND a.RegDate >= " << *from;
+    }
+    if (!toDate.empty()) {
+        const std::optional<SqlPiece> to = sqlDate(dbmsName, toDate);
+        if (!to) return std::nullopt;
+        cond << " AND a.RegDate <= " << *to;
+    }
+    return cond;
+}
+
+} // namespace
+
+int percentOf(int a, int b)
+{
+    if (b == 0) return a == 0 ? 0 : 999;
+    // Worked out in 64 bits: a * 100 of a large sum must not overflow.
+    const std::int64_t q = static_cast<std::int64_t>(a) * 100 / b;
+    return static_cast<int>(std::clamp<std::int64_t>(q, INT_MIN, INT_MAX));
+}
+
+void completeDayTotals(DayTotals& record)
+{
+    auto& s = record.slots;
+    const int working = s[kSlotWorking];
+    const int planned = s[kSlotPlanned];
+    const int registered = s[kSlotRegistered];
+    const int debitable = s[kSlotDebitable];
+    s[kSlotWorkMinusPlanned] = difference(working, planned);
+    s[kSlotWorkMinusRegistered] = difference(working, registered);
+    s[kSlotPlannedMinusRegistered] = difference(planned, registered);
+    s[kSlotPlannedPercentOfWork] = percentOf(planned, working);
+    s[kSlotWorkMinusDebitable] = difference(working, debitable);
+    s[kSlotPlannedMinusDebitable] = difference(planned, debitable);
+    s[kSlotRegisteredPercentOfPlanned] = percentOf(registered, planned);
+    s[kSlotRegisteredMinusDebitable] = difference(registered, debitable);
+    s[kSlotRegisteredPercentOfWork] = percentOf(registered, working);
+    s[kSlotDebitablePercentOfWork] = percentOf(debitable, working);
+    s[kSlotDebitablePercentOfRegistered] = percentOf(debitable, registered);
+    s[kSlotDebitablePercentOfPlanned] = percentOf(debitable, planned);
+    s[kSlotRegisteredMinusWork] = difference(registered, working);
+}
+
+DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std::string_view projectResultUnit,
+                         int projectId, int phaseId, int partId, std::string_view userResultUnit, int userGroupId,
+                         std::string_view userName, std::string_view fromDate, std::string_view toDate, int flags)
+{
+    DayTotalsList days;
+    if ((flags & (kDayWorking | kDayPlanned | kDayRegistered | kDayDebitable)) == 0) return days;
+    const std::optional<SqlBuilder> condition =
+        userAndDateCondition(userResultUnit, userGroupId, userName, fromDate, toDate);
+    if (!condition) return days;
+
+    // Working time belongs to users, not to projects: only the later branches are narrowed
+    // to the place and to the project's attributes.
+    SqlBuilder place;
+    place << *condition;
+    if (projectId > 0) place << " AND a.ProjectID = " << num(projectId);
+    if (phaseId > 0) place << " AND a.PhaseID = " << num(phaseId);
+    if (partId > 0) place << " AND a.PartID = " << num(partId);
+    SqlBuilder projectTable;
+    if (projectGroup > 0 || projectType > 0 || customerId > 0 || !projectResultUnit.empty()) {
+        projectTable << ", QZ_Project p";
+        place << " AND a.ProjectID = p.ProjectID";
+        if (projectGroup > 0) place << " AND p.ProjectGroup = " << num(projectGroup);
+        if (projectType > 0) place << " AND p.ProjectType = " << num(projectType);
+        if (customerId > 0) place << " AND p.CustomerID = " << num(customerId);
+        if (!projectResultUnit.empty()) place << " AND p.ResultUnit = " << text(projectResultUnit);
+    }
+
+    SqlBuilder sql;
+    auto unionAll = [&sql]() {
+        if (!sql.empty()) sql << " UNION ALL ";
+    };
+    if (flags & kDayWorking)
+        sql << "SELECT a.RegDate, SUM(a.WorkingTime), 0, 0, 0 FROM QZ_UserCalendar a WHERE 1 = 1" << *condition
+            << " GROUP BY a.RegDate";
+    if (flags & kDayPlanned) {
+        unionAll();
+        sql << "SELECT a.RegDate, 0, SUM(a.PlannedTime), 0, 0 FROM QZ_PlannedTime a" << projectTable
+            << " WHERE 1 = 1" << place << " GROUP BY a.RegDate";
+    }
+    if (flags & kDayRegistered) {
+        unionAll();
+        sql << "SELECT a.RegDate, 0, 0, SUM(a.RegTime), 0 FROM TIME_TimeTable a" << projectTable << " WHERE 1 = 1"
+            << place << " GROUP BY a.RegDate";
+    }
+    if (flags & kDayDebitable) {
+        unionAll();
+        sql << "SELECT a.RegDate, 0, 0, 0, SUM(a.RegTime) FROM TIME_TimeTable a, QZ_TimeTypes b" << projectTable
+            << " WHERE 1 = 1" << place << " AND a.TimeTypeID = b.TimeTypeID AND b.IsDebitable = 1"
+            << " GROUP BY a.RegDate";
+    }
+    sql << " ORDER BY 1";
+
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return days;
+    }
+    SQL_TIMESTAMP_STRUCT stamp{};
+    int working = 0, planned = 0, registered = 0, debitable = 0;
+    st.bindCol(1, stamp);
+    st.bindCol(2, working);
+    st.bindCol(3, planned);
+    st.bindCol(4, registered);
+    st.bindCol(5, debitable);
+
+    std::int64_t currentDay = 0;
+    int rc = 0;
+    while ((rc = st.fetch()) == 0) {
+        const std::int64_t day = timestampToLocalSeconds(stamp);
+        // The first row opens the first record; later ones only when the date moves on.
+        if (days.empty() || day != currentDay) {
+            if (!days.empty()) completeDayTotals(days.back());
+            days.emplace_back();
+            currentDay = day;
+        }
+        DayTotals& d = days.back();
+        timestampToTm(d.date, stamp);
+        d.slots[kSlotWorking] += working;
+        d.slots[kSlotPlanned] += planned;
+        d.slots[kSlotRegistered] += registered;
+        d.slots[kSlotDebitable] += debitable;
+        stamp = SQL_TIMESTAMP_STRUCT{};
+        working = planned = registered = debitable = 0;
+    }
+    if (!days.empty()) completeDayTotals(days.back());
+    if (rc == -1) logSqlError(st);
+    return days;
+}
+
+void freeDayTotals(DayTotalsList& list) { DayTotalsList().swap(list); }

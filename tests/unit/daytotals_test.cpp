@@ -1,0 +1,42 @@
+// The derived slots of time per day.
+#include "daytotals.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+TEST(PercentOf, TruncatesTowardZeroAndGives999ForNothing)
+{
+    struct Case {
+        int a, b, expected;
+    };
+    const Case cases[] = {
+        {2, 3, 66},     {-2, 3, -66},   {300, 240, 125}, {300, 480, 62},
+        {5, 0, 999},    {-5, 0, 999},   {0, 0, 0},       {0, 7, 0},
+        // A sum too large for a * 100 in 32 bits still gives its percentage.
+        {INT_MAX, INT_MAX, 100},
+    };
+    for (const Case& c : cases) EXPECT_EQ(percentOf(c.a, c.b), c.expected) << c.a << " of " << c.b;
+}
+
+TEST(CompleteDayTotals, FillsTheDerivedSlotsFromTheFourMeasures)
+{
+    DayTotals d;
+    d.slots[kSlotWorking] = 480;
+    d.slots[kSlotPlanned] = 240;
+    d.slots[kSlotRegistered] = 300;
+    completeDayTotals(d);
+    EXPECT_EQ(d.slots[kSlotWorkMinusPlanned], 240);
+    EXPECT_EQ(d.slots[kSlotWorkMinusRegistered], 180);
+    EXPECT_EQ(d.slots[kSlotPlannedMinusRegistered], -60);
+    EXPECT_EQ(d.slots[kSlotPlannedPercentOfWork], 50);
+    EXPECT_EQ(d.slots[kSlotRegisteredPercentOfPlanned], 125);
+    EXPECT_EQ(d.slots[kSlotRegisteredPercentOfWork], 62);
+    EXPECT_EQ(d.slots[kSlotRegisteredMinusWork], -180);
+    EXPECT_EQ(d.slots[kSlotDebitablePercentOfRegistered], 0);
+    EXPECT_EQ(d.slots[0], 0);
+}
+
+} // namespace
