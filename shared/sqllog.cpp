@@ -146,6 +146,19 @@ void findInsertedPasswords(std::string_view s, std::vector<Range>& masks)
     }
 }
 
+// The text a quoted literal stands for: without its quotes, doubled apostrophes single.
+std::string literalValue(std::string_view literal)
+{
+    std::string value;
+    std::size_t end = literal.size();
+    if (end >= 2 && literal[end - 1] == '\'') --end;
+    for (std::size_t i = 1; i < end; ++i) {
+        value.push_back(literal[i]);
+        if (literal[i] == '\'' && i + 1 < end && literal[i + 1] == '\'') ++i;
+    }
+    return value;
+}
+
 std::string localTimeText()
 {
     std::time_t now = std::time(nullptr);
@@ -170,7 +183,7 @@ std::string sourceFileName(std::string_view path)
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-std::string maskPasswords(std::string_view statement)
+std::string maskPasswords(std::string_view statement, std::vector<std::string>* secrets)
 {
     std::vector<Range> masks;
     findAssignedPasswords(statement, masks);
@@ -184,9 +197,19 @@ std::string maskPasswords(std::string_view statement)
         out.append(statement.substr(at, m.first - at));
         out.append("'***'");
         at = m.second;
+        if (secrets) secrets->push_back(literalValue(statement.substr(m.first, m.second - m.first)));
     }
     out.append(statement.substr(at));
     return out;
+}
+
+void maskSecrets(std::string& text, const std::vector<std::string>& secrets)
+{
+    for (const std::string& secret : secrets) {
+        if (secret.empty()) continue;
+        for (std::size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at + 3))
+            text.replace(at, secret.size(), "***");
+    }
 }
 
 std::string formatSqlLogRecord(const std::string& localTime, const std::string& sourceFile, int line,
@@ -217,7 +240,9 @@ int logSqlError(const std::string& sourceFile, int line, const std::string& stat
     std::ofstream file(folder + kSqlLogFileName, std::ios::app | std::ios::binary);
     if (!file) return 0;
 
-    std::string text = maskPasswords(statement);
+    std::vector<std::string> secrets;
+    std::string text = maskPasswords(statement, &secrets);
+    maskSecrets(message, secrets);
     flattenWhitespace(text);
     flattenWhitespace(sqlState);
     flattenWhitespace(message);

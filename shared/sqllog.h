@@ -12,6 +12,7 @@
 #include <source_location>
 #include <string>
 #include <string_view>
+#include <vector>
 
 inline constexpr const char* kSqlLogFileName = "QZ_sqllog.log";
 
@@ -34,7 +35,11 @@ std::string sourceFileName(std::string_view path);
 // The statement with the quoted values that belong to a password column replaced by '***':
 // "PassWord = '...'" (any letter case, any column whose name contains "password" or "pwd")
 // and the matching value of "(..., PassWord, ...) VALUES (..., '...', ...)".
-std::string maskPasswords(std::string_view statement);
+// The masked values are added to `secrets` (as the texts they stand for) when it is given.
+std::string maskPasswords(std::string_view statement, std::vector<std::string>* secrets = nullptr);
+
+// Every occurrence of a secret in the text becomes "***" (a driver may quote a value back).
+void maskSecrets(std::string& text, const std::vector<std::string>& secrets);
 
 // The record's bytes: time and user line, the state line when `sqlState` or `message` is not
 // empty, the statement line and an empty line. Inputs are used as given (already flattened).

@@ -182,3 +182,13 @@ TEST_F(LoginCheck, BrowserFlagsComeFromTheUserAgent)
     CgiResult r = probe(cookie, "", {{"HTTP_USER_AGENT", "Mozilla/4.0 (compatible; MSIE 5.5; Windows NT 5.0)"}});
     EXPECT_EQ(field(r, "browser"), "11001100");
 }
+
+TEST_F(LoginCheck, FailedUserReadIsLoggedAndRefused)
+{
+    std::string cookie = env_.signIn("member");
+    db_.exec("ALTER TABLE QZ_Users RENAME COLUMN EmployeType TO EmployeKind;");
+    EXPECT_EQ(probe(cookie).out, kCheckFailedRedirect);
+    std::string log = env_.sqlLog();
+    EXPECT_NE(log.find("login.cpp  line:"), std::string::npos) << log;
+    EXPECT_NE(log.find("FROM QZ_Users WHERE UserName = 'member' \n\n"), std::string::npos) << log;
+}

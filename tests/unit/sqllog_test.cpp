@@ -58,3 +58,13 @@ TEST(SqlLog, RecordBytes)
               "2024-03-05 14:07:09\ta.cpp  line:7  user: \n"
               "\t\t\tSELECT 1 \n\n");
 }
+
+TEST(SqlLog, MaskedValuesAreAlsoMaskedInTheDriversMessage)
+{
+    std::vector<std::string> secrets;
+    maskPasswords("UPDATE VOR_Users SET PassWord = 'it''s me' WHERE UserName = 'bo'", &secrets);
+    ASSERT_EQ(secrets, std::vector<std::string>{"it's me"});
+    std::string message = "invalid input: \"it's me\" and it's me again";
+    maskSecrets(message, secrets);
+    EXPECT_EQ(message, "invalid input: \"***\" and *** again");
+}

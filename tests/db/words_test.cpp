@@ -1,0 +1,119 @@
+// The page texts read from VOR_MultiLingua in the signed-in user's language.
+#include "words.h"
+
+#include "login_fixture.h"
+
+namespace {
+
+class PageTextsDb : public LoginServicesDb {
+protected:
+    void SetUp() override
+    {
+        LoginServicesDb::SetUp();
+        if (IsSkipped()) return;
+        // The month and day keys are put back as they were after the test.
+        db_.exec("DROP TABLE IF EXISTS words_test_saved;"
+                 "CREATE TABLE words_test_saved AS SELECT * FROM VOR_MultiLingua"
+                 " WHERE Program IN ('Time_Months', 'QZ_Months', 'Time_Days');"
+                 "DELETE FROM VOR_MultiLingua WHERE Program IN ('T_Words', 'Time_Months', 'QZ_Months', 'Time_Days');"
+                 "INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES"
+                 " ('T_Words', 5, 'Fem', 'Five'), ('T_Words', 1, 'Ett', 'One'), ('T_Words', 3, 'Tre', NULL),"
+                 " ('T_Other', 2, 'Tv\xE5', 'Two');"
+                 "INSERT INTO VOR_MultiLingua (Program, ID, SE, UK)"
+                 " SELECT 'Time_Months', m, 'tm' || m, 'Month' || m FROM generate_series(1, 12) m;"
+                 "INSERT INTO VOR_MultiLingua (Program, ID, SE, UK)"
+                 " SELECT 'QZ_Months', 100 + m, 'qm' || m, 'QMonth' || m FROM generate_series(1, 12) m;"
+                 "INSERT INTO VOR_MultiLingua (Program, ID, SE, UK)"
+                 " SELECT 'Time_Days', d, 'dag' || d, 'Day' || d FROM generate_series(1, 7) d;");
+    }
+
+    void TearDown() override
+    {
+        freeWords(words);
+        if (testsupport::TestDatabase::available())
+            db_.exec("DELETE FROM VOR_MultiLingua"
+                     " WHERE Program IN ('T_Words', 'T_Other', 'Time_Months', 'QZ_Months', 'Time_Days');"
+                     "INSERT INTO VOR_MultiLingua SELECT * FROM words_test_saved;"
+                     "DROP TABLE words_test_saved;");
+        LoginServicesDb::TearDown();
+    }
+
+    static std::string listed(const WordList& list)
+    {
+        std::string out;
+        for (const WordEntry& w : list) out += std::to_string(w.ID) + "=" + w.text + ";";
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(PageTextsDb, OwnTextsInTheUsersLanguageOrderedById)
+{
+    StringPage page;
+    EXPECT_EQ(listed(getWords("T_Words", 0, page)), "1=One;3=;5=Five;");
+    currentUser.Language = "SE";
+    EXPECT_EQ(listed(getWords("T_Words", 0, page)), "1=Ett;3=Tre;5=Fem;");
+    EXPECT_EQ(page.text, "");
+    EXPECT_EQ(sqlLog(), "");
+}
+
+TEST_F(PageTextsDb, SharedTextsJoinTheProgramsTexts)
+{
+    currentUser.Language = "SE";
+    words = getWords("T_Words", 1);
+    EXPECT_EQ(getWord(1), "Ett");
+    EXPECT_EQ(getWord(40014), "Anv\xE4ndare");
+    EXPECT_EQ(getWord(2), "");
+    EXPECT_EQ(words.back().ID, 40018u);
+}
+
+TEST_F(PageTextsDb, LanguageNotInstalledFallsBackToTheDefault)
+{
+    for (const char* language : {"XX", "uk'", "U_K", ""}) {
+        currentUser.Language = language;
+        EXPECT_EQ(listed(getWords("T_Words", 0)), "1=One;3=;5=Five;") << language;
+    }
+}
+
+TEST_F(PageTextsDb, NoUsableLanguageLogsTheStatementAndShowsNoTexts)
+{
+    currentUser.Language = "XX";
+    defaultLanguage = "YY";
+    StringPage page;
+    EXPECT_TRUE(getWords("T_Words", 1, page).empty());
+    EXPECT_EQ(page.text, "Error in getWords()");
+    EXPECT_NE(sqlLog().find("words.cpp  line:"), std::string::npos) << sqlLog();
+}
+
+TEST_F(PageTextsDb, KeyIsQuoted)
+{
+    StringPage page;
+    EXPECT_TRUE(getWords("T_Words' OR Program <> '", 0, page).empty());
+    EXPECT_EQ(page.text, "");
+}
+
+TEST_F(PageTextsDb, MonthAndDayHelpers)
+{
+    StringPage options;
+    printMonthOptions(0, 3, options);
+    std::string expectedOptions;
+    for (int m = 1; m <= 12; ++m)
+        expectedOptions += "<option value='" + std::to_string(m) + "'" + (m == 3 ? " selected" : "") + ">Month" +
+                           std::to_string(m) + "</option>\n";
+    EXPECT_EQ(options.text, expectedOptions);
+
+    StringPage script;
+    printMonthNameScript(1, script);
+    std::string expectedScript;
+    for (int i = 0; i < 12; ++i)
+        expectedScript += "monthName[" + std::to_string(i) + "] = \"QMonth" + std::to_string(i + 1) + "\";\n";
+    EXPECT_EQ(script.text, expectedScript);
+
+    StringPage days;
+    currentUser.Language = "SE";
+    printDayNameScript(days);
+    std::string expected;
+    for (int d = 0; d < 7; ++d) expected += "dayName[" + std::to_string(d) + "] = \"dag" + std::to_string(d + 1) + "\"\n";
+    EXPECT_EQ(days.text, expected);
+}
