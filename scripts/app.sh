@@ -73,6 +73,7 @@ done
 cat <<MSG
 
 The application runs at:  http://127.0.0.1:$PORT/time/
+Sign in at:               http://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
 Demo logins (user / password):
   admin  / admin123    administrator
   leader / leader123   project leader
