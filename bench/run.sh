@@ -14,9 +14,11 @@
 #   VOR_BENCH_SIZE         small | medium | large (default medium; the argument wins)
 #   VOR_BENCH_SEED         seed of the generated company (default 1)
 #   VOR_BENCH_DIR          where the database, served files and results live (default /tmp/vor-bench)
-#   VOR_BENCH_DURATION     seconds of load per page (default 10)
+#   VOR_BENCH_DURATION     seconds of load per page and round (default 10)
+#   VOR_BENCH_ROUNDS       rounds over all pages; each page's median round counts (default 3)
 #   VOR_BENCH_CONNECTIONS  concurrent connections of the load (default twice the cores)
 #   VOR_BENCH_INDEXES=0    measure the pages without the schema's secondary indexes
+#   VOR_BENCH_PERF=1       also profile the floor under load with perf (by process and library)
 #   VOR_BENCH_RELOAD=1     generate the company anew even when it is loaded
 #   VOR_BUILD_DIR          the build to measure (default build/); VOR_SKIP_BUILD=1 uses it as it is
 #
@@ -35,6 +37,7 @@ if ! [[ "$SEED" =~ ^[0-9]{1,9}$ ]]; then echo "VOR_BENCH_SEED must be a number" 
 RUN="${VOR_BENCH_DIR:-/tmp/vor-bench}"
 BUILD="${VOR_BUILD_DIR:-$REPO/build}"
 DURATION="${VOR_BENCH_DURATION:-10}"
+ROUNDS="${VOR_BENCH_ROUNDS:-3}"
 CORES=$(nproc)
 CONNECTIONS="${VOR_BENCH_CONNECTIONS:-$((2 * CORES))}"
 THREADS=$((CORES < 4 ? CORES : 4))
@@ -274,10 +277,13 @@ ratio_of() {
   fi
 }
 
-# measure_page LABEL PROGRAM METHOD DATA USER [PORT]: one row of the result table.
-measure_page() {
+# prepare_page LABEL PROGRAM METHOD DATA USER [PORT]: checks one page with one request and
+# adds it to the pages to load (the P_ arrays), or adds its "skipped" row to the table.
+P_LABEL=() P_PROGRAM=() P_METHOD=() P_PATH=() P_BODY=() P_COOKIE=() P_PORT=() P_MEMORY=() P_RUNS=()
+mkdir -p "$RUN/pages"
+prepare_page() {
   local label="$1" program="$2" method="$3" data="$4" user="$5" port="${6:-$PORT_DIRECT}"
-  local cookie path body='' memory
+  local cookie path body=''
   if [ ! -x "$CGI_DIR/$program.exe" ]; then
     echo "  $label: skipped, $program is not built"
     TABLE+=("$label|$program||||||skipped: $program is not built")
@@ -293,26 +299,62 @@ measure_page() {
     TABLE+=("$label|$program||||||skipped: answered $CHECK_CODE")
     return 0
   fi
-  run_wrk "$port" "$path" "$method" "$body" "$cookie" 2 2   # warm the caches
-  run_wrk "$port" "$path" "$method" "$body" "$cookie" "$CONNECTIONS" "$DURATION"
-  memory=$(peak_memory "$program" "$method" "$data" "$cookie")
-  if [ -z "$R_RPS" ]; then
-    TABLE+=("$label|$program|||||$memory|wrk gave no result (see $RUN/wrk-failed.txt)")
-    return 0
-  fi
-  local note=''
-  [ "${R_ERR:-0}" != 0 ] && note="$R_ERR socket errors "
-  [ "${R_BAD:-0}" != 0 ] && note="$note$R_BAD answers not 2xx/3xx"
-  [ -z "$FLOOR_RPS" ] && [ "$label" = floor ] && FLOOR_RPS=$R_RPS
-  TABLE+=("$label|$program|$R_RPS|$R_P50|$R_P99|$(ratio_of "$R_RPS")|$memory|$note")
-  printf '  %-22s %9s req/s  median %8s ms  p99 %8s ms  peak %5s MB\n' "$label" "$R_RPS" "$R_P50" "$R_P99" "$memory"
+  cp "$RUN/last-page.html" "$RUN/pages/${label//[^A-Za-z0-9_-]/_}.html"
+  P_LABEL+=("$label") P_PROGRAM+=("$program") P_METHOD+=("$method") P_PATH+=("$path")
+  P_BODY+=("$body") P_COOKIE+=("$cookie") P_PORT+=("$port") P_RUNS+=("")
+  P_MEMORY+=("$(peak_memory "$program" "$method" "$data" "$cookie")")
+  TABLE+=("$label|@measured")
 }
 
+# measure_pages: loads every prepared page in turn, ROUNDS times, so that a change of the
+# machine's load during the run reaches all pages alike; a page's row is its median round
+# by requests per second, and its ratio is taken against the floor's median round.
+measure_pages() {
+  local round i
+  for ((i = 0; i < ${#P_LABEL[@]}; i++)); do   # warm the caches
+    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 2 2
+  done
+  for ((round = 1; round <= ROUNDS; round++)); do
+    for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION"
+      [ -n "$R_RPS" ] && P_RUNS[i]+="$R_RPS $R_P50 $R_P99 $R_ERR $R_BAD"$'\n'
+      printf '  round %d  %-30s %9s req/s  median %8s ms  p99 %8s ms\n' "$round" "${P_LABEL[i]}" \
+        "${R_RPS:-failed}" "$R_P50" "$R_P99"
+    done
+  done
+  local rows=() median rps p50 p99 err bad note
+  for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+    median=$(printf '%s' "${P_RUNS[i]}" | sort -n -k1,1 | awk '{ row[NR] = $0 } END { if (NR) print row[int((NR + 1) / 2)] }')
+    if [ -z "$median" ]; then
+      rows+=("${P_PROGRAM[i]}|||||${P_MEMORY[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
+      continue
+    fi
+    read -r rps p50 p99 err bad <<<"$median"
+    [ -z "$FLOOR_RPS" ] && [ "${P_LABEL[i]}" = floor ] && FLOOR_RPS=$rps
+    note=''
+    [ "${err:-0}" != 0 ] && note="$err socket errors "
+    [ "${bad:-0}" != 0 ] && note="$note$bad answers not 2xx/3xx"
+    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_MEMORY[i]}|$note")
+  done
+  # The measured rows in table order, with their ratios now that the floor is known.
+  local row label k=0
+  for ((i = 0; i < ${#TABLE[@]}; i++)); do
+    IFS='|' read -r label row <<<"${TABLE[i]}"
+    [ "$row" = @measured ] || continue
+    row=${rows[k]}
+    k=$((k + 1))
+    IFS='|' read -r _ rps _ <<<"$row"
+    TABLE[i]="$label|${row/@ratio/$(ratio_of "$rps")}"
+  done
+}
+
+LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
 echo
 echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows ($LOAD_NOTE)"
-echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores; $CONNECTIONS connections, ${DURATION} s a page; $INDEX_NOTE"
+echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores, load average $LOAD_BEFORE;"
+echo "$CONNECTIONS connections, $ROUNDS rounds of ${DURATION} s a page; $INDEX_NOTE"
 echo
-echo "Pages (bench/pages.txt):"
+echo "Pages (bench/pages.txt), the floor through pgbouncer and the floor cut short:"
 trim() {
   local s="$1"
   s="${s#"${s%%[![:space:]]*}"}"
@@ -321,16 +363,20 @@ trim() {
 while IFS= read -r line; do
   [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
   IFS='|' read -r label program method data user <<<"$line"
-  measure_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$data")" "$(trim "$user")"
+  prepare_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$data")" "$(trim "$user")"
 done < "$REPO/bench/pages.txt"
+prepare_page "floor via pgbouncer" vor_bench_floor GET "" @user "$PORT_POOLED"
+prepare_page "floor: start only" vor_bench_floor GET "Stop=start" @user
+prepare_page "floor: connect, no query" vor_bench_floor GET "Stop=connect" @user
+prepare_page "floor via pgbouncer: connect" vor_bench_floor GET "Stop=connect" @user "$PORT_POOLED"
+measure_pages
 FLOOR_COOKIE=$(session_cookie "$BENCH_USER")
-
 echo
-echo "The floor's phases under the same load:"
-measure_page "floor: start only" vor_bench_floor GET "Stop=start" "$BENCH_USER"
-measure_page "floor: connect, no query" vor_bench_floor GET "Stop=connect" "$BENCH_USER"
-measure_page "floor via pgbouncer" vor_bench_floor GET "" "$BENCH_USER" "$PORT_POOLED"
-measure_page "floor via pgbouncer: connect" vor_bench_floor GET "Stop=connect" "$BENCH_USER" "$PORT_POOLED"
+printf '  %-30s %10s %10s %10s %6s %8s\n' page "req/s" "median ms" "p99 ms" ratio "peak MB"
+for row in "${TABLE[@]}"; do
+  IFS='|' read -r label program rps p50 p99 ratio memory note <<<"$row"
+  printf '  %-30s %10s %10s %10s %6s %8s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$memory" "$note"
+done
 
 echo
 echo "One request at a time (median latency, ${SEQUENTIAL_SECONDS} s each):"
@@ -352,6 +398,29 @@ PHASES_POOLED=$(phase_times "$PORT_POOLED" "$FLOOR_COOKIE")
 echo "  inside the floor, direct:       $PHASES_DIRECT"
 echo "  inside the floor, via pgbouncer: $PHASES_POOLED"
 
+# Where the processor time of the floor's requests goes, by process and library, under load.
+PERF_REPORT=''
+perf_profile() {
+  local label="$1" port="$2" seconds=$((DURATION > 6 ? DURATION - 4 : 2)) report
+  (run_wrk "$port" /time/cgi/vor_bench_floor.exe GET "" "$FLOOR_COOKIE" "$CONNECTIONS" "$DURATION") &
+  local load=$!
+  sleep 2
+  perf record -a -q -o "$RUN/perf-$label.data" -- sleep "$seconds" >/dev/null 2>&1 || true
+  wait "$load" || true
+  report=$(perf report -i "$RUN/perf-$label.data" --stdio --sort comm,dso --percentage relative \
+    --comms vor_bench_floor,postgres,lighttpd,pgbouncer 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 14)
+  PERF_REPORT+="$label:"$'\n'"$report"$'\n'
+  echo "  $label:"
+  echo "$report"
+}
+if [ "${VOR_BENCH_PERF:-}" = 1 ]; then
+  install_packages linux-perf
+  echo
+  echo "Processor time of the floor under load, by process and library (perf):"
+  perf_profile direct "$PORT_DIRECT"
+  perf_profile pgbouncer "$PORT_POOLED"
+fi
+
 echo
 echo "The pages' queries with and without the secondary indexes (median ms of planning and execution):"
 QUERIES=$(psql_vor -d vor -P format=aligned -P footer=off -v user="$BENCH_USER" -v day="$BENCH_DAY" \
@@ -368,8 +437,8 @@ RESULTS="$RUN/results.md"
   echo
   echo "Machine: $CORES cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), $(free -g | awk '/^Mem:/ { print $2 }') GiB."
   echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows; $LOAD_NOTE."
-  echo "Load: wrk, $CONNECTIONS connections, $THREADS threads, $DURATION s a page, loopback; $INDEX_NOTE."
-  echo "Benchmark user $BENCH_USER, day $BENCH_DAY."
+  echo "Load: wrk on loopback, $CONNECTIONS connections, $THREADS threads, median of $ROUNDS rounds of $DURATION s a page; $INDEX_NOTE."
+  echo "Benchmark user $BENCH_USER, day $BENCH_DAY. Load average before the run: $LOAD_BEFORE."
   echo
   echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | peak MB | note |"
   echo "|---|---|---:|---:|---:|---:|---:|---|"
@@ -389,6 +458,14 @@ RESULTS="$RUN/results.md"
   echo
   echo "Inside the floor (its own clock, mean of $PHASE_SAMPLES requests): direct: $PHASES_DIRECT; via pgbouncer: $PHASES_POOLED."
   echo
+  if [ -n "$PERF_REPORT" ]; then
+    echo "Processor time of the floor under load (perf, share of the samples of the floor, PostgreSQL, lighttpd and pgbouncer):"
+    echo
+    echo '```'
+    echo "$PERF_REPORT"
+    echo '```'
+    echo
+  fi
   echo "Queries (median ms of planning and execution):"
   echo
   echo '```'
