@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The main road in a real browser: start the application with the run command on a private
+# folder and port, walk through sign-in, time entry and sign-out in headless Chromium
+# (time_entry_walk.py), then stop everything, whatever happened.
+set -uo pipefail
+REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+RUN=$(mktemp -d /tmp/vor-e2e.XXXXXX)
+chmod 755 "$RUN"
+LOG="$RUN/app.out"
+APP=
+WALK=
+
+cleanup() {
+  # The browser walk runs in its own process group: chromedriver and Chromium go with it.
+  [ -n "$WALK" ] && kill -TERM -- "-$WALK" 2>/dev/null
+  if [ -n "$APP" ]; then
+    kill -TERM "$APP" 2>/dev/null
+    wait "$APP" 2>/dev/null
+  fi
+  "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
+  rm -rf "$RUN"
+}
+trap cleanup EXIT INT TERM
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- app output"; cat "$LOG"
+  [ -f "$RUN/lighttpd/error.log" ] && { echo "--- web server log"; cat "$RUN/lighttpd/error.log"; }
+  [ -f "$RUN/log/QZ_sqllog.log" ] && { echo "--- SQL error log"; cat "$RUN/log/QZ_sqllog.log"; }
+  exit 1
+}
+
+for tool in /usr/bin/chromium /usr/bin/chromedriver; do
+  [ -x "$tool" ] || fail "$tool is missing (packages chromium and chromium-driver)"
+done
+/usr/bin/python3 -c "import selenium" 2>/dev/null || fail "python3-selenium is missing"
+
+port=18600
+while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+
+VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
+APP=$!
+for _ in $(seq 600); do
+  grep -q "runs at:" "$LOG" && break
+  kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
+  sleep 0.2
+done
+grep -q "runs at:" "$LOG" || fail "the run command did not start"
+
+mkdir -p "$RUN/shots"
+setsid timeout 240 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
+WALK=$!
+wait "$WALK"
+status=$?
+WALK=
+[ "$status" = 0 ] || fail "the browser walk did not pass (exit $status)"
+echo "browser walk passed: sign-in, register, change, delete, sign-out"

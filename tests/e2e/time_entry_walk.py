@@ -1,0 +1,162 @@
+"""The main road in a real browser: sign in as the demo member, register 7 h 30 min on the
+demo project and activity, see it listed with the day's sum, change it to 8 h, delete it and
+sign out. Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]"""
+import os
+import shutil
+import signal
+import sys
+import tempfile
+
+from selenium import webdriver
+from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
+from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
+from selenium.webdriver.support.ui import Select, WebDriverWait
+
+BASE = sys.argv[1].rstrip("/") + "/"
+SHOTS = sys.argv[2] if len(sys.argv) > 2 else ""
+WAIT_SECONDS = 20
+PROJECT_ID = "1"
+PROJECT = "Web shop for Exempelkunden"
+ACTIVITY = "Development"
+
+
+def make_driver(profile):
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for arg in ("--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+                "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                "--disable-dev-shm-usage", "--window-size=1200,900", "--user-data-dir=" + profile):
+        options.add_argument(arg)
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def shot(driver, name):
+    if SHOTS:
+        driver.switch_to.default_content()
+        driver.save_screenshot(os.path.join(SHOTS, name + ".png"))
+
+
+def enter(driver, *frames):
+    """Switches to the frame path from the top document; False while a frame is not there yet."""
+    driver.switch_to.default_content()
+    try:
+        for name in frames:
+            driver.switch_to.frame(name)
+    except NoSuchFrameException:
+        return False
+    return True
+
+
+def wait_in(driver, frames, condition, what):
+    """Waits until condition(driver) holds inside the frame path (re-entered on every try,
+    since a frame that loads a new page replaces its document)."""
+    def check(d):
+        if not enter(d, *frames):
+            return False
+        try:
+            return condition(d)
+        except (NoSuchElementException, StaleElementReferenceException):
+            return False
+    try:
+        return WebDriverWait(driver, WAIT_SECONDS).until(check)
+    except Exception:
+        shot(driver, "failed")
+        raise AssertionError("timed out waiting for " + what)
+
+
+def listed_rows(d):
+    return d.find_elements(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+
+
+def day_sum(d):
+    return d.find_element(By.ID, "DaySum").text.strip()
+
+
+def rows_show(times):
+    def check(d):
+        rows = listed_rows(d)
+        shown = [r.find_element(By.CSS_SELECTOR, "td.time").text.strip() for r in rows]
+        return shown == times and day_sum(d) == (times[0] if times else "0:00")
+    return check
+
+
+ENTRY = ("Page4", "EntryForm")
+LIST = ("Page4", "Registered")
+MENU = ("Page3",)
+
+
+def main():
+    # A time-out's TERM still closes the browser (the finally below).
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    profile = tempfile.mkdtemp(prefix="vor-e2e-profile-")
+    driver = make_driver(profile)
+    try:
+        # Sign in through the landing page.
+        driver.get(BASE + "time/")
+        driver.find_element(By.LINK_TEXT, "Sign in").click()
+        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.find_elements(By.ID, "UserName"))
+        driver.find_element(By.ID, "UserName").send_keys("member")
+        driver.find_element(By.ID, "PassWord").send_keys("member123")
+        driver.find_element(By.CSS_SELECTOR, "input[type=submit]").click()
+        wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuTimeEntry"), "the menu after signing in")
+        assert "start.htm" in driver.current_url, driver.current_url
+
+        # Open time entry from the menu.
+        enter(driver, *MENU)
+        driver.find_element(By.ID, "menuTimeEntry").click()
+        wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
+        wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
+        shot(driver, "1-entry")
+
+        # Register 7 h 30 min.
+        enter(driver, *ENTRY)
+        Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
+        Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(ACTIVITY)
+        Select(driver.find_element(By.NAME, "Hours")).select_by_value("7")
+        Select(driver.find_element(By.NAME, "Minutes")).select_by_value("30")
+        driver.find_element(By.ID, "Comments").send_keys("Checkout page")
+        driver.find_element(By.ID, "SaveButton").click()
+        wait_in(driver, LIST, rows_show(["7:30"]), "the new row of 7:30 with the day's sum")
+        row = driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+        assert PROJECT in row.text and ACTIVITY in row.text and "Checkout page" in row.text, row.text
+        shot(driver, "2-registered")
+
+        # Change it to 8 h.
+        enter(driver, *LIST)
+        driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']").find_element(By.LINK_TEXT, "Edit").click()
+        wait_in(driver, ENTRY, lambda d: d.find_element(By.NAME, "Action").get_attribute("value") == "Update",
+                "the form in change mode")
+        assert Select(driver.find_element(By.NAME, "Hours")).first_selected_option.get_attribute("value") == "7"
+        assert driver.find_element(By.ID, "Comments").get_attribute("value") == "Checkout page"
+        Select(driver.find_element(By.NAME, "Hours")).select_by_value("8")
+        Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
+        driver.find_element(By.ID, "SaveButton").click()
+        wait_in(driver, LIST, rows_show(["8:00"]), "the changed row of 8:00")
+        wait_in(driver, ENTRY, lambda d: d.find_element(By.NAME, "Action").get_attribute("value") == "Insert",
+                "the form back in register mode")
+        shot(driver, "3-changed")
+
+        # Delete it.
+        enter(driver, *LIST)
+        driver.find_element(By.LINK_TEXT, "Delete").click()
+        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+        wait_in(driver, LIST, rows_show([]), "an empty day after the deletion")
+        shot(driver, "4-deleted")
+
+        # Sign out from the menu; the start page then asks for a new sign-in.
+        enter(driver, *MENU)
+        driver.find_element(By.ID, "menuSignOut").click()
+        wait_in(driver, (), lambda d: "signed out" in d.find_element(By.TAG_NAME, "body").text, "the signed-out page")
+        shot(driver, "5-signed-out")
+        driver.get(BASE + "time/start.htm")
+        wait_in(driver, MENU, lambda d: d.find_elements(By.ID, "UserName"), "the sign-in form after signing out")
+        print("e2e: signed in, registered 7:30, changed to 8:00, deleted, signed out")
+        return 0
+    finally:
+        driver.quit()
+        shutil.rmtree(profile, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main())
