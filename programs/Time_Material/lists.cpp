@@ -1,0 +1,187 @@
+// Time_Material: the rows of a place and the material report of a project, expanded from
+// row templates, and the row tag table.
+#include "material.h"
+
+#include <array>
+#include <map>
+
+namespace {
+
+constexpr const char* kListRowTemplate = "Time_Article_Bottom_ex.htm";
+constexpr const char* kReportHeadingTemplate = "Time_Article_Report_ex2.htm";
+constexpr const char* kReportRowTemplate = "Time_Article_Report_ex3.htm";
+// Between the activities of the report: the template's table ends and a new one begins.
+constexpr std::string_view kReportTableBreak =
+    "</table><br><table cellspacing=\"0\" cellpadding=2 border=0 width=\"100%\">\n";
+
+// The cost per unit of the listed rows, which the edit form needs and the shared row
+// record does not carry.
+std::map<int, double> rowCosts;
+
+// Only free rows may be changed from these pages.
+bool rowIsChangeable(const ExtraRow& row) { return row.InvoiceStatus == 0; }
+
+void printNumber(PageOutput& out, double value) { printFormat(out, "%.2f", value); }
+
+void printLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", extraRowLineNo.value); }
+void printMKey(PageOutput& out, std::string_view) { printFormat(out, "%d", currentExtraRow->MKey); }
+// Texts stand in attribute values as well as in text.
+void printPhaseName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->ActivityName, out); }
+void printPartName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->PartName, out); }
+void printUserName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->UserName, out); }
+void printDeliverer(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->DelivName, out); }
+void printArticle(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->Article, out); }
+void printArtDate(PageOutput& out, std::string_view) { printIsoDate(currentExtraRow->RegDate, out); }
+void printArticleID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentExtraRow->ArtID); }
+void printDelivererID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentExtraRow->DelivID); }
+void printUnit(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->Unit, out); }
+void printQuantity(PageOutput& out, std::string_view) { printNumber(out, currentExtraRow->Quantity); }
+void printPrice(PageOutput& out, std::string_view) { printNumber(out, currentExtraRow->Price); }
+void printTotPrice(PageOutput& out, std::string_view)
+{
+    printNumber(out, currentExtraRow->Quantity * currentExtraRow->Price);
+}
+
+void printCost(PageOutput& out, std::string_view)
+{
+    const auto found = rowCosts.find(currentExtraRow->MKey);
+    printNumber(out, found == rowCosts.end() ? 0.0 : found->second);
+}
+
+void printTdWidth(PageOutput& out, std::string_view)
+{
+    if (rowIsChangeable(*currentExtraRow)) out.write(" width=170");
+}
+
+void printEditLink(PageOutput& out, std::string_view)
+{
+    if (!rowIsChangeable(*currentExtraRow)) return;
+    const int k = currentExtraRow->MKey;
+    printFormat(out,
+                "<img name=\"editImg%d\" src=\"../images/gra_prick.gif\" width=9 height=9><a "
+                "href=\"javascript:void(0)\" onclick=\"return updateArticle(%d,0)\">%s</a>&nbsp;/&nbsp;",
+                k, k, getWord(kEditLinkText).c_str());
+}
+
+void printDeleteLink(PageOutput& out, std::string_view)
+{
+    if (!rowIsChangeable(*currentExtraRow)) return;
+    const int k = currentExtraRow->MKey;
+    printFormat(out,
+                "&nbsp;/&nbsp;<a href=\"javascript:void(0)\" onclick=\"return removeArticle(%d,0)\">%s</a><img "
+                "name=\"deleteImg%d\" src=\"../images/gra_prick.gif\" width=9 height=9>",
+                k, getWord(kDeleteLinkText).c_str(), k);
+}
+
+const std::array<TagEntry, 19> kRowTags{{
+    {"Tagg", printTaggTag},
+    {"LineNo", printLineNo},
+    {"MKey", printMKey},
+    {"PhaseName", printPhaseName},
+    {"PartName", printPartName},
+    {"UserName", printUserName},
+    {"TheDeliverer", printDeliverer},
+    {"TheArticle", printArticle},
+    {"ArtDate", printArtDate},
+    {"TheArticleID", printArticleID},
+    {"TheDelivererID", printDelivererID},
+    {"TheUnit", printUnit},
+    {"TheQuantity", printQuantity},
+    {"ThePrice", printPrice},
+    {"TotPrice", printTotPrice},
+    {"TheCost", printCost},
+    {"TdWidth", printTdWidth},
+    {"EditLink", printEditLink},
+    {"DeleteLink", printDeleteLink},
+}};
+
+// The row template file into the one buffer, cut to what the buffer holds.
+void readRowTemplate(const char* name, std::string& buffer, PageOutput& out)
+{
+    std::string folder;
+    getAppConfig("MALLPATH", folder, 0);
+    if (readTemplateFile(folder, name, buffer, out) && buffer.size() >= kRowTemplateWidth)
+        buffer.resize(kRowTemplateWidth - 1);
+}
+
+// The row template buffer: filled before each row loop, kept for the process.
+std::string rowTemplate;
+
+// Expands the row and counts it into the totals.
+void expandCountedRow(const ExtraRow& row, PageOutput& out)
+{
+    currentExtraRow = &row;
+    expandExtraRow(rowTemplate, out);
+    ++extraRowCount;
+    extraSum += row.Quantity * row.Price;
+    extraRowLineNo.advance();
+    currentExtraRow = nullptr;
+}
+
+void loadRowCosts(const std::string& user)
+{
+    rowCosts.clear();
+    SqlBuilder sql;
+    sql << "SELECT MKey, Cost FROM TIME_Extra WHERE ProjectID = " << num(materialProjectID)
+        << " AND PhaseID = " << num(materialPhaseID) << " AND PartID = " << num(materialPartID);
+    if (!user.empty()) sql << " AND UserName = " << text(user);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return;
+    }
+    int mkey = 0;
+    double cost = 0;
+    st.bindCol(1, mkey);
+    st.bindCol(2, cost);
+    int rc = 0;
+    while ((rc = st.fetch()) == 0) {
+        rowCosts[mkey] = cost;
+        cost = 0;
+    }
+    if (rc == -1) logSqlError(st);
+}
+
+} // namespace
+
+void expandExtraRow(const std::string& buffer, PageOutput& out)
+{
+    expandRowTemplate(buffer, RowTemplateKind::A, kRowTags, out);
+}
+
+void printRegisteredExtraRows(PageOutput& out)
+{
+    loadRowCosts(materialUser);
+    ExtraRowList rows = getExtraRows(materialProjectID, materialPhaseID, materialPartID, "", "", materialUser);
+    readRowTemplate(kListRowTemplate, rowTemplate, out);
+    extraRowLineNo.reset();
+    extraRowCount = 0;
+    for (const ExtraRow& row : rows) expandCountedRow(row, out);
+    freeExtraRows(rows);
+}
+
+void printMaterialReport(PageOutput& out)
+{
+    // The whole project's material; a member sees his own rows of it.
+    const std::string user = mayWorkForOthers() ? "" : currentUser.UserName;
+    ExtraRowList rows = getExtraRows(materialProjectID, 0, 0, "", "", user);
+    int activity = -1;
+    int part = -1;
+    for (const ExtraRow& row : rows) {
+        if (row.PhaseID != activity) {
+            if (activity >= 0) out.write(kReportTableBreak);
+            activity = row.PhaseID;
+            part = -1;
+        }
+        if (row.PartID != part) {
+            readRowTemplate(kReportHeadingTemplate, rowTemplate, out);
+            currentExtraRow = &row;
+            expandExtraRow(rowTemplate, out);
+            part = row.PartID;
+            readRowTemplate(kReportRowTemplate, rowTemplate, out);
+            extraRowLineNo.reset();
+        }
+        expandCountedRow(row, out);
+    }
+    freeExtraRows(rows);
+}

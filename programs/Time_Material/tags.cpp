@@ -1,0 +1,178 @@
+// Time_Material: the page tag table and the names and catalogue the pages show.
+#include "material.h"
+
+#include "options.h"
+
+#include <array>
+
+namespace {
+
+constexpr std::size_t kMaterialProjectTitleWidth = 151;   // 150 characters
+constexpr std::size_t kMaterialActivityNameWidth = 101;   // 100 characters
+constexpr std::size_t kCatalogueNameWidth = 151;    // 150 characters
+constexpr std::size_t kCatalogueUnitWidth = 21;     // 20 characters
+
+// A name lookup that finds no row is no SQL error: only a failed statement is logged.
+enum class Lookup { Found, Missing, Failed };
+
+Lookup lookupName(const SqlBuilder& sql, std::string& name, std::size_t width)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return Lookup::Failed;
+    }
+    st.bindCol(1, name, width);
+    const int rc = st.fetch();
+    if (rc == -1) {
+        logSqlError(st);
+        return Lookup::Failed;
+    }
+    return rc == 0 ? Lookup::Found : Lookup::Missing;
+}
+
+void printInt(PageOutput& out, int value) { printFormat(out, "%d", value); }
+
+void printProjectName(PageOutput& out, std::string_view) { PrintProjectName(out); }
+void printPhaseName(PageOutput& out, std::string_view) { PrintPhaseName(out); }
+void printMonths(PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }
+
+void printRegDate(PageOutput& out, std::string_view)
+{
+    std::string day;
+    if (getFormString("RegDate", day, kTagDateWidth) != FormSuccess) {
+        DateParts now;
+        datePartsNow(now);
+        day = now.date;
+    }
+    printHtmlAttribute(day, out);
+}
+
+void printReport(PageOutput& out, std::string_view) { printMaterialReport(out); }
+void printProjectID(PageOutput& out, std::string_view) { printInt(out, materialProjectID); }
+void printPhaseID(PageOutput& out, std::string_view) { printInt(out, materialPhaseID); }
+void printPartID(PageOutput& out, std::string_view) { printInt(out, materialPartID); }
+void printUserName(PageOutput& out, std::string_view) { printHtmlAttribute(currentUser.UserName, out); }
+void printMaterialUser(PageOutput& out, std::string_view) { printHtmlAttribute(materialUser, out); }
+void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
+void printDeliverers(PageOutput& out, std::string_view) { printDelivererOptions(0, 0, out); }
+void printArticles(PageOutput& out, std::string_view) { printArticleArray(out); }
+void printNumberOfArticles(PageOutput& out, std::string_view) { printInt(out, extraRowCount); }
+
+void printNoArticles(PageOutput& out, std::string_view)
+{
+    if (extraRowCount == 0) printFormat(out, "<tr><td>%s</td></tr>", getWord(kNoArticlesText).c_str());
+}
+
+void printRegArticles(PageOutput& out, std::string_view) { printRegisteredExtraRows(out); }
+void printSum(PageOutput& out, std::string_view) { printFormat(out, "%.2f", extraSum); }
+
+void printHelpPage(PageOutput& out, std::string_view)
+{
+    out.write(frameSet == "QZ" ? "QZ_Project" : "Time_SA_Register");
+}
+
+void printHelpAnchor(PageOutput& out, std::string_view)
+{
+    out.write(frameSet == "QZ" ? "RegisterMaterial" : "Material");
+}
+
+void printErrorMsg(PageOutput& out, std::string_view)
+{
+    if (materialMessage == 0) return;
+    printFormat(out, "<p class=\"error\">%s</p>\n", getWord(materialMessage).c_str());
+}
+
+const std::array<TagEntry, 22> kPageTags{{
+    {"Tagg", printTaggTag},
+    {"ProjectName", printProjectName},
+    {"PhaseName", printPhaseName},
+    // Time-registration mode has no part name.
+    {"PartName", [](PageOutput&, std::string_view) {}},
+    {"Months", printMonths},
+    {"RegDate", printRegDate},
+    {"Report", printReport},
+    {"ProjectID", printProjectID},
+    {"PhaseID", printPhaseID},
+    {"PartID", printPartID},
+    {"UserName", printUserName},
+    {"MaterialUser", printMaterialUser},
+    {"FrameSet", printFrameSet},
+    {"Deliverers", printDeliverers},
+    {"Articles", printArticles},
+    {"NumberOfArticles", printNumberOfArticles},
+    {"NoArticles", printNoArticles},
+    {"RegArticles", printRegArticles},
+    {"Sum", printSum},
+    {"HelpPage", printHelpPage},
+    {"HelpAnchor", printHelpAnchor},
+    {"ErrorMsg", printErrorMsg},
+}};
+
+} // namespace
+
+void materialTemplate(const std::string& name)
+{
+    std::string folder;
+    getAppConfig("MALLPATH", folder, 0);
+    processTemplate(folder, name, kPageTags);
+}
+
+void PrintProjectName(PageOutput& out)
+{
+    SqlBuilder sql;
+    sql << "SELECT Project_Title FROM QZ_Project WHERE ProjectID = " << num(materialProjectID);
+    std::string title;
+    if (lookupName(sql, title, kMaterialProjectTitleWidth) != Lookup::Found) {
+        out.write("Error in PrintProjectName in Time_Material: please report error.");
+        return;
+    }
+    printHtmlText(title, out);
+}
+
+void PrintPhaseName(PageOutput& out)
+{
+    SqlBuilder sql;
+    sql << "SELECT " << userLanguageIdent() << " FROM TIME_Activity WHERE ActivityID = " << num(materialPhaseID);
+    std::string name;
+    if (lookupName(sql, name, kMaterialActivityNameWidth) != Lookup::Found) {
+        out.write("Error in PrintPhaseName in Time_Material: please report error.");
+        return;
+    }
+    printFormat(out, "<tr><td valign=\"top\">%s:</td><td><b>%s</b>&nbsp;</td></tr>\n",
+                getWord(kActivityText).c_str(), escapeHtmlText(name).c_str());
+}
+
+// The catalogue for the form's script: prod[i] = new Product(supplier, article, name, unit,
+// price), ordered by supplier.
+void printArticleArray(PageOutput& out)
+{
+    SqlBuilder sql;
+    sql << "SELECT DelivID," << userLanguageIdent()
+        << ",Unit,Art_Price,ArtID FROM QZ_ArticlesAndServices WHERE ArtID > 0 ORDER BY DelivID";
+    DbStatement st(sql);
+    int rc = st.execute();
+    if (rc != -1) {
+        int delivId = 0, artId = 0;
+        std::string name, unit;
+        double price = 0;
+        st.bindCol(1, delivId);
+        st.bindCol(2, name, kCatalogueNameWidth);
+        st.bindCol(3, unit, kCatalogueUnitWidth);
+        st.bindCol(4, price);
+        st.bindCol(5, artId);
+        int index = 0;
+        while ((rc = st.fetch()) == 0) {
+            printFormat(out, "prod[%d] = new Product(%d,%d,\"%s\",\"%s\",%.2f)\n", index++, delivId, artId,
+                        escapeScriptString(name).c_str(), escapeScriptString(unit).c_str(), price);
+            delivId = artId = 0;
+            name.clear();
+            unit.clear();
+            price = 0;
+        }
+    }
+    if (rc == -1) {
+        logSqlError(st);
+        out.write("Error in printArticleArray: please report error.");
+    }
+}
