@@ -8,7 +8,6 @@
 #include "session.h"
 #include "sqllog.h"
 
-#include <cctype>
 #include <cstdio>
 #include <optional>
 
@@ -35,19 +34,23 @@ void redirectToSignIn(bool checkFailed)
     printLocationHeader(std::string(kSignInUrl) + (checkFailed ? "CheckFailed=1&" : "") + "Caller=" + appName);
 }
 
+// ASCII only, whatever the locale: these texts become parts of SQL and of pages.
+bool isAsciiLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
+
 bool isFrameSetName(const std::string& s)
 {
     if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!std::isalnum(c) && c != '_') return false;
+    for (char c : s)
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_') return false;
     return true;
 }
 
 bool isLetters(const std::string& s)
 {
     if (s.empty()) return false;
-    for (unsigned char c : s)
-        if (!std::isalpha(c)) return false;
+    for (char c : s)
+        if (!isAsciiLetter(c)) return false;
     return true;
 }
 
@@ -188,8 +191,8 @@ std::string sessionCookieName()
     std::string name;
     readConfigFile(kConfigFile, "SessionIDName", name, kSessionIdNameWidth);
     bool plain = !name.empty();
-    for (unsigned char c : name)
-        if (!std::isalnum(c) && c != '_' && c != '-') plain = false;
+    for (char c : name)
+        if (!isAsciiLetter(c) && !isAsciiDigit(c) && c != '_' && c != '-') plain = false;
     return plain ? name : kDefaultSessionIdName;
 }
 
@@ -252,9 +255,13 @@ int checkLogin(UserContext& user)
     }
 
     // A language code becomes part of SQL text: only an installed one is kept.
+    // Checked here, once, so that later calls never run a statement of their own.
     if (&user == &currentUser) {
-        const std::string& column = userLanguageColumn();
-        if (!column.empty()) user.Language = column;
+        const std::string column = userLanguageColumn();
+        if (!column.empty()) {
+            user.Language = column;
+            languageCheck->language = column;
+        }
     }
 
     std::string posted;

@@ -94,7 +94,8 @@ void setFrameNames(const std::string& postedFrameSet);
 // The signed-in user's language code, safe to use as (the start of) a column name: the
 // user's Language when it is a LanguageID of VOR_Languages made of letters only, else
 // DEFAULTLANGUAGE under the same test, else the empty text (which no SQL helper accepts).
-// Checked against the database once per process (needs the connection).
+// Checked against the database by the login check (it needs the connection); later calls
+// take the remembered result and run no statement, so they are safe between fetches.
 const std::string& userLanguageColumn();
 
 // The user's language column for SQL, with an optional fixed suffix ("_Description",
