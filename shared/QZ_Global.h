@@ -19,3 +19,5 @@
 #include "settings.h"
 #include "timefmt_user.h"
 #include "wordtab.h"
+#include "memberinfo.h"
+#include "projectinfo.h"
