@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -47,6 +48,20 @@ TEST(Schema, HoldsEveryTableAndView)
 TEST(Schema, TablesHaveTheirKeyColumnsAndKeys)
 {
     testsupport::TestDatabase db;
+    auto lines = [](const std::string& text) {
+        std::set<std::string> out;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) out.insert(line);
+        return out;
+    };
+    const std::set<std::string> columns =
+        lines(db.query("SELECT table_name || '.' || column_name FROM information_schema.columns WHERE table_schema = 'public'"));
+    const std::set<std::string> views =
+        lines(db.query("SELECT table_name FROM information_schema.views WHERE table_schema = 'public'"));
+    const std::set<std::string> keyed = lines(db.query(
+        "SELECT DISTINCT table_name FROM information_schema.table_constraints "
+        "WHERE table_schema = 'public' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"));
+
     std::ifstream in(std::string(VOR_SOURCE_DIR) + "/db/tables.txt");
     ASSERT_TRUE(in) << "db/tables.txt missing";
     int checked = 0;
@@ -57,19 +72,9 @@ TEST(Schema, TablesHaveTheirKeyColumnsAndKeys)
         std::istringstream cols(line.substr(tab + 1));
         for (std::string col; std::getline(cols, col, ',');) {
             col.erase(std::remove_if(col.begin(), col.end(), [](unsigned char c) { return std::isspace(c); }), col.end());
-            if (col.empty()) continue;
-            EXPECT_EQ(db.query("SELECT count(*) FROM information_schema.columns WHERE table_name = '" + table +
-                               "' AND column_name = '" + lower(col) + "'"),
-                      "1")
-                << table << "." << col;
+            if (!col.empty()) EXPECT_TRUE(columns.count(table + "." + lower(col))) << table << "." << col;
         }
-        std::string isView = db.query("SELECT count(*) FROM information_schema.views WHERE table_name = '" + table + "'");
-        if (isView == "0") {
-            EXPECT_NE(db.query("SELECT count(*) FROM information_schema.table_constraints WHERE table_name = '" + table +
-                               "' AND constraint_type IN ('PRIMARY KEY', 'UNIQUE')"),
-                      "0")
-                << table << " has no key";
-        }
+        if (!views.count(table)) EXPECT_TRUE(keyed.count(table)) << table << " has no key";
         ++checked;
     }
     EXPECT_GE(checked, static_cast<int>(std::size(kTables)));
