@@ -1,0 +1,348 @@
+// Time_Entry run as the web server runs it, against a fresh database. The page templates are
+// small probes, so that each test reads exactly what the tags printed.
+#include "pageenv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::makeTempDir;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+using testsupport::writeFile;
+
+namespace {
+
+constexpr const char* kDay = "2025-03-10";
+constexpr const char* kErrorText = "<p class=\"error\">An error occurred while saving or reading the data.";
+
+class TimeEntry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+        const std::string folder = makeTempDir() + "/";
+        writeFile(folder + "TimeTable_Registered_SA.htm",
+                  "ERR[<\"ErrorMessage\">]ROWS[<\"Registered\">]SUM[<\"SumHours\">]TT[<\"PrintTimeTable\">]");
+        writeFile(folder + "TimeTableRows_SA.htm",
+                  "<\"Position\">|<\"Time\">|<\"Hours\">:<\"Minutes\">|<\"Comment\">|<\"TdWidth\">|<\"EditLink\">;");
+        writeFile(folder + "TimeTableRows.htm", "QZ<\"Position\">;");
+        writeFile(folder + "TimeTable_Selection_SA.htm",
+                  "SELECTION H[<\"HoursSelector\">]M[<\"MinutesSelector\">]P[<\"PrintProjects\">]FS[<\"FrameSet\">]");
+        writeFile(folder + "TimeFrame_SA.htm", "FRAME");
+        writeFile(folder + "TimeTable_ex_SA.htm", "DEFAULT");
+        std::string config = env_.defaultConfig();
+        const std::string mallPath = "MALLPATH " VOR_SOURCE_DIR "/templates/";
+        config.replace(config.find(mallPath), mallPath.size(), "MALLPATH " + folder);
+        env_.writeConfig(config);
+        member_ = env_.signIn("member");
+    }
+
+    // A registration of the demo project and activity with normal time, asking for the
+    // page of registered time of its day.
+    static FormFields insertFields(const std::string& hours, const std::string& minutes, const std::string& comment = "")
+    {
+        return {{"Action", "Insert"}, {"RegDate", kDay},   {"ProjectID", "1"},      {"PhaseID", "1"},
+                {"TimeType", "1"},    {"Hours", hours},    {"Minutes", minutes},     {"Comments", comment},
+                {"Registered", "1"},  {"FrameSet", "SA"}};
+    }
+
+    std::string post(const FormFields& fields, const std::string& cookie = "")
+    {
+        CgiResult r = env_.post("Time_Entry", fields, cookie.empty() ? member_ : cookie);
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return cgiBody(r.out);
+    }
+
+    // "DayPos|RegTime|Comments|InvoiceStatus" lines of the user's day.
+    std::string day(const std::string& user = "member", const std::string& date = kDay)
+    {
+        return db_.query("SELECT DayPos, RegTime, Comments, InvoiceStatus FROM TIME_TimeTable WHERE UserName = '" +
+                         user + "' AND RegDate = '" + date + "' ORDER BY DayPos");
+    }
+
+    // Rows a, b, c of member's day at positions 1, 2, 3 (60, 120, 180 minutes).
+    void threeRows()
+    {
+        db_.exec(std::string("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID,"
+                             " PartID, Comments, LastEdited, TimeTypeID) VALUES"
+                             " ('member', 1, '") + kDay + "', 60, 1, 1, 0, 'a', '2025-03-10 08:00', 1),"
+                 " ('member', 2, '" + kDay + "', 120, 1, 1, 0, 'b', '2025-03-10 09:00', 1),"
+                 " ('member', 3, '" + kDay + "', 180, 1, 1, 0, 'c', '2025-03-10 10:00', 1);");
+    }
+
+    static std::string between(const std::string& page, const std::string& open)
+    {
+        std::size_t start = page.find(open);
+        if (start == std::string::npos) return "<missing " + open + ">";
+        start += open.size();
+        std::size_t depth = 1, i = start;
+        for (; i < page.size() && depth > 0; ++i) {
+            if (page[i] == '[') ++depth;
+            if (page[i] == ']') --depth;
+        }
+        return page.substr(start, i - start - 1);
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+    std::string member_;
+};
+
+TEST_F(TimeEntry, InsertAppendsRowsAndListsTheDayWithItsSum)
+{
+    db_.exec("UPDATE QZ_Project SET State = 1 WHERE ProjectID = 1;");
+    post(insertFields("2", "30", "it's done"));
+    std::string page = post(insertFields("", "45"));
+
+    EXPECT_EQ(day(), "1|150|it's done|0\n2|45||0");
+    EXPECT_EQ(between(page, "ERR["), "");
+    EXPECT_EQ(between(page, "ROWS["),
+              "1|2:30|2:30|it&#39;s done| width=170|"
+              "<br><img name=\"editImg1\" src=\"../images/gra_prick.gif\" width=9 height=9><a href=\"javascript:void(0)\" "
+              "onClick=\"return editRow('edit','1')\">Edit</a>&nbsp;/&nbsp;<a href=\"javascript:void(0)\" "
+              "onClick=\"return deletePos('1')\">Delete</a><img name=\"deleteImg1\" src=\"../images/gra_prick.gif\" "
+              "width=9 height=9>;"
+              "2|0:45|0:45|| width=170|"
+              "<br><img name=\"editImg2\" src=\"../images/gra_prick.gif\" width=9 height=9><a href=\"javascript:void(0)\" "
+              "onClick=\"return editRow('edit','2')\">Edit</a>&nbsp;/&nbsp;<a href=\"javascript:void(0)\" "
+              "onClick=\"return deletePos('2')\">Delete</a><img name=\"deleteImg2\" src=\"../images/gra_prick.gif\" "
+              "width=9 height=9>;");
+    EXPECT_EQ(between(page, "SUM["), "3:15");
+    EXPECT_EQ(between(page, "TT["), "timetable[0] = new timeTable(1,1,0)\ntimetable[1] = new timeTable(1,1,0)\n");
+    EXPECT_EQ(db_.query("SELECT UserName, ProjectID FROM QZ_LastProjects"), "member|1");
+    EXPECT_EQ(db_.query("SELECT State FROM QZ_Project WHERE ProjectID = 1"), "2");
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(TimeEntry, DeleteRenumbersTheDayFromZeroAndTheNextRowContinues)
+{
+    threeRows();
+    std::string page = post({{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}, {"ProjectID", "1"},
+                             {"RegDate", kDay}, {"Registered", "1"}});
+    EXPECT_EQ(day(), "0|120|b|0\n1|180|c|0");
+    EXPECT_EQ(between(page, "SUM["), "5:00");
+    EXPECT_EQ(between(page, "ERR["), "");
+
+    post(insertFields("1", "0", "d"));
+    EXPECT_EQ(day(), "0|120|b|0\n1|180|c|0\n2|60|d|0");
+}
+
+TEST_F(TimeEntry, UpdateMovesTheRowToTheEndOfItsDayAsANewRow)
+{
+    threeRows();
+    db_.exec("UPDATE TIME_TimeTable SET InvoiceStatus = 7 WHERE DayPos = 2;");
+    FormFields fields = insertFields("8", "0", "b changed");
+    fields[0].second = "Update";
+    fields.push_back({"OldDate", kDay});
+    fields.push_back({"Position", "2"});
+    post(fields);
+    EXPECT_EQ(day(), "0|60|a|0\n1|180|c|0\n2|480|b changed|0");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable WHERE DayPos = 2 AND LastEdited > '2025-03-11'"), "1");
+
+    // To another day: the old day is renumbered, the row is appended to the new one.
+    fields = insertFields("1", "15", "moved");
+    fields[0].second = "Update";
+    fields[1].second = "2025-03-11";
+    fields.push_back({"OldDate", kDay});
+    fields.push_back({"Position", "0"});
+    post(fields);
+    EXPECT_EQ(day(), "0|180|c|0\n1|480|b changed|0");
+    EXPECT_EQ(day("member", "2025-03-11"), "1|75|moved|0");
+}
+
+TEST_F(TimeEntry, OnlyLeadersAndAdministratorsWorkOnAnotherActiveUsersRows)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('gone', 'G', 'One', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status) VALUES ('gone', 3, 0);");
+    struct Case {
+        const char* signer;
+        const char* named;
+        const char* owner;
+    };
+    const std::vector<Case> cases = {
+        {"member", "leader", "member"},
+        {"leader", "member", "member"},
+        {"admin", "member", "member"},
+        {"leader", "gone", "leader"},
+        {"leader", "nobody", "leader"},
+        {"member", "", "member"},
+        {"member", "fifteen_letters", "member"},
+    };
+    for (const Case& c : cases) {
+        db_.exec("DELETE FROM TIME_TimeTable; DELETE FROM QZ_LastProjects;");
+        FormFields fields = insertFields("1", "0");
+        fields.push_back({"UserName", c.named});
+        std::string page = post(fields, env_.signIn(c.signer));
+        EXPECT_EQ(db_.query("SELECT UserName FROM TIME_TimeTable"), c.owner) << c.signer << " naming " << c.named;
+        EXPECT_EQ(between(page, "ROWS[").substr(0, 7), "1|1:00|") << c.signer << " naming " << c.named;
+        // The recently used projects belong to whoever is signed in.
+        EXPECT_EQ(db_.query("SELECT UserName FROM QZ_LastProjects"), c.signer);
+    }
+}
+
+TEST_F(TimeEntry, RowsOnAnInvoiceAreNeitherChangedNorOfferedForChange)
+{
+    threeRows();
+    db_.exec("UPDATE TIME_TimeTable SET InvoiceStatus = 3 WHERE DayPos = 1;"
+             "UPDATE TIME_TimeTable SET InvoiceStatus = 7 WHERE DayPos = 3;");
+    const std::string before = day();
+
+    post({{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}});
+    FormFields update = insertFields("9", "0", "x");
+    update[0].second = "Update";
+    update.push_back({"OldDate", kDay});
+    update.push_back({"Position", "1"});
+    std::string page = post(update);
+
+    EXPECT_EQ(day(), before);
+    EXPECT_NE(between(page, "ERR[").find(kErrorText), std::string::npos);
+    const std::string rows = between(page, "ROWS[");
+    EXPECT_NE(rows.find("1|1:00|1:0|a||;"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("3|3:00|3:0|c| width=170|<br>"), std::string::npos) << rows;
+}
+
+TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
+{
+    threeRows();
+    const std::string before = day();
+    struct Case {
+        const char* what;
+        FormFields changes;  // replace or add fields of a valid insert
+    };
+    const std::vector<Case> cases = {
+        {"impossible date", {{"RegDate", "2025-02-30"}}},
+        {"malformed date", {{"RegDate", "10/03/2025"}}},
+        {"date with SQL", {{"RegDate", "2025-03-10' OR '1'='1"}}},
+        {"no date", {{"RegDate", ""}}},
+        {"unknown project", {{"ProjectID", "999"}}},
+        {"unknown activity", {{"PhaseID", "999"}}},
+        {"unknown time type", {{"TimeType", "999"}}},
+        {"negative time", {{"Hours", "-1"}}},
+        {"longer than a day", {{"Hours", "24"}, {"Minutes", "1"}}},
+        {"overflowing time", {{"Hours", "2147483647"}, {"Minutes", "60"}}},
+        {"update without old date", {{"Action", "Update"}, {"Position", "1"}}},
+        {"update with bad old date", {{"Action", "Update"}, {"Position", "1"}, {"OldDate", "2025-3-10"}}},
+        {"update without position", {{"Action", "Update"}, {"OldDate", kDay}}},
+        {"delete with bad position", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "abc"}}},
+        {"delete with impossible old date", {{"Action", "Delete"}, {"OldDate", "2025-13-01"}, {"Position", "1"}}},
+    };
+    for (const Case& c : cases) {
+        FormFields fields = insertFields("1", "0");
+        for (const auto& [name, value] : c.changes) {
+            bool replaced = false;
+            for (auto& f : fields)
+                if (f.first == name) { f.second = value; replaced = true; }
+            if (!replaced) fields.push_back({name, value});
+        }
+        std::string page = post(fields);
+        EXPECT_EQ(day(), before) << c.what;
+        EXPECT_NE(page.find(kErrorText), std::string::npos) << c.what << ": " << page;
+    }
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable"), "3");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_LastProjects"), "0");
+
+    // A lower-case action is no action at all: no change and no message.
+    FormFields lower = insertFields("1", "0");
+    lower[0].second = "insert";
+    EXPECT_EQ(between(post(lower), "ERR["), "");
+    EXPECT_EQ(day(), before);
+}
+
+TEST_F(TimeEntry, UpdateWhoseInsertFailsKeepsTheOldRowAndItsDay)
+{
+    threeRows();
+    db_.exec("ALTER TABLE TIME_TimeTable ADD CONSTRAINT refuse_marked CHECK (Comments IS NULL OR Comments <> 'refused');");
+    const std::string before = day();
+    FormFields update = insertFields("5", "0", "refused");
+    update[0].second = "Update";
+    update.push_back({"OldDate", kDay});
+    update.push_back({"Position", "1"});
+    std::string page = post(update);
+
+    EXPECT_EQ(day(), before);
+    EXPECT_NE(page.find(kErrorText), std::string::npos);
+    EXPECT_NE(env_.sqlLog().find("INSERT INTO TIME_TimeTable"), std::string::npos) << env_.sqlLog();
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_LastProjects"), "0");
+}
+
+TEST_F(TimeEntry, PresentFieldChoosesThePage)
+{
+    struct Case {
+        std::string query;
+        std::string start;
+    };
+    const std::vector<Case> cases = {
+        {"", "DEFAULT"},
+        {"TimeFrame=1&Selection=1", "FRAME"},
+        {"Selection=1&Registered=1", "SELECTION"},
+        {"Selection=&Registered=1", "ERR["},
+        {"Registered=1&RegDate=2025-02-30", "ERR[" + std::string(kErrorText)},
+    };
+    for (const Case& c : cases) {
+        std::string page = cgiBody(env_.get("Time_Entry", c.query, member_).out);
+        EXPECT_EQ(page.substr(0, c.start.size()), c.start) << c.query << ": " << page;
+    }
+}
+
+TEST_F(TimeEntry, MinuteIntervalShapesTheTimeSelectors)
+{
+    struct Case {
+        const char* setting;
+        std::string minutes;
+    };
+    const std::string hours = [] {
+        std::string s = "<select name=\"Hours\">\n";
+        for (int h = 0; h <= 16; ++h) s += "<option value=\"" + std::to_string(h) + "\">" + std::to_string(h) + "</option>\n";
+        return s + "</select>\n";
+    }();
+    auto options = [](std::vector<int> values) {
+        std::string s = "<select name=\"Minutes\">\n";
+        for (int m : values) s += "<option value=\"" + std::to_string(m) + "\">" + std::to_string(m) + "</option>\n";
+        return s + "</select>\n";
+    };
+    const std::vector<Case> cases = {
+        {"15", options({0, 15, 30, 45})},
+        {"30", options({0, 30})},
+        {"7", options({0, 7, 14, 21, 28, 35, 42, 49, 56})},
+        {"45", options({0, 15, 30, 45})},
+        {"abc", options({0, 15, 30, 45})},
+    };
+    for (const Case& c : cases) {
+        db_.exec(std::string("UPDATE QZ_Settings SET SettingValue = '") + c.setting + "' WHERE SettingName = 'MinuteInterval';");
+        std::string page = cgiBody(env_.get("Time_Entry", "Selection=1", member_).out);
+        EXPECT_EQ(between(page, "H["), hours) << c.setting;
+        EXPECT_EQ(between(page, "M["), c.minutes) << c.setting;
+    }
+    db_.exec("UPDATE QZ_Settings SET SettingValue = '1' WHERE SettingName = 'MinuteInterval';");
+    std::string page = cgiBody(env_.get("Time_Entry", "Selection=1", member_).out);
+    EXPECT_EQ(between(page, "H["), "<input type=\"text\" name=\"Hours\" value=\"\" size=\"3\" maxlength=\"3\">\n");
+    EXPECT_EQ(between(page, "M["), "<input type=\"text\" name=\"Minutes\" value=\"\" size=\"3\" maxlength=\"3\">\n");
+}
+
+TEST_F(TimeEntry, FrameSetNameChoosesTheRowTemplate)
+{
+    threeRows();
+    std::string sa = cgiBody(env_.get("Time_Entry", std::string("Registered=1&RegDate=") + kDay, member_).out);
+    EXPECT_EQ(between(sa, "ROWS[").substr(0, 2), "1|");
+    std::string qz = cgiBody(env_.get("Time_Entry", std::string("Registered=1&FrameSet=QZ&RegDate=") + kDay, member_).out);
+    EXPECT_EQ(between(qz, "ROWS["), "QZ1;QZ2;QZ3;");
+    EXPECT_EQ(between(cgiBody(env_.get("Time_Entry", "Selection=1", member_).out), "FS["), "SA");
+}
+
+TEST_F(TimeEntry, TypedTextsAreEscapedForWhereTheyStand)
+{
+    db_.exec("UPDATE QZ_Project SET Project_Title = 'Tom''s \"big\" </script> job' WHERE ProjectID = 1;");
+    post(insertFields("1", "0", "<b>\"x\"&"));
+    std::string page = cgiBody(env_.get("Time_Entry", std::string("Selection=1&Registered=1"), member_).out);
+    EXPECT_EQ(between(page, "P["), "project[1] = new Project(1,\"Tom\\'s \\\"big\\\" <\\/script> job\",1)\n");
+    page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&RegDate=") + kDay, member_).out);
+    EXPECT_NE(between(page, "ROWS[").find("|&lt;b&gt;&#34;x&#34;&amp;|"), std::string::npos) << page;
+    EXPECT_EQ(day(), "1|60|<b>\"x\"&|0");
+}
+
+} // namespace
