@@ -72,9 +72,13 @@ TEST(Schema, TablesHaveTheirKeyColumnsAndKeys)
         std::istringstream cols(line.substr(tab + 1));
         for (std::string col; std::getline(cols, col, ',');) {
             col.erase(std::remove_if(col.begin(), col.end(), [](unsigned char c) { return std::isspace(c); }), col.end());
-            if (!col.empty()) EXPECT_TRUE(columns.count(table + "." + lower(col))) << table << "." << col;
+            if (!col.empty()) {
+                EXPECT_TRUE(columns.count(table + "." + lower(col))) << table << "." << col;
+            }
         }
-        if (!views.count(table)) EXPECT_TRUE(keyed.count(table)) << table << " has no key";
+        if (!views.count(table)) {
+            EXPECT_TRUE(keyed.count(table)) << table << " has no key";
+        }
         ++checked;
     }
     EXPECT_GE(checked, static_cast<int>(std::size(kTables)));
