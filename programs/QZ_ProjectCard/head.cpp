@@ -1,0 +1,334 @@
+// QZ_ProjectCard: creating and changing a project's head, its first members and the copy of
+// its type's phases and parts.
+#include "projectcard.h"
+
+#include <ctime>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A new key taken as the largest plus one may clash with a concurrent save; the whole new
+// project is then written again with the next key.
+inline constexpr int kNewProjectAttempts = 3;
+inline constexpr const char* kUniqueViolation = "23505";
+
+struct HeadForm {
+    std::string title;
+    std::string leader;
+    std::string description;
+    std::string descLanguage;  // a checked language code
+    std::string resultUnit;
+    std::string projectID2;
+    std::string orderNumber;
+    IsoDate start;
+    IsoDate end;
+    int projectGroup = 0;
+    int projectType = 0;
+    int customer = 0;
+    int status = 0;
+    int costType = 0;
+    int priceType = 0;
+    int newResponsibleAll = 0;
+    std::vector<std::string> members;
+};
+
+// Counts the rows of a check; a failed statement counts as none (and is logged).
+int countRows(const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return 0;
+    }
+    int count = 0;
+    st.bindCol(1, count);
+    if (st.fetch() == -1) logSqlError(st);
+    return count;
+}
+
+template <class Value>
+bool exists(SqlLiteral head, const Value& value)
+{
+    SqlBuilder sql;
+    sql << head << value;
+    return countRows(sql) > 0;
+}
+
+// Reads the head form and checks what the project's rows refer to, before anything is
+// written: the project loader joins the leader, customer, result unit, state, cost and price
+// type, so a project saved without one of them could not be shown again.
+std::optional<HeadForm> readHeadForm()
+{
+    HeadForm f;
+    getFormString("Project_Title", f.title, kTitleFieldWidth);
+    getFormString("PLeader", f.leader, kLeaderFieldWidth);
+    getFormString("Description", f.description, kDescriptionFieldWidth);
+    std::string lang;
+    getFormString("DescLang", lang, kDescLangFieldWidth);
+    getFormString("ResultUnit", f.resultUnit, kResultUnitFieldWidth);
+    std::string start, end;
+    getFormString("StartDate", start, kDateFieldWidth);
+    getFormString("ReadyDate", end, kDateFieldWidth);
+    getFormString("ProjectID2", f.projectID2, kProjectID2FieldWidth);
+    getFormString("OrderNumber", f.orderNumber, kProjectID2FieldWidth);
+    getFormInt("ProjectGroup", f.projectGroup, 0);
+    getFormInt("ProjectType", f.projectType, 0);
+    getFormInt("Customer", f.customer, 0);
+    getFormInt("Status", f.status, 0);
+    getFormInt("CostType", f.costType, 0);
+    getFormInt("PriceType", f.priceType, 0);
+    getFormInt("NewResponsibleAll", f.newResponsibleAll, 0);
+    getFormStrings("PMember", f.members);
+
+    const std::optional<IsoDate> startDate = parseIsoDate(start);
+    const std::optional<IsoDate> endDate = parseIsoDate(end);
+    if (!startDate || !endDate) return std::nullopt;
+    f.start = *startDate;
+    f.end = *endDate;
+
+    f.descLanguage = isLanguageColumn(lang) ? lang : defaultCatalogueLanguage();
+    if (f.descLanguage.empty()) return std::nullopt;
+
+    if (!exists("SELECT COUNT(*) FROM QZ_Project_Status WHERE StatusID = ", num(f.status))) return std::nullopt;
+    if (!exists("SELECT COUNT(*) FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
+    if (!exists("SELECT COUNT(*) FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
+    if (!exists("SELECT COUNT(*) FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
+    if (!exists("SELECT COUNT(*) FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
+    if (f.projectType != 0 && !exists("SELECT COUNT(*) FROM QZ_Project_Type WHERE TypeID = ", num(f.projectType)))
+        return std::nullopt;
+    SqlBuilder leader;
+    leader << "SELECT COUNT(*) FROM vw_VOR_QZ_Users WHERE UserName = " << text(f.leader)
+           << " AND Active_Status > 0 AND User_Role < 3";
+    if (countRows(leader) == 0) return std::nullopt;
+    return f;
+}
+
+bool run(const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return false;
+    }
+    return true;
+}
+
+int updateHead(const HeadForm& f)
+{
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Project SET Project_Title = " << text(f.title) << ", ProjectLeader_UserName = " << text(f.leader)
+        << ", ProjectStart = " << sqlDate(dbmsName, f.start) << ", ProjectEnd = " << sqlDate(dbmsName, f.end)
+        << ", State = " << num(f.status) << ", ProjectType = " << num(f.projectType)
+        << ", CustomerID = " << num(f.customer) << ", Description = " << text(f.description)
+        << ", DescLanguage = " << text(f.descLanguage) << ", ResultUnit = " << text(f.resultUnit)
+        << ", CostType = " << num(f.costType) << ", ProjectGroup = " << num(f.projectGroup)
+        << ", ProjectID2 = " << text(f.projectID2) << ", OrderNumber = " << text(f.orderNumber)
+        << ", PriceType = " << num(f.priceType) << " WHERE ProjectID = " << num(cardProjectID);
+    return run(sql) ? HeadSaved : HeadUpdateFailed;
+}
+
+// A user becomes a project member once, and only while active.
+bool addProjectMember(const std::string& userName)
+{
+    SqlBuilder sql;
+    sql << "INSERT INTO QZ_Project_Members ( ProjectID, UserName ) SELECT " << num(cardProjectID)
+        << ", UserName FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName)
+        << " AND Active_Status > 0 AND NOT EXISTS( SELECT UserName FROM QZ_Project_Members WHERE ProjectID = "
+        << num(cardProjectID) << " AND UserName = " << text(userName) << " )";
+    return run(sql);
+}
+
+int copyTypeStructure(const HeadForm& f)
+{
+    const SqlPiece phaseColumn = ident(f.descLanguage + "Phase_Description", {f.descLanguage + "Phase_Description"});
+    const SqlPiece partColumn = ident(f.descLanguage + "Part_Description", {f.descLanguage + "Part_Description"});
+    SqlBuilder phases;
+    phases << "INSERT INTO QZ_Project_Phase ( ProjectID, PhaseID, State, PhaseDescription, Responsible_UserName,"
+              " Phase_Order, StartDate, EndDate, CostPerHour, PricePerHour ) SELECT "
+           << num(cardProjectID) << ", a.PhaseID, 1, b." << phaseColumn << ", " << text(f.leader) << ", a.Phase_Order, "
+           << sqlDate(dbmsName, f.start) << ", " << sqlDate(dbmsName, f.end)
+           << ", 0, 0 FROM QZ_Phase_ProjectType a, QZ_Phase b WHERE a.ProjectTypeID = " << num(f.projectType)
+           << " AND a.PhaseID = b.PhaseID AND b.State > 0";
+    if (!run(phases)) return HeadPhaseCopyFailed;
+    SqlBuilder parts;
+    parts << "INSERT INTO QZ_Project_Phase_Part( ProjectID, PhaseID, PartID, State, PartDescription, Part_Order,"
+             " Responsible_UserName, StartDate, EndDate, CostPerHour, PricePerHour ) SELECT "
+          << num(cardProjectID) << ", a.PhaseID, a.PartID, 1, b." << partColumn << ", a.Part_Order, " << text(f.leader)
+          << ", " << sqlDate(dbmsName, f.start) << ", " << sqlDate(dbmsName, f.end)
+          << ", 0, 0 FROM QZ_Phase_Part_ProjectType a, QZ_Part b WHERE a.ProjectTypeID = " << num(f.projectType)
+          << " AND a.PartID = b.PartID AND b.State > 0";
+    return run(parts) ? HeadSaved : HeadPartCopyFailed;
+}
+
+// The leader becomes a member of every phase that has an active part and of every active
+// part, with the project's period. Memberships that exist already stay as they are.
+int addLeaderMemberships(const HeadForm& f)
+{
+    std::vector<std::pair<int, int>> pairs;
+    {
+        SqlBuilder sql;
+        sql << "SELECT PhaseID, PartID FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(cardProjectID)
+            << " AND State > 0 ORDER BY PhaseID, PartID";
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            logSqlError(st);
+            return HeadPairsFailed;
+        }
+        int phase = 0, part = 0;
+        st.bindCol(1, phase);
+        st.bindCol(2, part);
+        int rc = 0;
+        while ((rc = st.fetch()) == 0) pairs.emplace_back(phase, part);
+        if (rc == -1) {
+            logSqlError(st);
+            return HeadPairsFailed;
+        }
+    }
+    int result = HeadSaved;
+    int lastPhase = 0;
+    bool first = true;
+    for (const auto& [phase, part] : pairs) {
+        if (first || phase != lastPhase) {
+            SqlBuilder sql;
+            sql << "INSERT INTO QZ_Project_Phase_Members ( ProjectID, PhaseID, UserName ) SELECT ProjectID, "
+                << num(phase) << ", " << text(f.leader) << " FROM QZ_Project WHERE ProjectID = " << num(cardProjectID)
+                << " AND NOT EXISTS( SELECT UserName FROM QZ_Project_Phase_Members WHERE ProjectID = "
+                << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND UserName = " << text(f.leader) << " )";
+            if (!run(sql)) result = HeadPhaseMemberFailed;
+            first = false;
+            lastPhase = phase;
+        }
+        SqlBuilder sql;
+        sql << "INSERT INTO QZ_Project_Phase_Part_Members ( ProjectID, PhaseID, PartID, UserName, StartDate, EndDate )"
+               " SELECT ProjectID, "
+            << num(phase) << ", " << num(part) << ", " << text(f.leader) << ", " << sqlDate(dbmsName, f.start) << ", "
+            << sqlDate(dbmsName, f.end) << " FROM QZ_Project WHERE ProjectID = " << num(cardProjectID)
+            << " AND NOT EXISTS( SELECT UserName FROM QZ_Project_Phase_Part_Members WHERE ProjectID = "
+            << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND PartID = " << num(part)
+            << " AND UserName = " << text(f.leader) << " )";
+        if (!run(sql)) result = HeadPartMemberFailed;
+    }
+    return result;
+}
+
+bool lastStatementClashed()
+{
+    std::string state, message;
+    int native = 0;
+    return dbError(state, native, message) == 0 && state == kUniqueViolation;
+}
+
+// One attempt at a whole new project in one transaction. On any failure nothing of it stays.
+int writeNewProject(const HeadForm& f, bool& clashed)
+{
+    clashed = false;
+    DbTransaction tx;
+    {
+        DbStatement st(SqlLiteral("SELECT MAX(ProjectID) FROM QZ_Project"));
+        int largest = 0;
+        if (st.execute() == -1) {
+            logSqlError(st);
+            return HeadNoNewId;
+        }
+        st.bindCol(1, largest);
+        if (st.fetch() == -1) {
+            logSqlError(st);
+            return HeadNoNewId;
+        }
+        cardProjectID = largest + 1;
+    }
+    {
+        SqlBuilder sql;
+        sql << "INSERT INTO QZ_Project( ProjectID, CostPerHour, PricePerHour, Plannedprice, RealPrice, PlannedCost,"
+               " RealCost, ContractPrice, NoOfPayments, ProjectGroup) VALUES( "
+            << num(cardProjectID) << ", 0, 0, 0, 0, 0, 0, 0, 1, 0 )";
+        DbStatement st(sql);
+        if (st.execute() == -1) {
+            clashed = lastStatementClashed();
+            if (!clashed) logSqlError(st);
+            return HeadNoKeyRow;
+        }
+    }
+    if (const int rc = updateHead(f); rc != HeadSaved) return rc;
+    for (const std::string& member : f.members)
+        if (!addProjectMember(member)) return HeadMembersFailed;
+    if (const int rc = copyTypeStructure(f); rc != HeadSaved) return rc;
+    if (const int rc = addLeaderMemberships(f); rc != HeadSaved) return rc;
+    return tx.commit() == 0 ? HeadSaved : HeadUpdateFailed;
+}
+
+int createProject(const HeadForm& f)
+{
+    int rc = HeadNoKeyRow;
+    for (int attempt = 0; attempt < kNewProjectAttempts; ++attempt) {
+        bool clashed = false;
+        rc = writeNewProject(f, clashed);
+        if (rc == HeadSaved || !clashed) break;
+    }
+    if (rc != HeadSaved) {
+        cardProjectID = 0;
+        return rc;
+    }
+    rememberLastProject(cardProjectID);
+    return HeadSaved;
+}
+
+int changeProject(const HeadForm& f)
+{
+    if (const int rc = updateHead(f); rc != HeadSaved) return rc;
+    rememberLastProject(cardProjectID);
+    addProjectMember(f.leader);
+    if (f.newResponsibleAll == 0) return HeadSaved;
+    int result = HeadSaved;
+    SqlBuilder phases;
+    phases << "UPDATE QZ_Project_Phase SET Responsible_UserName = " << text(f.leader)
+           << " WHERE ProjectID = " << num(cardProjectID);
+    if (!run(phases)) result = HeadPhaseLeaderFailed;
+    SqlBuilder parts;
+    parts << "UPDATE QZ_Project_Phase_Part SET Responsible_UserName = " << text(f.leader)
+          << " WHERE ProjectID = " << num(cardProjectID);
+    if (!run(parts)) result = HeadPartLeaderFailed;
+    // Memberships a changed project has already are kept; only the read of the parts counts.
+    if (addLeaderMemberships(f) == HeadPairsFailed) result = HeadPairsFailed;
+    return result;
+}
+
+std::tm utcDay(std::time_t when)
+{
+    std::tm tm{};
+    gmtime_r(&when, &tm);
+    tm.tm_hour = tm.tm_min = tm.tm_sec = 0;
+    return tm;
+}
+
+} // namespace
+
+// Rights come first: a new project by roles 1 and 2, a change by an administrator or the
+// project's own leader. A refused or invalid save writes nothing.
+int saveProjectHead()
+{
+    if (cardProjectID == 0 ? !mayCreateProjects() : !mayChangeProject(cardProjectID)) return HeadRefused;
+    const std::optional<HeadForm> form = readHeadForm();
+    if (!form) return HeadInvalid;
+    return cardProjectID == 0 ? createProject(*form) : changeProject(*form);
+}
+
+ProjectInfo newProjectRecord()
+{
+    ProjectInfo p;
+    p.NoOfPayments = 1;
+    p.ProjectGroup = 2;
+    p.ProjectLeader_UserName = currentUser.UserName;
+    p.User_FName = currentUser.User_FName;
+    p.User_LName = currentUser.User_LName;
+    p.DescLanguage = currentUser.Language;
+    p.ResultUnit = currentUser.ResultUnit;
+    p.Description = std::string();
+    const std::time_t now = std::time(nullptr);
+    p.ProjectStart = utcDay(now);
+    // The end proposed is the day before the start: the person chooses the real end.
+    p.ProjectEnd = utcDay(now - kSecondsPerDay);
+    return p;
+}

@@ -1,0 +1,157 @@
+// QZ_ProjectCard: the price pages, one per price type, and their saves.
+#include "projectcard.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// The page of each price type, by its number.
+constexpr std::array<const char*, 6> kPricePages{{
+    "Price_Contract.htm",  // 0 fixed price
+    "Price_Project.htm",   // 1 the project's rate
+    "Price_Phase.htm",     // 2 phase rates
+    "Price_Part.htm",      // 3 part rates
+    "Price_User.htm",      // 4 user rates: kept in the users register
+    "Price_Activity.htm",  // 5 activity rates: kept in the activity register
+}};
+
+bool run(const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return false;
+    }
+    return true;
+}
+
+// The i-th values of posted lists belong together; only positions present in every list
+// are used.
+std::size_t commonLength(std::initializer_list<const std::vector<std::string>*> lists)
+{
+    std::size_t n = SIZE_MAX;
+    for (const auto* list : lists) n = std::min(n, list->size());
+    return n == SIZE_MAX ? 0 : n;
+}
+
+} // namespace
+
+void showPricePage()
+{
+    ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
+    if (found.empty()) {
+        projectCardTemplate("wrong.htm");
+        return;
+    }
+    cardProject = std::move(found.front());
+    getFormInt("PriceType", cardPriceType, 0);
+    getFormString("PriceName", cardPriceName, kPriceNameWidth);
+    if (cardPriceType >= 0 && cardPriceType < static_cast<int>(kPricePages.size()))
+        projectCardTemplate(kPricePages[static_cast<std::size_t>(cardPriceType)]);
+    cardProject = ProjectInfo{};
+}
+
+void saveProjectPrices()
+{
+    int type = 0;
+    getFormInt("PriceType", type, 0);
+    bool saved = true;
+    switch (type) {
+    case 0: {
+        double contract = 0;
+        int payments = 1;
+        getFormDouble("ContractPrice", contract, 0);
+        getFormInt("NoOfPayments", payments, 1);
+        // A fixed price is paid in one payment or more.
+        if (payments < 1) {
+            saved = false;
+            break;
+        }
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Project SET ContractPrice = " << amount(contract) << ", NoOfPayments = " << num(payments)
+            << " WHERE ProjectID = " << num(cardProjectID);
+        saved = run(sql);
+        break;
+    }
+    case 1: {
+        double rate = 0;
+        getFormDouble("PricePerHour", rate, 0);
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Project SET PricePerHour = " << amount(rate) << " WHERE ProjectID = " << num(cardProjectID);
+        saved = run(sql);
+        break;
+    }
+    case 2: saved = savePhasePrices() == 0; break;
+    case 3: saved = savePartPrices() == 0; break;
+    default: break;  // user and activity rates live in their own registers
+    }
+    if (!saved) pageMessage = getWord(kTextFailed);
+    showPricePage();
+}
+
+int savePhasePrices()
+{
+    std::vector<std::string> phases, rates;
+    getFormStrings("PhaseID", phases);
+    getFormStrings("PricePerHour", rates);
+    int failures = 0;
+    for (std::size_t i = 0; i < commonLength({&phases, &rates}); ++i) {
+        const std::optional<int> phase = parseIdEntry(phases[i]);
+        const std::optional<double> rate = parseAmountEntry(rates[i]);
+        if (!phase || !rate) continue;
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Project_Phase SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
+            << num(cardProjectID) << " AND PhaseID = " << num(*phase);
+        if (!run(sql)) ++failures;
+    }
+    return failures;
+}
+
+int savePartPrices()
+{
+    std::vector<std::string> parts, phases, rates;
+    getFormStrings("PartID", parts);
+    getFormStrings("PhaseID", phases);
+    getFormStrings("PricePerHour", rates);
+    int failures = 0;
+    for (std::size_t i = 0; i < commonLength({&parts, &phases, &rates}); ++i) {
+        const std::optional<int> part = parseIdEntry(parts[i]);
+        const std::optional<int> phase = parseIdEntry(phases[i]);
+        const std::optional<double> rate = parseAmountEntry(rates[i]);
+        if (!part || !phase || !rate) continue;
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Project_Phase_Part SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
+            << num(cardProjectID) << " AND PhaseID = " << num(*phase) << " AND PartID = " << num(*part);
+        if (!run(sql)) ++failures;
+    }
+    return failures;
+}
+
+// In time-registration mode the price page loads no phases, so these print nothing; a
+// caller that attaches phases (and their parts) gets one input row each.
+void printPhasePriceRows(PageOutput& out)
+{
+    for (const PhaseInfo& phase : cardProject.phases)
+        printFormat(out,
+                    "<tr><td><input type=\"hidden\" name=\"PhaseID\" value=\"%d\">%s</td><td><input type=\"text\" "
+                    "name=\"PricePerHour\" value=\"%.2f\" size=\"5\"></td></tr>",
+                    phase.PhaseID, escapeHtmlText(phase.Name).c_str(), phase.sums.PricePerHour);
+}
+
+void printPartPriceRows(PageOutput& out)
+{
+    for (const PhaseInfo& phase : cardProject.phases) {
+        printFormat(out, "<tr><td class=\"listLabel\" colspan=\"2\">%s</td></tr>", escapeHtmlText(phase.Name).c_str());
+        for (const PartInfo& part : phase.parts)
+            printFormat(out,
+                        "<tr><td><input type=\"hidden\" name=\"PhaseID\" value=\"%d\"><input type=\"hidden\" "
+                        "name=\"PartID\" value=\"%d\">%s</td><td><input type=\"text\" name=\"PricePerHour\" "
+                        "value=\"%.2f\" size=\"5\"></td></tr>",
+                        part.PhaseID, part.PartID, escapeHtmlText(part.Name).c_str(), part.sums.PricePerHour);
+    }
+}

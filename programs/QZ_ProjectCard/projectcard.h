@@ -1,0 +1,76 @@
+#pragma once
+// QZ_ProjectCard: a project's head data (create and change), a project type's description
+// and the project's prices, one page per price type.
+#include "QZ_Global.h"
+
+#include <cstddef>
+#include <string>
+
+inline constexpr const char* kProjectCardKey = "QZ_ProjectCard";
+inline constexpr std::uint32_t kTextFailed = 40012;  // shared: a save or read failed
+inline constexpr std::uint32_t kTextDelete = 40004;  // shared: "Delete"
+
+// Form field limits (buffer sizes: the end of text included).
+inline constexpr std::size_t kActionWidth = 50;
+// A title is taken only as long as the readers show it, so a save never cuts a stored title.
+inline constexpr std::size_t kTitleFieldWidth = kProjectTitleWidth;
+inline constexpr std::size_t kLeaderFieldWidth = 15;
+inline constexpr std::size_t kDescriptionFieldWidth = 5000;
+inline constexpr std::size_t kDescLangFieldWidth = 11;
+inline constexpr std::size_t kResultUnitFieldWidth = 9;
+inline constexpr std::size_t kDateFieldWidth = 20;
+inline constexpr std::size_t kProjectID2FieldWidth = 31;  // also OrderNumber
+inline constexpr std::size_t kPriceNameWidth = 250;
+inline constexpr std::size_t kProjectTypeNameWidth = 260;
+inline constexpr std::size_t kProjectTypeDescriptionWidth = 5000;
+
+// The request's state.
+extern int cardProjectID;
+extern ProjectInfo cardProject;
+extern std::string pageMessage;
+extern int reloadUpper;
+extern int cardPriceType;
+extern std::string cardPriceName;
+extern std::string projectTypeName;
+extern std::string projectTypeDescription;
+extern std::string phaseStartText;
+extern std::string phaseEndText;
+
+// Results of saveProjectHead: 0, or the step that failed.
+enum HeadSaveResult : int {
+    HeadSaved = 0,
+    HeadNoNewId = 1,
+    HeadNoKeyRow = 2,
+    HeadUpdateFailed = 3,
+    HeadPhaseLeaderFailed = 4,
+    HeadPartLeaderFailed = 5,
+    HeadMembersFailed = 7,
+    HeadPhaseCopyFailed = 8,
+    HeadPartCopyFailed = 9,
+    HeadPairsFailed = 10,
+    HeadPhaseMemberFailed = 11,
+    HeadPartMemberFailed = 12,
+    HeadRefused = 20,   // the signed-in user may not create or change this project
+    HeadInvalid = 21,   // a date, state, customer, result unit, type or leader is not valid
+};
+
+int projectCardMain();
+void projectCardDispatch();
+
+int saveProjectHead();
+ProjectInfo newProjectRecord();
+
+void showProjectType();
+void loadPhaseDateRange();
+void printProjectTypeRadios(PageOutput& out);
+void printMemberCandidates(PageOutput& out);
+void printProjectContactList(PageOutput& out);
+
+void showPricePage();
+void saveProjectPrices();
+int savePhasePrices();
+int savePartPrices();
+void printPhasePriceRows(PageOutput& out);
+void printPartPriceRows(PageOutput& out);
+
+void projectCardTemplate(const char* name);

@@ -1,0 +1,301 @@
+// QZ_ProjectCard run as the web server runs it: creating a project from a type, changing it as
+// its leader or as someone who may not, failed saves that leave nothing behind, the project
+// type's description and the price pages.
+#include "pageenv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kFailed =
+    "An error occurred while saving or reading the data. Please try again, and report the error if it persists.";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class ProjectCard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+        // Part 3 of the demo type is deactivated in the catalogue: a new project leaves it out.
+        db_.exec("UPDATE QZ_Part SET State = 0 WHERE PartID = 3;"
+                 "UPDATE QZ_Phase SET SEPhase_Description = 'Krav', UKPhase_Description = 'Requirements'"
+                 " WHERE PhaseID = 1;");
+    }
+
+    // The head form of a new project of the demo type, as the create page posts it.
+    static FormFields newProject(const std::string& title)
+    {
+        return {{"Action", "saveProject"}, {"ProjectID", "0"},      {"Project_Title", title},
+                {"PLeader", "leader"},     {"StartDate", "2025-01-01"}, {"ReadyDate", "2025-12-31"},
+                {"Status", "1"},           {"ProjectType", "1"},    {"Customer", "1"},
+                {"ResultUnit", "100"},     {"CostType", "4"},       {"PriceType", "5"},
+                {"ProjectGroup", "2"},     {"DescLang", "SE"},      {"Description", "Ny butik"},
+                {"ProjectID2", "X-2"},     {"OrderNumber", "O-2"},  {"PMember", "member"},
+                {"PMember", "admin"},      {"PMember", "member"}};
+    }
+
+    std::string post(const std::string& user, const FormFields& fields)
+    {
+        CgiResult r = env_.post("QZ_ProjectCard", fields, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+
+    std::string get(const std::string& user, const std::string& query)
+    {
+        CgiResult r = env_.get("QZ_ProjectCard", query, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+
+    std::string q(const std::string& sql) { return db_.query(sql); }
+    std::string projects() { return q("SELECT ProjectID FROM QZ_Project ORDER BY ProjectID"); }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+TEST_F(ProjectCard, CreatingFromATypeCopiesItsActivePhasesAndParts)
+{
+    const std::string page = post("admin", newProject("New shop"));
+    EXPECT_TRUE(contains(page, "<h1>Project card 2</h1>")) << page;
+    EXPECT_FALSE(contains(page, kFailed));
+
+    EXPECT_EQ(q("SELECT Project_Title, ProjectLeader_UserName, ProjectStart, ProjectEnd, State, ProjectType, CustomerID,"
+                " Description, DescLanguage, ResultUnit, CostType, PriceType, ProjectGroup, ProjectID2, OrderNumber,"
+                " NoOfPayments FROM QZ_Project WHERE ProjectID = 2"),
+              "New shop|leader|2025-01-01|2025-12-31|1|1|1|Ny butik|SE|100|4|5|2|X-2|O-2|1");
+    EXPECT_EQ(q("SELECT PhaseID, State, PhaseDescription, Responsible_UserName, Phase_Order, StartDate, EndDate"
+                " FROM QZ_Project_Phase WHERE ProjectID = 2 ORDER BY PhaseID"),
+              "1|1|Krav|leader|1|2025-01-01|2025-12-31\n2|1|Utveckling och leverans|leader|2|2025-01-01|2025-12-31");
+    EXPECT_EQ(q("SELECT PhaseID, PartID, PartDescription, Part_Order FROM QZ_Project_Phase_Part WHERE ProjectID = 2"
+                " ORDER BY PhaseID, PartID"),
+              "1|1|Kravanalys med kunden|1\n2|2|Programmering|1");
+    // The posted members once each; the leader only as a member of the phases and parts.
+    EXPECT_EQ(q("SELECT UserName FROM QZ_Project_Members WHERE ProjectID = 2 ORDER BY UserName"), "admin\nmember");
+    EXPECT_EQ(q("SELECT PhaseID, UserName FROM QZ_Project_Phase_Members WHERE ProjectID = 2 ORDER BY PhaseID"),
+              "1|leader\n2|leader");
+    EXPECT_EQ(q("SELECT PhaseID, PartID, UserName, StartDate, EndDate FROM QZ_Project_Phase_Part_Members"
+                " WHERE ProjectID = 2 ORDER BY PhaseID, PartID"),
+              "1|1|leader|2025-01-01|2025-12-31\n2|2|leader|2025-01-01|2025-12-31");
+    EXPECT_EQ(q("SELECT UserName, ProjectID FROM QZ_LastProjects"), "admin|2");
+}
+
+TEST_F(ProjectCard, ALeaderCreatesAndMayChangeHisProject)
+{
+    FormFields fields = newProject("Leader's own");
+    post("leader", fields);
+    ASSERT_EQ(projects(), "1\n2");
+
+    for (auto& [name, value] : fields) {
+        if (name == "ProjectID") value = "2";
+        if (name == "Project_Title") value = "Renamed";
+    }
+    const std::string page = post("leader", fields);
+    EXPECT_FALSE(contains(page, kFailed));
+    EXPECT_TRUE(contains(page, "value=\"Renamed\""));
+    EXPECT_EQ(q("SELECT Project_Title FROM QZ_Project WHERE ProjectID = 2"), "Renamed");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Members WHERE ProjectID = 2"), "3") << "the leader joins the members";
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase WHERE ProjectID = 2"), "2") << "no second copy of the type";
+}
+
+TEST_F(ProjectCard, OthersCannotChangeAProject)
+{
+    // Project 1 is led by leader.
+    const std::string before = q("SELECT * FROM QZ_Project WHERE ProjectID = 1");
+    FormFields change = newProject("Taken over");
+    for (auto& [name, value] : change)
+        if (name == "ProjectID") value = "1";
+    change.emplace_back("NewResponsibleAll", "1");
+
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('lena', 'Lena', 'Lind', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('lena', 2, 1, '100');");
+    for (const std::string user : {"lena", "member"}) {
+        const std::string page = post(user, change);
+        EXPECT_TRUE(contains(page, kFailed)) << user;
+        // The create page, which starts from id 0 so that submitting it changes nothing.
+        EXPECT_TRUE(contains(page, "<h1>New project</h1>")) << user;
+        EXPECT_TRUE(contains(page, "name=\"ProjectID\" value=\"0\"")) << user;
+        EXPECT_TRUE(contains(page, "reloadUpperFrame(1)")) << user;
+        EXPECT_EQ(q("SELECT * FROM QZ_Project WHERE ProjectID = 1"), before) << user;
+    }
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase WHERE ProjectID = 1 AND Responsible_UserName <> 'leader'"), "0");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_LastProjects"), "0");
+
+    // Viewing as someone else gives the create page, as the leader the card.
+    EXPECT_TRUE(contains(get("lena", "ProjectID=1"), "<h1>New project</h1>"));
+    EXPECT_TRUE(contains(get("leader", "ProjectID=1"), "<h1>Project card 1</h1>"));
+    EXPECT_TRUE(contains(get("admin", "ProjectID=1"), "<h1>Project card 1</h1>"));
+}
+
+TEST_F(ProjectCard, AMemberCannotCreateAProject)
+{
+    const std::string page = post("member", newProject("Not mine to make"));
+    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_EQ(projects(), "1");
+}
+
+TEST_F(ProjectCard, AnInvalidHeadChangesNothing)
+{
+    struct Case {
+        const char* field;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"StartDate", "2025-02-30"}, {"ReadyDate", "2025-12-31' OR '1'='1"}, {"ReadyDate", ""},
+        {"Customer", "99"},          {"Status", "7"},                       {"ResultUnit", "none"},
+        {"PLeader", "member"},       {"PLeader", "nobody"},                 {"CostType", "9"},
+        {"ProjectType", "42"},
+    };
+    for (const Case& c : cases) {
+        FormFields fields = newProject("Invalid");
+        for (auto& [name, value] : fields)
+            if (name == c.field) value = c.value;
+        const std::string page = post("admin", fields);
+        EXPECT_TRUE(contains(page, kFailed)) << c.field << "=" << c.value;
+        EXPECT_TRUE(contains(page, "<h1>New project</h1>")) << c.field;
+    }
+    EXPECT_EQ(projects(), "1");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Members WHERE ProjectID <> 1"), "0");
+}
+
+TEST_F(ProjectCard, AFailedCreateLeavesNoHalfMadeProject)
+{
+    // A language whose catalogue columns are missing: the copy of the phases fails after the
+    // head row was written.
+    db_.exec("INSERT INTO VOR_Languages (LanguageID, SE, UK, Language, Is_Default, Is_Active)"
+             " VALUES ('DE', 'Tyska', 'German', 'Deutsch', 0, 1);");
+    FormFields fields = newProject("Half made");
+    for (auto& [name, value] : fields)
+        if (name == "DescLang") value = "DE";
+    const std::string page = post("admin", fields);
+    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_TRUE(contains(page, "<h1>New project</h1>"));
+    EXPECT_EQ(projects(), "1");
+    for (const char* table : {"QZ_Project_Members", "QZ_Project_Phase", "QZ_Project_Phase_Part",
+                              "QZ_Project_Phase_Members", "QZ_Project_Phase_Part_Members"})
+        EXPECT_EQ(q(std::string("SELECT COUNT(*) FROM ") + table + " WHERE ProjectID <> 1"), "0") << table;
+    EXPECT_TRUE(contains(env_.sqlLog(), "DEPhase_Description"));
+}
+
+TEST_F(ProjectCard, ADescriptionLanguageThatIsNoLanguageFallsBackToTheDefault)
+{
+    FormFields fields = newProject("Odd language");
+    for (auto& [name, value] : fields)
+        if (name == "DescLang") value = "UKPhase_Description,b.SE";
+    post("admin", fields);
+    EXPECT_EQ(q("SELECT DescLanguage FROM QZ_Project WHERE ProjectID = 2"), "UK");
+    EXPECT_EQ(q("SELECT PhaseDescription FROM QZ_Project_Phase WHERE ProjectID = 2 AND PhaseID = 1"), "Requirements");
+}
+
+TEST_F(ProjectCard, ANewLeaderForAllPhasesAndParts)
+{
+    FormFields change = newProject("Web shop");
+    for (auto& [name, value] : change) {
+        if (name == "ProjectID") value = "1";
+        if (name == "PLeader") value = "admin";
+    }
+    change.emplace_back("NewResponsibleAll", "1");
+    post("leader", change);
+    EXPECT_EQ(q("SELECT DISTINCT Responsible_UserName FROM QZ_Project_Phase_Part WHERE ProjectID = 1"), "admin");
+    // admin was a member of every part already: nothing doubled, nothing lost.
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase_Part_Members WHERE ProjectID = 1 AND UserName = 'admin'"), "3");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase_Members WHERE ProjectID = 1 AND UserName = 'admin'"), "2");
+}
+
+TEST_F(ProjectCard, APageForAProjectThatIsNotThereIsTheWrongPage)
+{
+    EXPECT_TRUE(contains(get("admin", "ProjectID=404"), "The page cannot be shown"));
+    EXPECT_TRUE(contains(get("admin", "ProjectID=404&Price=1&PriceType=0"), "The page cannot be shown"));
+    // A project whose customer is gone is dropped by the loader's joins.
+    db_.exec("UPDATE QZ_Project SET CustomerID = 77 WHERE ProjectID = 1");
+    EXPECT_TRUE(contains(get("admin", "ProjectID=1"), "The page cannot be shown"));
+}
+
+TEST_F(ProjectCard, TextsAreEscapedWhereTheyArePrinted)
+{
+    db_.exec("UPDATE QZ_Project SET Project_Title = 'A \"quoted\" <b>title</b>',"
+             " Description = '</textarea><script>x()</script>' WHERE ProjectID = 1");
+    const std::string page = get("admin", "ProjectID=1");
+    EXPECT_TRUE(contains(page, "value=\"A &#34;quoted&#34; &lt;b&gt;title&lt;/b&gt;\""));
+    EXPECT_TRUE(contains(page, "&lt;/textarea&gt;&lt;script&gt;x()&lt;/script&gt;</textarea>"));
+}
+
+TEST_F(ProjectCard, TheCreatePageProposesAnEndBeforeTheStart)
+{
+    const std::string page = get("leader", "");
+    EXPECT_TRUE(contains(page, "<h1>New project</h1>"));
+    const std::string today = q("SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD')");
+    const std::string yesterday = q("SELECT to_char((now() AT TIME ZONE 'UTC') - interval '1 day', 'YYYY-MM-DD')");
+    EXPECT_TRUE(contains(page, "name=\"StartDate\" value=\"" + today + "\""));
+    EXPECT_TRUE(contains(page, "name=\"ReadyDate\" value=\"" + yesterday + "\""));
+    EXPECT_FALSE(contains(page, "deleteProject()\">"));
+}
+
+TEST_F(ProjectCard, ProjectTypesAreLaidOutTwoToARow)
+{
+    db_.exec("INSERT INTO QZ_Project_Type (TypeID, SE, UK, Active_Status) VALUES (2, 'Andra', 'Second', 1),"
+             " (3, 'Tredje', 'Third', 1), (4, 'Gammal', 'Old', 0);");
+    const std::string page = get("admin", "");
+    EXPECT_TRUE(contains(
+        page, "<tr><td><input type=\"radio\" value=\"1\" name=\"ProjectType\"><a href=\"javascript:void(0)\" "
+              "onClick=\"return openProjectType(1)\">Development project</a></td>\n<td><input type=\"radio\" "
+              "value=\"2\" name=\"ProjectType\"><a href=\"javascript:void(0)\" onClick=\"return "
+              "openProjectType(2)\">Second</a></td>\n</tr>\n<tr><td><input type=\"radio\" value=\"3\" "
+              "name=\"ProjectType\"><a href=\"javascript:void(0)\" onClick=\"return openProjectType(3)\">Third</a></td>\n"
+              "<td>&nbsp;</td></tr>\n<td></td></tr>\n"))
+        << page;
+    EXPECT_FALSE(contains(page, ">Old</a>"));
+}
+
+TEST_F(ProjectCard, TheProjectTypesDescriptionInTheUsersLanguage)
+{
+    const std::string page = get("member", "Action=showPType&ProjectType=1");
+    EXPECT_TRUE(contains(page, "<h1>Development project</h1>"));
+    EXPECT_TRUE(contains(page, "A project from pre-study to delivery"));
+}
+
+TEST_F(ProjectCard, PricesAreSavedByTheirLeaderOnly)
+{
+    const std::string page = get("leader", "ProjectID=1&Price=1&PriceType=0&PriceName=Fixed%20price");
+    EXPECT_TRUE(contains(page, "name=\"ContractPrice\" value=\"0.00\""));
+    EXPECT_TRUE(contains(page, "<h2>Fixed price</h2>"));
+
+    const FormFields contract = {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "0"}, {"ContractPrice", "12500.5"},
+                                 {"NoOfPayments", "3"}};
+    const std::string refused = post("member", contract);
+    EXPECT_TRUE(contains(refused, kFailed));
+    EXPECT_EQ(q("SELECT ContractPrice, NoOfPayments FROM QZ_Project WHERE ProjectID = 1"), "0|1");
+
+    const std::string saved = post("leader", contract);
+    EXPECT_TRUE(contains(saved, "name=\"ContractPrice\" value=\"12500.50\""));
+    EXPECT_EQ(q("SELECT ContractPrice, NoOfPayments FROM QZ_Project WHERE ProjectID = 1"), "12500.5|3");
+
+    post("admin", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "1"}, {"PricePerHour", "975.25"}});
+    EXPECT_EQ(q("SELECT PricePerHour FROM QZ_Project WHERE ProjectID = 1"), "975.25");
+
+    // A fixed price is paid at least once.
+    const std::string none = post("leader", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "0"},
+                                             {"ContractPrice", "1"}, {"NoOfPayments", "0"}});
+    EXPECT_TRUE(contains(none, kFailed));
+    EXPECT_EQ(q("SELECT NoOfPayments FROM QZ_Project WHERE ProjectID = 1"), "3");
+}
+
+TEST_F(ProjectCard, PhasePricesTakeOnlyWholeIds)
+{
+    post("admin", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "2"}, {"PhaseID", "1"}, {"PricePerHour", "100"},
+                   {"PhaseID", "2 OR 1=1"}, {"PricePerHour", "5"}, {"PhaseID", "2"}});
+    EXPECT_EQ(q("SELECT PhaseID, PricePerHour FROM QZ_Project_Phase WHERE ProjectID = 1 ORDER BY PhaseID"),
+              "1|100\n2|0");
+}
+
+} // namespace
