@@ -14,7 +14,7 @@
 #   VOR_BENCH_SIZE         small | medium | large (default medium; the argument wins)
 #   VOR_BENCH_SEED         seed of the generated company (default 1)
 #   VOR_BENCH_DIR          where the database, served files and results live (default /tmp/vor-bench)
-#   VOR_BENCH_DURATION     seconds of load per page and round (default 10)
+#   VOR_BENCH_DURATION     seconds of load per page and round (default 8)
 #   VOR_BENCH_ROUNDS       rounds over all pages; each page's median round counts (default 3)
 #   VOR_BENCH_CONNECTIONS  concurrent connections of the load (default twice the cores)
 #   VOR_BENCH_INDEXES=0    measure the pages without the schema's secondary indexes
@@ -36,7 +36,7 @@ SEED="${VOR_BENCH_SEED:-1}"
 if ! [[ "$SEED" =~ ^[0-9]{1,9}$ ]]; then echo "VOR_BENCH_SEED must be a number" >&2; exit 2; fi
 RUN="${VOR_BENCH_DIR:-/tmp/vor-bench}"
 BUILD="${VOR_BUILD_DIR:-$REPO/build}"
-DURATION="${VOR_BENCH_DURATION:-10}"
+DURATION="${VOR_BENCH_DURATION:-8}"
 ROUNDS="${VOR_BENCH_ROUNDS:-3}"
 CORES=$(nproc)
 CONNECTIONS="${VOR_BENCH_CONNECTIONS:-$((2 * CORES))}"
@@ -143,6 +143,13 @@ SELECT RegDate, ProjectID, PhaseID, PartID FROM TIME_TimeTable
 SQL
 )
 read -r BENCH_DAY BENCH_PROJECT BENCH_ACTIVITY BENCH_PART <<<"$PLACE"
+# His place with the most material rows (the place above when he has none).
+MPLACE=$(psql_vor -d vor -F ' ' -v u="$BENCH_USER" <<'SQL'
+SELECT ProjectID, PhaseID, PartID FROM TIME_Extra WHERE UserName = :'u'
+ GROUP BY ProjectID, PhaseID, PartID ORDER BY count(*) DESC, 1, 2, 3 LIMIT 1;
+SQL
+)
+read -r BENCH_MPROJECT BENCH_MACTIVITY BENCH_MPART <<<"${MPLACE:-$BENCH_PROJECT $BENCH_ACTIVITY $BENCH_PART}"
 NEWDAY=$(date -d "$LAST_DAY + 1 day" +%F)
 
 session_cookie() {
@@ -158,6 +165,9 @@ SQL
 fill_placeholders() {
   local s="$1"
   s="${s//@user/$BENCH_USER}"
+  s="${s//@mproject/$BENCH_MPROJECT}"
+  s="${s//@mactivity/$BENCH_MACTIVITY}"
+  s="${s//@mpart/$BENCH_MPART}"
   s="${s//@day/$BENCH_DAY}"
   s="${s//@project/$BENCH_PROJECT}"
   s="${s//@activity/$BENCH_ACTIVITY}"
