@@ -1,0 +1,32 @@
+-- Texts of the administration pages of project types, phases and parts (QZ_StructureStore).
+SET client_encoding = 'UTF8';
+
+INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
+    ('QZ_StructureStore',  1, 'Projekttyper',                  'Project types'),
+    ('QZ_StructureStore',  2, 'Faser och delar',               'Phases and parts'),
+    ('QZ_StructureStore',  3, 'Ny projekttyp',                 'New project type'),
+    ('QZ_StructureStore',  4, 'Namn',                          'Name'),
+    ('QZ_StructureStore',  5, 'Beskrivning',                   'Description'),
+    ('QZ_StructureStore',  6, 'Aktiv',                         'Active'),
+    ('QZ_StructureStore',  7, 'Inaktiv',                       'Inactive'),
+    ('QZ_StructureStore',  8, 'Projekttyp',                    'Project type'),
+    ('QZ_StructureStore',  9, 'Namn och beskrivning på varje språk', 'Name and description in each language'),
+    ('QZ_StructureStore', 10, 'Språk',                         'Language'),
+    ('QZ_StructureStore', 11, 'Typens faser och delar',        'Phases and parts of the type'),
+    ('QZ_StructureStore', 12, 'Ordning',                       'Order'),
+    ('QZ_StructureStore', 13, 'Spara ordning och beskrivningar', 'Save order and descriptions'),
+    ('QZ_StructureStore', 14, 'Delar i typen',                 'Parts in the type'),
+    ('QZ_StructureStore', 15, 'Spara delar',                   'Save parts'),
+    ('QZ_StructureStore', 16, 'Ta bort fasen ur typen',        'Remove the phase from the type'),
+    ('QZ_StructureStore', 17, 'Lägg till fas',                 'Add a phase'),
+    ('QZ_StructureStore', 18, 'Ta bort projekttypen',          'Delete the project type'),
+    ('QZ_StructureStore', 19, 'Fas',                           'Phase'),
+    ('QZ_StructureStore', 20, 'Ny fas',                        'New phase'),
+    ('QZ_StructureStore', 21, 'Delar',                         'Parts'),
+    ('QZ_StructureStore', 22, 'Ny del',                        'New part'),
+    ('QZ_StructureStore', 23, 'Inaktivera',                    'Deactivate'),
+    ('QZ_StructureStore', 24, 'Inaktivera fasen',              'Deactivate the phase'),
+    ('QZ_StructureStore', 25, 'Del',                           'Part'),
+    ('QZ_StructureStore', 27, 'Nr',                            'No.'),
+    ('QZ_StructureStore', 28, 'En projekttyp som används av projekt inaktiveras i stället för att tas bort.',
+                              'A project type that projects use is deactivated instead of deleted.');

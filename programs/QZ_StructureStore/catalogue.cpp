@@ -1,0 +1,183 @@
+// QZ_StructureStore: the catalogue of phases and their parts. Catalogue rows are never
+// deleted: a phase or part leaves the types and gets State 0, and projects keep their copies.
+#include "store.h"
+
+#include "newrecord.h"
+
+namespace {
+
+int intField(std::string_view name)
+{
+    int value = 0;
+    getFormInt(name, value, 0);
+    return value;
+}
+
+std::string textField(std::string_view name, std::size_t width)
+{
+    std::string value;
+    getFormString(name, value, width);
+    return value;
+}
+
+bool phaseExists(int phaseId)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM QZ_Phase WHERE PhaseID = " << num(phaseId);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return false;
+    }
+    int count = 0;
+    st.bindCol(1, count);
+    if (st.fetch() == -1) logSqlError(st);
+    return count > 0;
+}
+
+} // namespace
+
+void savePhase()
+{
+    int phaseId = intField("PhaseID");
+    const int typeId = intField("ProjectType");
+    const std::string name = textField("PhaseName", kPhaseNameFieldWidth);
+    const std::string description = textField("PhaseDesc", kCatalogueDescriptionWidth);
+    if (phaseId != 0) {
+        int takeOwnership = 0;
+        const bool ownershipPosted = getFormInt("TakeOwnership", takeOwnership, 0) == FormSuccess;
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Phase SET " << languageIdent(catalogueLanguage) << " = " << text(name) << ","
+            << languageIdent(catalogueLanguage, "Phase_Description") << " = " << text(description);
+        if (takeOwnership == 1) sql << ", OwnedBy = 'Admin'";
+        sql << " WHERE PhaseID = " << num(phaseId);
+        runStatement(sql);
+        if (ownershipPosted) {
+            SqlBuilder parts;
+            parts << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(phaseId);
+            runStatement(parts);
+        }
+    } else {
+        phaseId = writeNewRecord(
+            nextPhaseID,
+            [&](int id) {
+                SqlBuilder sql;
+                sql << "INSERT INTO QZ_Phase ( PhaseID, " << languageIdent(catalogueLanguage) << ", State, "
+                    << languageIdent(catalogueLanguage, "Phase_Description")
+                    << ", CreatedBy, OwnedBy) VALUES ( " << num(id) << ", " << text(name) << ", 1, "
+                    << text(description) << ", 'Admin', 'Admin')";
+                return sql;
+            },
+            [&](int id, const std::string& language) {
+                SqlBuilder sql;
+                sql << "UPDATE QZ_Phase SET " << languageIdent(language) << " = " << text(name) << ","
+                    << languageIdent(language, "Phase_Description") << " = " << text(description)
+                    << " WHERE PhaseID = " << num(id);
+                return sql;
+            });
+        // The page that asked for a new phase without a type ends its target with the key
+        // the new phase is shown under.
+        if (phaseId != 0 && typeId == 0) redirectTarget += std::to_string(phaseId);
+    }
+    if (typeId > 0 && phaseId != 0) linkPhase(typeId, phaseId, hasFormField("PartID") == 0, postedIds("PartID"));
+}
+
+void takePartOwnership()
+{
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(intField("PhaseID"))
+        << " AND PartID = " << num(intField("PartID"));
+    runStatement(sql);
+}
+
+void savePart()
+{
+    const int phaseId = intField("PhaseID");
+    const int partId = intField("PartID");
+    const std::string name = textField("PartName", kPartNameFieldWidth);
+    const std::string description = textField("PartDesc", kCatalogueDescriptionWidth);
+    if (partId != 0) {
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Part SET " << languageIdent(catalogueLanguage) << " = " << text(name) << ","
+            << languageIdent(catalogueLanguage, "Part_Description") << " = " << text(description)
+            << " WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
+        runStatement(sql);
+        return;
+    }
+    // A new part belongs to a phase of the catalogue.
+    if (!phaseExists(phaseId)) return;
+    writeNewRecord(
+        nextPartID,
+        [&](int id) {
+            SqlBuilder sql;
+            sql << "INSERT INTO QZ_Part( PhaseID, PartID, State, " << languageIdent(catalogueLanguage) << ", "
+                << languageIdent(catalogueLanguage, "Part_Description") << ", CreatedBy, OwnedBy ) VALUES( "
+                << num(phaseId) << ", " << num(id) << ", 1, " << text(name) << ", " << text(description)
+                << ", 'Admin', 'Admin')";
+            return sql;
+        },
+        [&](int id, const std::string& language) {
+            SqlBuilder sql;
+            sql << "UPDATE QZ_Part SET " << languageIdent(language) << " = " << text(name) << ","
+                << languageIdent(language, "Part_Description") << " = " << text(description)
+                << " WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(id);
+            return sql;
+        });
+}
+
+void savePhaseLanguages()
+{
+    const int phaseId = intField("PhaseID");
+    std::vector<std::string> posted;
+    getFormStrings("LanguageID", posted);
+    for (const std::string& code : posted) {
+        const std::string column = languageColumnFor(code);
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Phase SET " << languageIdent(column) << " = "
+            << text(textField("PhaseName#" + code, kPhaseNameFieldWidth)) << ","
+            << languageIdent(column, "Phase_Description") << " = "
+            << text(textField("PhaseDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId);
+        runStatement(sql);
+    }
+}
+
+void savePartLanguages()
+{
+    const int phaseId = intField("PhaseID");
+    const int partId = intField("PartID");
+    std::vector<std::string> posted;
+    getFormStrings("LanguageID", posted);
+    for (const std::string& code : posted) {
+        const std::string column = languageColumnFor(code);
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Part SET " << languageIdent(column) << " = "
+            << text(textField("PartName#" + code, kPartLanguageNameFieldWidth)) << ","
+            << languageIdent(column, "Part_Description") << " = "
+            << text(textField("PartDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId)
+            << " AND PartID = " << num(partId);
+        runStatement(sql);
+    }
+}
+
+void deactivatePart()
+{
+    const int phaseId = intField("PhaseID");
+    const int partId = intField("PartID");
+    DbTransaction tx;
+    SqlBuilder state, links;
+    state << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
+    links << "DELETE FROM QZ_Phase_Part_ProjectType WHERE PartID = " << num(partId) << " AND PhaseID = " << num(phaseId);
+    if (runStatement(state) == 0 && runStatement(links) == 0) tx.commit();
+}
+
+// The phase and its parts leave every type; the type links of its parts stay.
+void deactivatePhase()
+{
+    const int phaseId = intField("PhaseID");
+    DbTransaction tx;
+    SqlBuilder phase, parts, links;
+    phase << "UPDATE QZ_Phase SET State = 0 WHERE PhaseID = " << num(phaseId);
+    parts << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId);
+    links << "DELETE FROM QZ_Phase_ProjectType WHERE PhaseID = " << num(phaseId);
+    if (runStatement(phase) == 0 && runStatement(parts) == 0 && runStatement(links) == 0) tx.commit();
+}

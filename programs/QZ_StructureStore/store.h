@@ -1,0 +1,79 @@
+#pragma once
+// QZ_StructureStore: the catalogue of project types, phases and parts. Administration pages
+// post one change, named by the field Source, and are sent back to the page named by
+// TargetLocation; the same program shows those administration pages (field Page).
+#include "QZ_Global.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+inline constexpr const char* kStructureStoreKey = "QZ_StructureStore";
+
+// Form field limits (buffer sizes: the end of text included).
+inline constexpr std::size_t kTargetWidth = 100;
+inline constexpr std::size_t kSourceWidth = 40;
+inline constexpr std::size_t kToCloseWidth = 10;
+inline constexpr std::size_t kDeleteWidth = 20;
+inline constexpr std::size_t kPageWidth = 20;
+inline constexpr std::size_t kTypeNameFieldWidth = 256;
+inline constexpr std::size_t kPhaseNameFieldWidth = 101;
+inline constexpr std::size_t kPartNameFieldWidth = 256;
+inline constexpr std::size_t kPartLanguageNameFieldWidth = 101;
+inline constexpr std::size_t kCatalogueDescriptionWidth = 5000;
+inline constexpr std::size_t kOrderInfoWidth = 256;  // Info_ and PartInfo_ descriptions
+
+// The type page that a newly created project type is shown on.
+inline constexpr std::string_view kTypePageAddress = "QZ_StructureStore.exe?Page=Type&ProjectTypeID=";
+
+extern std::string redirectTarget;
+extern LanguageList languageList;
+// The default language of new catalogue records (a checked column name, or empty).
+extern std::string catalogueLanguage;
+
+int structureStoreMain();
+void structureStoreDispatch();
+
+// A relative address of one of this system's programs, with no control characters.
+bool isProgramAddress(std::string_view address);
+
+// The language column for a posted code: the code when it is a listed language made of
+// letters, else the default language.
+std::string languageColumnFor(std::string_view code);
+// An identifier from a checked language code and a fixed suffix.
+SqlPiece languageIdent(const std::string& code, std::string_view suffix = {});
+
+// Posted id lists as integers; entries that are not numbers are skipped, repeats dropped.
+std::vector<int> postedIds(std::string_view field);
+// 0 when the statement ran; -1 when it failed (logged).
+int runStatement(const SqlBuilder& sql);
+
+// The change handlers, by Source.
+void saveProjectType();
+void deleteProjectType();
+void saveProjectTypeLanguages();
+void savePhase();
+void linkPhaseToType();
+void takePartOwnership();
+void setTypeParts();
+void removeTypePhase();
+void savePart();
+void savePhaseLanguages();
+void savePartLanguages();
+void deactivatePart();
+void deactivatePhase();
+
+int nextProjectTypeID();
+int nextPhaseID();
+int nextPartID();
+
+// The phase links of a type: as linkPhaseToType does with the given ids.
+void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>& parts);
+
+// Pages: "wrong.htm" with no tags; the administration pages with theirs.
+void structureStoreTemplate(const char* name);
+void adminTemplate(const char* name);
+// The administration page named by the field Page; false when there is none of that name.
+bool showAdminPage(std::string_view page);

@@ -1,0 +1,255 @@
+// QZ_StructureStore: project types and the phases and parts they list.
+#include "store.h"
+
+#include "newrecord.h"
+
+namespace {
+
+int intField(std::string_view name)
+{
+    int value = 0;
+    getFormInt(name, value, 0);
+    return value;
+}
+
+std::string textField(std::string_view name, std::size_t width)
+{
+    std::string value;
+    getFormString(name, value, width);
+    return value;
+}
+
+int countOf(const SqlBuilder& sql, bool& ok)
+{
+    DbStatement st(sql);
+    ok = st.execute() != -1;
+    if (!ok) {
+        logSqlError(st);
+        return 0;
+    }
+    int count = 0;
+    st.bindCol(1, count);
+    if (st.fetch() == -1) {
+        logSqlError(st);
+        ok = false;
+    }
+    return count;
+}
+
+// The orders and default-language descriptions of a type's phases and their parts.
+void saveTypeOrders(int typeId)
+{
+    const SqlPiece phaseDescription = languageIdent(catalogueLanguage, "Phase_Description");
+    const SqlPiece partDescription = languageIdent(catalogueLanguage, "Part_Description");
+    for (const int phase : postedIds("PhaseID")) {
+        const std::string p = std::to_string(phase);
+        const int phaseOrder = intField("Phase_Order#" + p);
+        const std::string phaseInfo = textField("Info_" + p, kOrderInfoWidth);
+        for (const int part : postedIds("PartID#" + p)) {
+            const std::string q = std::to_string(part);
+            SqlBuilder order;
+            order << "update QZ_Phase_Part_ProjectType set Part_Order=" << num(intField("Part_Order#" + p + "#" + q))
+                  << " where ProjectTypeID = " << num(typeId) << " and PhaseID = " << num(phase)
+                  << " and PartID = " << num(part);
+            runStatement(order);
+            SqlBuilder description;
+            description << "UPDATE QZ_Part SET " << partDescription << " = "
+                        << text(textField("PartInfo_" + p + "_" + q, kOrderInfoWidth)) << " WHERE PartID = " << num(part)
+                        << " AND PhaseID = " << num(phase);
+            runStatement(description);
+        }
+        SqlBuilder order;
+        order << "UPDATE QZ_Phase_ProjectType SET Phase_Order = " << num(phaseOrder)
+              << " WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phase);
+        runStatement(order);
+        SqlBuilder description;
+        description << "UPDATE QZ_Phase SET " << phaseDescription << " = " << text(phaseInfo)
+                    << " WHERE PhaseID = " << num(phase);
+        runStatement(description);
+    }
+}
+
+// The posted parts that belong to the phase in the catalogue, in the posted order: a type
+// lists a part only under its own phase.
+std::vector<int> partsOfPhase(int phaseId, const std::vector<int>& posted)
+{
+    std::vector<int> known;
+    SqlBuilder sql;
+    sql << "SELECT PartID FROM QZ_Part WHERE PhaseID = " << num(phaseId);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return known;
+    }
+    int id = 0;
+    st.bindCol(1, id);
+    std::vector<int> all;
+    int rc = 0;
+    while ((rc = st.fetch()) == 0) all.push_back(id);
+    if (rc == -1) logSqlError(st);
+    for (const int part : posted)
+        for (const int candidate : all)
+            if (candidate == part) known.push_back(part);
+    return known;
+}
+
+} // namespace
+
+void saveProjectType()
+{
+    int typeId = intField("ProjectTypeID");
+    if (typeId == 0) {
+        const std::string name = textField("ProjectTypeName", kTypeNameFieldWidth);
+        const std::string description = textField("ProjectTypeDesc", kCatalogueDescriptionWidth);
+        const int id = writeNewRecord(
+            nextProjectTypeID,
+            [&](int newId) {
+                SqlBuilder sql;
+                sql << "INSERT INTO QZ_Project_Type (TypeID," << languageIdent(catalogueLanguage) << ","
+                    << languageIdent(catalogueLanguage, "_Description") << ",Active_Status) values  (" << num(newId)
+                    << "," << text(name) << "," << text(description) << ",1)";
+                return sql;
+            },
+            [&](int newId, const std::string& language) {
+                SqlBuilder sql;
+                sql << "UPDATE QZ_Project_Type SET " << languageIdent(language) << " = " << text(name) << ","
+                    << languageIdent(language, "_Description") << " = " << text(description)
+                    << " WHERE TypeID = " << num(newId);
+                return sql;
+            });
+        // The new type is shown on its own page, whatever target was posted.
+        if (id != 0) redirectTarget = std::string(kTypePageAddress) + std::to_string(id);
+        typeId = id;
+    }
+    saveTypeOrders(typeId);
+}
+
+// A type in use stays for its projects and is no longer offered; an unused type goes with
+// its links. When the use cannot be counted the type is only deactivated.
+void deleteProjectType()
+{
+    const int typeId = intField("ProjectTypeID");
+    SqlBuilder count;
+    count << "SELECT COUNT(*) FROM QZ_Project WHERE ProjectType = " << num(typeId);
+    bool counted = false;
+    const int used = countOf(count, counted);
+    if (counted && used < 1) {
+        DbTransaction tx;
+        SqlBuilder parts, phases, type;
+        parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId);
+        phases << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
+        type << "DELETE FROM QZ_Project_Type WHERE TypeID = " << num(typeId);
+        if (runStatement(parts) == 0 && runStatement(phases) == 0 && runStatement(type) == 0) tx.commit();
+        return;
+    }
+    SqlBuilder sql;
+    sql << "UPDATE QZ_Project_Type SET Active_Status = 0 WHERE TypeID = " << num(typeId);
+    runStatement(sql);
+}
+
+void saveProjectTypeLanguages()
+{
+    const int typeId = intField("ProjectTypeID");
+    std::vector<std::string> posted;
+    getFormStrings("LanguageID", posted);
+    for (const std::string& code : posted) {
+        const std::string column = languageColumnFor(code);
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Project_Type SET " << languageIdent(column) << " = "
+            << text(textField("PTypeName#" + code, kTypeNameFieldWidth)) << "," << languageIdent(column, "_Description")
+            << " = " << text(textField("PTypeDesc#" + code, kCatalogueDescriptionWidth))
+            << " WHERE TypeID = " << num(typeId);
+        runStatement(sql);
+    }
+}
+
+void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>& parts)
+{
+    if (typeId <= 0) return;
+    SqlBuilder count;
+    count << "SELECT COUNT(PhaseID) FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId)
+          << " AND PhaseID = " << num(phaseId);
+    bool counted = false;
+    // A count that cannot be read counts as 0: the link is then inserted.
+    if (countOf(count, counted) == 0) {
+        SqlBuilder largest;
+        largest << "SELECT MAX(Phase_Order) FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
+        bool read = false;
+        const int order = countOf(largest, read);
+        SqlBuilder insert;
+        insert << "INSERT INTO QZ_Phase_ProjectType (ProjectTypeID, PhaseID, Phase_Order ) VALUES( " << num(typeId)
+               << ", " << num(phaseId) << ", " << num(order + 1) << " )";
+        runStatement(insert);
+    }
+    if (!partsPosted) {
+        // Every part of the phase, active or not, that the type does not list yet.
+        SqlBuilder sql;
+        sql << "INSERT INTO QZ_Phase_Part_ProjectType ( ProjectTypeID, PhaseID, PartID, Part_Order ) SELECT "
+            << num(typeId) << ", " << num(phaseId) << ", PartID, " << num(1) << " FROM QZ_Part WHERE PhaseID = "
+            << num(phaseId) << " AND PartID NOT IN( SELECT PartID FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = "
+            << num(typeId) << " AND PhaseID = " << num(phaseId) << " )";
+        runStatement(sql);
+        return;
+    }
+    // The posted parts replace the phase's parts in the type, in the posted order.
+    const std::vector<int> taken = partsOfPhase(phaseId, parts);
+    DbTransaction tx;
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
+           << " AND PhaseID = " << num(phaseId);
+    if (runStatement(remove) != 0) return;
+    int order = 0;
+    for (const int part : taken) {
+        SqlBuilder insert;
+        insert << "INSERT INTO QZ_Phase_Part_ProjectType(ProjectTypeID,PhaseID,PartID,Part_Order) VALUES("
+               << num(typeId) << "," << num(phaseId) << "," << num(part) << "," << num(++order) << ")";
+        if (runStatement(insert) != 0) return;
+    }
+    tx.commit();
+}
+
+void linkPhaseToType()
+{
+    linkPhase(intField("ProjectType"), intField("PhaseID"), hasFormField("PartID") == 0, postedIds("PartID"));
+}
+
+void setTypeParts()
+{
+    const int typeId = intField("ProjectTypeID");
+    std::string deleteMark;
+    if (getFormString("Delete", deleteMark, kDeleteWidth) == FormSuccess) {
+        SqlBuilder sql;
+        sql << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
+            << " AND PartID = " << num(intField("PartID"));
+        runStatement(sql);
+        return;
+    }
+    const int phaseId = intField("PhaseID");
+    const std::vector<int> taken = partsOfPhase(phaseId, postedIds("ProjectType_PartID"));
+    DbTransaction tx;
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
+           << " AND PhaseID = " << num(phaseId);
+    if (runStatement(remove) != 0) return;
+    for (const int part : taken) {
+        SqlBuilder insert;
+        insert << "INSERT INTO QZ_Phase_Part_ProjectType( ProjectTypeID, PhaseID, PartID ) VALUES( " << num(typeId)
+               << ", " << num(phaseId) << ", " << num(part) << " )";
+        if (runStatement(insert) != 0) return;
+    }
+    tx.commit();
+}
+
+void removeTypePhase()
+{
+    std::string deleteMark;
+    if (getFormString("Delete", deleteMark, kDeleteWidth) != FormSuccess) return;
+    const int typeId = intField("ProjectTypeID");
+    const int phaseId = intField("PhaseID");
+    DbTransaction tx;
+    SqlBuilder phase, parts;
+    phase << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phaseId);
+    parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
+          << " AND PhaseID = " << num(phaseId);
+    if (runStatement(phase) == 0 && runStatement(parts) == 0) tx.commit();
+}
