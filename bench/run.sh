@@ -363,6 +363,9 @@ echo
 echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows ($LOAD_NOTE)"
 echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores, load average $LOAD_BEFORE;"
 echo "$CONNECTIONS connections, $ROUNDS rounds of ${DURATION} s a page; $INDEX_NOTE"
+if awk -v l="${LOAD_BEFORE%% *}" -v c="$CORES" 'BEGIN { exit !(l > c / 2) }'; then
+  echo "Note: the machine is busy (load average ${LOAD_BEFORE%% *} on $CORES cores); the figures will be noisy."
+fi
 echo
 echo "Pages (bench/pages.txt), the floor through pgbouncer and the floor cut short:"
 trim() {
