@@ -10,6 +10,12 @@ namespace {
 
 class Bookkeeping : public PageServicesDb {
 protected:
+    void SetUp() override
+    {
+        PageServicesDb::SetUp();
+        if (!IsSkipped()) keepTables({"QZ_LastProjects", "QZ_Project", "QZ_Users"});
+    }
+
     std::string recent(const std::string& user)
     {
         return db_.query("SELECT ProjectID FROM QZ_LastProjects WHERE UserName = '" + user +

@@ -7,7 +7,14 @@
 
 namespace {
 
-class CustomerRowLoad : public PageServicesDb {};
+class CustomerRowLoad : public PageServicesDb {
+protected:
+    void SetUp() override
+    {
+        PageServicesDb::SetUp();
+        if (!IsSkipped()) keepTables({"QZ_Customers"});
+    }
+};
 
 TEST_F(CustomerRowLoad, ReadsEveryFieldAtItsFullWidth)
 {
@@ -30,7 +37,6 @@ TEST_F(CustomerRowLoad, ReadsEveryFieldAtItsFullWidth)
     const std::string expected[] = {"Dr",     "Nils", "Box 1", "Main St 2", "Lund",          "222 22",
                                     "Sweden", "046-1", "kept", "070-1",     "www.x.example", "Buying"};
     for (std::size_t i = 0; i < std::size(fields); ++i) EXPECT_EQ(fields[i], expected[i]) << i;
-    db_.exec("DELETE FROM QZ_Customers WHERE CustomerID = 7;");
 }
 
 TEST_F(CustomerRowLoad, AMissingCustomerSetsThePageMessageAndKeepsTheFields)

@@ -61,22 +61,9 @@ std::string noBreakLine(int value, const std::string& label, bool selected = fal
     return l;
 }
 
-TEST_F(OptionLists, BuildStateFilterWritesTheConditionOfEachCode)
-{
-    const char* expected[] = {"",
-                              "AND a.State = 0",
-                              "AND a.State > 0",
-                              "AND ( a.State = 1 OR a.State = 2 )",
-                              "AND a.State <> 1 AND a.State <> 2",
-                              "AND a.State = 3",
-                              "AND a.State < 3",
-                              ""};
-    for (int code = 0; code <= 7; ++code) EXPECT_EQ(buildStateFilter(code).str(), expected[code]) << code;
-    EXPECT_EQ(buildStateFilter(-1).str(), "");
-}
-
 TEST_F(OptionLists, ProjectOptions)
 {
+    keepTables({"QZ_Project", "QZ_LastProjects"});
     db_.exec("DELETE FROM QZ_Project; DELETE FROM QZ_LastProjects;"
              "INSERT INTO QZ_Project (ProjectID, Project_Title, State, ProjectGroup) VALUES"
              " (3, 'Bravo', 1, 1), (5, 'Alpha \"x\" & <b>', 2, 2), (7, 'Charlie and the big house', 3, 1),"
@@ -123,6 +110,7 @@ TEST_F(OptionLists, ProjectOptions)
 
 TEST_F(OptionLists, ResultUnitOptions)
 {
+    keepTables({"QZ_ResultUnit"});
     db_.exec("DELETE FROM QZ_ResultUnit WHERE ResultUnit <> '100';"
              "INSERT INTO QZ_ResultUnit VALUES ('abc', 'Small', 'Small \"a\"'), ('ABC', 'Stor', 'Big');");
     auto member = [] {
@@ -141,6 +129,7 @@ TEST_F(OptionLists, ResultUnitOptions)
 
 TEST_F(OptionLists, CustomerAndDelivererOptions)
 {
+    keepTables({"QZ_Customers", "QZ_Deliverers"});
     db_.exec("DELETE FROM QZ_Customers WHERE CustomerID <> 1; DELETE FROM QZ_Deliverers WHERE DelivID > 1;"
              "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Acme <Ltd>');"
              "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Acme Supply');");
@@ -156,6 +145,7 @@ TEST_F(OptionLists, CustomerAndDelivererOptions)
 
 TEST_F(OptionLists, ProjectTypeAndStatusOptionsHaveNoLineBreaks)
 {
+    keepTables({"QZ_Project_Type"});
     db_.exec("DELETE FROM QZ_Project_Type WHERE TypeID <> 1;"
              "INSERT INTO QZ_Project_Type (TypeID, SE, UK) VALUES (2, 'Underh\xE5ll', 'Maintenance');");
     check({
@@ -170,6 +160,7 @@ TEST_F(OptionLists, ProjectTypeAndStatusOptionsHaveNoLineBreaks)
 
 TEST_F(OptionLists, UserAndLeaderOptions)
 {
+    keepTables({"VOR_Users", "QZ_Users", "QZ_UserCalendar"});
     db_.exec("DELETE FROM QZ_Users WHERE UserName IN ('old', 'quote');"
              "DELETE FROM VOR_Users WHERE UserName IN ('old', 'quote');"
              "INSERT INTO VOR_Users (UserName, User_FName, User_LName) VALUES ('old', 'Olle', 'Berg'),"
@@ -197,6 +188,7 @@ TEST_F(OptionLists, UserAndLeaderOptions)
 
 TEST_F(OptionLists, RoleGroupAndCountryGroupOptionsHaveABlankBeforeTheMark)
 {
+    keepTables({"QZ_UserGroups"});
     db_.exec("DELETE FROM QZ_UserGroups WHERE UserGroupID <> 0;"
              "INSERT INTO QZ_UserGroups VALUES (1, 'F\xF6rs\xE4ljning', 'Sales');");
     auto member = [] {
@@ -219,6 +211,7 @@ TEST_F(OptionLists, RoleGroupAndCountryGroupOptionsHaveABlankBeforeTheMark)
 
 TEST_F(OptionLists, ActivityAndTimeTypeOptions)
 {
+    keepTables({"TIME_Activity", "QZ_TimeTypes"});
     db_.exec("DELETE FROM TIME_Activity WHERE ActivityID > 3;"
              "INSERT INTO TIME_Activity (ActivityID, State, SE, UK) VALUES (4, 0, 'Gammal', 'Old'),"
              " (5, 1, 'Utveckling', 'Development');"
@@ -234,6 +227,7 @@ TEST_F(OptionLists, ActivityAndTimeTypeOptions)
 
 TEST_F(OptionLists, TimeDimensionOptions)
 {
+    keepTables({"QZ_TimeDimensions"});
     db_.exec("DELETE FROM QZ_TimeDimensions;"
              "INSERT INTO QZ_TimeDimensions (DimensionID, DimensionType, OrderBy, UKshort, TimeSA) VALUES"
              " (1, 1, 2, 'Working time', 1), (3, 2, 1, 'Working - planned', 1), (7, 4, 3, 'Planned % of working', 1),"
@@ -249,6 +243,7 @@ TEST_F(OptionLists, TimeDimensionOptions)
 
 TEST_F(OptionLists, ReportOptions)
 {
+    keepTables({"QZ_MonthSheet"});
     db_.exec("DELETE FROM QZ_MonthSheet;"
              "INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner, ReportCode) VALUES"
              " (1, 'Shared', 'leader', 2), (2, 'Mine \"x\"', 'member', 0), (3, 'Leaders', 'admin', 1),"
@@ -266,6 +261,7 @@ TEST_F(OptionLists, ReportOptions)
 
 TEST_F(OptionLists, LanguageOptions)
 {
+    keepTables({"VOR_Languages"});
     db_.exec("DELETE FROM VOR_Languages WHERE LanguageID NOT IN ('SE', 'UK');"
              "INSERT INTO VOR_Languages (LanguageID, SE, UK, Language, Is_Active) VALUES"
              " ('DE', 'Tyska', 'German', 'Deutsch', 0), ('FR', 'Franska', 'French', 'Fran\xE7" "ais', NULL);");

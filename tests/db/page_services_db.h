@@ -1,7 +1,8 @@
 #pragma once
 // A page's surroundings for the page-service tests: connected to the shared test database,
 // a signed-in demo user in currentUser (administrator "admin", language UK), and a working
-// folder whose config.ini sends the SQL error log to a folder of its own.
+// folder whose config.ini sends the SQL error log to a folder of its own. A test names the
+// tables it changes with keepTables, and they are put back as they were when it ends.
 #include "config.h"
 #include "db.h"
 #include "login.h"
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 class PageServicesDb : public ::testing::Test {
 protected:
@@ -29,6 +31,8 @@ protected:
         std::filesystem::current_path(work_);
         resetConfigSource();
         ASSERT_EQ(dbConnect(testsupport::TestDatabase::login(), testsupport::TestDatabase::password(), "VOR"), 0);
+        savedDbmsName_ = dbmsName;
+        savedDefaultLanguage_ = defaultLanguage;
         dbmsName = dbDbmsNameCopy();
         defaultLanguage = "UK";
         signIn("admin", 1, "UK");
@@ -37,8 +41,14 @@ protected:
     void TearDown() override
     {
         dbDisconnect();
+        for (const std::string& table : kept_)
+            db_.exec("DELETE FROM " + table + "; INSERT INTO " + table + " SELECT * FROM t_kept_" + table +
+                     "; DROP TABLE t_kept_" + table + ";");
+        kept_.clear();
         resetUserLanguageColumn();
         currentUser = UserContext{};
+        dbmsName = savedDbmsName_;
+        defaultLanguage = savedDefaultLanguage_;
         if (!savedCwd_.empty()) std::filesystem::current_path(savedCwd_);
         if (savedIni_) setenv("ODBCINI", savedIni_->c_str(), 1);
         else unsetenv("ODBCINI");
@@ -55,6 +65,16 @@ protected:
         resetUserLanguageColumn();
     }
 
+    // Copies the tables now, to be put back after the test.
+    void keepTables(std::initializer_list<std::string> tables)
+    {
+        for (const std::string& table : tables) {
+            db_.exec("DROP TABLE IF EXISTS t_kept_" + table + "; CREATE TABLE t_kept_" + table + " AS SELECT * FROM " +
+                     table + ";");
+            kept_.push_back(table);
+        }
+    }
+
     std::string sqlLog() const
     {
         const std::string path = work_ + "/QZ_sqllog.log";
@@ -65,6 +85,9 @@ protected:
     std::string work_;
 
 private:
+    std::vector<std::string> kept_;
+    std::string savedDbmsName_;
+    std::string savedDefaultLanguage_;
     std::optional<std::string> savedIni_;
     std::filesystem::path savedCwd_;
 };

@@ -16,6 +16,8 @@ protected:
     {
         PageServicesDb::SetUp();
         if (IsSkipped()) return;
+        keepTables({"TIME_TimeTable", "TIME_Extra", "QZ_PlannedTime", "QZ_Project", "TIME_Activity", "QZ_Deliverers",
+                    "QZ_ArticlesAndServices"});
         db_.exec(
             "DELETE FROM TIME_TimeTable; DELETE FROM TIME_Extra; DELETE FROM QZ_PlannedTime;"
             "DELETE FROM QZ_Project WHERE ProjectID IN (1, 2); DELETE FROM TIME_Activity WHERE ActivityID > 3;"

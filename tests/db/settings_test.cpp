@@ -7,7 +7,14 @@
 
 namespace {
 
-class Settings : public PageServicesDb {};
+class Settings : public PageServicesDb {
+protected:
+    void SetUp() override
+    {
+        PageServicesDb::SetUp();
+        if (!IsSkipped()) keepTables({"QZ_Settings"});
+    }
+};
 
 TEST_F(Settings, GetSettingReadsTheValueCutToTheWidth)
 {

@@ -8,7 +8,14 @@
 
 namespace {
 
-class WeekSettingsFromTable : public PageServicesDb {};
+class WeekSettingsFromTable : public PageServicesDb {
+protected:
+    void SetUp() override
+    {
+        PageServicesDb::SetUp();
+        if (!IsSkipped()) keepTables({"QZ_Settings"});
+    }
+};
 
 TEST_F(WeekSettingsFromTable, WeekNumbersFollowTheStoredSettings)
 {
