@@ -49,11 +49,7 @@ void getSetting(std::string_view name, std::string& target, std::size_t width)
             if (st.fetch() == -1) logSqlError(st);
         }
     }
-    if (width == 0) {
-        target.clear();
-        return;
-    }
-    if (value.size() > width - 1) value.resize(width - 1);
+    if (width > 0 && value.size() > width - 1) value.resize(width - 1);
     target = std::move(value);
 }
 

@@ -10,7 +10,7 @@
 inline constexpr std::size_t kSettingValueWidth = 256;
 
 // The value of the setting cut to `width` - 1 characters (width counts the end of text, as
-// the callers' buffers do); the empty text when there is no such row, the value is NULL or
+// the callers' buffers do; 0 cuts nothing, as in the configuration lookup); the empty text when there is no such row, the value is NULL or
 // the statement fails (a failure is logged).
 void getSetting(std::string_view name, std::string& target, std::size_t width);
 

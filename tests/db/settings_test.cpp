@@ -31,6 +31,8 @@ TEST_F(Settings, GetSettingReadsTheValueCutToTheWidth)
         {"T_Null", kSettingValueWidth, ""},
         {"T_Long", 4, "abc"},
         {"T_Long", 7, "abcdef"},
+        {"T_Long", 0, "abcdef"},
+        {"T_Long", 1, ""},
         {"O'Name", kSettingValueWidth, "quoted"},
         {"x' OR SettingName = 'MinuteInterval", kSettingValueWidth, ""},
     };
