@@ -9,7 +9,7 @@
 
 namespace {
 
-// Project 20 (cost by users, price by activities) with members admin, anna and leader; anna
+// The fixture's rows are removed after each test. Project 20 (cost by users, price by activities) with members admin, anna and leader; anna
 // shares admin's last name and is deactivated. Users' cost: admin 400, leader 380, member 350
 // an hour; activity prices: 1 950, 2 900, 3 600. Time type 3 is not debitable.
 class MemberLoader : public PageServicesDb {
@@ -36,6 +36,20 @@ protected:
              " ('2024-02-05', 'leader', 20, 0, 0, 300);"
              "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, Quantity, Cost, Price, RegDate) VALUES"
              " (1, 20, 1, 0, 'admin', 4, 5, 8, '2024-02-05');");
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped())
+            db_.exec("DELETE FROM VOR_Users WHERE UserName = 'anna'; DELETE FROM QZ_Users WHERE UserName = 'anna';"
+                     "DELETE FROM QZ_Project WHERE ProjectID = 20;"
+                     "DELETE FROM QZ_Project_Members WHERE ProjectID = 20;"
+                     "DELETE FROM QZ_Project_Phase_Members WHERE ProjectID = 20;"
+                     "DELETE FROM QZ_Project_Phase_Part_Members WHERE ProjectID = 20;"
+                     "DELETE FROM TIME_TimeTable WHERE ProjectID = 20;"
+                     "DELETE FROM QZ_PlannedTime WHERE ProjectID = 20;"
+                     "DELETE FROM TIME_Extra WHERE MKey = 1;");
+        PageServicesDb::TearDown();
     }
 
     static std::vector<std::string> names(const MemberInfoList& list)

@@ -11,7 +11,7 @@
 
 namespace {
 
-// Projects 10 (project rates, cost 100 / price 200 an hour), 11 (user cost, activity price)
+// The fixture's rows are removed after each test. Projects 10 (project rates, cost 100 / price 200 an hour), 11 (user cost, activity price)
 // and 12 (fixed price), beside the demo project 1. Users: admin 400/950, leader 380/900,
 // member 350/850 an hour; activities 1: 400/950, 2: 400/900, 3: 300/600. Time type 3 is
 // not debitable.
@@ -51,6 +51,16 @@ protected:
     void TearDown() override
     {
         freeWords(words);
+        if (!IsSkipped())
+            db_.exec("DELETE FROM QZ_Project WHERE ProjectID IN (9, 10, 11, 12);"
+                     "DELETE FROM QZ_Project_Members WHERE ProjectID = 10;"
+                     "DELETE FROM TIME_TimeTable WHERE ProjectID IN (9, 10, 11, 12);"
+                     "DELETE FROM QZ_PlannedTime WHERE ProjectID IN (10, 11);"
+                     "DELETE FROM TIME_Extra WHERE MKey IN (1, 2);"
+                     "DELETE FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber IN (1, 2, 3);"
+                     "DELETE FROM QZ_Invoice_Header WHERE InvoiceNumber IN (1, 2, 3);"
+                     "DELETE FROM QZ_Project_Phase WHERE ProjectID = 10;"
+                     "DELETE FROM QZ_Project_Phase_Part WHERE ProjectID = 10;");
         PageServicesDb::TearDown();
     }
 
