@@ -177,6 +177,7 @@ void copyRow(DbColumnBinding& b)
         }
         void operator()(int* t) const { *t = b.intValue; }
         void operator()(unsigned int* t) const { *t = b.uintValue; }
+        void operator()(std::int64_t* t) const { *t = b.bigintValue; }
         void operator()(double* t) const { *t = b.doubleValue; }
         void operator()(SQL_DATE_STRUCT* t) const { *t = b.dateValue; }
         void operator()(SQL_TIMESTAMP_STRUCT* t) const { *t = b.timestampValue; }
@@ -311,6 +312,14 @@ int dbBindCol(int column, unsigned int& target)
     DbColumnBinding* b = bindingFor(column);
     b->target = &target;
     return bindBuffer(*b, SQL_C_ULONG, &b->uintValue, 0);
+}
+
+int dbBindCol(int column, std::int64_t& target)
+{
+    if (int rc = checkBind(column)) return rc;
+    DbColumnBinding* b = bindingFor(column);
+    b->target = &target;
+    return bindBuffer(*b, SQL_C_SBIGINT, &b->bigintValue, 0);
 }
 
 int dbBindCol(int column, double& target)

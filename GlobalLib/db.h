@@ -58,11 +58,12 @@ private:
 // copied to the caller's variable unless the column is NULL.
 struct DbColumnBinding {
     SQLUSMALLINT column = 0;
-    std::variant<std::string*, int*, unsigned int*, double*, SQL_DATE_STRUCT*, SQL_TIMESTAMP_STRUCT*> target;
+    std::variant<std::string*, int*, unsigned int*, std::int64_t*, double*, SQL_DATE_STRUCT*, SQL_TIMESTAMP_STRUCT*> target;
     std::vector<char> text;  // text columns: width bytes, the end of text included
     std::size_t width = 0;
     SQLINTEGER intValue = 0;
     SQLUINTEGER uintValue = 0;
+    SQLBIGINT bigintValue = 0;
     SQLDOUBLE doubleValue = 0;
     SQL_DATE_STRUCT dateValue{};
     SQL_TIMESTAMP_STRUCT timestampValue{};
@@ -130,6 +131,7 @@ int dbExecute();
 int dbBindCol(int column, std::string& target, std::size_t width);
 int dbBindCol(int column, int& target);
 int dbBindCol(int column, unsigned int& target);
+int dbBindCol(int column, std::int64_t& target);  // seconds since 1970 and other 64-bit counts
 int dbBindCol(int column, double& target);
 int dbBindCol(int column, SQL_DATE_STRUCT& target);
 int dbBindCol(int column, SQL_TIMESTAMP_STRUCT& target);

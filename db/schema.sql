@@ -59,7 +59,7 @@ CREATE TABLE QZ_Users (
     TimeFormat     integer          NOT NULL DEFAULT 0,
     EmployeNumber  integer          NOT NULL DEFAULT 0,
     EmployeType    integer          NOT NULL DEFAULT 0,
-    PlanSavedTime  integer          NOT NULL DEFAULT 0    -- seconds since 1970 (UTC)
+    PlanSavedTime  bigint           NOT NULL DEFAULT 0    -- seconds since 1970 (UTC)
 );
 
 -- Signed-in sessions; rows are made by the sign-in program and deleted by
@@ -454,7 +454,7 @@ CREATE TABLE QZ_Project (
     RealCost                double precision NOT NULL DEFAULT 0,
     PlannedPrice            double precision NOT NULL DEFAULT 0,
     RealPrice               double precision NOT NULL DEFAULT 0,
-    PlanSavedTime           integer          NOT NULL DEFAULT 0,
+    PlanSavedTime           bigint           NOT NULL DEFAULT 0,
     PlannedTime             integer          NOT NULL DEFAULT 0,  -- minutes
     RealTime                integer          NOT NULL DEFAULT 0   -- minutes
 );

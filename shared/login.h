@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 // The login check every page starts with, the signed-in user and the process-wide values
 // that the templates print (frame and target names, browser flags).
 #include "sqlbuilder.h"
@@ -34,7 +35,7 @@ struct UserContext {
     int ProjectOrder = 0;      // 0 by number, 1 by title, 2 recently used first
     int DepartmentID = 0;
     int UserGroupID = 0;
-    int PlanSavedTime = 0;     // seconds since 1970 of the last re-planning
+    std::int64_t PlanSavedTime = 0;  // seconds since 1970 of the last re-planning
     std::string ResultUnit;
     double CostPerHour = 0;
     double PricePerHour = 0;

@@ -115,6 +115,19 @@ TEST_F(DbLayer, NullColumnsLeaveTheCallersVariables)
     EXPECT_EQ(st.fetch(), 100);
 }
 
+TEST_F(DbLayer, SixtyFourBitCountsArriveWhole)
+{
+    // Seconds since 1970 after 2038 do not fit 32 bits.
+    DbStatement st(SqlLiteral("SELECT CAST(4102444800 AS bigint), CAST(NULL AS bigint)"));
+    ASSERT_EQ(st.execute(), 0) << lastError();
+    std::int64_t stamp = 0, untouched = 7;
+    st.bindCol(1, stamp);
+    st.bindCol(2, untouched);
+    ASSERT_EQ(st.fetch(), 0);
+    EXPECT_EQ(stamp, 4102444800LL);
+    EXPECT_EQ(untouched, 7);
+}
+
 TEST_F(DbLayer, TextIsCutToWidthLessOne)
 {
     db_.exec("INSERT INTO t_rows (id, name) VALUES (10, '" + std::string(60, 'x') + "')");

@@ -12,7 +12,7 @@ int pageMain()
                 u.UserName.c_str(), u.User_FName.c_str(), u.User_LName.c_str(), u.Language.c_str());
     std::printf("User_Role=%d\nActive_Status=%d\nProjectOrder=%d\nDepartmentID=%d\nUserGroupID=%d\n", u.User_Role,
                 u.Active_Status, u.ProjectOrder, u.DepartmentID, u.UserGroupID);
-    std::printf("PlanSavedTime=%d\nResultUnit=%s\nCostPerHour=%.2f\nPricePerHour=%.2f\n", u.PlanSavedTime,
+    std::printf("PlanSavedTime=%lld\nResultUnit=%s\nCostPerHour=%.2f\nPricePerHour=%.2f\n", static_cast<long long>(u.PlanSavedTime),
                 u.ResultUnit.c_str(), u.CostPerHour, u.PricePerHour);
     std::printf("EmployeNumber=%d\nEmployeType=%d\nTimeFormat=%d\n", u.EmployeNumber, u.EmployeType, u.TimeFormat);
     std::printf("appName=%s\ndbmsName=%s\ndefaultLanguage=%s\nlanguageColumn=%s\n", appName.c_str(),
