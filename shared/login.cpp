@@ -67,9 +67,11 @@ struct LanguageCheck {
 };
 std::optional<LanguageCheck> languageCheck;
 
-bool isInstalledLanguage(const std::string& code)
+} // namespace
+
+bool isLanguageColumn(std::string_view code)
 {
-    if (!isLetters(code) || !dbConnected()) return false;
+    if (!isLetters(std::string(code)) || !dbConnected()) return false;
     SqlBuilder sql;
     sql << "SELECT LanguageID FROM VOR_Languages WHERE LanguageID = " << text(code);
     DbStatement st(sql);
@@ -81,6 +83,8 @@ bool isInstalledLanguage(const std::string& code)
     st.bindCol(1, found, kDefaultLanguageWidth);
     return st.fetch() == 0 && found == code;
 }
+
+namespace {
 
 // Step 10 of the check: the user's settings of this system.
 void loadUserSettings(UserContext& user)
@@ -172,8 +176,8 @@ const std::string& userLanguageColumn()
     if (!languageCheck || languageCheck->language != currentUser.Language
         || languageCheck->fallback != defaultLanguage) {
         LanguageCheck check{currentUser.Language, defaultLanguage, {}};
-        if (isInstalledLanguage(currentUser.Language)) check.column = currentUser.Language;
-        else if (isInstalledLanguage(defaultLanguage)) check.column = defaultLanguage;
+        if (isLanguageColumn(currentUser.Language)) check.column = currentUser.Language;
+        else if (isLanguageColumn(defaultLanguage)) check.column = defaultLanguage;
         languageCheck = std::move(check);
     }
     return languageCheck->column;

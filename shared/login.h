@@ -99,6 +99,10 @@ void setFrameNames(const std::string& postedFrameSet);
 // take the remembered result and run no statement, so they are safe between fetches.
 const std::string& userLanguageColumn();
 
+// True when `code` is made of letters and is a LanguageID of VOR_Languages: only such a code
+// may name a column. Runs one statement.
+bool isLanguageColumn(std::string_view code);
+
 // The user's language column for SQL, with an optional fixed suffix ("_Description",
 // "Phase_Description"): ident(<code><suffix>). Invalid when there is no valid code.
 SqlPiece userLanguageIdent(std::string_view suffix = {});

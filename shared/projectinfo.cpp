@@ -595,21 +595,6 @@ bool isLetters(std::string_view s)
 
 } // namespace
 
-bool isLanguageColumn(std::string_view code)
-{
-    if (!isLetters(code)) return false;
-    SqlBuilder sql;
-    sql << "SELECT LanguageID FROM VOR_Languages WHERE LanguageID = " << text(code);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    std::string found;
-    st.bindCol(1, found, kProjectDescLanguageWidth);
-    return st.fetch() == 0 && found == code;
-}
-
 std::string defaultCatalogueLanguage(std::size_t width)
 {
     std::string found;

@@ -205,10 +205,6 @@ SqlBuilder moneySumStatement(SqlLiteral key, SqlLiteral recordTables, const SqlB
 
 // ---- Catalogue languages -------------------------------------------------------------------
 
-// True when `code` is made of letters and is a LanguageID of VOR_Languages: only such a code
-// may name a column.
-bool isLanguageColumn(std::string_view code);
-
 // The catalogue's default language: the LanguageID of VOR_Languages with Is_Default = 1 when it
 // is made of letters and fits `width` - 1 characters, else DEFAULTLANGUAGE under the same test,
 // else the empty text (which no statement accepts as a column).

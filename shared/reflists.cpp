@@ -51,16 +51,7 @@ std::optional<SqlPiece> languageColumn(std::string_view code)
 {
     if (!isLetters(code)) return std::nullopt;
     if (code == userLanguageColumn()) return ident(code, {code});
-    SqlBuilder sql;
-    sql << "SELECT LanguageID FROM VOR_Languages WHERE LanguageID = " << text(code);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return std::nullopt;
-    }
-    std::string found;
-    st.bindCol(1, found, kLanguageIDWidth);
-    if (st.fetch() != 0 || found != code) return std::nullopt;
+    if (!isLanguageColumn(code)) return std::nullopt;
     return ident(code, {code});
 }
 
