@@ -278,8 +278,16 @@ phase_times() {
     END { if (n) printf "config %.2f ms, connect %.2f ms, query %.2f ms, disconnect %.2f ms (%d requests)", c/n, k/n, q/n, d/n, n }'
 }
 
-TABLE=()     # result rows: label|program|rps|p50|p99|ratio|memory|note
+TABLE=()     # result rows: label|program|rps|p50|p99|ratio|alone ms|own ms|memory|note
 FLOOR_RPS=''
+FLOOR_ALONE=''
+
+# A page's latency alone less the floor's.
+own_work() {
+  if [ -n "$1" ] && [ -n "$FLOOR_ALONE" ]; then
+    awk -v a="$1" -v b="$FLOOR_ALONE" 'BEGIN { printf "%+.1f", a - b }'
+  fi
+}
 
 ratio_of() {
   if [ -n "$1" ] && [ -n "$FLOOR_RPS" ]; then
@@ -296,7 +304,7 @@ prepare_page() {
   local cookie path body=''
   if [ ! -x "$CGI_DIR/$program.exe" ]; then
     echo "  $label: skipped, $program is not built"
-    TABLE+=("$label|$program||||||skipped: $program is not built")
+    TABLE+=("$label|$program||||||||skipped: $program is not built")
     return 0
   fi
   data=$(fill_placeholders "$data")
@@ -306,7 +314,7 @@ prepare_page() {
   if [ "$method" = POST ]; then body="$data"; elif [ -n "$data" ]; then path="$path?$data"; fi
   if ! check_page "$port" "$path" "$method" "$body" "$cookie"; then
     echo "  $label: skipped, the page answered $CHECK_CODE (see $RUN/last-headers.txt)"
-    TABLE+=("$label|$program||||||skipped: answered $CHECK_CODE")
+    TABLE+=("$label|$program||||||||skipped: answered $CHECK_CODE")
     return 0
   fi
   cp "$RUN/last-page.html" "$RUN/pages/${label//[^A-Za-z0-9_-]/_}.html"
@@ -332,11 +340,20 @@ measure_pages() {
         "${R_RPS:-failed}" "$R_P50" "$R_P99"
     done
   done
+  # Then each page alone, one request at a time: its latency less the floor's is what its
+  # own work costs a request, free of the queueing of the load.
+  P_ALONE=()
+  for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$SEQUENTIAL_SECONDS"
+    P_ALONE+=("$R_P50")
+    [ -z "$FLOOR_ALONE" ] && [ "${P_LABEL[i]}" = floor ] && FLOOR_ALONE=$R_P50
+    printf '  alone    %-30s median %8s ms\n' "${P_LABEL[i]}" "$R_P50"
+  done
   local rows=() median rps p50 p99 err bad note
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
     median=$(printf '%s' "${P_RUNS[i]}" | sort -n -k1,1 | awk '{ row[NR] = $0 } END { if (NR) print row[int((NR + 1) / 2)] }')
     if [ -z "$median" ]; then
-      rows+=("${P_PROGRAM[i]}|||||${P_MEMORY[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
+      rows+=("${P_PROGRAM[i]}|||||${P_ALONE[i]}||${P_MEMORY[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
       continue
     fi
     read -r rps p50 p99 err bad <<<"$median"
@@ -344,7 +361,7 @@ measure_pages() {
     note=''
     [ "${err:-0}" != 0 ] && note="$err socket errors "
     [ "${bad:-0}" != 0 ] && note="$note$bad answers not 2xx/3xx"
-    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_MEMORY[i]}|$note")
+    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|$note")
   done
   # The measured rows in table order, with their ratios now that the floor is known.
   local row label k=0
@@ -385,10 +402,10 @@ prepare_page "floor via pgbouncer: connect" vor_bench_floor GET "Stop=connect" @
 measure_pages
 FLOOR_COOKIE=$(session_cookie "$BENCH_USER")
 echo
-printf '  %-30s %10s %10s %10s %6s %8s\n' page "req/s" "median ms" "p99 ms" ratio "peak MB"
+printf '  %-30s %8s %10s %10s %6s %9s %8s %8s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "peak MB"
 for row in "${TABLE[@]}"; do
-  IFS='|' read -r label program rps p50 p99 ratio memory note <<<"$row"
-  printf '  %-30s %10s %10s %10s %6s %8s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$memory" "$note"
+  IFS='|' read -r label program rps p50 p99 ratio alone own memory note <<<"$row"
+  printf '  %-30s %8s %10s %10s %6s %9s %8s %8s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$alone" "$own" "$memory" "$note"
 done
 
 echo
@@ -401,11 +418,6 @@ sequential() {
   printf '  %-34s median %8s ms  (%s req/s)\n' "$label" "$R_P50" "$R_RPS"
 }
 sequential "static file (lighttpd alone)" "$PORT_DIRECT" /time/style.css
-sequential "floor: start only" "$PORT_DIRECT" "/time/cgi/vor_bench_floor.exe?Stop=start"
-sequential "floor: connect, no query" "$PORT_DIRECT" "/time/cgi/vor_bench_floor.exe?Stop=connect"
-sequential "floor" "$PORT_DIRECT" /time/cgi/vor_bench_floor.exe
-sequential "floor via pgbouncer: connect" "$PORT_POOLED" "/time/cgi/vor_bench_floor.exe?Stop=connect"
-sequential "floor via pgbouncer" "$PORT_POOLED" /time/cgi/vor_bench_floor.exe
 PHASES_DIRECT=$(phase_times "$PORT_DIRECT" "$FLOOR_COOKIE")
 PHASES_POOLED=$(phase_times "$PORT_POOLED" "$FLOOR_COOKIE")
 echo "  inside the floor, direct:       $PHASES_DIRECT"
@@ -453,12 +465,14 @@ RESULTS="$RUN/results.md"
   echo "Load: wrk on loopback, $CONNECTIONS connections, $THREADS threads, median of $ROUNDS rounds of $DURATION s a page; $INDEX_NOTE."
   echo "Benchmark user $BENCH_USER, day $BENCH_DAY. Load average before the run: $LOAD_BEFORE."
   echo
-  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | peak MB | note |"
-  echo "|---|---|---:|---:|---:|---:|---:|---|"
+  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | peak MB | note |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---|"
   for row in "${TABLE[@]}"; do
-    IFS='|' read -r label program rps p50 p99 ratio memory note <<<"$row"
-    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $memory | $note |"
+    IFS='|' read -r label program rps p50 p99 ratio alone own memory note <<<"$row"
+    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $note |"
   done
+  echo
+  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time for $SEQUENTIAL_SECONDS s; own work: a page's latency alone less the floor's."
   echo
   echo "One request at a time:"
   echo
