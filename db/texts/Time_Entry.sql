@@ -35,4 +35,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_Entry', 31, 'Öppna tidregistreringen',         'Open time entry'),
     ('Time_Entry', 32, 'Skriv datumet som ÅÅÅÅ-MM-DD.',   'Write the date as YYYY-MM-DD.'),
     ('Time_Entry', 33, 'Ändra',                           'Change'),
-    ('Time_Entry', 34, 'Du ändrar en registrerad rad.',   'You are changing a registered row.');
+    ('Time_Entry', 34, 'Du ändrar en registrerad rad.',   'You are changing a registered row.'),
+    ('Time_Entry', 35, 'Välj en del.',                    'Choose a part.'),
+    ('Time_Entry', 36, 'Material',                        'Material');

@@ -13,6 +13,8 @@ constexpr std::size_t kRowCommentCut = 80;
 // Labels of the edit and delete links.
 constexpr std::uint32_t kEditText = 26;
 constexpr std::uint32_t kDeleteText = 28;
+// Label of a row's link to the material of its place.
+constexpr std::uint32_t kMaterialText = 36;
 
 const TimeRow* currentRow = nullptr;
 int rowCounter = 0;
@@ -66,7 +68,54 @@ void printEditLink(PageOutput& out, std::string_view)
                 p, getWord(kDeleteText).c_str(), p);
 }
 
-const std::array<TagEntry, 19> kRowTags{{
+// A value inside a link's query: everything but letters, digits and "-._~" percent-encoded,
+// which also leaves nothing that an HTML attribute would need escaped.
+void printUrlValue(std::string_view value, PageOutput& out)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (unsigned char c : value) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (alnum || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    out.write(encoded);
+}
+
+// The day the list shows; rows are listed only when it is a real date.
+std::string shownDay()
+{
+    std::string day;
+    if (getFormString("RegDate", day, kDateFieldWidth) != FormSuccess) day = today.date;
+    return day;
+}
+
+// Opens the material pages of the row's place (project, activity, part) for the user whose
+// rows these are, on the shown day, in the main frame; with the place's material count.
+// Older rows without a part have no place that the material pages accept: no link.
+void printMaterialLink(PageOutput& out, std::string_view)
+{
+    if (currentRow->PartID <= 0) return;
+    printFormat(out, "<a class=\"material\" href=\"Time_Material.exe?ProjectID=%d&amp;PhaseID=%d&amp;PartID=%d&amp;UserName=",
+                currentRow->ProjectID, currentRow->PhaseID, currentRow->PartID);
+    printUrlValue(timeUser, out);
+    out.write("&amp;FrameSet=");
+    printUrlValue(frameSet, out);
+    out.write("&amp;RegDate=");
+    printUrlValue(shownDay(), out);
+    out.write("\" target=\"");
+    printHtmlAttribute(targetMain, out);
+    out.write("\">");
+    out.write(getWord(kMaterialText));
+    printFormat(out, " (%d)</a>", currentRow->MaterialCount);
+}
+
+const std::array<TagEntry, 20> kRowTags{{
     {"Tagg", printTaggTag},
     {"Counter", printCounter},
     {"LineNo", printLineNo},
@@ -86,6 +135,7 @@ const std::array<TagEntry, 19> kRowTags{{
     {"Minutes", printMinutesOfRow},
     {"TdWidth", printTdWidth},
     {"EditLink", printEditLink},
+    {"MaterialLink", printMaterialLink},
 }};
 
 } // namespace

@@ -63,6 +63,16 @@ bool activityExists(int id)
     return countIsPositive(sql);
 }
 
+// Time rows carry the part so that the material of the same place can be found: the part
+// must be one of the project's, under any of its phases (the row's phase is an activity).
+bool partBelongsToProject(int projectId, int partId)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(projectId)
+        << " AND PartID = " << num(partId);
+    return countIsPositive(sql);
+}
+
 bool timeTypeExists(int id)
 {
     SqlBuilder sql;
@@ -107,7 +117,8 @@ std::optional<NewRow> readNewRow()
     if (total < 0 || total > kMinutesPerDay) return std::nullopt;
     row.minutes = static_cast<int>(total);
 
-    if (!projectExists(row.projectId) || !activityExists(row.activityId) || !timeTypeExists(row.timeTypeId))
+    if (!projectExists(row.projectId) || !partBelongsToProject(row.projectId, row.partId) ||
+        !activityExists(row.activityId) || !timeTypeExists(row.timeTypeId))
         return std::nullopt;
     return row;
 }

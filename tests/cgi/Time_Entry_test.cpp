@@ -25,7 +25,8 @@ protected:
     void SetUp() override
     {
         if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
-        const std::string folder = makeTempDir() + "/";
+        folder_ = makeTempDir() + "/";
+        const std::string& folder = folder_;
         writeFile(folder + "TimeTable_Registered_SA.htm",
                   "ERR[<\"ErrorMessage\">]ROWS[<\"Registered\">]SUM[<\"SumHours\">]TT[<\"PrintTimeTable\">]");
         writeFile(folder + "TimeTableRows_SA.htm",
@@ -42,13 +43,13 @@ protected:
         member_ = env_.signIn("member");
     }
 
-    // A registration of the demo project and activity with normal time, asking for the
-    // page of registered time of its day.
+    // A registration of the demo project, its part 2 and activity 1 with normal time, asking
+    // for the page of registered time of its day.
     static FormFields insertFields(const std::string& hours, const std::string& minutes, const std::string& comment = "")
     {
-        return {{"Action", "Insert"}, {"RegDate", kDay},   {"ProjectID", "1"},      {"PhaseID", "1"},
-                {"TimeType", "1"},    {"Hours", hours},    {"Minutes", minutes},     {"Comments", comment},
-                {"Registered", "1"},  {"FrameSet", "SA"}};
+        return {{"Action", "Insert"}, {"RegDate", kDay},   {"ProjectID", "1"},  {"PhaseID", "1"},
+                {"PartID", "2"},      {"TimeType", "1"},   {"Hours", hours},    {"Minutes", minutes},
+                {"Comments", comment}, {"Registered", "1"}, {"FrameSet", "SA"}};
     }
 
     std::string post(const FormFields& fields, const std::string& cookie = "")
@@ -91,6 +92,7 @@ protected:
     TestDatabase db_;
     ProgramEnv env_{db_};
     std::string member_;
+    std::string folder_;  // the probe templates
 };
 
 TEST_F(TimeEntry, InsertAppendsRowsAndListsTheDayWithItsSum)
@@ -113,7 +115,7 @@ TEST_F(TimeEntry, InsertAppendsRowsAndListsTheDayWithItsSum)
               "onClick=\"return deletePos('2')\">Delete</a><img name=\"deleteImg2\" src=\"../images/gra_prick.gif\" "
               "width=9 height=9>;");
     EXPECT_EQ(between(page, "SUM["), "3:15");
-    EXPECT_EQ(between(page, "TT["), "timetable[0] = new timeTable(1,1,0)\ntimetable[1] = new timeTable(1,1,0)\n");
+    EXPECT_EQ(between(page, "TT["), "timetable[0] = new timeTable(1,1,2)\ntimetable[1] = new timeTable(1,1,2)\n");
     EXPECT_EQ(db_.query("SELECT UserName, ProjectID FROM QZ_LastProjects"), "member|1");
     EXPECT_EQ(db_.query("SELECT State FROM QZ_Project WHERE ProjectID = 1"), "2");
     EXPECT_EQ(env_.sqlLog(), "");
@@ -209,6 +211,7 @@ TEST_F(TimeEntry, RowsOnAnInvoiceAreNeitherChangedNorOfferedForChange)
 TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
 {
     threeRows();
+    db_.exec("INSERT INTO QZ_Project_Phase_Part (ProjectID, PhaseID, PartID, State) VALUES (2, 1, 4, 1);");
     const std::string before = day();
     struct Case {
         const char* what;
@@ -221,6 +224,10 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
         {"no date", {{"RegDate", ""}}},
         {"unknown project", {{"ProjectID", "999"}}},
         {"unknown activity", {{"PhaseID", "999"}}},
+        {"no part", {{"PartID", "0"}}},
+        {"part absent", {{"PartID", ""}}},
+        {"unknown part", {{"PartID", "999"}}},
+        {"part of another project", {{"PartID", "4"}}},
         {"unknown time type", {{"TimeType", "999"}}},
         {"negative time", {{"Hours", "-1"}}},
         {"longer than a day", {{"Hours", "24"}, {"Minutes", "1"}}},
@@ -228,6 +235,7 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
         {"update without old date", {{"Action", "Update"}, {"Position", "1"}}},
         {"update with bad old date", {{"Action", "Update"}, {"Position", "1"}, {"OldDate", "2025-3-10"}}},
         {"update without position", {{"Action", "Update"}, {"OldDate", kDay}}},
+        {"update to no part", {{"Action", "Update"}, {"OldDate", kDay}, {"Position", "1"}, {"PartID", "0"}}},
         {"delete with bad position", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "abc"}}},
         {"delete with impossible old date", {{"Action", "Delete"}, {"OldDate", "2025-13-01"}, {"Position", "1"}}},
     };
@@ -343,6 +351,34 @@ TEST_F(TimeEntry, TypedTextsAreEscapedForWhereTheyStand)
     page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&RegDate=") + kDay, member_).out);
     EXPECT_NE(between(page, "ROWS[").find("|&lt;b&gt;&#34;x&#34;&amp;|"), std::string::npos) << page;
     EXPECT_EQ(day(), "1|60|<b>\"x\"&|0");
+}
+
+TEST_F(TimeEntry, RowsWithAPartLinkToTheMaterialOfTheirPlace)
+{
+    writeFile(folder_ + "TimeTableRows_SA.htm", "<\"Position\">:<\"MaterialLink\">;");
+    writeFile(folder_ + "TimeTableRows.htm", "<\"Position\">:<\"MaterialLink\">;");
+    // Part 2 and part 0 (a row from before parts were registered) on the demo place.
+    threeRows();
+    db_.exec("UPDATE TIME_TimeTable SET PartID = 2 WHERE DayPos = 1;"
+             "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, Quantity, RegDate) VALUES"
+             " (1, 1, 1, 2, 'leader', 1, '2025-01-02'), (2, 1, 1, 2, 'member', 1, '2025-03-10'),"
+             " (3, 1, 1, 3, 'member', 1, '2025-03-10');");
+    std::string page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&FrameSet=SA&RegDate=") + kDay, member_).out);
+    // The rows come by part: the two without one first.
+    EXPECT_EQ(between(page, "ROWS["),
+              "2:;3:;1:<a class=\"material\" href=\"Time_Material.exe?ProjectID=1&amp;PhaseID=1&amp;PartID=2&amp;"
+              "UserName=member&amp;FrameSet=SA&amp;RegDate=2025-03-10\" target=\"Page4\">Material (2)</a>;");
+
+    // Another user's rows, named by a leader: the link names that user, escaped for the address.
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('a b&c\"', 'A', 'B', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status) VALUES ('a b&c\"', 3, 1);"
+             "UPDATE TIME_TimeTable SET UserName = 'a b&c\"' WHERE DayPos = 1;");
+    page = cgiBody(env_.post("Time_Entry", {{"Registered", "1"}, {"FrameSet", "QZ"}, {"RegDate", kDay},
+                                            {"UserName", "a b&c\""}},
+                             env_.signIn("leader")).out);
+    EXPECT_EQ(between(page, "ROWS["),
+              "1:<a class=\"material\" href=\"Time_Material.exe?ProjectID=1&amp;PhaseID=1&amp;PartID=2&amp;"
+              "UserName=a%20b%26c%22&amp;FrameSet=QZ&amp;RegDate=2025-03-10\" target=\"main\">Material (2)</a>;");
 }
 
 } // namespace

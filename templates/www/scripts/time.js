@@ -145,6 +145,36 @@ function fillProjects() {
   }
   chooseValue(select, previous);
   if (select.options.length === 2) select.selectedIndex = 1;
+  fillParts();
+}
+
+// The name of a part in the part array (of any project), or its number.
+function partName(id) {
+  if (typeof part !== "undefined") {
+    for (var i = 1; i < part.length; i++) if (part[i] && String(part[i].id) === String(id)) return part[i].name;
+  }
+  return String(id);
+}
+
+// The parts of the chosen project, of any of its phases. The part chosen before stays when
+// the project has it; a project with a single part gets it chosen.
+function fillParts() {
+  var select = timeForm().PartID;
+  if (!select) return;
+  var chosenProject = Number(timeForm().ProjectID.value);
+  var previous = select.value;
+  while (select.options.length > 0) select.remove(0);
+  addOption(select, "0", textOf("TextChoosePart"));
+  if (typeof part === "undefined" || !chosenProject) return;
+  var seen = {};
+  for (var i = 1; i < part.length; i++) {
+    var p = part[i];
+    if (!p || p.projectId !== chosenProject || seen[p.id]) continue;
+    seen[p.id] = true;
+    addOption(select, p.id, p.name);
+  }
+  select.value = previous && seen[previous] ? previous : "0";
+  if (select.options.length === 2) select.selectedIndex = 1;
 }
 
 function initSelection() {
@@ -204,6 +234,11 @@ function submitTime(form) {
     form.ProjectID.focus();
     return false;
   }
+  if (Number(form.PartID.value) <= 0) {
+    window.alert(textOf("TextChoosePart"));
+    form.PartID.focus();
+    return false;
+  }
   // The form's values are taken when this returns; clear them for the next row after that.
   window.setTimeout(function () { leaveEditMode(); resetTimeFields(); }, 0);
   return true;
@@ -219,6 +254,9 @@ function enterEditMode(row) {
   var customerSelect = document.getElementById("CustomerID");
   if (customerSelect) { customerSelect.value = "0"; fillProjects(); }
   chooseValue(form.ProjectID, row.project, row.projectTitle);
+  fillParts();
+  // A row from before parts were registered keeps the part the list chose, if any.
+  if (Number(row.part) > 0) chooseValue(form.PartID, row.part, partName(row.part));
   chooseValue(form.PhaseID, row.activity, row.activityName);
   chooseValue(form.TimeType, row.timeType, row.timeTypeName);
   setFieldValue(form.Hours, row.hours);
@@ -269,6 +307,7 @@ function editRow(mode, position) {
     position: position,
     project: row.getAttribute("data-project"),
     projectTitle: cells.length > 0 ? cells[0].textContent : "",
+    part: row.getAttribute("data-part"),
     activity: row.getAttribute("data-activity"),
     activityName: cells.length > 1 ? cells[1].textContent : "",
     timeType: row.getAttribute("data-timetype"),
