@@ -70,7 +70,9 @@ TEST_F(SignIn, FormRemembersTheCallerAndExplainsCheckFailed)
     EXPECT_NE(failed.out.find("<p class=\"error\">Your session has ended. Please sign in again.</p>"), std::string::npos);
 
     CgiResult hostile = env_.get("VOR_SignIn", "Caller=%22%3E%3Cscript%3E");
-    EXPECT_EQ(hostile.out.find("<script>"), std::string::npos);
+    // The page's own frame-breaking script is the only one.
+    EXPECT_EQ(hostile.out.find("\"><script>"), std::string::npos);
+    EXPECT_EQ(hostile.out.find("<script>"), hostile.out.rfind("<script>"));
     EXPECT_NE(hostile.out.find("name=\"Caller\" value=\"TIME\""), std::string::npos);
 }
 
