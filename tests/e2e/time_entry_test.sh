@@ -54,4 +54,4 @@ wait "$WALK"
 status=$?
 WALK=
 [ "$status" = 0 ] || fail "the browser walk did not pass (exit $status)"
-echo "browser walk passed: sign-in, register, change, delete, sign-out"
+echo "browser walk passed: sign-in, register, material, change, delete, sign-out"

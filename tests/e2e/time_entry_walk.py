@@ -1,5 +1,6 @@
 """The main road in a real browser: sign in as the demo member, register 7 h 30 min on the
-demo project and activity, see it listed with the day's sum, change it to 8 h, delete it and
+demo project, part and activity, see it listed with the day's sum, open the row's material
+and register one article there, go back to time entry, change the row to 8 h, delete it and
 sign out. Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]"""
 import os
 import shutil
@@ -19,6 +20,9 @@ WAIT_SECONDS = 20
 PROJECT_ID = "1"
 PROJECT = "Web shop for Exempelkunden"
 ACTIVITY = "Development"
+PART_ID = "2"
+PART = "Programming"
+ARTICLE = "Network cable"
 
 
 def make_driver(profile):
@@ -81,9 +85,19 @@ def rows_show(times):
     return check
 
 
+def material_link(d):
+    return d.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row'] a.material")
+
+
+def chosen(d, name):
+    return Select(d.find_element(By.NAME, name)).first_selected_option.get_attribute("value")
+
+
 ENTRY = ("Page4", "EntryForm")
 LIST = ("Page4", "Registered")
 MENU = ("Page3",)
+ARTICLE_FORM = ("Page4", "ArticleTop")
+ARTICLE_LIST = ("Page4", "ArticleBottom")
 
 
 def main():
@@ -109,9 +123,12 @@ def main():
         wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
         shot(driver, "1-entry")
 
-        # Register 7 h 30 min.
+        # Register 7 h 30 min. The project offers its parts; with several, none is chosen.
         enter(driver, *ENTRY)
         Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
+        wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the project's parts")
+        assert chosen(driver, "PartID") == "0"
+        Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
         Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(ACTIVITY)
         Select(driver.find_element(By.NAME, "Hours")).select_by_value("7")
         Select(driver.find_element(By.NAME, "Minutes")).select_by_value("30")
@@ -120,7 +137,38 @@ def main():
         wait_in(driver, LIST, rows_show(["7:30"]), "the new row of 7:30 with the day's sum")
         row = driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
         assert PROJECT in row.text and ACTIVITY in row.text and "Checkout page" in row.text, row.text
+        assert row.get_attribute("data-part") == PART_ID, row.get_attribute("data-part")
+        assert material_link(driver).text == "Material (0)", material_link(driver).text
         shot(driver, "2-registered")
+
+        # From the row to the material of its place: register one article there.
+        enter(driver, *LIST)
+        material_link(driver).click()
+        wait_in(driver, ARTICLE_FORM, lambda d: len(Select(d.find_element(By.ID, "Article")).options) > 1,
+                "the material form of the row's place")
+        place = driver.find_element(By.TAG_NAME, "body").text
+        assert PROJECT in place and ACTIVITY in place, place
+        assert driver.find_element(By.NAME, "PartID").get_attribute("value") == PART_ID
+        wait_in(driver, ARTICLE_LIST, lambda d: d.find_element(By.ID, "ArticleRows"), "the empty material list")
+        enter(driver, *ARTICLE_FORM)
+        Select(driver.find_element(By.ID, "Article")).select_by_visible_text(ARTICLE)
+        quantity = driver.find_element(By.ID, "Quantity")
+        quantity.clear()
+        quantity.send_keys("2")
+        driver.find_element(By.ID, "SaveButton").click()
+        wait_in(driver, ARTICLE_LIST,
+                lambda d: [r.text for r in d.find_elements(By.CSS_SELECTOR, "#ArticleRows tr[id^='row']")],
+                "the registered article")
+        article_rows = driver.find_elements(By.CSS_SELECTOR, "#ArticleRows tr[id^='row']")
+        assert len(article_rows) == 1 and ARTICLE in article_rows[0].text and "50.00" in article_rows[0].text, \
+            [r.text for r in article_rows]
+        shot(driver, "3-material")
+
+        # Back to time entry from the menu: the row now counts its material.
+        enter(driver, *MENU)
+        driver.find_element(By.ID, "menuTimeEntry").click()
+        wait_in(driver, LIST, lambda d: material_link(d).text == "Material (1)", "the row with its material counted")
+        wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
 
         # Change it to 8 h.
         enter(driver, *LIST)
@@ -129,29 +177,33 @@ def main():
                 "the form in change mode")
         assert Select(driver.find_element(By.NAME, "Hours")).first_selected_option.get_attribute("value") == "7"
         assert driver.find_element(By.ID, "Comments").get_attribute("value") == "Checkout page"
+        assert chosen(driver, "PartID") == PART_ID
         Select(driver.find_element(By.NAME, "Hours")).select_by_value("8")
         Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
         driver.find_element(By.ID, "SaveButton").click()
         wait_in(driver, LIST, rows_show(["8:00"]), "the changed row of 8:00")
         wait_in(driver, ENTRY, lambda d: d.find_element(By.NAME, "Action").get_attribute("value") == "Insert",
                 "the form back in register mode")
-        shot(driver, "3-changed")
+        shot(driver, "4-changed")
 
         # Delete it.
         enter(driver, *LIST)
         driver.find_element(By.LINK_TEXT, "Delete").click()
         WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
         wait_in(driver, LIST, rows_show([]), "an empty day after the deletion")
-        shot(driver, "4-deleted")
+        shot(driver, "5-deleted")
 
         # Sign out from the menu; the start page then asks for a new sign-in.
         enter(driver, *MENU)
         driver.find_element(By.ID, "menuSignOut").click()
         wait_in(driver, (), lambda d: "signed out" in d.find_element(By.TAG_NAME, "body").text, "the signed-out page")
-        shot(driver, "5-signed-out")
+        shot(driver, "6-signed-out")
+        # The framed pages are sent to sign in; the sign-in page takes the whole window.
         driver.get(BASE + "time/start.htm")
-        wait_in(driver, MENU, lambda d: d.find_elements(By.ID, "UserName"), "the sign-in form after signing out")
-        print("e2e: signed in, registered 7:30, changed to 8:00, deleted, signed out")
+        wait_in(driver, (), lambda d: d.find_elements(By.ID, "UserName"), "the sign-in form in the whole window")
+        assert not driver.find_elements(By.TAG_NAME, "frameset"), driver.current_url
+        print("e2e: signed in, registered 7:30 on a part, registered its material, changed to 8:00, deleted,"
+              " signed out")
         return 0
     finally:
         driver.quit()
