@@ -33,22 +33,6 @@ bool fieldPresent(std::string_view name, std::size_t width)
     return getFormString(name, value, width) == FormSuccess;
 }
 
-bool isActiveUser(const std::string& userName)
-{
-    SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName)
-        << " AND Active_Status = 1";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
-}
-
 // Another user's rows only for administrators and project leaders, and only of an active
 // user; anyone else works on his own rows whatever the request names.
 std::string chooseTimeUser()
@@ -56,7 +40,7 @@ std::string chooseTimeUser()
     std::string posted;
     if (getFormString("UserName", posted, kTimeUserWidth) != FormSuccess) return currentUser.UserName;
     if (posted == currentUser.UserName) return posted;
-    if (currentUser.User_Role != 1 && currentUser.User_Role != 2) return currentUser.UserName;
+    if (!mayActForOthers()) return currentUser.UserName;
     return isActiveUser(posted) ? posted : currentUser.UserName;
 }
 

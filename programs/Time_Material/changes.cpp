@@ -125,7 +125,7 @@ void insertRow(const MaterialValues& v)
 void appendChangeableCondition(SqlBuilder& sql)
 {
     sql << " AND InvoiceStatus = 0";
-    if (!mayWorkForOthers()) sql << " AND UserName = " << text(currentUser.UserName);
+    if (!mayActForOthers()) sql << " AND UserName = " << text(currentUser.UserName);
 }
 
 // Runs an update or delete of one row; a row that is not there to change gets the refusal.

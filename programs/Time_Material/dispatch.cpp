@@ -49,21 +49,6 @@ bool fieldPresent(std::string_view name)
     return getFormString(name, value, kPageFieldWidth) == FormSuccess;
 }
 
-bool isActiveUser(const std::string& name)
-{
-    SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM QZ_Users WHERE UserName = " << text(name) << " AND Active_Status = 1";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
-}
-
 // Another user's material only for administrators and project leaders, and only of an
 // active user; anyone else works on his own, whatever the request names. Naming nobody
 // lists every user's rows of the place to those who may see them.
@@ -72,15 +57,14 @@ std::string chooseMaterialUser()
     std::string posted;
     // A name that is too long is cut and used, as it would be for the statement.
     const int rc = getFormString("UserName", posted, kMaterialUserWidth);
-    if (rc != FormSuccess && rc != FormTruncated) return mayWorkForOthers() ? "" : currentUser.UserName;
+    if (rc != FormSuccess && rc != FormTruncated) return mayActForOthers() ? "" : currentUser.UserName;
     if (posted == currentUser.UserName) return posted;
-    if (!mayWorkForOthers()) return currentUser.UserName;
+    if (!mayActForOthers()) return currentUser.UserName;
     return isActiveUser(posted) ? posted : currentUser.UserName;
 }
 
 } // namespace
 
-bool mayWorkForOthers() { return currentUser.User_Role == 1 || currentUser.User_Role == 2; }
 
 void materialDispatch()
 {

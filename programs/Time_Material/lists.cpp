@@ -163,7 +163,7 @@ void printRegisteredExtraRows(PageOutput& out)
 void printMaterialReport(PageOutput& out)
 {
     // The whole project's material; a member sees his own rows of it.
-    const std::string user = mayWorkForOthers() ? "" : currentUser.UserName;
+    const std::string user = mayActForOthers() ? "" : currentUser.UserName;
     ExtraRowList rows = getExtraRows(materialProjectID, 0, 0, "", "", user);
     int activity = -1;
     int part = -1;

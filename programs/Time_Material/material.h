@@ -69,5 +69,3 @@ void printArticleArray(PageOutput& out);
 // Expands the row template in `buffer` for currentExtraRow.
 void expandExtraRow(const std::string& buffer, PageOutput& out);
 
-// True when the signed-in user may change other users' material (roles 1 and 2).
-bool mayWorkForOthers();
