@@ -6,10 +6,11 @@
 # Installs what is missing, builds, starts a private PostgreSQL with a generated company
 # (bench/generate.sql) and lighttpd on loopback, and measures with wrk the floor (the
 # least any request costs: bench/floor) and every page of bench/pages.txt whose program is
-# built: requests per second, median and 99th-percentile latency, the ratio to the floor
-# of the same run and the peak memory of one request (/usr/bin/time -v). It then splits
-# the floor's cost into its phases, measures the floor through pgbouncer, and times the
-# pages' queries with and without the schema's secondary indexes.
+# built: requests per second, median and 99th-percentile latency under load, the ratio to
+# the floor of the same run, the latency of one request at a time and what the page adds
+# to the floor's, and the peak memory of one request (/usr/bin/time -v). The floor is also
+# measured through pgbouncer and cut short after each phase (start, connect); then the
+# command times the pages' queries with and without the schema's secondary indexes.
 #
 #   VOR_BENCH_SIZE         small | medium | large (default medium; the argument wins)
 #   VOR_BENCH_SEED         seed of the generated company (default 1)
@@ -41,7 +42,8 @@ ROUNDS="${VOR_BENCH_ROUNDS:-3}"
 CORES=$(nproc)
 CONNECTIONS="${VOR_BENCH_CONNECTIONS:-$((2 * CORES))}"
 THREADS=$((CORES < 4 ? CORES : 4))
-SEQUENTIAL_SECONDS=5   # one request at a time, for the latency of each phase
+SEQUENTIAL_SECONDS=5   # one request at a time: the static file
+ALONE_SECONDS=3        # one request at a time: each page in each round
 PHASE_SAMPLES=30       # floor requests whose own phase times are averaged
 
 mkdir -p "$RUN"
@@ -332,6 +334,10 @@ measure_pages() {
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do   # warm the caches
     run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 2 2
   done
+  # Each round loads every page, then takes each page alone, one request at a time: a
+  # page's latency alone less the floor's is what its own work costs a request, free of
+  # the queueing of the load.
+  local alone_runs=()
   for ((round = 1; round <= ROUNDS; round++)); do
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
       run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION"
@@ -339,15 +345,16 @@ measure_pages() {
       printf '  round %d  %-30s %9s req/s  median %8s ms  p99 %8s ms\n' "$round" "${P_LABEL[i]}" \
         "${R_RPS:-failed}" "$R_P50" "$R_P99"
     done
+    for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$ALONE_SECONDS"
+      [ -n "$R_P50" ] && alone_runs[i]+="$R_P50"$'\n'
+      printf '  round %d  %-30s alone: median %8s ms\n' "$round" "${P_LABEL[i]}" "${R_P50:-failed}"
+    done
   done
-  # Then each page alone, one request at a time: its latency less the floor's is what its
-  # own work costs a request, free of the queueing of the load.
   P_ALONE=()
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
-    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$SEQUENTIAL_SECONDS"
-    P_ALONE+=("$R_P50")
-    [ -z "$FLOOR_ALONE" ] && [ "${P_LABEL[i]}" = floor ] && FLOOR_ALONE=$R_P50
-    printf '  alone    %-30s median %8s ms\n' "${P_LABEL[i]}" "$R_P50"
+    P_ALONE+=("$(printf '%s' "${alone_runs[i]:-}" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')")
+    [ -z "$FLOOR_ALONE" ] && [ "${P_LABEL[i]}" = floor ] && FLOOR_ALONE=${P_ALONE[i]}
   done
   local rows=() median rps p50 p99 err bad note
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
@@ -472,7 +479,7 @@ RESULTS="$RUN/results.md"
     echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $note |"
   done
   echo
-  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time for $SEQUENTIAL_SECONDS s; own work: a page's latency alone less the floor's."
+  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time, $ALONE_SECONDS s a round, the median round; own work: a page's latency alone less the floor's."
   echo
   echo "One request at a time:"
   echo
