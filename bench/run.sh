@@ -26,7 +26,7 @@
 # A generated company is kept in the cluster as a template database; each run works on a
 # fresh copy of it, so registrations posted by one run never reach the next.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
-source "$REPO/bench/pooler.sh"
+source "$REPO/scripts/pooler.sh"
 
 SIZE="${1:-${VOR_BENCH_SIZE:-medium}}"
 case "$SIZE" in

@@ -859,6 +859,7 @@ CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);
+CREATE INDEX time_extra_place             ON TIME_Extra (ProjectID, PhaseID, PartID);
 
 CREATE INDEX qz_usercalendar_user_date     ON QZ_UserCalendar (UserName, RegDate);
 

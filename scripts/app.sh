@@ -6,7 +6,8 @@
 #   VOR_PORT      the web server's port (default: the first free one from 8080)
 #   VOR_RESET=1   reload the demo database even when one exists
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
-#   VOR_POOLER=1  the programs connect through pgbouncer (session mode, bench/pooler.sh)
+#   VOR_POOLER=0  the programs connect to PostgreSQL directly instead of through pgbouncer
+#                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
@@ -40,9 +41,9 @@ if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELE
 fi
 
 DBSOCK="$PGDIR/sock" DBPORT="$PGPORT"
-if [ "${VOR_POOLER:-}" = 1 ]; then
-  source "$REPO/bench/pooler.sh"
-  install_packages pgbouncer
+POOLER="${VOR_POOLER:-1}"
+if [ "$POOLER" = 1 ]; then
+  source "$REPO/scripts/pooler.sh"
   pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$DBPASS"
   DBSOCK="$RUN/pooler/sock" DBPORT="$VOR_POOLER_PORT"
 fi
@@ -55,7 +56,7 @@ sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
 stop_all() {
   trap - INT TERM EXIT
   [ -n "${LIGHTTPD_PID:-}" ] && kill "$LIGHTTPD_PID" 2>/dev/null && wait "$LIGHTTPD_PID" 2>/dev/null
-  if [ "${VOR_POOLER:-}" = 1 ]; then pooler_stop "$RUN/pooler"; fi
+  if [ "$POOLER" = 1 ]; then pooler_stop "$RUN/pooler"; fi
   pg_stop "$PGDIR"
   echo "Stopped."
   exit 0

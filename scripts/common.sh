@@ -6,7 +6,7 @@ PG_BIN="/usr/lib/postgresql/15/bin"
 
 # Debian packages the build, the tests and the running application need.
 VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev
-  postgresql postgresql-15 odbc-postgresql unixodbc unixodbc-dev lighttpd curl
+  postgresql postgresql-15 odbc-postgresql unixodbc unixodbc-dev lighttpd pgbouncer curl
   clang libclang-rt-14-dev chromium chromium-driver python3-selenium)
 
 install_packages() {
@@ -55,6 +55,8 @@ Servername = $sockdir
 Port = $port
 Database = $db
 ConnSettings = SET client_encoding TO 'WIN1252'
+# Plain statements: a server-side prepare costs two more round trips per query.
+UseServerSidePrepare = 0
 INI
 }
 

@@ -6,4 +6,6 @@ if [ -f "$RUN/lighttpd.pid" ]; then
   kill "$(cat "$RUN/lighttpd.pid")" 2>/dev/null || true
   rm -f "$RUN/lighttpd.pid"
 fi
+source "$REPO/scripts/pooler.sh"
+pooler_stop "$RUN/pooler"
 pg_stop "$RUN/pg"

@@ -33,10 +33,30 @@ void rememberLastProject(int projectId)
     insert << "INSERT INTO QZ_LastProjects ( UserName, ProjectID, LastEdited ) VALUES( "
            << text(currentUser.UserName) << ", " << num(projectId) << ", " << sqlNowExpression(dbmsName) << " )";
 
-    DbTransaction transaction;
-    if (!runChange(remove)) return;
-    if (!runChange(insert)) return;
-    if (transaction.commit() != 0) logSqlError(insert);
+    // Two requests of one user may remember the same project at once: the later insert then
+    // meets the earlier one's row. Run again, its delete takes that row away; only the last
+    // failure is logged.
+    constexpr int kTries = 3;
+    for (int attempt = 1; attempt <= kTries; ++attempt) {
+        const bool last = attempt == kTries;
+        DbTransaction transaction;
+        {
+            DbStatement st(remove);
+            if (st.execute() == -1) {
+                if (last) logSqlError(st);
+                continue;
+            }
+        }
+        {
+            DbStatement st(insert);
+            if (st.execute() == -1) {
+                if (last) logSqlError(st);
+                continue;
+            }
+        }
+        if (transaction.commit() == 0) return;
+        if (last) logSqlError(insert);
+    }
 }
 
 void markProjectStarted(int projectId)

@@ -75,7 +75,8 @@ TestDatabase::TestDatabase()
                         "Servername = " + env("VOR_TEST_PGHOST") + "\n"
                         "Port = " + env("VOR_TEST_PGPORT", "5432") + "\n"
                         "Database = " + name_ + "\n"
-                        "ConnSettings = SET client_encoding TO 'WIN1252'\n");
+                        "ConnSettings = SET client_encoding TO 'WIN1252'\n"
+                        "UseServerSidePrepare = 0\n");
 }
 
 TestDatabase::~TestDatabase()
