@@ -245,3 +245,17 @@ char firstNonBlank(std::string_view text)
         if (c != ' ' && c != '\n' && c != '\r' && c != '\t') return c;
     return '\0';
 }
+
+int formInt(std::string_view name, int defaultValue)
+{
+    int value = defaultValue;
+    getFormInt(name, value, defaultValue);
+    return value;
+}
+
+std::string formText(std::string_view name, std::size_t width)
+{
+    std::string value;
+    getFormString(name, value, width);
+    return value;
+}

@@ -90,6 +90,11 @@ int getFormStrings(std::string_view name, std::vector<std::string>& values);
 // character not a digit or sign (or "." for doubles): default, 2. Otherwise the number
 // read from the start of the text ("12abc" is 12, "-" alone 0), 0.
 int getFormInt(std::string_view name, int& value, int defaultValue);
+
+// The accessors as values, for fields whose result code the caller does not need: the
+// field's integer (or defaultValue), and its text cut to width - 1 (empty when missing).
+int formInt(std::string_view name, int defaultValue = 0);
+std::string formText(std::string_view name, std::size_t width);
 int getFormDouble(std::string_view name, double& value, double defaultValue);
 
 // 0 when a field of that name exists, else 4.

@@ -6,20 +6,6 @@
 
 namespace {
 
-int intField(std::string_view name)
-{
-    int value = 0;
-    getFormInt(name, value, 0);
-    return value;
-}
-
-std::string textField(std::string_view name, std::size_t width)
-{
-    std::string value;
-    getFormString(name, value, width);
-    return value;
-}
-
 bool phaseExists(int phaseId)
 {
     SqlBuilder sql;
@@ -39,10 +25,10 @@ bool phaseExists(int phaseId)
 
 void savePhase()
 {
-    int phaseId = intField("PhaseID");
-    const int typeId = intField("ProjectType");
-    const std::string name = textField("PhaseName", kPhaseNameFieldWidth);
-    const std::string description = textField("PhaseDesc", kCatalogueDescriptionWidth);
+    int phaseId = formInt("PhaseID");
+    const int typeId = formInt("ProjectType");
+    const std::string name = formText("PhaseName", kPhaseNameFieldWidth);
+    const std::string description = formText("PhaseDesc", kCatalogueDescriptionWidth);
     if (phaseId != 0) {
         int takeOwnership = 0;
         const bool ownershipPosted = getFormInt("TakeOwnership", takeOwnership, 0) == FormSuccess;
@@ -85,17 +71,17 @@ void savePhase()
 void takePartOwnership()
 {
     SqlBuilder sql;
-    sql << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(intField("PhaseID"))
-        << " AND PartID = " << num(intField("PartID"));
+    sql << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(formInt("PhaseID"))
+        << " AND PartID = " << num(formInt("PartID"));
     runStatement(sql);
 }
 
 void savePart()
 {
-    const int phaseId = intField("PhaseID");
-    const int partId = intField("PartID");
-    const std::string name = textField("PartName", kPartNameFieldWidth);
-    const std::string description = textField("PartDesc", kCatalogueDescriptionWidth);
+    const int phaseId = formInt("PhaseID");
+    const int partId = formInt("PartID");
+    const std::string name = formText("PartName", kPartNameFieldWidth);
+    const std::string description = formText("PartDesc", kCatalogueDescriptionWidth);
     if (partId != 0) {
         SqlBuilder sql;
         sql << "UPDATE QZ_Part SET " << languageIdent(catalogueLanguage) << " = " << text(name) << ","
@@ -127,33 +113,33 @@ void savePart()
 
 void savePhaseLanguages()
 {
-    const int phaseId = intField("PhaseID");
+    const int phaseId = formInt("PhaseID");
     std::vector<std::string> posted;
     getFormStrings("LanguageID", posted);
     for (const std::string& code : posted) {
         const std::string column = languageColumnFor(code);
         SqlBuilder sql;
         sql << "UPDATE QZ_Phase SET " << languageIdent(column) << " = "
-            << text(textField("PhaseName#" + code, kPhaseNameFieldWidth)) << ","
+            << text(formText("PhaseName#" + code, kPhaseNameFieldWidth)) << ","
             << languageIdent(column, "Phase_Description") << " = "
-            << text(textField("PhaseDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId);
+            << text(formText("PhaseDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId);
         runStatement(sql);
     }
 }
 
 void savePartLanguages()
 {
-    const int phaseId = intField("PhaseID");
-    const int partId = intField("PartID");
+    const int phaseId = formInt("PhaseID");
+    const int partId = formInt("PartID");
     std::vector<std::string> posted;
     getFormStrings("LanguageID", posted);
     for (const std::string& code : posted) {
         const std::string column = languageColumnFor(code);
         SqlBuilder sql;
         sql << "UPDATE QZ_Part SET " << languageIdent(column) << " = "
-            << text(textField("PartName#" + code, kPartLanguageNameFieldWidth)) << ","
+            << text(formText("PartName#" + code, kPartLanguageNameFieldWidth)) << ","
             << languageIdent(column, "Part_Description") << " = "
-            << text(textField("PartDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId)
+            << text(formText("PartDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId)
             << " AND PartID = " << num(partId);
         runStatement(sql);
     }
@@ -161,8 +147,8 @@ void savePartLanguages()
 
 void deactivatePart()
 {
-    const int phaseId = intField("PhaseID");
-    const int partId = intField("PartID");
+    const int phaseId = formInt("PhaseID");
+    const int partId = formInt("PartID");
     DbTransaction tx;
     SqlBuilder state, links;
     state << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
@@ -173,7 +159,7 @@ void deactivatePart()
 // The phase and its parts leave every type; the type links of its parts stay.
 void deactivatePhase()
 {
-    const int phaseId = intField("PhaseID");
+    const int phaseId = formInt("PhaseID");
     DbTransaction tx;
     SqlBuilder phase, parts, links;
     phase << "UPDATE QZ_Phase SET State = 0 WHERE PhaseID = " << num(phaseId);

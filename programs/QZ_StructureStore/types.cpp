@@ -5,20 +5,6 @@
 
 namespace {
 
-int intField(std::string_view name)
-{
-    int value = 0;
-    getFormInt(name, value, 0);
-    return value;
-}
-
-std::string textField(std::string_view name, std::size_t width)
-{
-    std::string value;
-    getFormString(name, value, width);
-    return value;
-}
-
 int countOf(const SqlBuilder& sql, bool& ok)
 {
     DbStatement st(sql);
@@ -43,18 +29,18 @@ void saveTypeOrders(int typeId)
     const SqlPiece partDescription = languageIdent(catalogueLanguage, "Part_Description");
     for (const int phase : postedIds("PhaseID")) {
         const std::string p = std::to_string(phase);
-        const int phaseOrder = intField("Phase_Order#" + p);
-        const std::string phaseInfo = textField("Info_" + p, kOrderInfoWidth);
+        const int phaseOrder = formInt("Phase_Order#" + p);
+        const std::string phaseInfo = formText("Info_" + p, kOrderInfoWidth);
         for (const int part : postedIds("PartID#" + p)) {
             const std::string q = std::to_string(part);
             SqlBuilder order;
-            order << "update QZ_Phase_Part_ProjectType set Part_Order=" << num(intField("Part_Order#" + p + "#" + q))
+            order << "update QZ_Phase_Part_ProjectType set Part_Order=" << num(formInt("Part_Order#" + p + "#" + q))
                   << " where ProjectTypeID = " << num(typeId) << " and PhaseID = " << num(phase)
                   << " and PartID = " << num(part);
             runStatement(order);
             SqlBuilder description;
             description << "UPDATE QZ_Part SET " << partDescription << " = "
-                        << text(textField("PartInfo_" + p + "_" + q, kOrderInfoWidth)) << " WHERE PartID = " << num(part)
+                        << text(formText("PartInfo_" + p + "_" + q, kOrderInfoWidth)) << " WHERE PartID = " << num(part)
                         << " AND PhaseID = " << num(phase);
             runStatement(description);
         }
@@ -97,10 +83,10 @@ std::vector<int> partsOfPhase(int phaseId, const std::vector<int>& posted)
 
 void saveProjectType()
 {
-    int typeId = intField("ProjectTypeID");
+    int typeId = formInt("ProjectTypeID");
     if (typeId == 0) {
-        const std::string name = textField("ProjectTypeName", kTypeNameFieldWidth);
-        const std::string description = textField("ProjectTypeDesc", kCatalogueDescriptionWidth);
+        const std::string name = formText("ProjectTypeName", kTypeNameFieldWidth);
+        const std::string description = formText("ProjectTypeDesc", kCatalogueDescriptionWidth);
         const int id = writeNewRecord(
             nextProjectTypeID,
             [&](int newId) {
@@ -128,7 +114,7 @@ void saveProjectType()
 // its links. When the use cannot be counted the type is only deactivated.
 void deleteProjectType()
 {
-    const int typeId = intField("ProjectTypeID");
+    const int typeId = formInt("ProjectTypeID");
     SqlBuilder count;
     count << "SELECT COUNT(*) FROM QZ_Project WHERE ProjectType = " << num(typeId);
     bool counted = false;
@@ -149,15 +135,15 @@ void deleteProjectType()
 
 void saveProjectTypeLanguages()
 {
-    const int typeId = intField("ProjectTypeID");
+    const int typeId = formInt("ProjectTypeID");
     std::vector<std::string> posted;
     getFormStrings("LanguageID", posted);
     for (const std::string& code : posted) {
         const std::string column = languageColumnFor(code);
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Type SET " << languageIdent(column) << " = "
-            << text(textField("PTypeName#" + code, kTypeNameFieldWidth)) << "," << languageIdent(column, "_Description")
-            << " = " << text(textField("PTypeDesc#" + code, kCatalogueDescriptionWidth))
+            << text(formText("PTypeName#" + code, kTypeNameFieldWidth)) << "," << languageIdent(column, "_Description")
+            << " = " << text(formText("PTypeDesc#" + code, kCatalogueDescriptionWidth))
             << " WHERE TypeID = " << num(typeId);
         runStatement(sql);
     }
@@ -210,21 +196,21 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
 
 void linkPhaseToType()
 {
-    linkPhase(intField("ProjectType"), intField("PhaseID"), hasFormField("PartID") == 0, postedIds("PartID"));
+    linkPhase(formInt("ProjectType"), formInt("PhaseID"), hasFormField("PartID") == 0, postedIds("PartID"));
 }
 
 void setTypeParts()
 {
-    const int typeId = intField("ProjectTypeID");
+    const int typeId = formInt("ProjectTypeID");
     std::string deleteMark;
     if (getFormString("Delete", deleteMark, kDeleteWidth) == FormSuccess) {
         SqlBuilder sql;
         sql << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
-            << " AND PartID = " << num(intField("PartID"));
+            << " AND PartID = " << num(formInt("PartID"));
         runStatement(sql);
         return;
     }
-    const int phaseId = intField("PhaseID");
+    const int phaseId = formInt("PhaseID");
     const std::vector<int> taken = partsOfPhase(phaseId, postedIds("ProjectType_PartID"));
     DbTransaction tx;
     SqlBuilder remove;
@@ -244,8 +230,8 @@ void removeTypePhase()
 {
     std::string deleteMark;
     if (getFormString("Delete", deleteMark, kDeleteWidth) != FormSuccess) return;
-    const int typeId = intField("ProjectTypeID");
-    const int phaseId = intField("PhaseID");
+    const int typeId = formInt("ProjectTypeID");
+    const int phaseId = formInt("PhaseID");
     DbTransaction tx;
     SqlBuilder phase, parts;
     phase << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phaseId);

@@ -3,25 +3,18 @@
 
 namespace {
 
-int intField(std::string_view name, int defaultValue)
-{
-    int value = defaultValue;
-    getFormInt(name, value, defaultValue);
-    return value;
-}
-
 std::string reportTemplate()
 {
     const int role = currentUser.User_Role;
     if (role != 1 && role != 2) return "reportlinks_0_SA.htm";
-    return formatString("reportlinks_%d_SA.htm", intField("Reporttype", 1));
+    return formatString("reportlinks_%d_SA.htm", formInt("Reporttype", 1));
 }
 
 // Empty for a role outside 1..3: that user gets an empty page.
 std::string administrationTemplate()
 {
     switch (currentUser.User_Role) {
-    case 1: return formatString("Time_Navigator_Adm_Admin%d.htm", intField("Page", 1));
+    case 1: return formatString("Time_Navigator_Adm_Admin%d.htm", formInt("Page", 1));
     case 2: return "Time_Navigator_Adm_Leader.htm";
     case 3: return "Time_Navigator_Adm_Member.htm";
     default: return {};

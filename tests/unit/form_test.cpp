@@ -303,3 +303,19 @@ TEST_F(FormTest, HelpersCompareAndSkipBlanks)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormValues, GiveTheFieldOrTheDefault)
+{
+    freeFormEntries();
+    ASSERT_EQ(parseUrlEncoded("id=12abc&bad=x&name=Ann+Lee"), 0);
+    EXPECT_EQ(formInt("id"), 12);
+    EXPECT_EQ(formInt("bad", 5), 5);
+    EXPECT_EQ(formInt("missing", -1), -1);
+    EXPECT_EQ(formText("name", 4), "Ann");
+    EXPECT_EQ(formText("missing", 10), "");
+    freeFormEntries();
+}
+
+} // namespace
