@@ -155,4 +155,15 @@ TEST_F(Navigator, RealMenuGreysWhatIsNotBuilt)
     EXPECT_EQ(page("member", "Action=Administration").find("QZ_ProjectCard.exe"), std::string::npos);
 }
 
+TEST_F(Navigator, EveryBackLinkOfTheRealMenusLeadsToTheMainMenu)
+{
+    env_.writeConfig(env_.defaultConfig());
+    const std::string mainMenu = "id=\"menuBack\" href=\"Time_Navigator.exe?FrameSet=SA\"";
+    for (const char* query : {"Action=Reports", "Action=Reports&Reporttype=2", "Action=Administration",
+                              "Action=Administration&Page=2"}) {
+        const std::string menu = page("admin", query);
+        EXPECT_NE(menu.find(mainMenu), std::string::npos) << query << "\n" << menu;
+    }
+}
+
 } // namespace
