@@ -317,7 +317,10 @@ Layout layoutManual(std::string_view source)
     for (std::size_t b = 0; b < blocks.size(); ++b) {
         const Block& block = blocks[b];
         const Style style = styleOf(block.kind);
-        const double before = pager.atTop() ? 0 : style.spaceBefore;
+        // A list ends with a paragraph's space, not an item's.
+        const bool endsList = b > 0 && blocks[b - 1].kind == Kind::Item && block.kind != Kind::Item;
+        const double listEnd = endsList ? styleOf(Kind::Paragraph).spaceAfter - styleOf(Kind::Item).spaceAfter : 0;
+        const double before = pager.atTop() ? 0 : style.spaceBefore + listEnd;
         if (block.kind == Kind::Heading && b + 1 < blocks.size()) {
             // A heading stays with the first two lines of its text.
             const Style next = styleOf(blocks[b + 1].kind);

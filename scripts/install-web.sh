@@ -18,6 +18,16 @@ if [ -d "$REPO/templates/www" ]; then cp -r "$REPO/templates/www/." "$WWW/time/"
 find "$REPO/templates" -maxdepth 1 -type f -exec cp {} "$RUN/templates/" \;
 if [ -d "$REPO/templates/help" ]; then cp -r "$REPO/templates/help/." "$RUN/help/"; fi
 
+# The user manuals, made by the build: the about page links them as /time/<name> and reads their
+# size from the wwwroot folder beside the programs' folder; one file under both names.
+mkdir -p "$WWW/time/wwwroot"
+for pdf in "$BUILD"/manual/manual_*.pdf; do
+  [ -f "$pdf" ] || continue
+  name=$(basename "$pdf")
+  cp "$pdf" "$WWW/time/wwwroot/$name"
+  ln -f "$WWW/time/wwwroot/$name" "$WWW/time/$name"
+done
+
 # The programs, each served as <Program>.exe.
 for bin in "$BUILD"/bin/*; do
   [ -f "$bin" ] && [ -x "$bin" ] || continue
@@ -83,6 +93,7 @@ mimetype.assign = (
   ".jpg" => "image/jpeg",
   ".ico" => "image/x-icon",
   ".xls" => "application/vnd.ms-excel",
+  ".pdf" => "application/pdf",
   ".si" => "text/plain; charset=windows-1252",
   ".txt" => "text/plain; charset=windows-1252",
   "" => "application/octet-stream"

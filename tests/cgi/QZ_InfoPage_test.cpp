@@ -76,4 +76,23 @@ TEST_F(InfoPage, ManualLinksListActiveLanguagesWithTheirFileSizes)
         << main;
 }
 
+TEST_F(InfoPage, BuiltManualsAreListedWithTheirSize)
+{
+    // The manuals as the build makes them, where the install step puts them.
+    struct Manual {
+        const char* file;
+        const char* language;
+    };
+    for (const Manual& manual : {Manual{"manual_TIME_SE.pdf", "Swedish"}, Manual{"manual_TIME_UK.pdf", "English"}}) {
+        const std::string installed = root_ + "/site/wwwroot/" + manual.file;
+        std::filesystem::copy_file(std::string(VOR_MANUAL_DIR "/") + manual.file, installed);
+        const std::uintmax_t size = std::filesystem::file_size(installed);
+        ASSERT_GE(size, 1000u) << manual.file;
+        const std::string line = std::string("openManual('../") + manual.file + "')\">" + manual.language + "  (" +
+                                 std::to_string(size / 1000) + " kb)</a>";
+        const std::string main = get("");
+        EXPECT_NE(main.find(line), std::string::npos) << line << "\n" << main;
+    }
+}
+
 } // namespace

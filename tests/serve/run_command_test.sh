@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The run command serves the application: start it on a private folder and port, fetch the
-# landing page and a program address through the web server, check that configuration and
-# logs are not served, then stop it (TERM, as Ctrl-C does for a person) and check that it stopped.
+# landing page, a program address and the user manuals through the web server, check that
+# configuration and logs are not served, then stop it (TERM, as Ctrl-C does for a person) and
+# check that it stopped.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
 RUN=$(mktemp -d /tmp/vor-serve-test.XXXXXX)
@@ -43,6 +44,24 @@ if [ -n "$prog" ]; then
   code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/$prog")
   [ "$code" = 200 ] || [ "$code" = 302 ] || fail "$prog answered $code"
 fi
+
+# The about page lists each manual with its size, and the web server serves the manual itself
+# (signed in as the demo member, as a browser would be).
+origin="${url%/time/}"
+curl -fsS -c "$RUN/cookies" -o /dev/null -H "Origin: $origin" \
+  --data "UserName=member&PassWord=member123&Caller=TIME" "$origin/cgi-bin/VOR_SignIn.exe" || fail "sign-in not answered"
+about=$(curl -fsS -b "$RUN/cookies" "${url}cgi/QZ_InfoPage.exe") || fail "about page not served"
+manuals=$(echo "$about" | grep -o "openManual('\.\./manual_TIME_[A-Z]*\.pdf')\">[^<]*")
+[ "$(echo "$manuals" | grep -c .)" -ge 2 ] || fail "the about page lists no manuals: $about"
+for name in $(echo "$manuals" | grep -o "manual_TIME_[A-Z]*\.pdf"); do
+  curl -fsS -D "$RUN/headers" -o "$RUN/$name" "${url}$name" || fail "$name not served"
+  grep -qi "^Content-Type: application/pdf" "$RUN/headers" || fail "$name not served as a PDF"
+  [ "$(head -c 5 "$RUN/$name")" = "%PDF-" ] || fail "$name is not a PDF"
+  kb=$(( $(stat -c %s "$RUN/$name") / 1000 ))
+  [ "$kb" -gt 0 ] || fail "$name is empty"
+  echo "$manuals" | grep -qF "$name')\">" || fail "$name not linked"
+  echo "$manuals" | grep -F "$name')\">" | grep -qF "($kb kb)" || fail "$name listed with another size than its $kb kb: $manuals"
+done
 
 kill -TERM "$APP"
 for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
