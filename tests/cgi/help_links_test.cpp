@@ -66,6 +66,7 @@ TEST_F(HelpLinks, EveryLinkOpensAHelpFileWithTheSectionItNames)
         {"Time_Navigator", "Action=Reports&FrameSet=SA"},
         {"Time_Navigator", "Action=Reports&Reporttype=2&FrameSet=SA"},
         {"Time_Navigator", "Action=Administration&FrameSet=SA"},
+        {"Time_Navigator", "Action=Administration&Page=2&FrameSet=SA"},
         {"QZ_InfoPage", "Action=LoadTop"},
         {"Time_Entry", "Selection=1&FrameSet=SA"},
         {"Time_Material", "Upper=1&ProjectID=1&PhaseID=3&PartID=3&FrameSet=SA"},
