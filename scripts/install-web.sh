@@ -42,6 +42,12 @@ done
 write_odbcinst "$RUN/odbc"
 write_odbcini "$RUN/odbc/odbc.ini" "$SOCK" "$PGPORT" vor
 
+# The key that names each session's download folder: made once, kept across runs, outside the
+# document root, readable by the web server's account only.
+mkdir -p "$RUN/keys"
+[ -s "$RUN/keys/download.key" ] || (umask 077; od -An -N32 -tx1 /dev/urandom | tr -d ' \n' > "$RUN/keys/download.key")
+chown root:www-data "$RUN/keys" "$RUN/keys/download.key" && chmod 750 "$RUN/keys" && chmod 640 "$RUN/keys/download.key"
+
 write_config() {
   local file="$1"
   cat > "$file" <<INI
@@ -53,6 +59,7 @@ DEFAULTLANGUAGE UK
 LOGDIR $RUN/log/
 MALLPATH $RUN/templates/
 EXCELPATH $WWW/time/excelfiles/
+DOWNLOADKEYFILE $RUN/keys/download.key
 HELPDIR $RUN/help/
 CGIPATH /time/cgi/
 APPVERSION 1.0

@@ -1,8 +1,30 @@
 #pragma once
-// Money as lists show it.
+// Money and quantities: as lists show them, and as people type them into a page.
+#include <optional>
 #include <string>
+#include <string_view>
+
+// The largest amount, either sign, that a typed field takes: the columns are doubles, but
+// sums and their printing stay exact to the cent well below this.
+inline constexpr double kAmountLimit = 1e12;
 
 // "%.2f" with a blank after every character that is followed by a positive multiple of
 // three characters, at least six: the integer part grouped by threes (1234567.891 ->
 // "1 234 567.89"). The sign counts as a character, so -123456.78 -> "- 123 456.78".
 std::string formatAmount(double amount);
+
+// An amount as a person types it: blanks around it; an optional "+" or "-" (blanks may
+// follow it); digits, which may be grouped by threes with blanks between the groups; a
+// point or a comma as the decimal sign, followed by digits. A blank is a space, a tab or
+// the no-break space (0xA0). So "850,50", "125 000,75", "- 1 234.5", ",5" and "12." are
+// amounts, and what formatAmount prints reads back. Anything else is no amount: the empty
+// text, "1.234,56", "12 34", "1e3", "0x10", "inf", "abc", and a value beyond kAmountLimit.
+std::optional<double> parseTypedAmount(std::string_view text);
+
+// True for a field left empty: no text, or only blanks.
+bool isBlankEntry(std::string_view text);
+
+// The form field `name` read with parseTypedAmount. Missing: the default, FormNotFound.
+// Empty or only blanks: the default, FormEmpty. Not an amount: the default, FormBadType
+// (the caller refuses the change). Otherwise the amount, FormSuccess.
+int getFormAmount(std::string_view name, double& value, double defaultValue);

@@ -2,50 +2,6 @@
 
 #include <algorithm>
 
-std::string escapeHtmlQuotes(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        if (c == '"')
-            result += "&#34;";
-        else if (c == '\'')
-            result += "&#39;";
-        else
-            result += c;
-    }
-    return result;
-}
-
-std::string escapeSqlQuotes(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        result += c;
-        if (c == '\'') result += '\'';
-    }
-    return result;
-}
-
-std::string escapeJsQuotes(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (char c : text) {
-        if (c == '\'' || c == '"') result += '\\';
-        result += c;
-    }
-    return result;
-}
-
-std::string unescapeSqlQuotes(std::string_view text) {
-    std::string result;
-    result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        result += text[i];
-        if (text[i] == '\'') ++i; // the second of a doubled pair, or whatever stands there
-    }
-    return result;
-}
-
 void truncateWithDots(std::string& text, std::size_t length) {
     length = std::max(length, kTruncateMinLength);
     if (text.size() <= length) return;
@@ -86,26 +42,35 @@ std::string escapeHtmlAttribute(std::string_view text) {
 std::string escapeScriptString(std::string_view text) {
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    for (char c : text) {
         switch (c) {
         case '\\': result += "\\\\"; break;
         case '\'': result += "\\'"; break;
         case '"': result += "\\\""; break;
         case '\n': result += "\\n"; break;
         case '\r': result += "\\r"; break;
-        case '<':
-            // "</script" inside a string still ends the element; "<\/" reads as "</" in script.
-            result += c;
-            if (i + 1 < text.size() && text[i + 1] == '/') {
-                result += "\\/";
-                ++i;
-            }
-            break;
+        case '<': result += "\\x3C"; break;
         default: result += c;
         }
     }
     return result;
+}
+
+std::string escapeUrlValue(std::string_view text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    encoded.reserve(text.size());
+    for (unsigned char c : text) {
+        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (alnum || c == '-' || c == '.' || c == '_' || c == '~') {
+            encoded += static_cast<char>(c);
+        } else {
+            encoded += '%';
+            encoded += kHex[c >> 4];
+            encoded += kHex[c & 0x0F];
+        }
+    }
+    return escapeHtmlAttribute(encoded);
 }
 
 void printHtmlText(std::string_view text, PageOutput& out) { out.write(escapeHtmlText(text)); }
@@ -116,4 +81,13 @@ void printHtmlAttribute(std::string_view text, PageOutput& out) {
 
 void printScriptString(std::string_view text, PageOutput& out) {
     out.write(escapeScriptString(text));
+}
+
+void printUrlValue(std::string_view text, PageOutput& out) { out.write(escapeUrlValue(text)); }
+
+void printTagValue(std::string_view text, std::string_view argument, PageOutput& out) {
+    if (argument == "Url")
+        printUrlValue(text, out);
+    else
+        printHtmlAttribute(text, out);
 }

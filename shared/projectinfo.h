@@ -222,7 +222,3 @@ bool mayCreateProjects();
 // One entry of a posted id list as an integer: optional blanks around an optional sign and
 // digits that fit an int. Anything else is no id (and the caller skips the entry).
 std::optional<int> parseIdEntry(std::string_view text);
-
-// One entry of a posted amount list: a finite decimal number with a point (blanks around
-// it allowed); anything else is no amount.
-std::optional<double> parseAmountEntry(std::string_view text);

@@ -1,6 +1,7 @@
 #include "words.h"
 
 #include "db.h"
+#include "escape.h"
 #include "login.h"
 #include "sqllog.h"
 
@@ -104,6 +105,11 @@ void printTaggTag(PageOutput& out, std::string_view argument)
     out.write(getWord(tagNumber(argument)));
 }
 
+void printScriptTaggTag(PageOutput& out, std::string_view argument)
+{
+    printScriptString(getWord(tagNumber(argument)), out);
+}
+
 void printMonthOptionsFrom(const WordList& months, int selected, PageOutput& out)
 {
     for (int month = 1; month <= kMonthCount; ++month)
@@ -114,7 +120,8 @@ void printMonthOptionsFrom(const WordList& months, int selected, PageOutput& out
 void printMonthNameScriptFrom(const WordList& months, PageOutput& out)
 {
     for (int index = 0; index < kMonthCount; ++index)
-        printFormat(out, "monthName[%d] = \"%s\";\n", index, textAt(months, static_cast<std::size_t>(index)).c_str());
+        printFormat(out, "monthName[%d] = \"%s\";\n", index,
+                    escapeScriptString(textAt(months, static_cast<std::size_t>(index))).c_str());
 }
 
 void printMonthOptions(int qzMonths, int selected, PageOutput& out)
@@ -142,7 +149,7 @@ void printDayNameScript(PageOutput& out)
     st.bindCol(1, name, kDayNameWidth);
     int rc;
     for (int index = 0; (rc = st.fetch()) == 0; ++index) {
-        printFormat(out, "dayName[%d] = \"%s\"\n", index, name.c_str());
+        printFormat(out, "dayName[%d] = \"%s\"\n", index, escapeScriptString(name).c_str());
         name.clear();
     }
     if (rc == -1) logSqlError(st);

@@ -45,15 +45,20 @@ void printWord(std::uint32_t id, PageOutput& out = stdoutPage());
 // The Tagg tag: the argument read as a number (as atoi reads it: "" and "x" are 0; a
 // negative or too large number names no text).
 void printTaggTag(PageOutput& out, std::string_view argument);
+// The same text escaped for a script string: the ScriptTagg tag, for texts that a template
+// places between a script's quotes.
+void printScriptTaggTag(PageOutput& out, std::string_view argument);
 std::uint32_t tagNumber(std::string_view argument);
 
 // "<option value='%d'%s>%s</option>\n" for the twelve months of QZ_Months (qzMonths not 0)
 // or Time_Months; " selected" on the month equal to `selected`. A month without a text
 // gets the empty text.
 void printMonthOptions(int qzMonths, int selected, PageOutput& out = stdoutPage());
-// "monthName[%d] = \"%s\";\n" for the indexes 0 to 11.
+// "monthName[%d] = \"%s\";\n" for the indexes 0 to 11, each name escaped for the script
+// string.
 void printMonthNameScript(int qzMonths, PageOutput& out = stdoutPage());
-// "dayName[%d] = \"%s\"\n" for each Time_Days text in ID order, counting from 0.
+// "dayName[%d] = \"%s\"\n" for each Time_Days text in ID order, counting from 0, each name
+// escaped for the script string.
 void printDayNameScript(PageOutput& out = stdoutPage());
 
 // The month operations' printing over a list already loaded.

@@ -39,6 +39,19 @@ std::size_t commonLength(std::initializer_list<const std::vector<std::string>*> 
     return n == SIZE_MAX ? 0 : n;
 }
 
+// The first n rates of a posted list. An entry left empty keeps the stored rate (nothing);
+// false when any entry is no amount, and then nothing of the list is saved.
+bool readRates(const std::vector<std::string>& texts, std::size_t n, std::vector<std::optional<double>>& rates)
+{
+    rates.assign(n, std::nullopt);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (isBlankEntry(texts[i])) continue;
+        rates[i] = parseTypedAmount(texts[i]);
+        if (!rates[i]) return false;
+    }
+    return true;
+}
+
 } // namespace
 
 void showPricePage()
@@ -65,10 +78,10 @@ void saveProjectPrices()
     case 0: {
         double contract = 0;
         int payments = 1;
-        getFormDouble("ContractPrice", contract, 0);
+        const bool typed = getFormAmount("ContractPrice", contract, 0) != FormBadType;
         getFormInt("NoOfPayments", payments, 1);
         // A fixed price is paid in one payment or more.
-        if (payments < 1) {
+        if (!typed || payments < 1) {
             saved = false;
             break;
         }
@@ -80,7 +93,10 @@ void saveProjectPrices()
     }
     case 1: {
         double rate = 0;
-        getFormDouble("PricePerHour", rate, 0);
+        if (getFormAmount("PricePerHour", rate, 0) == FormBadType) {
+            saved = false;
+            break;
+        }
         SqlBuilder sql;
         sql << "UPDATE QZ_Project SET PricePerHour = " << amount(rate) << " WHERE ProjectID = " << num(cardProjectID);
         saved = run(sql);
@@ -96,13 +112,16 @@ void saveProjectPrices()
 
 int savePhasePrices()
 {
-    std::vector<std::string> phases, rates;
+    std::vector<std::string> phases, texts;
     getFormStrings("PhaseID", phases);
-    getFormStrings("PricePerHour", rates);
+    getFormStrings("PricePerHour", texts);
+    const std::size_t n = commonLength({&phases, &texts});
+    std::vector<std::optional<double>> rates;
+    if (!readRates(texts, n, rates)) return 1;
     int failures = 0;
-    for (std::size_t i = 0; i < commonLength({&phases, &rates}); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const std::optional<int> phase = parseIdEntry(phases[i]);
-        const std::optional<double> rate = parseAmountEntry(rates[i]);
+        const std::optional<double>& rate = rates[i];
         if (!phase || !rate) continue;
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Phase SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
@@ -114,15 +133,18 @@ int savePhasePrices()
 
 int savePartPrices()
 {
-    std::vector<std::string> parts, phases, rates;
+    std::vector<std::string> parts, phases, texts;
     getFormStrings("PartID", parts);
     getFormStrings("PhaseID", phases);
-    getFormStrings("PricePerHour", rates);
+    getFormStrings("PricePerHour", texts);
+    const std::size_t n = commonLength({&parts, &phases, &texts});
+    std::vector<std::optional<double>> rates;
+    if (!readRates(texts, n, rates)) return 1;
     int failures = 0;
-    for (std::size_t i = 0; i < commonLength({&parts, &phases, &rates}); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         const std::optional<int> part = parseIdEntry(parts[i]);
         const std::optional<int> phase = parseIdEntry(phases[i]);
-        const std::optional<double> rate = parseAmountEntry(rates[i]);
+        const std::optional<double>& rate = rates[i];
         if (!part || !phase || !rate) continue;
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Phase_Part SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "

@@ -73,8 +73,9 @@ void tagPTypeDescription(PageOutput& out, std::string_view) { out.write(escapeHt
 void tagContactPerson(PageOutput& out, std::string_view) { printProjectContactList(out); }
 void tagFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
 
-const std::array<TagEntry, 45> kProjectCardTags{{
+const std::array<TagEntry, 46> kProjectCardTags{{
     {"Tagg", printTaggTag},
+    {"ScriptTagg", printScriptTaggTag},
     {"ErrorMsg", tagErrorMsg},
     {"Project_Title", tagTitle},
     {"ProjectLeader", tagLeader},

@@ -68,25 +68,6 @@ void printEditLink(PageOutput& out, std::string_view)
                 p, getWord(kDeleteText).c_str(), p);
 }
 
-// A value inside a link's query: everything but letters, digits and "-._~" percent-encoded,
-// which also leaves nothing that an HTML attribute would need escaped.
-void printUrlValue(std::string_view value, PageOutput& out)
-{
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string encoded;
-    for (unsigned char c : value) {
-        const bool alnum = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-        if (alnum || c == '-' || c == '.' || c == '_' || c == '~') {
-            encoded += static_cast<char>(c);
-        } else {
-            encoded += '%';
-            encoded += kHex[c >> 4];
-            encoded += kHex[c & 0x0F];
-        }
-    }
-    out.write(encoded);
-}
-
 // The day the list shows; rows are listed only when it is a real date.
 std::string shownDay()
 {

@@ -17,11 +17,11 @@ constexpr std::size_t kTimeInputSize = 3;
 void printDayNames(PageOutput& out, std::string_view) { printDayNameScript(out); }
 void printMonths(PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }
 
-void printRegDate(PageOutput& out, std::string_view)
+void printRegDate(PageOutput& out, std::string_view argument)
 {
     std::string day;
     if (getFormString("RegDate", day, kDateFieldWidth) != FormSuccess) day = today.date;
-    printHtmlAttribute(day, out);
+    printTagValue(day, argument, out);
 }
 
 void printActivities(PageOutput& out, std::string_view) { printActivityOptions(0, kActivityCut, out); }

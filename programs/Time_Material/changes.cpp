@@ -54,9 +54,9 @@ std::optional<MaterialValues> readValues()
     getFormInt("Deliverer", v.delivId, 0);
     if (v.artId == 0) getFormString("OtherArticle", v.article, kOtherArticleWidth);
     getFormString("Unit", v.unit, kUnitWidth);
-    getFormDouble("Quantity", v.quantity, 1);
-    getFormDouble("Price", v.price, 0);
-    getFormDouble("Cost", v.cost, 0);
+    if (getFormAmount("Quantity", v.quantity, 1) == FormBadType || getFormAmount("Price", v.price, 0) == FormBadType ||
+        getFormAmount("Cost", v.cost, 0) == FormBadType)
+        return std::nullopt;
     std::string day;
     getFormString("RegDate", day, kSaveDateWidth);
     const std::optional<IsoDate> date = parseIsoDate(day);

@@ -37,7 +37,7 @@ void printProjectName(PageOutput& out, std::string_view) { PrintProjectName(out)
 void printPhaseName(PageOutput& out, std::string_view) { PrintPhaseName(out); }
 void printMonths(PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }
 
-void printRegDate(PageOutput& out, std::string_view)
+void printRegDate(PageOutput& out, std::string_view argument)
 {
     std::string day;
     if (getFormString("RegDate", day, kTagDateWidth) != FormSuccess) {
@@ -45,7 +45,7 @@ void printRegDate(PageOutput& out, std::string_view)
         datePartsNow(now);
         day = now.date;
     }
-    printHtmlAttribute(day, out);
+    printTagValue(day, argument, out);
 }
 
 void printReport(PageOutput& out, std::string_view) { printMaterialReport(out); }
@@ -53,7 +53,7 @@ void printProjectID(PageOutput& out, std::string_view) { printInt(out, materialP
 void printPhaseID(PageOutput& out, std::string_view) { printInt(out, materialPhaseID); }
 void printPartID(PageOutput& out, std::string_view) { printInt(out, materialPartID); }
 void printUserName(PageOutput& out, std::string_view) { printHtmlAttribute(currentUser.UserName, out); }
-void printMaterialUser(PageOutput& out, std::string_view) { printHtmlAttribute(materialUser, out); }
+void printMaterialUser(PageOutput& out, std::string_view argument) { printTagValue(materialUser, argument, out); }
 void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
 void printDeliverers(PageOutput& out, std::string_view) { printDelivererOptions(0, 0, out); }
 void printArticles(PageOutput& out, std::string_view) { printArticleArray(out); }

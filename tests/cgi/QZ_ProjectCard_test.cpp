@@ -290,6 +290,65 @@ TEST_F(ProjectCard, PricesAreSavedByTheirLeaderOnly)
     EXPECT_EQ(q("SELECT NoOfPayments FROM QZ_Project WHERE ProjectID = 1"), "3");
 }
 
+TEST_F(ProjectCard, TypedPricesAreSavedAsPeopleTypeThemAndAnythingElseSavesNothing)
+{
+    struct Case {
+        const char* typed;
+        const char* stored;  // nothing: refused with the message, the price as it was
+    };
+    const Case cases[] = {
+        {"850,50", "850.5"},           {"125 000,75", "125000.75"}, {"125\xA0" "000,75", "125000.75"},
+        {"12500.5", "12500.5"},        {"-1,5", "-1.5"},            {"", "0"},
+        {"abc", nullptr},              {"1e300", nullptr},          {"850.50.1", nullptr},
+        {"1 000 000 000 000,01", nullptr}, {"1.234,56", nullptr},
+    };
+    for (const Case& c : cases) {
+        db_.exec("UPDATE QZ_Project SET ContractPrice = 7, NoOfPayments = 1, PricePerHour = 8 WHERE ProjectID = 1;");
+        const std::string contract = post("leader", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "0"},
+                                                     {"ContractPrice", c.typed}, {"NoOfPayments", "2"}});
+        const std::string hourly =
+            post("leader", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "1"}, {"PricePerHour", c.typed}});
+        if (c.stored) {
+            EXPECT_EQ(q("SELECT ContractPrice, NoOfPayments, PricePerHour FROM QZ_Project WHERE ProjectID = 1"),
+                      std::string(c.stored) + "|2|" + c.stored)
+                << c.typed;
+            EXPECT_FALSE(contains(contract + hourly, kFailed)) << c.typed;
+        } else {
+            EXPECT_EQ(q("SELECT ContractPrice, NoOfPayments, PricePerHour FROM QZ_Project WHERE ProjectID = 1"),
+                      "7|1|8")
+                << c.typed;
+            EXPECT_TRUE(contains(contract, kFailed)) << c.typed;
+            EXPECT_TRUE(contains(hourly, kFailed)) << c.typed;
+        }
+    }
+}
+
+TEST_F(ProjectCard, OneRefusedRateSavesNoneOfItsList)
+{
+    db_.exec("UPDATE QZ_Project_Phase SET PricePerHour = 5 WHERE ProjectID = 1;"
+             "UPDATE QZ_Project_Phase_Part SET PricePerHour = 6 WHERE ProjectID = 1;");
+    const std::string phases = q("SELECT PhaseID, PricePerHour FROM QZ_Project_Phase WHERE ProjectID = 1 ORDER BY 1");
+    const std::string parts =
+        q("SELECT PhaseID, PartID, PricePerHour FROM QZ_Project_Phase_Part WHERE ProjectID = 1 ORDER BY 1, 2");
+    std::string page = post("leader", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "2"}, {"PhaseID", "1"},
+                                       {"PricePerHour", "100,50"}, {"PhaseID", "2"}, {"PricePerHour", "1e300"}});
+    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_EQ(q("SELECT PhaseID, PricePerHour FROM QZ_Project_Phase WHERE ProjectID = 1 ORDER BY 1"), phases);
+    page = post("leader", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "3"}, {"PhaseID", "1"}, {"PartID", "1"},
+                           {"PricePerHour", "100,50"}, {"PhaseID", "1"}, {"PartID", "2"}, {"PricePerHour", "x"}});
+    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_EQ(q("SELECT PhaseID, PartID, PricePerHour FROM QZ_Project_Phase_Part WHERE ProjectID = 1 ORDER BY 1, 2"),
+              parts);
+
+    // Typed the way people type them, the whole list is saved; an emptied entry keeps its rate.
+    page = post("leader", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "2"}, {"PhaseID", "1"},
+                           {"PricePerHour", "1 100,50"}, {"PhaseID", "2"}, {"PricePerHour", " "}});
+    EXPECT_FALSE(contains(page, kFailed));
+    EXPECT_EQ(q("SELECT PhaseID, PricePerHour FROM QZ_Project_Phase WHERE ProjectID = 1 AND PhaseID IN (1, 2)"
+                " ORDER BY 1"),
+              "1|1100.5\n2|5");
+}
+
 TEST_F(ProjectCard, PhasePricesTakeOnlyWholeIds)
 {
     post("admin", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "2"}, {"PhaseID", "1"}, {"PricePerHour", "100"},

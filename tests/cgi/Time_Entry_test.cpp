@@ -347,10 +347,37 @@ TEST_F(TimeEntry, TypedTextsAreEscapedForWhereTheyStand)
     db_.exec("UPDATE QZ_Project SET Project_Title = 'Tom''s \"big\" </script> job' WHERE ProjectID = 1;");
     post(insertFields("1", "0", "<b>\"x\"&"));
     std::string page = cgiBody(env_.get("Time_Entry", std::string("Selection=1&Registered=1"), member_).out);
-    EXPECT_EQ(between(page, "P["), "project[1] = new Project(1,\"Tom\\'s \\\"big\\\" <\\/script> job\",1)\n");
+    EXPECT_EQ(between(page, "P["), "project[1] = new Project(1,\"Tom\\'s \\\"big\\\" \\x3C/script> job\",1)\n");
     page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&RegDate=") + kDay, member_).out);
     EXPECT_NE(between(page, "ROWS[").find("|&lt;b&gt;&#34;x&#34;&amp;|"), std::string::npos) << page;
     EXPECT_EQ(day(), "1|60|<b>\"x\"&|0");
+}
+
+TEST_F(TimeEntry, ATitleThatOpensAnHtmlCommentStaysInsideItsScriptString)
+{
+    // "<!--<script>" inside a script element would make the rest of the page script text.
+    db_.exec("UPDATE QZ_Project SET Project_Title = '<!--<script>' WHERE ProjectID = 1;");
+    post(insertFields("1", "0"));
+    const std::string page = cgiBody(env_.get("Time_Entry", "Selection=1", member_).out);
+    EXPECT_EQ(between(page, "P["), "project[1] = new Project(1,\"\\x3C!--\\x3Cscript>\",1)\n");
+}
+
+TEST_F(TimeEntry, TheFrameSetCopiesTheDateIntoItsAddressesEncoded)
+{
+    ProgramEnv real(db_);  // the real templates
+    const std::string cookie = real.signIn("member");
+    std::string page = cgiBody(real.get("Time_Entry", "TimeFrame=1&FrameSet=SA&RegDate=2025-03-10", cookie).out);
+    EXPECT_NE(page.find("src=\"Time_Entry.exe?Selection=1&amp;FrameSet=SA&amp;RegDate=2025-03-10\""), std::string::npos)
+        << page;
+    // A date that carries a field of its own stays one value in both frames.
+    page = cgiBody(real.get("Time_Entry", "TimeFrame=1&FrameSet=SA&RegDate=x%26Action%3DDelete%22", cookie).out);
+    EXPECT_NE(page.find("src=\"Time_Entry.exe?Selection=1&amp;FrameSet=SA&amp;RegDate=x%26Action%3DDelete%22\""),
+              std::string::npos)
+        << page;
+    EXPECT_NE(page.find("src=\"Time_Entry.exe?Registered=1&amp;FrameSet=SA&amp;RegDate=x%26Action%3DDelete%22\""),
+              std::string::npos)
+        << page;
+    EXPECT_EQ(page.find("Action="), std::string::npos) << page;
 }
 
 TEST_F(TimeEntry, RowsWithAPartLinkToTheMaterialOfTheirPlace)

@@ -286,6 +286,69 @@ TEST_F(Material, FrameSetOpensBothPagesForThePlaceAndUser)
     EXPECT_TRUE(contains(page, "UserName=member&amp;")) << page;
 }
 
+TEST_F(Material, TheFrameSetCopiesDateAndUserIntoItsAddressesEncoded)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('a b&c', 'A', 'B', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status) VALUES ('a b&c', 3, 1);");
+    const std::string page =
+        get("leader", "ProjectID=1&PhaseID=2&PartID=5&UserName=a+b%26c&FrameSet=SA&RegDate=x%26Action%3DDeleteRow");
+    EXPECT_TRUE(contains(page, "src=\"Time_Material.exe?Upper=1&amp;ProjectID=1&amp;PhaseID=2&amp;PartID=5&amp;"
+                               "UserName=a%20b%26c&amp;FrameSet=SA&amp;RegDate=x%26Action%3DDeleteRow\""))
+        << page;
+    EXPECT_TRUE(contains(page, "src=\"Time_Material.exe?Downer=1&amp;ProjectID=1&amp;PhaseID=2&amp;PartID=5&amp;"
+                               "UserName=a%20b%26c&amp;FrameSet=SA\""))
+        << page;
+}
+
+TEST_F(Material, AmountsAreTakenAsPeopleTypeThemAndAnythingElseStoresNothing)
+{
+    struct Case {
+        const char* quantity;
+        const char* price;
+        const char* cost;
+        const char* stored;  // "Quantity|Price|Cost", or nothing stored and the refusal
+    };
+    const Case cases[] = {
+        {"2,5", "1 250,75", "-3", "2.5|1250.75|-3"},
+        {"1\xA0" "000", "0.5", "", "1000|0.5|0"},
+        {"", "12", "4", "1|12|4"},  // an empty quantity is one piece
+        {"1e300", "1", "1", nullptr},
+        {"1", "inf", "1", nullptr},
+        {"1", "1", "abc", nullptr},
+        {"1,2,3", "1", "1", nullptr},
+        {"1", "1000000000000.5", "1", nullptr},
+        {"12 34", "1", "1", nullptr},
+    };
+    for (const Case& c : cases) {
+        db_.exec("DELETE FROM TIME_Extra;");
+        FormFields fields = kFreeText;
+        for (auto& f : fields) {
+            if (f.first == "Quantity") f.second = c.quantity;
+            if (f.first == "Price") f.second = c.price;
+            if (f.first == "Cost") f.second = c.cost;
+        }
+        const std::string page = post("member", fields);
+        if (c.stored) {
+            EXPECT_EQ(rows("Quantity, Price, Cost"), c.stored) << c.quantity << " " << c.price << " " << c.cost;
+            EXPECT_FALSE(contains(page, kSaveRefused)) << page;
+        } else {
+            EXPECT_EQ(rows("MKey"), "") << c.quantity << " " << c.price << " " << c.cost;
+            EXPECT_TRUE(contains(page, kSaveRefused)) << c.quantity << " " << c.price << " " << c.cost;
+        }
+    }
+    // A change with a refused amount leaves the row as it was.
+    db_.exec("DELETE FROM TIME_Extra;");
+    insertRow(1, "member");
+    FormFields change = kFreeText;
+    for (auto& f : change) {
+        if (f.first == "MKey") f.second = "1";
+        if (f.first == "Price") f.second = "9e99";
+    }
+    EXPECT_TRUE(contains(post("member", change), kSaveRefused));
+    EXPECT_EQ(rows("MKey, Article, Quantity, Price, Cost"), "1|Tape|3|5|2");
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
 TEST_F(Material, ReportGroupsTheProjectsMaterialByActivityAndPart)
 {
     db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title) VALUES (2, 'Other project');"

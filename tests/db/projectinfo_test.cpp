@@ -365,7 +365,7 @@ TEST_F(StructureLoaders, PartsComeInOrderAndStateFiltersThem)
     EXPECT_EQ(out.text, "");
 }
 
-TEST(PostedLists, IdsAndAmountsAreParsedWhole)
+TEST(PostedLists, IdsAreParsedWhole)
 {
     struct IdCase {
         const char* text;
@@ -375,13 +375,6 @@ TEST(PostedLists, IdsAndAmountsAreParsedWhole)
                                                {"12abc", std::nullopt}, {"1 OR 1=1", std::nullopt},
                                                {"99999999999", std::nullopt}, {"+-1", std::nullopt}})
         EXPECT_EQ(parseIdEntry(c.text), c.expected) << c.text;
-    struct AmountCase {
-        const char* text;
-        std::optional<double> expected;
-    };
-    for (const AmountCase& c : std::vector<AmountCase>{{"12.50", 12.5}, {"0", 0.0}, {"-1.5", -1.5}, {"abc", std::nullopt},
-                                                       {"1,5", std::nullopt}, {"inf", std::nullopt}, {"", std::nullopt}})
-        EXPECT_EQ(parseAmountEntry(c.text), c.expected) << c.text;
 }
 
 } // namespace

@@ -112,8 +112,10 @@ TEST_F(PageTextsDb, MonthAndDayHelpers)
 
     StringPage days;
     currentUser.Language = "SE";
+    db_.exec("UPDATE VOR_MultiLingua SET SE = 'dag7\"<!--' WHERE Program = 'Time_Days' AND SE = 'dag7';");
     printDayNameScript(days);
     std::string expected;
-    for (int d = 0; d < 7; ++d) expected += "dayName[" + std::to_string(d) + "] = \"dag" + std::to_string(d + 1) + "\"\n";
+    for (int d = 0; d < 6; ++d) expected += "dayName[" + std::to_string(d) + "] = \"dag" + std::to_string(d + 1) + "\"\n";
+    expected += "dayName[6] = \"dag7\\\"\\x3C!--\"\n";
     EXPECT_EQ(days.text, expected);
 }

@@ -36,9 +36,13 @@ ProgramEnv::ProgramEnv(TestDatabase& db, const std::string& extraConfig)
     logDir_ = workDir_ + "/log/";
     excelDir_ = workDir_ + "/excelfiles/";
     helpDir_ = workDir_ + "/help/";
+    downloadKeyFile_ = workDir_ + "/keys/download.key";
     fs::create_directories(logDir_);
     fs::create_directories(excelDir_);
     fs::create_directories(helpDir_);
+    fs::create_directories(workDir_ + "/keys");
+    // Each folder its own key, as each installation has.
+    writeFile(downloadKeyFile_, randomSessionId() + randomSessionId() + "\n");
     writeConfig(defaultConfig());
 }
 
@@ -46,7 +50,8 @@ std::string ProgramEnv::defaultConfig() const
 {
     return std::string("SERVER VOR\n") + "LOGIN " + TestDatabase::login() + "\n" + "PWD " + TestDatabase::password() +
            "\n" + "DEFAULTLANGUAGE UK\n" + "LOGDIR " + logDir_ + "\n" + "MALLPATH " VOR_SOURCE_DIR "/templates/\n" +
-           "EXCELPATH " + excelDir_ + "\n" + "HELPDIR " + helpDir_ + "\n" + "CGIPATH /time/cgi/\n" +
+           "EXCELPATH " + excelDir_ + "\n" + "DOWNLOADKEYFILE " + downloadKeyFile_ + "\n" + "HELPDIR " + helpDir_ +
+           "\n" + "CGIPATH /time/cgi/\n" +
            "APPVERSION 1.0\n" + "SessionIDName SessionID\n" + extraConfig_;
 }
 

@@ -21,8 +21,9 @@ using EnvVars = std::vector<std::pair<std::string, std::string>>;
 class ProgramEnv {
 public:
     // Makes the working folder: config.ini (SERVER VOR, the test account, DEFAULTLANGUAGE
-    // UK, LOGDIR, MALLPATH the repository's templates/, EXCELPATH, HELPDIR, CGIPATH) and
-    // the folders it names. `extraConfig` lines ("KEY value\n") are appended.
+    // UK, LOGDIR, MALLPATH the repository's templates/, EXCELPATH, DOWNLOADKEYFILE, HELPDIR,
+    // CGIPATH) and the folders and the download key file it names. `extraConfig` lines
+    // ("KEY value\n") are appended.
     explicit ProgramEnv(TestDatabase& db, const std::string& extraConfig = "");
 
     // Inserts a VOR_UserSessions row for the user with a fresh random id and returns the
@@ -41,6 +42,7 @@ public:
     const std::string& logDir() const { return logDir_; }      // with its trailing '/'
     const std::string& excelDir() const { return excelDir_; }  // with its trailing '/'
     const std::string& helpDir() const { return helpDir_; }    // with its trailing '/'
+    const std::string& downloadKeyFile() const { return downloadKeyFile_; }
     // The SQL error log of this folder's programs (empty text when none was written).
     std::string sqlLog() const;
     // Replaces config.ini with the given content (for tests of odd configurations).
@@ -59,6 +61,7 @@ private:
     std::string logDir_;
     std::string excelDir_;
     std::string helpDir_;
+    std::string downloadKeyFile_;
     std::string extraConfig_;
 };
 

@@ -15,19 +15,22 @@ struct EscapeCase {
 
 TEST(Escape, EachHelperChangesOnlyItsCharacters) {
     const EscapeCase cases[] = {
-        {escapeHtmlQuotes, "html quotes", "it's \"a\" <b>&", "it&#39;s &#34;a&#34; <b>&"},
-        {escapeSqlQuotes, "sql", "O'Brien", "O''Brien"},
-        {escapeSqlQuotes, "sql", "''", "''''"},
-        {escapeJsQuotes, "js quotes", "say \"hi\" it's", "say \\\"hi\\\" it\\'s"},
-        {unescapeSqlQuotes, "unescape", "O''Brien", "O'Brien"},
-        {unescapeSqlQuotes, "unescape", "a'b", "a'"},
-        {unescapeSqlQuotes, "unescape", "end'", "end'"},
         {escapeHtmlText, "html text", "a<b>&\"c'", "a&lt;b&gt;&amp;\"c'"},
         {escapeHtmlAttribute, "attribute", "a<b>&\"c'", "a&lt;b&gt;&amp;&#34;c&#39;"},
         {escapeScriptString, "script", "a\\b'c\"d", "a\\\\b\\'c\\\"d"},
         {escapeScriptString, "script", "line1\r\nline2", "line1\\r\\nline2"},
-        {escapeScriptString, "script", "x</script>", "x<\\/script>"},
-        {escapeScriptString, "script", "a<b", "a<b"},
+        // No "<" survives, so neither "</script>" nor "<!--" (which would make the rest of
+        // the page script text) can change how the HTML around the string is read.
+        {escapeScriptString, "script", "x</script>", "x\\x3C/script>"},
+        {escapeScriptString, "script", "<!--<script>", "\\x3C!--\\x3Cscript>"},
+        {escapeScriptString, "script", "a<b", "a\\x3Cb"},
+        // A typed backslash is escaped too, so a typed \x3C stays text.
+        {escapeScriptString, "script", "\\x3C\\'", "\\\\x3C\\\\\\'"},
+        {escapeUrlValue, "url", "x&Action=Delete", "x%26Action%3DDelete"},
+        {escapeUrlValue, "url", "a b+c/d?e#f%", "a%20b%2Bc%2Fd%3Fe%23f%25"},
+        {escapeUrlValue, "url", "\"><script>'", "%22%3E%3Cscript%3E%27"},
+        {escapeUrlValue, "url", "Bj\xF6rk", "Bj%F6rk"},
+        {escapeUrlValue, "url", "2025-03-10_a.b~", "2025-03-10_a.b~"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(c.escape(c.input), c.expected) << c.what << ": " << c.input;
@@ -36,24 +39,19 @@ TEST(Escape, EachHelperChangesOnlyItsCharacters) {
 TEST(Escape, OrdinaryTextAndEmptyTextPassUnchanged) {
     // Windows-1252 letters and everyday punctuation must come out byte for byte.
     const std::string ordinary = "Bj\xF6rk \xC5sa, 12.5% (ok) - \xE9t\xE9 #1;";
-    for (auto escape : {escapeHtmlQuotes, escapeSqlQuotes, escapeJsQuotes, unescapeSqlQuotes,
-                        escapeHtmlText, escapeHtmlAttribute, escapeScriptString}) {
+    for (auto escape : {escapeHtmlText, escapeHtmlAttribute, escapeScriptString}) {
         EXPECT_EQ(escape(ordinary), ordinary);
         EXPECT_EQ(escape(""), "");
     }
-}
-
-TEST(Escape, SqlQuotesRoundTrip) {
-    for (std::string s : {"O'Brien", "'", "''x''", "it's Bob's", "no quotes"})
-        EXPECT_EQ(unescapeSqlQuotes(escapeSqlQuotes(s)), s);
+    EXPECT_EQ(escapeUrlValue(""), "");
 }
 
 TEST(Escape, ResultsHaveNoLengthCapAndDoNotShareStorage) {
     const std::string longText(10000, '\'');
-    EXPECT_EQ(escapeSqlQuotes(longText).size(), 20000u);
-    EXPECT_EQ(escapeJsQuotes(longText).size(), 20000u);
+    EXPECT_EQ(escapeScriptString(longText).size(), 20000u);
+    EXPECT_EQ(escapeUrlValue(longText).size(), 30000u);
     // Two calls in one expression each keep their own result.
-    EXPECT_EQ(escapeHtmlQuotes("'") + escapeHtmlQuotes("\""), "&#39;&#34;");
+    EXPECT_EQ(escapeHtmlAttribute("'") + escapeHtmlAttribute("\""), "&#39;&#34;");
 }
 
 struct TruncateCase {
@@ -86,7 +84,16 @@ TEST(Escape, PrintersWriteTheEscapedForm) {
     printHtmlText("<i>", page);
     printHtmlAttribute("\"", page);
     printScriptString("'", page);
-    EXPECT_EQ(page.text, "&lt;i&gt;&#34;\\'");
+    printUrlValue("a&b", page);
+    EXPECT_EQ(page.text, "&lt;i&gt;&#34;\\'a%26b");
+}
+
+TEST(Escape, ATagValueIsEscapedForWhereTheTemplatePutsIt) {
+    StringPage url, attribute;
+    printTagValue("x&Action=Delete\"", "Url", url);
+    printTagValue("x&Action=Delete\"", "", attribute);
+    EXPECT_EQ(url.text, "x%26Action%3DDelete%22");
+    EXPECT_EQ(attribute.text, "x&amp;Action=Delete&#34;");
 }
 
 } // namespace

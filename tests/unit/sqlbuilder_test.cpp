@@ -1,6 +1,6 @@
 #include "sqlbuilder.h"
 
-#include "cgirun.h"
+#include "commalocale.h"
 
 #include <gtest/gtest.h>
 
@@ -61,20 +61,6 @@ TEST(SqlBuilder, BuildsStatementsFromLiteralsAndTypedValues)
     EXPECT_EQ(whole.str(), "SELECT ProjectID FROM QZ_Project WHERE ProjectID > 0 AND State IN (1,2)");
 }
 
-// A locale whose decimal separator is a comma: an installed one, or one compiled on the spot.
-bool switchToCommaLocale()
-{
-    for (const char* name : {"sv_SE.UTF-8", "de_DE.UTF-8", "sv_SE.utf8", "de_DE.utf8"})
-        if (std::setlocale(LC_NUMERIC, name)) return true;
-    std::string dir = testsupport::makeTempDir();
-    std::string cmd = "localedef -i sv_SE -f UTF-8 " + dir + "/sv_SE.UTF-8 >/dev/null 2>&1";
-    if (std::system(cmd.c_str()) != 0) return false;
-    setenv("LOCPATH", dir.c_str(), 1);
-    bool ok = std::setlocale(LC_NUMERIC, "sv_SE.UTF-8") != nullptr;
-    unsetenv("LOCPATH");
-    return ok;
-}
-
 TEST(SqlBuilder, AmountsUseADecimalPointEvenUnderACommaLocale)
 {
     struct Case {
@@ -90,7 +76,7 @@ TEST(SqlBuilder, AmountsUseADecimalPointEvenUnderACommaLocale)
         {0.0, 6, "0.000000"},
     };
     std::string previous = std::setlocale(LC_NUMERIC, nullptr);
-    const bool comma = switchToCommaLocale();
+    const bool comma = testsupport::switchToCommaLocale();
     if (comma) {
         ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     }

@@ -75,10 +75,11 @@ TEST(MonthTexts, OptionsMarkTheSelectedMonthAndMissingTextsAreEmpty)
 
 TEST(MonthTexts, ScriptArrayCountsFromZero)
 {
-    WordList months = {{1, "Jan"}, {2, "Feb"}};
+    // Installation texts too are escaped for the script string they stand in.
+    WordList months = {{1, "Jan"}, {2, "F\"e'b</script>"}};
     StringPage page;
     printMonthNameScriptFrom(months, page);
-    std::string expected = "monthName[0] = \"Jan\";\nmonthName[1] = \"Feb\";\n";
+    std::string expected = "monthName[0] = \"Jan\";\nmonthName[1] = \"F\\\"e\\'b\\x3C/script>\";\n";
     for (int i = 2; i < 12; ++i) expected += "monthName[" + std::to_string(i) + "] = \"\";\n";
     EXPECT_EQ(page.text, expected);
 }

@@ -1,14 +1,10 @@
 // Text fields of the tab-separated spreadsheet files.
 #include "wordtab.h"
 
+#include "cgirun.h"
 #include "words.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -24,28 +20,24 @@ TEST(WordTab, WritesThePageTextAndATabWithoutBreakingTheFraming)
     words = saved;
 }
 
-TEST(WordTab, SpreadsheetFileReplacesAnEarlierFile)
+TEST(WordTab, ASpreadsheetIsADownloadFileWithCrLfRecords)
 {
-    const std::string path =
-        (std::filesystem::temp_directory_path() / ("wordtab_" + std::to_string(getpid()) + ".xls")).string();
+    const std::string root = testsupport::makeTempDir() + "/";
+    const std::optional<DownloadFolder> folder =
+        openDownloadFolder(root, "0123456789abcdef0123456789abcdef", "Session42");
+    ASSERT_TRUE(folder);
+    const WordList saved = words;
+    words = {{1, "Article"}, {2, "Qty\nunit"}};
     {
-        std::ofstream old(path);
-        old << "an older and longer report\n";
+        SpreadsheetFile file(*folder, "member.xls");
+        writeWordTab(file, 1);
+        writeWordTab(file, 2);
+        file.write("\n");
+        file.write(spreadsheetField("Cable\tties") + "\t3\n");
+        ASSERT_TRUE(file.commit());
     }
-    {
-        SpreadsheetFile file(path);
-        ASSERT_TRUE(file.isOpen());
-        file.write("a\tb\n");
-    }
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), "a\tb\n");
-    std::filesystem::remove(path);
-
-    SpreadsheetFile missing("/nonexistent-folder/x.xls");
-    EXPECT_FALSE(missing.isOpen());
-    missing.write("dropped");  // nothing to write to, and no crash
+    words = saved;
+    EXPECT_EQ(testsupport::readFile(folder->path + "member.xls"), "Article\tQty unit\t\r\nCable ties\t3\r\n");
 }
 
 } // namespace
