@@ -22,15 +22,14 @@ void rememberLastProject(int projectId)
     // Two requests of one user may remember the same project at once: the later insert then
     // meets the earlier one's row. Run again, its delete takes that row away.
     constexpr int kTries = 3;
-    DbTransaction transaction;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        if (runChange(remove) == -1) return;
-        const int rc = attempt < kTries ? runChangeUnlessClash(insert) : runChange(insert);
-        if (rc == kChangeClashed) continue;
-        if (rc == -1) return;
-        if (transaction.commit() != 0) logSqlError(std::string("COMMIT"));
-        return;
-    }
+    inTransaction<bool>(true, false, [&] {
+        for (int attempt = 1; attempt <= kTries; ++attempt) {
+            if (runChange(remove) == -1) return false;
+            const int rc = attempt < kTries ? runChangeUnlessClash(insert) : runChange(insert);
+            if (rc != kChangeClashed) return rc != -1;
+        }
+        return false;
+    });
 }
 
 void markProjectStarted(int projectId)

@@ -17,6 +17,20 @@ namespace statements_detail {
 
 void logFailure(DbStatement& st, std::source_location where) { logSqlError(st, where); }
 
+bool begin(DbTransaction& transaction, std::source_location where)
+{
+    if (transaction.started()) return true;
+    logSqlError(std::string("BEGIN TRANSACTION"), where);
+    return false;
+}
+
+bool commit(DbTransaction& transaction, std::source_location where)
+{
+    if (transaction.commit() == 0) return true;
+    logSqlError(std::string("COMMIT"), where);
+    return false;
+}
+
 bool execute(DbStatement& st, std::source_location where)
 {
     if (st.execute() != -1) return true;
@@ -112,10 +126,7 @@ std::optional<int> insertWithNextKey(const NextKey& key, const std::function<Sql
                                      std::source_location where)
 {
     DbTransaction transaction;
-    if (!transaction.started()) {
-        logSqlError(std::string("BEGIN TRANSACTION"), where);
-        return std::nullopt;
-    }
+    if (!statements_detail::begin(transaction, where)) return std::nullopt;
     if (const std::optional<SqlPiece> lock = sqlTransactionLock(dbmsName, keyLockNumber(key.lockScope))) {
         SqlBuilder sql;
         sql << *lock;
@@ -133,10 +144,8 @@ std::optional<int> insertWithNextKey(const NextKey& key, const std::function<Sql
         // undone, so the next key is read again within the same transaction.
         const int rc = attempt < kNextKeyTries ? runChangeUnlessClash(insert(next), where) : runChange(insert(next), where);
         if (rc == kChangeClashed) continue;
-        if (rc == -1) return std::nullopt;
-        if (transaction.commit() == 0) return next;
-        logSqlError(std::string("COMMIT"), where);
-        return std::nullopt;
+        if (rc == -1 || !statements_detail::commit(transaction, where)) return std::nullopt;
+        return next;
     }
     return std::nullopt;
 }

@@ -56,6 +56,15 @@ int runChange(const SqlBuilder& sql, std::source_location where = std::source_lo
 inline constexpr int kChangeClashed = 1;
 int runChangeUnlessClash(const SqlBuilder& sql, std::source_location where = std::source_location::current());
 
+// ---- Transactions -------------------------------------------------------------------------
+
+// Runs `steps` in one transaction (joining the caller's own), committed only when they give
+// `done`; any other result is handed back and everything is rolled back. A transaction that
+// cannot begin or commit is logged and gives `failed`.
+template <class Result>
+Result inTransaction(Result done, Result failed, const std::function<Result()>& steps,
+                     std::source_location where = std::source_location::current());
+
 // ---- New keys --------------------------------------------------------------------------------
 
 // How a new key is taken: the largest key in use plus one, read by `largest` ("SELECT
@@ -107,6 +116,21 @@ struct Column {
     Target target;
     std::size_t width = 0;
 };
+
+namespace statements_detail {
+bool begin(DbTransaction& transaction, std::source_location where);
+bool commit(DbTransaction& transaction, std::source_location where);
+} // namespace statements_detail
+
+template <class Result>
+Result inTransaction(Result done, Result failed, const std::function<Result()>& steps, std::source_location where)
+{
+    DbTransaction transaction;
+    if (!statements_detail::begin(transaction, where)) return failed;
+    const Result result = steps();
+    if (result != done) return result;
+    return statements_detail::commit(transaction, where) ? done : failed;
+}
 
 namespace statements_detail {
 template <class M>

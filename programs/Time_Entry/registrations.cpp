@@ -7,6 +7,7 @@
 #include "bookkeeping.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -163,19 +164,9 @@ Outcome appendRow(const NewRow& row)
 }
 
 // Runs the steps in one transaction: a failure part-way leaves the day as it was.
-template <class Steps>
-Outcome runInTransaction(Steps steps)
+Outcome runInTransaction(const std::function<Outcome()>& steps)
 {
-    DbTransaction transaction;
-    if (!transaction.started()) {
-        logSqlError(std::string("BEGIN TRANSACTION"));
-        return Outcome::Failed;
-    }
-    const Outcome outcome = steps();
-    if (outcome != Outcome::Done) return outcome;
-    if (transaction.commit() == 0) return outcome;
-    logSqlError(std::string("COMMIT"));
-    return Outcome::Failed;
+    return inTransaction(Outcome::Done, Outcome::Failed, steps);
 }
 
 void deleteTimeRow()
