@@ -313,7 +313,7 @@ TEST_F(ProjectCard, AChangeThatFailsPartWayLeavesTheProjectAsItWas)
     auto snapshot = [&] {
         std::string all;
         for (const std::string& table : tables)
-            all += table + ":" + q("SELECT * FROM " + table + " WHERE ProjectID = 1 ORDER BY 1, 2, 3") + "\n";
+            all += table + ":" + q("SELECT * FROM " + table + " t WHERE t.ProjectID = 1 ORDER BY t::text") + "\n";
         return all;
     };
     const std::string before = snapshot();
