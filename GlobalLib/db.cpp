@@ -398,6 +398,14 @@ int dbError(std::string& sqlState, int& nativeError, std::string& message)
     return SQL_NO_DATA;
 }
 
+std::string dbLastSqlState()
+{
+    if (dbSession.ownDiagnostic) return dbSession.ownDiagnostic->sqlState;
+    DbDiagnostic d;
+    if (readDiagnostic(SQL_HANDLE_STMT, currentHandle(), 1, d)) return d.sqlState;
+    return {};
+}
+
 const std::string& dbDbmsName()
 {
     if (!dbSession.connected) {

@@ -147,6 +147,10 @@ int dbFreeStatement();
 // was read, 100 when there are no more. Any other call of the layer starts the records anew.
 int dbError(std::string& sqlState, int& nativeError, std::string& message);
 
+// The SQLSTATE of the first diagnostic record of the last call (the layer's own record or
+// the current statement's), without moving dbError on: the empty text when there is none.
+std::string dbLastSqlState();
+
 // The DBMS name from the driver (at most 49 characters); the empty text without a connection.
 const std::string& dbDbmsName();
 std::string dbDbmsNameCopy();

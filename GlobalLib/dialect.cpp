@@ -1,5 +1,7 @@
 #include "dialect.h"
 
+#include <string>
+
 using sqlbuilder_detail::PieceMaker;
 
 SqlDialect sqlDialect(std::string_view dbmsName)
@@ -85,4 +87,10 @@ SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column
     case SqlDialect::Other: break;
     }
     return PieceMaker::make(col + " LIKE " + quoted.sql());
+}
+
+std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64_t lockNumber)
+{
+    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) return std::nullopt;
+    return PieceMaker::make("SELECT pg_advisory_xact_lock(" + std::to_string(lockNumber) + ")");
 }

@@ -5,6 +5,7 @@
 #include "dates.h"
 #include "sqlbuilder.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -34,3 +35,9 @@ SqlPiece sqlLengthFunction(std::string_view dbmsName, int isLob);
 // doubled) and its % and _ stay wildcards. A column that is not shaped like an identifier
 // gives an invalid piece, which makes the statement fail instead of running.
 SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column, std::string_view text);
+
+// A statement that takes a lock named by a number until the transaction ends, so that
+// concurrent takers of the same new key wait for each other: PostgreSQL's
+// "SELECT pg_advisory_xact_lock(n)". Nothing on the other databases, which settle a clash
+// on the key by trying again.
+std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64_t lockNumber);

@@ -44,10 +44,21 @@ private:
     std::string error_;
 };
 
-// A string literal of SQL written in the code. The constructor only runs at compile time.
+// A string literal of SQL written in the code. The constructor only runs at compile time
+// and reads every byte, which a constant expression may do only for a literal or a constexpr
+// array: an array that is filled at run time does not compile, whatever its constness. A
+// mutable array is refused by overload already, so that traits see the refusal too.
 struct SqlLiteral {
     template <std::size_t N>
-    consteval SqlLiteral(const char (&s)[N]) : text(s, N - 1) {}
+    consteval SqlLiteral(const char (&s)[N]) : text(s, N - 1)
+    {
+        // A failed check here is a compile error: the throw cannot be evaluated constantly.
+        if (s[N - 1] != '\0') throw "an SQL literal ends with its terminating NUL";
+        for (std::size_t i = 0; i + 1 < N; ++i)
+            if (s[i] == '\0') throw "an SQL literal holds no NUL byte";
+    }
+    template <std::size_t N>
+    SqlLiteral(char (&s)[N]) = delete;
     std::string_view text;
 };
 

@@ -9,6 +9,7 @@
 #include "pageout.h"
 #include "reflists.h"
 #include "sqllog.h"
+#include "statements.h"
 #include "template.h"
 #include "timefmt.h"
 #include "words.h"

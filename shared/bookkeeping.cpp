@@ -5,24 +5,10 @@
 #include "login.h"
 #include "sqlbuilder.h"
 #include "sqllog.h"
+#include "statements.h"
 
 #include <cstdint>
 #include <ctime>
-
-namespace {
-
-// Runs one change; a failure is logged. True when it ran.
-bool runChange(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    return true;
-}
-
-} // namespace
 
 void rememberLastProject(int projectId)
 {
@@ -34,29 +20,16 @@ void rememberLastProject(int projectId)
            << text(currentUser.UserName) << ", " << num(projectId) << ", " << sqlNowExpression(dbmsName) << " )";
 
     // Two requests of one user may remember the same project at once: the later insert then
-    // meets the earlier one's row. Run again, its delete takes that row away; only the last
-    // failure is logged.
+    // meets the earlier one's row. Run again, its delete takes that row away.
     constexpr int kTries = 3;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        const bool last = attempt == kTries;
-        DbTransaction transaction;
-        {
-            DbStatement st(remove);
-            if (st.execute() == -1) {
-                if (last) logSqlError(st);
-                continue;
-            }
+    inTransaction<bool>(true, false, [&] {
+        for (int attempt = 1; attempt <= kTries; ++attempt) {
+            if (runChange(remove) == -1) return false;
+            const int rc = attempt < kTries ? runChangeUnlessClash(insert) : runChange(insert);
+            if (rc != kChangeClashed) return rc != -1;
         }
-        {
-            DbStatement st(insert);
-            if (st.execute() == -1) {
-                if (last) logSqlError(st);
-                continue;
-            }
-        }
-        if (transaction.commit() == 0) return;
-        if (last) logSqlError(insert);
-    }
+        return false;
+    });
 }
 
 void markProjectStarted(int projectId)

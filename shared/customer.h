@@ -34,6 +34,6 @@ struct CustomerRow {
 
 // Reads the QZ_Customers row into `customer` (a NULL column keeps the field's value). When
 // the statement fails or finds no row, `pageMessage` becomes "SQL-error: " and the statement,
-// the fields keep their values and the result is 0 (nothing goes to the SQL error log);
-// 1 when the row was read.
+// the fields keep their values and the result is 0 (a failed statement is also logged; a
+// missing row is not); 1 when the row was read.
 int loadCustomerRow(int customerId, CustomerRow& customer, std::string& pageMessage);

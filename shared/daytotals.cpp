@@ -4,7 +4,7 @@
 #include "dialect.h"
 #include "login.h"
 #include "sqlbuilder.h"
-#include "sqllog.h"
+#include "statements.h"
 #include "timefmt.h"
 
 #include <algorithm>
@@ -13,6 +13,18 @@
 #include <optional>
 
 namespace {
+
+// One branch's sums of one day.
+struct DayRow {
+    SQL_TIMESTAMP_STRUCT date{};
+    int working = 0;
+    int planned = 0;
+    int registered = 0;
+    int debitable = 0;
+};
+constexpr Column<DayRow> kDayRowColumns[] = {
+    {&DayRow::date}, {&DayRow::working}, {&DayRow::planned}, {&DayRow::registered}, {&DayRow::debitable},
+};
 
 // Differences wrap like the 32-bit slots they are stored in, instead of overflowing.
 int difference(int a, int b)
@@ -133,23 +145,9 @@ DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std:
     }
     sql << " ORDER BY 1";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return days;
-    }
-    SQL_TIMESTAMP_STRUCT stamp{};
-    int working = 0, planned = 0, registered = 0, debitable = 0;
-    st.bindCol(1, stamp);
-    st.bindCol(2, working);
-    st.bindCol(3, planned);
-    st.bindCol(4, registered);
-    st.bindCol(5, debitable);
-
     std::int64_t currentDay = 0;
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        const std::int64_t day = timestampToLocalSeconds(stamp);
+    for (const DayRow& row : readRows(sql, kDayRowColumns)) {
+        const std::int64_t day = timestampToLocalSeconds(row.date);
         // The first row opens the first record; later ones only when the date moves on.
         if (days.empty() || day != currentDay) {
             if (!days.empty()) completeDayTotals(days.back());
@@ -157,16 +155,13 @@ DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std:
             currentDay = day;
         }
         DayTotals& d = days.back();
-        timestampToTm(d.date, stamp);
-        d.slots[kSlotWorking] += working;
-        d.slots[kSlotPlanned] += planned;
-        d.slots[kSlotRegistered] += registered;
-        d.slots[kSlotDebitable] += debitable;
-        stamp = SQL_TIMESTAMP_STRUCT{};
-        working = planned = registered = debitable = 0;
+        timestampToTm(d.date, row.date);
+        d.slots[kSlotWorking] += row.working;
+        d.slots[kSlotPlanned] += row.planned;
+        d.slots[kSlotRegistered] += row.registered;
+        d.slots[kSlotDebitable] += row.debitable;
     }
     if (!days.empty()) completeDayTotals(days.back());
-    if (rc == -1) logSqlError(st);
     return days;
 }
 

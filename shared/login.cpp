@@ -7,6 +7,7 @@
 #include "request.h"
 #include "session.h"
 #include "sqllog.h"
+#include "statements.h"
 
 #include <cstdio>
 #include <optional>
@@ -74,17 +75,20 @@ bool isLanguageColumn(std::string_view code)
     if (!isLetters(std::string(code)) || !dbConnected()) return false;
     SqlBuilder sql;
     sql << "SELECT LanguageID FROM VOR_Languages WHERE LanguageID = " << text(code);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    std::string found;
-    st.bindCol(1, found, kDefaultLanguageWidth);
-    return st.fetch() == 0 && found == code;
+    return readText(sql, kDefaultLanguageWidth) == code;
 }
 
 namespace {
+
+constexpr Column<UserContext> kUserSettingColumns[] = {
+    {&UserContext::User_Role},     {&UserContext::Active_Status},
+    {&UserContext::ProjectOrder},  {&UserContext::DepartmentID},
+    {&UserContext::ResultUnit, kResultUnitWidth},
+    {&UserContext::CostPerHour},   {&UserContext::PricePerHour},
+    {&UserContext::UserGroupID},   {&UserContext::TimeFormat},
+    {&UserContext::PlanSavedTime}, {&UserContext::EmployeNumber},
+    {&UserContext::EmployeType},
+};
 
 // Step 10 of the check: the user's settings of this system.
 void loadUserSettings(UserContext& user)
@@ -107,24 +111,7 @@ void loadUserSettings(UserContext& user)
            "PricePerHour, UserGroupID, TimeFormat, PlanSavedTime, EmployeNumber, EmployeType "
            "FROM QZ_Users WHERE UserName = "
         << text(user.UserName);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    st.bindCol(1, user.User_Role);
-    st.bindCol(2, user.Active_Status);
-    st.bindCol(3, user.ProjectOrder);
-    st.bindCol(4, user.DepartmentID);
-    st.bindCol(5, user.ResultUnit, kResultUnitWidth);
-    st.bindCol(6, user.CostPerHour);
-    st.bindCol(7, user.PricePerHour);
-    st.bindCol(8, user.UserGroupID);
-    st.bindCol(9, user.TimeFormat);
-    st.bindCol(10, user.PlanSavedTime);
-    st.bindCol(11, user.EmployeNumber);
-    st.bindCol(12, user.EmployeType);
-    if (st.fetch() == -1) logSqlError(st);
+    readRow(sql, kUserSettingColumns, user);
 }
 
 } // namespace
@@ -280,15 +267,6 @@ bool mayActForOthers() { return currentUser.User_Role == 1 || currentUser.User_R
 bool isActiveUser(std::string_view userName)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName)
-        << " AND Active_Status = 1";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
+    sql << "SELECT 1 FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName) << " AND Active_Status = 1";
+    return rowExists(sql);
 }

@@ -3,26 +3,40 @@
 #include "db.h"
 #include "escape.h"
 #include "projectinfo.h"
+#include "login.h"
 #include "sqllog.h"
-#include "timefmt.h"
+#include "statements.h"
 
 #include <optional>
 #include <utility>
 
 namespace {
 
-void convertDate(std::tm& target, SQL_TIMESTAMP_STRUCT& stamp)
-{
-    if (stamp.year != 0 || stamp.month != 0 || stamp.day != 0) timestampToTm(target, stamp);
-    stamp = SQL_TIMESTAMP_STRUCT{};
-}
+constexpr Column<MemberInfo> kMemberColumns[] = {
+    {&MemberInfo::UserName, kUserNameWidth},
+    {&MemberInfo::User_FName, kMemberPersonNameWidth},
+    {&MemberInfo::User_LName, kMemberPersonNameWidth},
+    {&MemberInfo::Phonenumber, kMemberPhoneWidth},
+    {&MemberInfo::Cellphonenumber, kMemberPhoneWidth},
+    {&MemberInfo::Fax, kMemberPhoneWidth},
+    {&MemberInfo::Email, kMemberEmailWidth},
+    {&MemberInfo::Language, kMemberLanguageWidth},
+    {&MemberInfo::User_Role},
+    {&MemberInfo::DepartmentID},
+    {&subMember<&MemberInfo::sums, &WorkSums::CostPerHour>},
+    {&subMember<&MemberInfo::sums, &WorkSums::PricePerHour>},
+    {&MemberInfo::ResultUnit, kMemberResultUnitWidth},
+    {&MemberInfo::UserGroupID},
+    {&MemberInfo::StartDate},
+    {&MemberInfo::EndDate},
+};
 
 // Adds the rows of one sum statement, each to the member of its user name. False when a row
 // names a user who is not in the list (reported into the page and the log).
 bool addMemberRows(const SqlBuilder& sql, MemberInfoList& list, SumMeasure measure, PageOutput& out)
 {
     std::string stranger;
-    const int rc = readSumRows(sql, kMemberUserNameWidth, [&](const std::string& user, const SumValues& values) {
+    const int rc = readSumRows(sql, kUserNameWidth, [&](const std::string& user, const SumValues& values) {
         for (MemberInfo& m : list) {
             if (m.UserName == user) {
                 addSums(m.sums, measure, values);
@@ -59,7 +73,8 @@ MemberInfoList getMemberInfo(int projectId, int phaseId, int partId, int timeFla
     SqlBuilder sql;
     sql << "SELECT a.UserName, a.User_FName, a.User_LName, a.Phonenumber, a.Cellphonenumber, a.Fax, a.Email,"
            " a.Language, a.User_Role, a.DepartmentID, a.CostPerHour, a.PricePerHour, a.ResultUnit, a.UserGroupID";
-    if (partMembers) sql << ", b.StartDate, b.EndDate";
+    // Only part memberships have a period; the other lists read none.
+    sql << (partMembers ? SqlLiteral(", b.StartDate, b.EndDate") : SqlLiteral(", NULL, NULL"));
     sql << " FROM vw_VOR_QZ_Users a";
     if (partMembers) sql << ", QZ_Project_Phase_Part_Members b";
     else if (phaseId > 0) sql << ", QZ_Project_Phase_Members b";
@@ -70,41 +85,7 @@ MemberInfoList getMemberInfo(int projectId, int phaseId, int partId, int timeFla
     if (partId > 0 || phaseId > 0 || projectId > 0) sql << restriction << " AND a.UserName = b.UserName";
     else sql << " AND a.Active_Status = 1";
     sql << " ORDER BY a.User_LName, a.User_FName";
-    {
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return list;
-        }
-        MemberInfo row;
-        SQL_TIMESTAMP_STRUCT start{}, end{};
-        st.bindCol(1, row.UserName, kMemberUserNameWidth);
-        st.bindCol(2, row.User_FName, kMemberPersonNameWidth);
-        st.bindCol(3, row.User_LName, kMemberPersonNameWidth);
-        st.bindCol(4, row.Phonenumber, kMemberPhoneWidth);
-        st.bindCol(5, row.Cellphonenumber, kMemberPhoneWidth);
-        st.bindCol(6, row.Fax, kMemberPhoneWidth);
-        st.bindCol(7, row.Email, kMemberEmailWidth);
-        st.bindCol(8, row.Language, kMemberLanguageWidth);
-        st.bindCol(9, row.User_Role);
-        st.bindCol(10, row.DepartmentID);
-        st.bindCol(11, row.sums.CostPerHour);
-        st.bindCol(12, row.sums.PricePerHour);
-        st.bindCol(13, row.ResultUnit, kMemberResultUnitWidth);
-        st.bindCol(14, row.UserGroupID);
-        if (partMembers) {
-            st.bindCol(15, start);
-            st.bindCol(16, end);
-        }
-        int rc = 0;
-        while ((rc = st.fetch()) == 0) {
-            convertDate(row.StartDate, start);
-            convertDate(row.EndDate, end);
-            list.push_back(std::move(row));
-            row = MemberInfo{};
-        }
-        if (rc == -1) logSqlError(st);
-    }
+    readRowsInto(list, sql, kMemberColumns);
 
     // The sums read the registrations alone; without a project they cover every user's.
     SqlBuilder condition;

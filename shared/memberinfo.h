@@ -33,7 +33,6 @@ struct WorkSums {
 };
 
 // Widths of the member record (the end of text included, as the bound columns count them).
-inline constexpr std::size_t kMemberUserNameWidth = 16;
 inline constexpr std::size_t kMemberPersonNameWidth = 51;
 inline constexpr std::size_t kMemberPhoneWidth = 26;
 inline constexpr std::size_t kMemberEmailWidth = 101;

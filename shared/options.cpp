@@ -3,7 +3,7 @@
 #include "db.h"
 #include "escape.h"
 #include "login.h"
-#include "sqllog.h"
+#include "statements.h"
 
 #include <cctype>
 #include <string>
@@ -17,6 +17,26 @@ enum class LineStyle {
 };
 
 constexpr std::string_view kSelected = " selected";
+
+// The rows the option lists read.
+struct IdName {
+    int id = 0;
+    std::string name;
+};
+struct CodeName {
+    std::string code;
+    std::string name;
+};
+struct Person {
+    std::string user;
+    std::string second;  // the names in the statement's order
+    std::string third;
+};
+struct Report {
+    int id = 0;
+    std::string title;
+    std::string owner;
+};
 
 std::string optionLabel(std::string label, int cutLength)
 {
@@ -56,47 +76,21 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b)
 bool printIdOptions(const SqlBuilder& sql, std::size_t labelWidth, int chosen, int cutLength, LineStyle style,
                     PageOutput& out, bool (*skip)(int) = nullptr)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int id = 0;
-    std::string name;
-    st.bindCol(1, id);
-    st.bindCol(2, name, labelWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        if (!skip || !skip(id)) printIdLine(out, style, id, id == chosen, optionLabel(name, cutLength));
-        id = 0;
-        name.clear();
-    }
-    if (rc == -1) {
-        logSqlError(st);
-        return false;
-    }
-    return true;
+    const Column<IdName> columns[] = {{&IdName::id}, {&IdName::name, labelWidth}};
+    std::vector<IdName> rows;
+    const bool read = readRowsInto(rows, sql, columns);
+    for (const IdName& row : rows)
+        if (!skip || !skip(row.id)) printIdLine(out, style, row.id, row.id == chosen, optionLabel(row.name, cutLength));
+    return read;
 }
 
 // Over a statement of (code, name): the code is the value, compared exactly.
 void printCodeOptions(const SqlBuilder& sql, std::size_t codeWidth, std::size_t labelWidth, std::string_view chosen,
                       int cutLength, PageOutput& out)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    std::string code, name;
-    st.bindCol(1, code, codeWidth);
-    st.bindCol(2, name, labelWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        printCodeLine(out, code, code == chosen, optionLabel(name, cutLength));
-        code.clear();
-        name.clear();
-    }
-    if (rc == -1) logSqlError(st);
+    const Column<CodeName> columns[] = {{&CodeName::code, codeWidth}, {&CodeName::name, labelWidth}};
+    for (const CodeName& row : readRows(sql, columns))
+        printCodeLine(out, row.code, row.code == chosen, optionLabel(row.name, cutLength));
 }
 
 // Over a statement of (UserName, and the two names in `lastNameFirst` order or the other):
@@ -104,53 +98,29 @@ void printCodeOptions(const SqlBuilder& sql, std::size_t codeWidth, std::size_t 
 void printPersonOptions(const SqlBuilder& sql, bool lastNameFirst, std::string_view chosen, int cutLength,
                         PageOutput& out)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
+    static constexpr Column<Person> kColumns[] = {
+        {&Person::user, kUserNameWidth}, {&Person::second, kOptionPersonNameWidth}, {&Person::third, kOptionPersonNameWidth}};
+    for (const Person& row : readRows(sql, kColumns)) {
+        const std::string& lastName = lastNameFirst ? row.second : row.third;
+        const std::string& firstName = lastNameFirst ? row.third : row.second;
+        printCodeLine(out, row.user, equalsIgnoringCase(row.user, chosen), optionLabel(lastName + ", " + firstName, cutLength));
     }
-    std::string user, lastName, firstName;
-    st.bindCol(1, user, kOptionUserNameWidth);
-    st.bindCol(2, lastNameFirst ? lastName : firstName, kOptionPersonNameWidth);
-    st.bindCol(3, lastNameFirst ? firstName : lastName, kOptionPersonNameWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        printCodeLine(out, user, equalsIgnoringCase(user, chosen),
-                      optionLabel(lastName + ", " + firstName, cutLength));
-        user.clear();
-        lastName.clear();
-        firstName.clear();
-    }
-    if (rc == -1) logSqlError(st);
 }
 
 // Runs a project statement of (ProjectID, Project_Title); the title is cut before the label
 // is formed. False when the statement failed (it is logged).
 bool printProjectRows(const SqlBuilder& sql, bool titleFirst, int chosenId, int cutLength, PageOutput& out)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
+    static constexpr Column<IdName> kColumns[] = {{&IdName::id}, {&IdName::name, kOptionProjectTitleWidth}};
+    std::vector<IdName> rows;
+    const bool read = readRowsInto(rows, sql, kColumns);
+    for (IdName& row : rows) {
+        if (cutLength > 0) truncateWithDots(row.name, static_cast<std::size_t>(cutLength));
+        const std::string label = titleFirst ? formatString("%s - %d", row.name.c_str(), row.id)
+                                             : formatString("%d - %s", row.id, row.name.c_str());
+        printIdLine(out, LineStyle::Default, row.id, row.id == chosenId, escapeHtmlAttribute(label));
     }
-    int id = 0;
-    std::string title;
-    st.bindCol(1, id);
-    st.bindCol(2, title, kOptionProjectTitleWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        if (cutLength > 0) truncateWithDots(title, static_cast<std::size_t>(cutLength));
-        const std::string label = titleFirst ? formatString("%s - %d", title.c_str(), id)
-                                             : formatString("%d - %s", id, title.c_str());
-        printIdLine(out, LineStyle::Default, id, id == chosenId, escapeHtmlAttribute(label));
-        id = 0;
-        title.clear();
-    }
-    if (rc == -1) {
-        logSqlError(st);
-        return false;
-    }
-    return true;
+    return read;
 }
 
 bool isPhaseOrPartType(int type) { return type == 2 || type == 3; }
@@ -288,27 +258,14 @@ void printReportOptions(std::string_view tableName, int chosenId, int cutLength,
     if (currentUser.User_Role != 3) sql << " OR ReportCode = 1";
     sql << " ORDER BY ReportTitle";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
+    static constexpr Column<Report> kColumns[] = {
+        {&Report::id}, {&Report::title, kOptionShortNameWidth}, {&Report::owner, kUserNameWidth}};
+    for (Report& row : readRows(sql, kColumns)) {
+        const bool own = row.owner == currentUser.UserName;
+        if (cutLength > 0) truncateWithDots(row.title, static_cast<std::size_t>(cutLength));
+        printFormat(out, "<option value=\"%d\"%s>%s %s</option>\n", own ? row.id : -row.id,
+                    row.id == chosenId ? kSelected.data() : "", escapeHtmlAttribute(row.title).c_str(), own ? "*" : "");
     }
-    int id = 0;
-    std::string title, owner;
-    st.bindCol(1, id);
-    st.bindCol(2, title, kOptionShortNameWidth);
-    st.bindCol(3, owner, kOptionUserNameWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        const bool own = owner == currentUser.UserName;
-        if (cutLength > 0) truncateWithDots(title, static_cast<std::size_t>(cutLength));
-        printFormat(out, "<option value=\"%d\"%s>%s %s</option>\n", own ? id : -id,
-                    id == chosenId ? kSelected.data() : "", escapeHtmlAttribute(title).c_str(), own ? "*" : "");
-        id = 0;
-        title.clear();
-        owner.clear();
-    }
-    if (rc == -1) logSqlError(st);
 }
 
 void printLanguageOptions(std::string_view chosenCode, int cutLength, PageOutput& out)

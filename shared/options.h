@@ -23,7 +23,6 @@ inline constexpr std::size_t kOptionPersonNameWidth = 51;
 inline constexpr std::size_t kOptionTimeTypeNameWidth = 200;
 // Widths of the text values.
 inline constexpr std::size_t kOptionResultUnitWidth = 9;
-inline constexpr std::size_t kOptionUserNameWidth = 16;
 inline constexpr std::size_t kOptionLanguageIDWidth = 11;
 
 // The project State filter, starting with "AND" (callers put a blank before it):

@@ -5,7 +5,7 @@
 #include "login.h"
 #include "options.h"
 #include "sqllog.h"
-#include "timefmt.h"
+#include "statements.h"
 #include "words.h"
 
 #include <cctype>
@@ -18,12 +18,72 @@ namespace {
 
 inline constexpr std::uint32_t kTextSaveFailed = 40012;
 
-// A NULL date column leaves the timestamp zero and the record zero-filled.
-void convertDate(std::tm& target, SQL_TIMESTAMP_STRUCT& stamp)
-{
-    if (stamp.year != 0 || stamp.month != 0 || stamp.day != 0) timestampToTm(target, stamp);
-    stamp = SQL_TIMESTAMP_STRUCT{};
-}
+// The columns of the base SELECTs, in their order.
+constexpr Column<ProjectInfo> kProjectColumns[] = {
+    {&ProjectInfo::ProjectID},
+    {&ProjectInfo::Project_Title, kProjectTitleWidth},
+    {&ProjectInfo::ProjectLeader_UserName, kUserNameWidth},
+    {&ProjectInfo::ProjectStart},
+    {&ProjectInfo::ProjectEnd},
+    {&ProjectInfo::State},
+    {&ProjectInfo::ProjectType},
+    {&ProjectInfo::CustomerID},
+    {&ProjectInfo::DescLanguage, kProjectDescLanguageWidth},
+    {&subMember<&ProjectInfo::sums, &WorkSums::CostPerHour>},
+    {&ProjectInfo::CostType},
+    {&ProjectInfo::NoOfPayments},
+    {&ProjectInfo::ResultUnit, kProjectResultUnitWidth},
+    {&subMember<&ProjectInfo::sums, &WorkSums::PricePerHour>},
+    {&ProjectInfo::ContractPrice},
+    {&ProjectInfo::ProjectGroup},
+    {&ProjectInfo::PlanSavedTime},
+    {&ProjectInfo::ProjectID2, kProjectID2Width},
+    {&ProjectInfo::OrderNumber, kProjectID2Width},
+    {&ProjectInfo::PriceType},
+    {&ProjectInfo::User_FName, kProjectPersonNameWidth},
+    {&ProjectInfo::User_LName, kProjectPersonNameWidth},
+    {&ProjectInfo::Company, kProjectCompanyWidth},
+    {&ProjectInfo::ProjectTypeName, kProjectRegisterNameWidth},
+    {&ProjectInfo::ResultUnitName, kProjectResultUnitNameWidth},
+    {&ProjectInfo::CostTypeName, kProjectRegisterNameWidth},
+    {&ProjectInfo::StateName, kProjectRegisterNameWidth},
+    {&ProjectInfo::PriceTypeName, kProjectRegisterNameWidth},
+};
+
+constexpr Column<PhaseInfo> kPhaseColumns[] = {
+    {&PhaseInfo::ProjectID},
+    {&PhaseInfo::PhaseID},
+    {&PhaseInfo::Responsible_UserName, kUserNameWidth},
+    {&PhaseInfo::Phase_Order},
+    {&PhaseInfo::StartDate},
+    {&PhaseInfo::EndDate},
+    {&PhaseInfo::State},
+    {&subMember<&PhaseInfo::sums, &WorkSums::CostPerHour>},
+    {&subMember<&PhaseInfo::sums, &WorkSums::PricePerHour>},
+    {&PhaseInfo::CreatedBy, kUserNameWidth},
+    {&PhaseInfo::OwnedBy, kUserNameWidth},
+    {&PhaseInfo::Name, kPhaseInfoNameWidth},
+    {&PhaseInfo::User_FName, kProjectPersonNameWidth},
+    {&PhaseInfo::User_Lname, kProjectPersonNameWidth},
+};
+
+constexpr Column<PartInfo> kPartColumns[] = {
+    {&PartInfo::ProjectID},
+    {&PartInfo::PhaseID},
+    {&PartInfo::PartID},
+    {&PartInfo::State},
+    {&PartInfo::Part_Order},
+    {&PartInfo::Responsible_UserName, kUserNameWidth},
+    {&PartInfo::StartDate},
+    {&PartInfo::EndDate},
+    {&subMember<&PartInfo::sums, &WorkSums::CostPerHour>},
+    {&subMember<&PartInfo::sums, &WorkSums::PricePerHour>},
+    {&PartInfo::CreatedBy, kUserNameWidth},
+    {&PartInfo::OwnedBy, kUserNameWidth},
+    {&PartInfo::Name, kPartInfoNameWidth},
+    {&PartInfo::User_FName, kProjectPersonNameWidth},
+    {&PartInfo::User_Lname, kProjectPersonNameWidth},
+};
 
 // Walks a list forward for the record whose key equals the row's: the rows come sorted by
 // the key, so the walk never goes back within one statement.
@@ -95,53 +155,43 @@ bool dateBound(std::string_view text, std::optional<SqlPiece>& literal)
     return literal.has_value();
 }
 
+namespace {
+
+// One row of a sum statement: its key (a number or a text) and the four values.
+struct SumRow {
+    int key = 0;
+    std::string name;
+    double v1 = 0, v2 = 0, v3 = 0, v4 = 0;
+    SumValues values() const { return {v1, v2, v3, v4}; }
+};
+
+template <class Key, std::size_t N, class Add>
+int addSumRows(const SqlBuilder& sql, const Column<SumRow> (&columns)[N], Key SumRow::*key, const Add& add)
+{
+    std::vector<SumRow> rows;
+    const bool read = readRowsInto(rows, sql, columns);
+    for (const SumRow& row : rows)
+        if (!add(row.*key, row.values())) return 1;
+    return read ? 0 : -1;
+}
+
+} // namespace
+
 int readSumRows(const SqlBuilder& sql, const std::function<bool(int, const SumValues&)>& add)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    int key = 0;
-    SumValues values{};
-    st.bindCol(1, key);
-    for (int i = 0; i < 4; ++i) st.bindCol(i + 2, values[i]);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        if (!add(key, values)) return 1;
-        key = 0;
-        values = SumValues{};
-    }
-    if (rc == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    return 0;
+    static constexpr Column<SumRow> kColumns[] = {
+        {&SumRow::key}, {&SumRow::v1}, {&SumRow::v2}, {&SumRow::v3}, {&SumRow::v4},
+    };
+    return addSumRows(sql, kColumns, &SumRow::key, add);
 }
 
 int readSumRows(const SqlBuilder& sql, std::size_t keyWidth,
                 const std::function<bool(const std::string&, const SumValues&)>& add)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    std::string key;
-    SumValues values{};
-    st.bindCol(1, key, keyWidth);
-    for (int i = 0; i < 4; ++i) st.bindCol(i + 2, values[i]);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        if (!add(key, values)) return 1;
-        key.clear();
-        values = SumValues{};
-    }
-    if (rc == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    return 0;
+    const Column<SumRow> columns[] = {
+        {&SumRow::name, keyWidth}, {&SumRow::v1}, {&SumRow::v2}, {&SumRow::v3}, {&SumRow::v4},
+    };
+    return addSumRows(sql, columns, &SumRow::name, add);
 }
 
 void addSums(WorkSums& sums, SumMeasure measure, const SumValues& values)
@@ -248,51 +298,7 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
             " AND a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID"
             " AND a.PriceType = h.PriceType"
          << filter << " ORDER BY a.ProjectID";
-    {
-        DbStatement st(base);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return list;
-        }
-        ProjectInfo row;
-        SQL_TIMESTAMP_STRUCT start{}, end{};
-        st.bindCol(1, row.ProjectID);
-        st.bindCol(2, row.Project_Title, kProjectTitleWidth);
-        st.bindCol(3, row.ProjectLeader_UserName, kProjectLeaderWidth);
-        st.bindCol(4, start);
-        st.bindCol(5, end);
-        st.bindCol(6, row.State);
-        st.bindCol(7, row.ProjectType);
-        st.bindCol(8, row.CustomerID);
-        st.bindCol(9, row.DescLanguage, kProjectDescLanguageWidth);
-        st.bindCol(10, row.sums.CostPerHour);
-        st.bindCol(11, row.CostType);
-        st.bindCol(12, row.NoOfPayments);
-        st.bindCol(13, row.ResultUnit, kProjectResultUnitWidth);
-        st.bindCol(14, row.sums.PricePerHour);
-        st.bindCol(15, row.ContractPrice);
-        st.bindCol(16, row.ProjectGroup);
-        st.bindCol(17, row.PlanSavedTime);
-        st.bindCol(18, row.ProjectID2, kProjectID2Width);
-        st.bindCol(19, row.OrderNumber, kProjectID2Width);
-        st.bindCol(20, row.PriceType);
-        st.bindCol(21, row.User_FName, kProjectPersonNameWidth);
-        st.bindCol(22, row.User_LName, kProjectPersonNameWidth);
-        st.bindCol(23, row.Company, kProjectCompanyWidth);
-        st.bindCol(24, row.ProjectTypeName, kProjectRegisterNameWidth);
-        st.bindCol(25, row.ResultUnitName, kProjectResultUnitNameWidth);
-        st.bindCol(26, row.CostTypeName, kProjectRegisterNameWidth);
-        st.bindCol(27, row.StateName, kProjectRegisterNameWidth);
-        st.bindCol(28, row.PriceTypeName, kProjectRegisterNameWidth);
-        int rc = 0;
-        while ((rc = st.fetch()) == 0) {
-            convertDate(row.ProjectStart, start);
-            convertDate(row.ProjectEnd, end);
-            list.push_back(std::move(row));
-            row = ProjectInfo{};
-        }
-        if (rc == -1) logSqlError(st);
-    }
+    if (!readRowsInto(list, base, kProjectColumns)) return list;
 
     SqlBuilder condition;
     condition << "a.ProjectID = b.ProjectID" << filter;
@@ -431,37 +437,7 @@ PhaseInfoList getPhaseInfo(int projectId, int phaseId, int stateCode, int dateOv
          << userLanguageIdent() << ", c.User_FName, c.User_Lname"
          << " FROM QZ_Project_Phase a, QZ_Phase b, VOR_Users c WHERE " << filter
          << " AND a.Responsible_UserName = c.UserName ORDER BY a.ProjectID, a.Phase_Order";
-    {
-        DbStatement st(base);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return list;
-        }
-        PhaseInfo row;
-        SQL_TIMESTAMP_STRUCT start{}, end{};
-        st.bindCol(1, row.ProjectID);
-        st.bindCol(2, row.PhaseID);
-        st.bindCol(3, row.Responsible_UserName, kProjectLeaderWidth);
-        st.bindCol(4, row.Phase_Order);
-        st.bindCol(5, start);
-        st.bindCol(6, end);
-        st.bindCol(7, row.State);
-        st.bindCol(8, row.sums.CostPerHour);
-        st.bindCol(9, row.sums.PricePerHour);
-        st.bindCol(10, row.CreatedBy, kCatalogueUserWidth);
-        st.bindCol(11, row.OwnedBy, kCatalogueUserWidth);
-        st.bindCol(12, row.Name, kPhaseInfoNameWidth);
-        st.bindCol(13, row.User_FName, kProjectPersonNameWidth);
-        st.bindCol(14, row.User_Lname, kProjectPersonNameWidth);
-        int rc = 0;
-        while ((rc = st.fetch()) == 0) {
-            convertDate(row.StartDate, start);
-            convertDate(row.EndDate, end);
-            list.push_back(std::move(row));
-            row = PhaseInfo{};
-        }
-        if (rc == -1) logSqlError(st);
-    }
+    readRowsInto(list, base, kPhaseColumns);
 
     SqlBuilder condition;
     condition << filter;
@@ -498,38 +474,7 @@ PartInfoList getPartInfo(int projectId, int phaseId, int partId, int stateCode, 
          << userLanguageIdent() << ", c.User_FName, c.User_Lname"
          << " FROM QZ_Project_Phase_Part a, QZ_Part b, VOR_Users c WHERE " << filter
          << " AND a.Responsible_UserName = c.UserName ORDER BY a.ProjectID, a.PhaseID, a.Part_Order";
-    {
-        DbStatement st(base);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return list;
-        }
-        PartInfo row;
-        SQL_TIMESTAMP_STRUCT start{}, end{};
-        st.bindCol(1, row.ProjectID);
-        st.bindCol(2, row.PhaseID);
-        st.bindCol(3, row.PartID);
-        st.bindCol(4, row.State);
-        st.bindCol(5, row.Part_Order);
-        st.bindCol(6, row.Responsible_UserName, kProjectLeaderWidth);
-        st.bindCol(7, start);
-        st.bindCol(8, end);
-        st.bindCol(9, row.sums.CostPerHour);
-        st.bindCol(10, row.sums.PricePerHour);
-        st.bindCol(11, row.CreatedBy, kCatalogueUserWidth);
-        st.bindCol(12, row.OwnedBy, kCatalogueUserWidth);
-        st.bindCol(13, row.Name, kPartInfoNameWidth);
-        st.bindCol(14, row.User_FName, kProjectPersonNameWidth);
-        st.bindCol(15, row.User_Lname, kProjectPersonNameWidth);
-        int rc = 0;
-        while ((rc = st.fetch()) == 0) {
-            convertDate(row.StartDate, start);
-            convertDate(row.EndDate, end);
-            list.push_back(std::move(row));
-            row = PartInfo{};
-        }
-        if (rc == -1) logSqlError(st);
-    }
+    readRowsInto(list, base, kPartColumns);
 
     SqlBuilder condition;
     condition << filter;
@@ -551,34 +496,16 @@ void freePartInfo(PartInfoList& list)
 
 std::optional<std::string> getProjectDescription(int projectId)
 {
-    int length = 0;
-    {
-        SqlBuilder sql;
-        sql << "SELECT " << sqlLengthFunction(dbmsName, 1) << "(Description) FROM QZ_Project WHERE ProjectID = "
+    // MAX gives a row also for a project that is not there: its description is empty.
+    SqlBuilder measure;
+    measure << "SELECT MAX(" << sqlLengthFunction(dbmsName, 1) << "(Description)) FROM QZ_Project WHERE ProjectID = "
             << num(projectId);
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return std::nullopt;
-        }
-        st.bindCol(1, length);
-        if (st.fetch() == -1) {
-            logSqlError(st);
-            return std::nullopt;
-        }
-    }
-    std::string description;
-    if (length <= 0) return description;
+    const std::optional<int> length = readInt(measure);
+    if (!length) return std::nullopt;
+    if (*length <= 0) return std::string();
     SqlBuilder sql;
     sql << "SELECT Description FROM QZ_Project WHERE ProjectID = " << num(projectId);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return description;
-    }
-    st.bindCol(1, description, static_cast<std::size_t>(length) + 1);
-    if (st.fetch() == -1) logSqlError(st);
-    return description;
+    return readText(sql, static_cast<std::size_t>(*length) + 1).value_or("");
 }
 
 // ---- Catalogue languages --------------------------------------------------------------------
@@ -597,15 +524,8 @@ bool isLetters(std::string_view s)
 
 std::string defaultCatalogueLanguage(std::size_t width)
 {
-    std::string found;
-    {
-        DbStatement st(SqlLiteral("SELECT LanguageID FROM VOR_Languages WHERE Is_Default = 1"));
-        if (st.execute() == -1) logSqlError(st);
-        else {
-            st.bindCol(1, found, width + 1);
-            if (st.fetch() != 0) found.clear();
-        }
-    }
+    const std::string found =
+        readText(SqlLiteral("SELECT LanguageID FROM VOR_Languages WHERE Is_Default = 1"), width + 1).value_or("");
     if (isLetters(found) && found.size() < width) return found;
     if (isLetters(defaultLanguage) && defaultLanguage.size() < width && isLanguageColumn(defaultLanguage))
         return defaultLanguage;
@@ -625,7 +545,7 @@ bool mayChangeProject(int projectId)
         return false;
     }
     std::string leader;
-    st.bindCol(1, leader, kMemberUserNameWidth);
+    st.bindCol(1, leader, kUserNameWidth);
     const int rc = st.fetch();
     if (rc == -1) logSqlError(st);
     return rc == 0 && (currentUser.User_Role == 1 || leader == currentUser.UserName);

@@ -17,8 +17,9 @@
 #include "rows.h"
 #include "sqlbuilder.h"
 
-#include <cstddef>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -28,7 +29,6 @@
 
 // Widths (the end of text included, as the bound columns count them).
 inline constexpr std::size_t kProjectTitleWidth = 151;
-inline constexpr std::size_t kProjectLeaderWidth = 15;
 inline constexpr std::size_t kProjectPersonNameWidth = 51;
 inline constexpr std::size_t kProjectCompanyWidth = 76;
 inline constexpr std::size_t kProjectRegisterNameWidth = 260;  // type, cost and price type, state
@@ -38,7 +38,6 @@ inline constexpr std::size_t kProjectResultUnitNameWidth = 51;
 inline constexpr std::size_t kProjectID2Width = 31;            // also OrderNumber
 inline constexpr std::size_t kPhaseInfoNameWidth = 101;
 inline constexpr std::size_t kPartInfoNameWidth = 260;
-inline constexpr std::size_t kCatalogueUserWidth = 15;         // CreatedBy, OwnedBy
 
 // Member kinds of getProjectInfo.
 inline constexpr int kProjectsOfMember = 1;
@@ -114,7 +113,7 @@ struct ProjectInfo {
     double ApprovedBases = 0;   // invoice bases with InvoiceStatus 2
     double OpenInvoices = 0;    // invoices with InvoiceStatus up to 4
     double BookedInvoices = 0;  // invoices with InvoiceStatus 5 or more
-    int PlanSavedTime = 0;
+    std::int64_t PlanSavedTime = 0;  // seconds since 1970, as the column holds them
     std::tm ProjectStart{};
     std::tm ProjectEnd{};
     PhaseInfoList phases;      // attached by callers

@@ -4,20 +4,38 @@
 #include "dialect.h"
 #include "login.h"
 #include "sqlbuilder.h"
-#include "sqllog.h"
-#include "timefmt.h"
+#include "statements.h"
 
 #include <cctype>
 #include <optional>
 
 namespace {
 
-// A date column that was NULL leaves its record zero-filled.
-void convertDate(std::tm& target, SQL_TIMESTAMP_STRUCT& stamp)
-{
-    if (stamp.year != 0 || stamp.month != 0 || stamp.day != 0) timestampToTm(target, stamp);
-    stamp = SQL_TIMESTAMP_STRUCT{};
-}
+constexpr Column<Holiday> kHolidayColumns[] = {
+    {&Holiday::HolidayID}, {&Holiday::HolidayDate}, {&Holiday::Name, kHolidayNameWidth}, {&Holiday::IsHalfHoliday},
+};
+constexpr Column<UserHoliday> kUserHolidayColumns[] = {
+    {&UserHoliday::UserHolidayID}, {&UserHoliday::UserGroupID}, {&UserHoliday::UserName, kUserNameWidth},
+    {&UserHoliday::DateFrom},      {&UserHoliday::DateTo},      {&UserHoliday::UserText, kUserHolidayTextWidth},
+};
+constexpr Column<TimeDimension> kTimeDimensionColumns[] = {
+    {&TimeDimension::DimensionID},
+    {&TimeDimension::DimensionType},
+    {&TimeDimension::OrderBy},
+    {&TimeDimension::TinyName, kDimensionTinyNameWidth},
+    {&TimeDimension::ShortName, kDimensionShortNameWidth},
+    {&TimeDimension::LongName, kDimensionLongNameWidth},
+    {&TimeDimension::CalcID1},
+    {&TimeDimension::CalcID2},
+};
+constexpr Column<TimeType> kTimeTypeColumns[] = {
+    {&TimeType::TimeTypeID},   {&TimeType::TypeNumber},   {&TimeType::CostPercent},
+    {&TimeType::CostPerHour},  {&TimeType::PricePercent}, {&TimeType::PricePerHour},
+    {&TimeType::Name, kTimeTypeNameWidth}, {&TimeType::IsDebitable}, {&TimeType::OnSalary},
+};
+constexpr Column<LanguageEntry> kLanguageColumns[] = {
+    {&LanguageEntry::LanguageID, kLanguageIDWidth}, {&LanguageEntry::Name, kLanguageNameWidth},
+};
 
 // " AND <column> >= <from>" and " AND <column> <= <to>" for the dates given; nothing when a
 // date given is not a real day.
@@ -66,25 +84,7 @@ HolidayList getHolidays(std::string_view nameColumn, std::string_view fromDate, 
     sql << "SELECT HolidayID, HolidayDate, " << name << ", IsHalfHoliday FROM QZ_Holidays WHERE 1 = 1";
     if (!appendDateBounds(sql, " AND HolidayDate >= ", fromDate, " AND HolidayDate <= ", toDate)) return list;
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return list;
-    }
-    Holiday row;
-    SQL_TIMESTAMP_STRUCT date{};
-    st.bindCol(1, row.HolidayID);
-    st.bindCol(2, date);
-    st.bindCol(3, row.Name, kHolidayNameWidth);
-    st.bindCol(4, row.IsHalfHoliday);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        convertDate(row.HolidayDate, date);
-        list.push_back(row);
-        row = Holiday{};
-    }
-    if (rc == -1) logSqlError(st);
-    return list;
+    return readRows(sql, kHolidayColumns);
 }
 
 void freeHolidays(HolidayList& list) { HolidayList().swap(list); }
@@ -108,28 +108,7 @@ UserHolidayList getUserHolidays(int userGroupId, std::string_view userName, std:
     if (!appendDateBounds(sql, " AND DateTo >= ", fromDate, " AND DateFrom <= ", toDate)) return list;
     sql << " ORDER BY DateFrom, DateTo";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return list;
-    }
-    UserHoliday row;
-    SQL_TIMESTAMP_STRUCT from{}, to{};
-    st.bindCol(1, row.UserHolidayID);
-    st.bindCol(2, row.UserGroupID);
-    st.bindCol(3, row.UserName, kUserHolidayUserNameWidth);
-    st.bindCol(4, from);
-    st.bindCol(5, to);
-    st.bindCol(6, row.UserText, kUserHolidayTextWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        convertDate(row.DateFrom, from);
-        convertDate(row.DateTo, to);
-        list.push_back(row);
-        row = UserHoliday{};
-    }
-    if (rc == -1) logSqlError(st);
-    return list;
+    return readRows(sql, kUserHolidayColumns);
 }
 
 void freeUserHolidays(UserHolidayList& list) { UserHolidayList().swap(list); }
@@ -144,27 +123,7 @@ TimeDimensionList getTimeDimensions(int dimensionId)
     if (dimensionId >= 0) sql << " WHERE DimensionID = " << num(dimensionId);
     sql << " ORDER BY OrderBy";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return list;
-    }
-    TimeDimension row;
-    st.bindCol(1, row.DimensionID);
-    st.bindCol(2, row.DimensionType);
-    st.bindCol(3, row.OrderBy);
-    st.bindCol(4, row.TinyName, kDimensionTinyNameWidth);
-    st.bindCol(5, row.ShortName, kDimensionShortNameWidth);
-    st.bindCol(6, row.LongName, kDimensionLongNameWidth);
-    st.bindCol(7, row.CalcID1);
-    st.bindCol(8, row.CalcID2);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        list.push_back(row);
-        row = TimeDimension{};
-    }
-    if (rc == -1) logSqlError(st);
-    return list;
+    return readRows(sql, kTimeDimensionColumns);
 }
 
 TimeTypeList getTimeTypes(int timeTypeId, int editable, int onSalary)
@@ -178,28 +137,7 @@ TimeTypeList getTimeTypes(int timeTypeId, int editable, int onSalary)
     if (onSalary >= 0) sql << " AND OnSalary = " << num(onSalary);
     sql << " ORDER BY TypeNumber";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return list;
-    }
-    TimeType row;
-    st.bindCol(1, row.TimeTypeID);
-    st.bindCol(2, row.TypeNumber);
-    st.bindCol(3, row.CostPercent);
-    st.bindCol(4, row.CostPerHour);
-    st.bindCol(5, row.PricePercent);
-    st.bindCol(6, row.PricePerHour);
-    st.bindCol(7, row.Name, kTimeTypeNameWidth);
-    st.bindCol(8, row.IsDebitable);
-    st.bindCol(9, row.OnSalary);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        list.push_back(row);
-        row = TimeType{};
-    }
-    if (rc == -1) logSqlError(st);
-    return list;
+    return readRows(sql, kTimeTypeColumns);
 }
 
 void freeTimeTypes(TimeTypeList& list) { TimeTypeList().swap(list); }
@@ -215,24 +153,7 @@ LanguageList getLanguages(std::string_view nameColumn, int activeOnly, PageOutpu
     if (activeOnly) sql << " AND Is_Active = 1";
     sql << " ORDER BY " << *name;
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        out.write("Error in getLanguages()");
-        return list;
-    }
-    LanguageEntry row;
-    st.bindCol(1, row.LanguageID, kLanguageIDWidth);
-    st.bindCol(2, row.Name, kLanguageNameWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        list.push_back(row);
-        row = LanguageEntry{};
-    }
-    if (rc == -1) {
-        logSqlError(st);
-        out.write("Error in getLanguages()");
-    }
+    if (!readRowsInto(list, sql, kLanguageColumns)) out.write("Error in getLanguages()");
     return list;
 }
 

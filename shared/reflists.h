@@ -18,7 +18,6 @@
 
 // Widths (the end of text included, as the bound columns count them).
 inline constexpr std::size_t kHolidayNameWidth = 256;
-inline constexpr std::size_t kUserHolidayUserNameWidth = 15;
 inline constexpr std::size_t kUserHolidayTextWidth = 51;
 inline constexpr std::size_t kDimensionTinyNameWidth = 20;
 inline constexpr std::size_t kDimensionShortNameWidth = 51;

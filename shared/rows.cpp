@@ -5,11 +5,69 @@
 #include "login.h"
 #include "sqlbuilder.h"
 #include "sqllog.h"
-#include "timefmt.h"
+#include "statements.h"
 
 #include <optional>
+#include <span>
 
 namespace {
+
+constexpr Column<TimeRow> kTimeRowColumns[] = {
+    {&TimeRow::UserName, kUserNameWidth},
+    {&TimeRow::Comments, kRowCommentsWidth},
+    {&TimeRow::RegTime},
+    {&TimeRow::DayPos},
+    {&TimeRow::ProjectID},
+    {&TimeRow::PhaseID},
+    {&TimeRow::PartID},
+    {&TimeRow::InvoiceStatus},
+    {&TimeRow::ExportStatus},
+    {&TimeRow::InvoiceBaseNumber},
+    {&TimeRow::InvoiceNumber},
+    {&TimeRow::TimeTypeID},
+    {&TimeRow::RegDate},
+    {&TimeRow::LastEdited},
+    {&TimeRow::User_FName, kRowPersonNameWidth},
+    {&TimeRow::User_LName, kRowPersonNameWidth},
+    {&TimeRow::User_Role},
+    {&TimeRow::TimeTypeName, kRowTimeTypeNameWidth},
+    {&TimeRow::Project_Title, kRowProjectTitleWidth},
+    {&TimeRow::ActivityName, kRowActivityNameWidth},
+    {&TimeRow::PartName, kRowPartNameWidth},
+};
+
+// The article is the free text while ArtID is below 1, else the catalogue's name.
+constexpr Column<ExtraRow> kExtraRowColumns[] = {
+    {&ExtraRow::MKey},
+    {&ExtraRow::ProjectID},
+    {&ExtraRow::PhaseID},
+    {&ExtraRow::PartID},
+    {&ExtraRow::UserName, kUserNameWidth},
+    {&ExtraRow::DelivID},
+    {&ExtraRow::Article, kRowArticleWidth},
+    {&ExtraRow::Quantity},
+    {&ExtraRow::Unit, kRowUnitWidth},
+    {&ExtraRow::Price},
+    {&ExtraRow::ArtID},
+    {&ExtraRow::RegDate},
+    {&ExtraRow::InvoiceStatus},
+    {&ExtraRow::InvoiceNumber},
+    {&ExtraRow::ExportStatus},
+    {&ExtraRow::InvoiceBaseNumber},
+    {&ExtraRow::User_FName, kRowPersonNameWidth},
+    {&ExtraRow::User_LName, kRowPersonNameWidth},
+    {&ExtraRow::User_Role},
+    {&ExtraRow::DelivName, kRowDelivNameWidth},
+    {&ExtraRow::Project_Title, kRowProjectTitleWidth},
+    {&ExtraRow::ActivityName, kRowActivityNameWidth},
+    {&ExtraRow::PartName, kRowPartNameWidth},
+};
+
+constexpr Column<ActivityTotals> kActivitySumColumns[] = {
+    {&ActivityTotals::ProjectID},  {&ActivityTotals::ActivityID}, {&ActivityTotals::ActivityName, kRowActivityNameWidth},
+    {&ActivityTotals::Registered}, {&ActivityTotals::Debitable},  {&ActivityTotals::Planned},
+    {&ActivityTotals::ExtraCost},  {&ActivityTotals::ExtraPrice},
+};
 
 // The conditions every loader shares, each after an AND, in this order: project, activity,
 // part, from date, to date, user; then the activity join. Nothing when a date given is not
@@ -37,14 +95,31 @@ std::optional<SqlBuilder> registrationFilter(int projectId, int phaseId, int par
     return filter;
 }
 
-// A NULL date column leaves the timestamp zero: the record then stays zero-filled.
-void convertDate(std::tm& target, SQL_TIMESTAMP_STRUCT& stamp)
+} // namespace
+
+namespace {
+
+bool statusIn(int status, std::span<const int> statuses)
 {
-    if (stamp.year != 0 || stamp.month != 0 || stamp.day != 0) timestampToTm(target, stamp);
-    stamp = SQL_TIMESTAMP_STRUCT{};
+    for (const int s : statuses)
+        if (s == status) return true;
+    return false;
+}
+
+SqlBuilder statusCondition(std::span<const int> statuses)
+{
+    SqlBuilder sql(" AND InvoiceStatus IN (");
+    for (std::size_t i = 0; i < statuses.size(); ++i) sql << (i == 0 ? SqlLiteral("") : SqlLiteral(", ")) << num(statuses[i]);
+    sql << ")";
+    return sql;
 }
 
 } // namespace
+
+bool isChangeableTimeRow(const TimeRow& row) { return statusIn(row.InvoiceStatus, kChangeableTimeStatus); }
+bool isChangeableMaterialRow(const ExtraRow& row) { return statusIn(row.InvoiceStatus, kChangeableMaterialStatus); }
+SqlBuilder changeableTimeRows() { return statusCondition(kChangeableTimeStatus); }
+SqlBuilder changeableMaterialRows() { return statusCondition(kChangeableMaterialStatus); }
 
 TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view fromDate,
                         std::string_view toDate, std::string_view userName)
@@ -65,44 +140,7 @@ TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view
            " AND a.ProjectID = e.ProjectID"
         << *filter << " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.DayPos";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return rows;
-    }
-    TimeRow row;
-    SQL_TIMESTAMP_STRUCT regDate{}, lastEdited{};
-    st.bindCol(1, row.UserName, kRowUserNameWidth);
-    st.bindCol(2, row.Comments, kRowCommentsWidth);
-    st.bindCol(3, row.RegTime);
-    st.bindCol(4, row.DayPos);
-    st.bindCol(5, row.ProjectID);
-    st.bindCol(6, row.PhaseID);
-    st.bindCol(7, row.PartID);
-    st.bindCol(8, row.InvoiceStatus);
-    st.bindCol(9, row.ExportStatus);
-    st.bindCol(10, row.InvoiceBaseNumber);
-    st.bindCol(11, row.InvoiceNumber);
-    st.bindCol(12, row.TimeTypeID);
-    st.bindCol(13, regDate);
-    st.bindCol(14, lastEdited);
-    st.bindCol(15, row.User_FName, kRowPersonNameWidth);
-    st.bindCol(16, row.User_LName, kRowPersonNameWidth);
-    st.bindCol(17, row.User_Role);
-    st.bindCol(18, row.TimeTypeName, kRowTimeTypeNameWidth);
-    st.bindCol(19, row.Project_Title, kRowProjectTitleWidth);
-    st.bindCol(20, row.ActivityName, kRowActivityNameWidth);
-    st.bindCol(21, row.PartName, kRowPartNameWidth);
-
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        convertDate(row.RegDate, regDate);
-        convertDate(row.LastEdited, lastEdited);
-        rows.push_back(row);
-        row = TimeRow{};
-    }
-    if (rc == -1) logSqlError(st);
-    return rows;
+    return readRows(sql, kTimeRowColumns);
 }
 
 void freeTimeRows(TimeRowList& rows) { TimeRowList().swap(rows); }
@@ -117,9 +155,10 @@ ExtraRowList getExtraRows(int projectId, int phaseId, int partId, std::string_vi
     const SqlPiece language = userLanguageIdent();
 
     SqlBuilder sql;
-    sql << "SELECT a.MKey, a.ProjectID, a.PhaseID, a.PartID, a.UserName, a.DelivID, a.Article, a.Quantity,"
+    sql << "SELECT a.MKey, a.ProjectID, a.PhaseID, a.PartID, a.UserName, a.DelivID,"
+           " CASE WHEN a.ArtID < 1 THEN a.Article ELSE e." << language << " END, a.Quantity,"
            " a.Unit, a.Price, a.ArtID, a.RegDate, a.InvoiceStatus, a.InvoiceNumber, a.ExportStatus,"
-           " a.InvoiceBaseNumber, b.User_FName, b.User_LName, c.User_Role, d.DelivName, e." << language
+           " a.InvoiceBaseNumber, b.User_FName, b.User_LName, c.User_Role, d.DelivName"
         << ", f.Project_Title, g." << language << ", g." << language
         << " FROM TIME_Extra a, VOR_Users b, QZ_Users c, QZ_Deliverers d, QZ_ArticlesAndServices e,"
            " QZ_Project f, TIME_Activity g"
@@ -127,50 +166,7 @@ ExtraRowList getExtraRows(int projectId, int phaseId, int partId, std::string_vi
            " AND a.ArtID = e.ArtID AND a.ProjectID = f.ProjectID"
         << *filter << " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.MKey";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return rows;
-    }
-    ExtraRow row;
-    std::string freeText, catalogueName;
-    SQL_TIMESTAMP_STRUCT regDate{};
-    st.bindCol(1, row.MKey);
-    st.bindCol(2, row.ProjectID);
-    st.bindCol(3, row.PhaseID);
-    st.bindCol(4, row.PartID);
-    st.bindCol(5, row.UserName, kRowUserNameWidth);
-    st.bindCol(6, row.DelivID);
-    st.bindCol(7, freeText, kRowArticleWidth);
-    st.bindCol(8, row.Quantity);
-    st.bindCol(9, row.Unit, kRowUnitWidth);
-    st.bindCol(10, row.Price);
-    st.bindCol(11, row.ArtID);
-    st.bindCol(12, regDate);
-    st.bindCol(13, row.InvoiceStatus);
-    st.bindCol(14, row.InvoiceNumber);
-    st.bindCol(15, row.ExportStatus);
-    st.bindCol(16, row.InvoiceBaseNumber);
-    st.bindCol(17, row.User_FName, kRowPersonNameWidth);
-    st.bindCol(18, row.User_LName, kRowPersonNameWidth);
-    st.bindCol(19, row.User_Role);
-    st.bindCol(20, row.DelivName, kRowDelivNameWidth);
-    st.bindCol(21, catalogueName, kRowArticleWidth);
-    st.bindCol(22, row.Project_Title, kRowProjectTitleWidth);
-    st.bindCol(23, row.ActivityName, kRowActivityNameWidth);
-    st.bindCol(24, row.PartName, kRowPartNameWidth);
-
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        convertDate(row.RegDate, regDate);
-        row.Article = row.ArtID < 1 ? freeText : catalogueName;
-        rows.push_back(row);
-        row = ExtraRow{};
-        freeText.clear();
-        catalogueName.clear();
-    }
-    if (rc == -1) logSqlError(st);
-    return rows;
+    return readRows(sql, kExtraRowColumns);
 }
 
 void freeExtraRows(ExtraRowList& rows) { ExtraRowList().swap(rows); }
@@ -203,43 +199,22 @@ ActivityList getActivityTotals(int projectId, std::string_view fromDate, std::st
         << ", 0, 0, 0, SUM(a.Quantity * a.Cost), SUM(a.Quantity * a.Price) FROM TIME_Extra a, TIME_Activity b"
         << where << group << " ORDER BY 1, 2";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return list;
-    }
-    int project = 0, activity = 0, registered = 0, debitable = 0, planned = 0;
-    double cost = 0, price = 0;
-    std::string name;
-    st.bindCol(1, project);
-    st.bindCol(2, activity);
-    st.bindCol(3, name, kRowActivityNameWidth);
-    st.bindCol(4, registered);
-    st.bindCol(5, debitable);
-    st.bindCol(6, planned);
-    st.bindCol(7, cost);
-    st.bindCol(8, price);
-
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        if (list.empty() || list.back().ProjectID != project || list.back().ActivityID != activity) {
+    // One row per branch: the rows of one project and activity are added into one record.
+    for (const ActivityTotals& row : readRows(sql, kActivitySumColumns)) {
+        if (list.empty() || list.back().ProjectID != row.ProjectID || list.back().ActivityID != row.ActivityID) {
             ActivityTotals totals;
-            totals.ProjectID = project;
-            totals.ActivityID = activity;
-            totals.ActivityName = name;
+            totals.ProjectID = row.ProjectID;
+            totals.ActivityID = row.ActivityID;
+            totals.ActivityName = row.ActivityName;
             list.push_back(std::move(totals));
         }
         ActivityTotals& totals = list.back();
-        totals.Registered += registered;
-        totals.Debitable += debitable;
-        totals.Planned += planned;
-        totals.ExtraCost += cost;
-        totals.ExtraPrice += price;
-        project = activity = registered = debitable = planned = 0;
-        cost = price = 0;
-        name.clear();
+        totals.Registered += row.Registered;
+        totals.Debitable += row.Debitable;
+        totals.Planned += row.Planned;
+        totals.ExtraCost += row.ExtraCost;
+        totals.ExtraPrice += row.ExtraPrice;
     }
-    if (rc == -1) logSqlError(st);
     return list;
 }
 

@@ -9,6 +9,9 @@
 // caller is reading another result. A failed statement is logged and gives the rows read
 // before the failure; nothing reaches the page. A date argument that is not empty must be a
 // real "YYYY-MM-DD" day; any other text matches nothing and runs no statement.
+#include "login.h"
+#include "sqlbuilder.h"
+
 #include <cstddef>
 #include <ctime>
 #include <optional>
@@ -17,7 +20,6 @@
 #include <vector>
 
 // Text widths of the records (the end of text included, as the bound columns count them).
-inline constexpr std::size_t kRowUserNameWidth = 15;       // at most 14 characters
 inline constexpr std::size_t kRowPersonNameWidth = 51;     // first and last names
 inline constexpr std::size_t kRowCommentsWidth = 255;
 inline constexpr std::size_t kRowTimeTypeNameWidth = 255;
@@ -84,6 +86,17 @@ struct ExtraRow {
     std::tm RegDate{};
 };
 using ExtraRowList = std::vector<ExtraRow>;
+
+// Which rows the registration pages may change, by InvoiceStatus: time rows while free (0)
+// or written off (7), material rows only while free. Rows on an invoice base or invoice
+// (1 to 6) are changed by invoicing alone.
+inline constexpr int kChangeableTimeStatus[] = {0, 7};
+inline constexpr int kChangeableMaterialStatus[] = {0};
+bool isChangeableTimeRow(const TimeRow& row);
+bool isChangeableMaterialRow(const ExtraRow& row);
+// The same as conditions on a statement's InvoiceStatus: " AND InvoiceStatus IN (0, 7)".
+SqlBuilder changeableTimeRows();
+SqlBuilder changeableMaterialRows();
 
 // Sums of one project and activity. The description is not set by getActivityTotals; the
 // activity list page keeps its search results here with only the id, name and description.

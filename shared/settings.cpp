@@ -2,7 +2,7 @@
 
 #include "db.h"
 #include "sqlbuilder.h"
-#include "sqllog.h"
+#include "statements.h"
 
 #include <algorithm>
 #include <climits>
@@ -16,7 +16,7 @@ std::string_view skipBlanks(std::string_view s)
 }
 
 // atoi's reading without its overflow: a value beyond the int range is held at the limit.
-int readInt(std::string_view s)
+int readLeadingInt(std::string_view s)
 {
     s = skipBlanks(s);
     bool negative = false;
@@ -39,16 +39,7 @@ void getSetting(std::string_view name, std::string& target, std::size_t width)
 {
     SqlBuilder sql;
     sql << "SELECT SettingValue FROM QZ_Settings WHERE SettingName=" << text(name);
-    std::string value;
-    {
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-        } else {
-            st.bindCol(1, value, kSettingValueWidth);
-            if (st.fetch() == -1) logSqlError(st);
-        }
-    }
+    std::string value = readText(sql, kSettingValueWidth).value_or("");
     if (width > 0 && value.size() > width - 1) value.resize(width - 1);
     target = std::move(value);
 }
@@ -57,17 +48,12 @@ int getSettingInt(std::string_view name)
 {
     std::string value;
     getSetting(name, value, kSettingValueWidth);
-    return readInt(value);
+    return readLeadingInt(value);
 }
 
 int setSetting(std::string_view name, std::string_view value)
 {
     SqlBuilder sql;
     sql << "UPDATE QZ_Settings SET SettingValue = " << text(value) << " WHERE SettingName=" << text(name);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return 1;
-    }
-    return 0;
+    return runChange(sql) == -1 ? 1 : 0;
 }

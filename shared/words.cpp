@@ -3,7 +3,7 @@
 #include "db.h"
 #include "escape.h"
 #include "login.h"
-#include "sqllog.h"
+#include "statements.h"
 
 #include <cctype>
 #include <new>
@@ -11,6 +11,13 @@
 WordList words;
 
 namespace {
+
+constexpr Column<WordEntry> kWordColumns[] = {{&WordEntry::ID}, {&WordEntry::text, kWordTextWidth}};
+
+struct DayName {
+    std::string name;
+};
+constexpr Column<DayName> kDayNameColumns[] = {{&DayName::name, kDayNameWidth}};
 
 const std::string& textAt(const WordList& list, std::size_t index)
 {
@@ -33,26 +40,8 @@ WordList getWords(std::string_view key, int withShared, PageOutput& out)
     if (withShared) sql << " OR Program = 'QZ_Global'";
     sql << " ORDER BY ID";
 
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        out.write("Error in getWords()");
-        return list;
-    }
-    unsigned int id = 0;
-    std::string value;
-    st.bindCol(1, id);
-    st.bindCol(2, value, kWordTextWidth);
     try {
-        int rc;
-        while ((rc = st.fetch()) == 0) {
-            list.push_back({id, value});
-            value.clear();  // a NULL text leaves the variable alone: it must read as empty
-        }
-        if (rc == -1) {
-            logSqlError(st);
-            out.write("Error in getWords()");
-        }
+        if (!readRowsInto(list, sql, kWordColumns)) out.write("Error in getWords()");
     } catch (const std::bad_alloc&) {
         out.write("Memory-allocation-error");
         return {};
@@ -140,17 +129,10 @@ void printDayNameScript(PageOutput& out)
 {
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = 'Time_Days' ORDER BY ID";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    std::string name;
-    st.bindCol(1, name, kDayNameWidth);
-    int rc;
-    for (int index = 0; (rc = st.fetch()) == 0; ++index) {
+    int index = 0;
+    for (const DayName& day : readRows(sql, kDayNameColumns)) {
+        const std::string& name = day.name;
         printFormat(out, "dayName[%d] = \"%s\"\n", index, escapeScriptString(name).c_str());
-        name.clear();
+        ++index;
     }
-    if (rc == -1) logSqlError(st);
 }

@@ -31,24 +31,17 @@ void printManualLinks(PageOutput& out, std::string_view)
     SqlBuilder sql;
     sql << "SELECT LanguageID, " << name << " FROM VOR_Languages WHERE Is_Active IS NULL OR Is_Active = 1 ORDER BY "
         << name;
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    std::string languageId, languageName;
-    st.bindCol(1, languageId, kLanguageIDWidth);
-    st.bindCol(2, languageName, kLanguageNameWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        const std::string path = "../manual_" + appName + "_" + languageId + ".pdf";
+    struct Language {
+        std::string id;
+        std::string name;
+    };
+    static constexpr Column<Language> kColumns[] = {{&Language::id, kLanguageIDWidth}, {&Language::name, kLanguageNameWidth}};
+    for (const Language& language : readRows(sql, kColumns)) {
+        const std::string path = "../manual_" + appName + "_" + language.id + ".pdf";
         printFormat(out, "<a href=\"javascript:void(0)\" onClick=\"openManual('%s')\">%s  (%ld kb)</a><br>\n",
-                    escapeHtmlAttribute(escapeScriptString(path)).c_str(), escapeHtmlText(languageName).c_str(),
-                    static_cast<long>(manualSize(languageId) / 1000));
-        languageId.clear();
-        languageName.clear();
+                    escapeHtmlAttribute(escapeScriptString(path)).c_str(), escapeHtmlText(language.name).c_str(),
+                    static_cast<long>(manualSize(language.id) / 1000));
     }
-    if (rc == -1) logSqlError(st);
 }
 
 void printLang(PageOutput& out, std::string_view argument) { printWord(tagNumber(argument), out); }

@@ -3,16 +3,12 @@
 #include "projectcard.h"
 
 #include <ctime>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
-
-// A new key taken as the largest plus one may clash with a concurrent save; the whole new
-// project is then written again with the next key.
-inline constexpr int kNewProjectAttempts = 3;
-inline constexpr const char* kUniqueViolation = "23505";
 
 struct HeadForm {
     std::string title;
@@ -34,26 +30,12 @@ struct HeadForm {
     std::vector<std::string> members;
 };
 
-// Counts the rows of a check; a failed statement counts as none (and is logged).
-int countRows(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return 0;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count;
-}
-
 template <class Value>
 bool exists(SqlLiteral head, const Value& value)
 {
     SqlBuilder sql;
     sql << head << value;
-    return countRows(sql) > 0;
+    return rowExists(sql);
 }
 
 // Reads the head form and checks what the project's rows refer to, before anything is
@@ -91,28 +73,18 @@ std::optional<HeadForm> readHeadForm()
     f.descLanguage = isLanguageColumn(lang) ? lang : defaultCatalogueLanguage();
     if (f.descLanguage.empty()) return std::nullopt;
 
-    if (!exists("SELECT COUNT(*) FROM QZ_Project_Status WHERE StatusID = ", num(f.status))) return std::nullopt;
-    if (!exists("SELECT COUNT(*) FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
-    if (!exists("SELECT COUNT(*) FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
-    if (!exists("SELECT COUNT(*) FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
-    if (!exists("SELECT COUNT(*) FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
-    if (f.projectType != 0 && !exists("SELECT COUNT(*) FROM QZ_Project_Type WHERE TypeID = ", num(f.projectType)))
+    if (!exists("SELECT 1 FROM QZ_Project_Status WHERE StatusID = ", num(f.status))) return std::nullopt;
+    if (!exists("SELECT 1 FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
+    if (!exists("SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
+    if (!exists("SELECT 1 FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
+    if (!exists("SELECT 1 FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
+    if (f.projectType != 0 && !exists("SELECT 1 FROM QZ_Project_Type WHERE TypeID = ", num(f.projectType)))
         return std::nullopt;
     SqlBuilder leader;
-    leader << "SELECT COUNT(*) FROM vw_VOR_QZ_Users WHERE UserName = " << text(f.leader)
+    leader << "SELECT 1 FROM vw_VOR_QZ_Users WHERE UserName = " << text(f.leader)
            << " AND Active_Status > 0 AND User_Role < 3";
-    if (countRows(leader) == 0) return std::nullopt;
+    if (!rowExists(leader)) return std::nullopt;
     return f;
-}
-
-bool run(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    return true;
 }
 
 int updateHead(const HeadForm& f)
@@ -126,7 +98,7 @@ int updateHead(const HeadForm& f)
         << ", CostType = " << num(f.costType) << ", ProjectGroup = " << num(f.projectGroup)
         << ", ProjectID2 = " << text(f.projectID2) << ", OrderNumber = " << text(f.orderNumber)
         << ", PriceType = " << num(f.priceType) << " WHERE ProjectID = " << num(cardProjectID);
-    return run(sql) ? HeadSaved : HeadUpdateFailed;
+    return runChange(sql) != -1 ? HeadSaved : HeadUpdateFailed;
 }
 
 // A user becomes a project member once, and only while active.
@@ -137,7 +109,7 @@ bool addProjectMember(const std::string& userName)
         << ", UserName FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName)
         << " AND Active_Status > 0 AND NOT EXISTS( SELECT UserName FROM QZ_Project_Members WHERE ProjectID = "
         << num(cardProjectID) << " AND UserName = " << text(userName) << " )";
-    return run(sql);
+    return runChange(sql) != -1;
 }
 
 int copyTypeStructure(const HeadForm& f)
@@ -151,7 +123,7 @@ int copyTypeStructure(const HeadForm& f)
            << sqlDate(dbmsName, f.start) << ", " << sqlDate(dbmsName, f.end)
            << ", 0, 0 FROM QZ_Phase_ProjectType a, QZ_Phase b WHERE a.ProjectTypeID = " << num(f.projectType)
            << " AND a.PhaseID = b.PhaseID AND b.State > 0";
-    if (!run(phases)) return HeadPhaseCopyFailed;
+    if (runChange(phases) == -1) return HeadPhaseCopyFailed;
     SqlBuilder parts;
     parts << "INSERT INTO QZ_Project_Phase_Part( ProjectID, PhaseID, PartID, State, PartDescription, Part_Order,"
              " Responsible_UserName, StartDate, EndDate, CostPerHour, PricePerHour ) SELECT "
@@ -159,33 +131,23 @@ int copyTypeStructure(const HeadForm& f)
           << ", " << sqlDate(dbmsName, f.start) << ", " << sqlDate(dbmsName, f.end)
           << ", 0, 0 FROM QZ_Phase_Part_ProjectType a, QZ_Part b WHERE a.ProjectTypeID = " << num(f.projectType)
           << " AND a.PartID = b.PartID AND b.State > 0";
-    return run(parts) ? HeadSaved : HeadPartCopyFailed;
+    return runChange(parts) != -1 ? HeadSaved : HeadPartCopyFailed;
 }
 
 // The leader becomes a member of every phase that has an active part and of every active
 // part, with the project's period. Memberships that exist already stay as they are.
 int addLeaderMemberships(const HeadForm& f)
 {
-    std::vector<std::pair<int, int>> pairs;
-    {
-        SqlBuilder sql;
-        sql << "SELECT PhaseID, PartID FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(cardProjectID)
-            << " AND State > 0 ORDER BY PhaseID, PartID";
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return HeadPairsFailed;
-        }
-        int phase = 0, part = 0;
-        st.bindCol(1, phase);
-        st.bindCol(2, part);
-        int rc = 0;
-        while ((rc = st.fetch()) == 0) pairs.emplace_back(phase, part);
-        if (rc == -1) {
-            logSqlError(st);
-            return HeadPairsFailed;
-        }
-    }
+    struct Pair {
+        int phase = 0;
+        int part = 0;
+    };
+    static constexpr Column<Pair> kPairColumns[] = {{&Pair::phase}, {&Pair::part}};
+    SqlBuilder read;
+    read << "SELECT PhaseID, PartID FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(cardProjectID)
+         << " AND State > 0 ORDER BY PhaseID, PartID";
+    std::vector<Pair> pairs;
+    if (!readRowsInto(pairs, read, kPairColumns)) return HeadPairsFailed;
     int result = HeadSaved;
     int lastPhase = 0;
     bool first = true;
@@ -196,7 +158,7 @@ int addLeaderMemberships(const HeadForm& f)
                 << num(phase) << ", " << text(f.leader) << " FROM QZ_Project WHERE ProjectID = " << num(cardProjectID)
                 << " AND NOT EXISTS( SELECT UserName FROM QZ_Project_Phase_Members WHERE ProjectID = "
                 << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND UserName = " << text(f.leader) << " )";
-            if (!run(sql)) result = HeadPhaseMemberFailed;
+            if (runChange(sql) == -1) result = HeadPhaseMemberFailed;
             first = false;
             lastPhase = phase;
         }
@@ -208,91 +170,71 @@ int addLeaderMemberships(const HeadForm& f)
             << " AND NOT EXISTS( SELECT UserName FROM QZ_Project_Phase_Part_Members WHERE ProjectID = "
             << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND PartID = " << num(part)
             << " AND UserName = " << text(f.leader) << " )";
-        if (!run(sql)) result = HeadPartMemberFailed;
+        if (runChange(sql) == -1) result = HeadPartMemberFailed;
     }
     return result;
 }
 
-bool lastStatementClashed()
+// What a new project writes after its key row: the head, the posted members, the copy of
+// its type's structure and the leader's memberships.
+int writeNewProject(const HeadForm& f)
 {
-    std::string state, message;
-    int native = 0;
-    return dbError(state, native, message) == 0 && state == kUniqueViolation;
-}
-
-// One attempt at a whole new project in one transaction. On any failure nothing of it stays.
-int writeNewProject(const HeadForm& f, bool& clashed)
-{
-    clashed = false;
-    DbTransaction tx;
-    {
-        DbStatement st(SqlLiteral("SELECT MAX(ProjectID) FROM QZ_Project"));
-        int largest = 0;
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return HeadNoNewId;
-        }
-        st.bindCol(1, largest);
-        if (st.fetch() == -1) {
-            logSqlError(st);
-            return HeadNoNewId;
-        }
-        cardProjectID = largest + 1;
-    }
-    {
-        SqlBuilder sql;
-        sql << "INSERT INTO QZ_Project( ProjectID, CostPerHour, PricePerHour, Plannedprice, RealPrice, PlannedCost,"
-               " RealCost, ContractPrice, NoOfPayments, ProjectGroup) VALUES( "
-            << num(cardProjectID) << ", 0, 0, 0, 0, 0, 0, 0, 1, 0 )";
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            clashed = lastStatementClashed();
-            if (!clashed) logSqlError(st);
-            return HeadNoKeyRow;
-        }
-    }
     if (const int rc = updateHead(f); rc != HeadSaved) return rc;
     for (const std::string& member : f.members)
         if (!addProjectMember(member)) return HeadMembersFailed;
     if (const int rc = copyTypeStructure(f); rc != HeadSaved) return rc;
-    if (const int rc = addLeaderMemberships(f); rc != HeadSaved) return rc;
-    return tx.commit() == 0 ? HeadSaved : HeadUpdateFailed;
+    return addLeaderMemberships(f);
+}
+
+// The changes of a saved head: the leader joins the members, and with NewResponsibleAll
+// he becomes responsible for every phase and part and joins them.
+int writeChangedProject(const HeadForm& f)
+{
+    if (const int rc = updateHead(f); rc != HeadSaved) return rc;
+    if (!addProjectMember(f.leader)) return HeadMembersFailed;
+    if (f.newResponsibleAll == 0) return HeadSaved;
+    SqlBuilder phases;
+    phases << "UPDATE QZ_Project_Phase SET Responsible_UserName = " << text(f.leader)
+           << " WHERE ProjectID = " << num(cardProjectID);
+    if (runChange(phases) == -1) return HeadPhaseLeaderFailed;
+    SqlBuilder parts;
+    parts << "UPDATE QZ_Project_Phase_Part SET Responsible_UserName = " << text(f.leader)
+          << " WHERE ProjectID = " << num(cardProjectID);
+    if (runChange(parts) == -1) return HeadPartLeaderFailed;
+    return addLeaderMemberships(f);
+}
+
+// Runs the steps of a save in one transaction: a failure part-way leaves the project as it
+// was, and only a committed save is remembered as the user's last project.
+int saveInTransaction(const std::function<int()>& steps)
+{
+    const int rc = inTransaction<int>(HeadSaved, HeadUpdateFailed, steps);
+    if (rc == HeadSaved) rememberLastProject(cardProjectID);
+    return rc;
 }
 
 int createProject(const HeadForm& f)
 {
-    int rc = HeadNoKeyRow;
-    for (int attempt = 0; attempt < kNewProjectAttempts; ++attempt) {
-        bool clashed = false;
-        rc = writeNewProject(f, clashed);
-        if (rc == HeadSaved || !clashed) break;
-    }
-    if (rc != HeadSaved) {
-        cardProjectID = 0;
-        return rc;
-    }
-    rememberLastProject(cardProjectID);
-    return HeadSaved;
+    const int rc = saveInTransaction([&] {
+        const NextKey key{SqlBuilder("SELECT MAX(ProjectID) FROM QZ_Project"), "QZ_Project"};
+        const std::optional<int> id = insertWithNextKey(key, [](int projectId) {
+            SqlBuilder sql;
+            sql << "INSERT INTO QZ_Project( ProjectID, CostPerHour, PricePerHour, Plannedprice, RealPrice, PlannedCost,"
+                   " RealCost, ContractPrice, NoOfPayments, ProjectGroup) VALUES( "
+                << num(projectId) << ", 0, 0, 0, 0, 0, 0, 0, 1, 0 )";
+            return sql;
+        });
+        if (!id) return static_cast<int>(HeadNoKeyRow);
+        cardProjectID = *id;
+        return writeNewProject(f);
+    });
+    if (rc != HeadSaved) cardProjectID = 0;
+    return rc;
 }
 
 int changeProject(const HeadForm& f)
 {
-    if (const int rc = updateHead(f); rc != HeadSaved) return rc;
-    rememberLastProject(cardProjectID);
-    addProjectMember(f.leader);
-    if (f.newResponsibleAll == 0) return HeadSaved;
-    int result = HeadSaved;
-    SqlBuilder phases;
-    phases << "UPDATE QZ_Project_Phase SET Responsible_UserName = " << text(f.leader)
-           << " WHERE ProjectID = " << num(cardProjectID);
-    if (!run(phases)) result = HeadPhaseLeaderFailed;
-    SqlBuilder parts;
-    parts << "UPDATE QZ_Project_Phase_Part SET Responsible_UserName = " << text(f.leader)
-          << " WHERE ProjectID = " << num(cardProjectID);
-    if (!run(parts)) result = HeadPartLeaderFailed;
-    // Memberships a changed project has already are kept; only the read of the parts counts.
-    if (addLeaderMemberships(f) == HeadPairsFailed) result = HeadPairsFailed;
-    return result;
+    return saveInTransaction([&] { return writeChangedProject(f); });
 }
 
 std::tm utcDay(std::time_t when)

@@ -26,18 +26,18 @@ void showProjectType()
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << ", " << userLanguageIdent("_Description")
         << " FROM QZ_Project_Type WHERE TypeID = " << num(type);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
+    struct TypeTexts {
+        std::string name;
+        std::string description;
+    } texts{projectTypeName, projectTypeDescription};
+    static constexpr Column<TypeTexts> kColumns[] = {
+        {&TypeTexts::name, kProjectTypeNameWidth}, {&TypeTexts::description, kProjectTypeDescriptionWidth}};
+    if (readRow(sql, kColumns, texts) == -1) {
         stdoutPage().write("ERROR to select Projecttypeinformation");
         return;
     }
-    st.bindCol(1, projectTypeName, kProjectTypeNameWidth);
-    st.bindCol(2, projectTypeDescription, kProjectTypeDescriptionWidth);
-    if (st.fetch() == -1) {
-        logSqlError(st);
-        stdoutPage().write("ERROR to select Projecttypeinformation");
-    }
+    projectTypeName = texts.name;
+    projectTypeDescription = texts.description;
 }
 
 // The earliest phase start and latest phase end, or today for a project without dated phases.
@@ -45,14 +45,14 @@ void loadPhaseDateRange()
 {
     SqlBuilder sql;
     sql << "SELECT MIN(StartDate), MAX(EndDate) FROM QZ_Project_Phase WHERE ProjectID = " << num(cardProjectID);
-    DbStatement st(sql);
-    SQL_DATE_STRUCT first{}, last{};
-    if (st.execute() == -1) logSqlError(st);
-    else {
-        st.bindCol(1, first);
-        st.bindCol(2, last);
-        if (st.fetch() == -1) logSqlError(st);
-    }
+    struct Range {
+        SQL_DATE_STRUCT first{};
+        SQL_DATE_STRUCT last{};
+    } range;
+    static constexpr Column<Range> kColumns[] = {{&Range::first}, {&Range::last}};
+    readRow(sql, kColumns, range);
+    const SQL_DATE_STRUCT& first = range.first;
+    const SQL_DATE_STRUCT& last = range.last;
     if (first.year != 0) {
         phaseStartText = formatSqlDate(first);
         phaseEndText = formatSqlDate(last);
@@ -67,29 +67,22 @@ void printProjectTypeRadios(PageOutput& out)
     SqlBuilder sql;
     sql << "SELECT TypeID, " << userLanguageIdent() << " FROM QZ_Project_Type WHERE Active_Status > 0 OR TypeID = "
         << num(cardProject.ProjectType) << " ORDER BY TypeID";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int id = 0;
-    std::string name;
-    st.bindCol(1, id);
-    st.bindCol(2, name, kTypeRadioNameWidth);
+    struct Type {
+        int id = 0;
+        std::string name;
+    };
+    static constexpr Column<Type> kColumns[] = {{&Type::id}, {&Type::name, kTypeRadioNameWidth}};
     int count = 0;
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
+    for (const Type& type : readRows(sql, kColumns)) {
+        const int id = type.id;
         if (count % 2 == 0) out.write("<tr>");
         printFormat(out,
                     "<td><input type=\"radio\" value=\"%d\" name=\"ProjectType\"%s><a href=\"javascript:void(0)\" "
                     "onClick=\"return openProjectType(%d)\">%s</a></td>\n",
-                    id, id == cardProject.ProjectType ? " checked" : "", id, escapeHtmlText(name).c_str());
+                    id, id == cardProject.ProjectType ? " checked" : "", id, escapeHtmlText(type.name).c_str());
         if (count % 2 == 1) out.write("</tr>\n");
         ++count;
-        id = 0;
-        name.clear();
     }
-    if (rc == -1) logSqlError(st);
     if (count % 2 == 1) out.write("<td>&nbsp;</td></tr>\n<td></td></tr>\n");
 }
 
@@ -100,24 +93,16 @@ void printMemberCandidates(PageOutput& out)
     sql << "SELECT UserName, User_FName,User_LName FROM vw_VOR_QZ_Users WHERE Active_Status > 0 AND UserName NOT "
            "IN(SELECT UserName FROM QZ_Project_Members WHERE ProjectID = "
         << num(cardProjectID) << ") ORDER BY User_LName, User_FName";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    std::string user, first, last;
-    st.bindCol(1, user, kUserNameWidth);
-    st.bindCol(2, first, kContactNameWidth);
-    st.bindCol(3, last, kContactNameWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        printFormat(out, "<option value=\"%s\">%s, %s</option>\n", escapeHtmlAttribute(user).c_str(),
-                    escapeHtmlText(last).c_str(), escapeHtmlText(first).c_str());
-        user.clear();
-        first.clear();
-        last.clear();
-    }
-    if (rc == -1) logSqlError(st);
+    struct Candidate {
+        std::string user;
+        std::string first;
+        std::string last;
+    };
+    static constexpr Column<Candidate> kColumns[] = {
+        {&Candidate::user, kUserNameWidth}, {&Candidate::first, kContactNameWidth}, {&Candidate::last, kContactNameWidth}};
+    for (const Candidate& c : readRows(sql, kColumns))
+        printFormat(out, "<option value=\"%s\">%s, %s</option>\n", escapeHtmlAttribute(c.user).c_str(),
+                    escapeHtmlText(c.last).c_str(), escapeHtmlText(c.first).c_str());
 }
 
 void printProjectContactList(PageOutput& out)
@@ -126,29 +111,22 @@ void printProjectContactList(PageOutput& out)
     sql << "SELECT   a.ContactID ,b.FName ,b.LName ,b.Email FROM QZ_ProjectContacts a , QZ_Customer_Contacts b WHERE "
            "a.ContactID = b.ContactID AND a.CustomerID = b.CustomerID AND a.CustomerID = "
         << num(cardProject.CustomerID) << " AND a.ProjectID = " << num(cardProject.ProjectID);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int id = 0;
-    std::string first, last, email;
-    st.bindCol(1, id);
-    st.bindCol(2, first, kContactNameWidth);
-    st.bindCol(3, last, kContactNameWidth);
-    st.bindCol(4, email, kContactEmailWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        const std::string mail = escapeHtmlAttribute(email);
+    struct Contact {
+        int id = 0;
+        std::string first;
+        std::string last;
+        std::string email;
+    };
+    static constexpr Column<Contact> kColumns[] = {{&Contact::id},
+                                                   {&Contact::first, kContactNameWidth},
+                                                   {&Contact::last, kContactNameWidth},
+                                                   {&Contact::email, kContactEmailWidth}};
+    for (const Contact& c : readRows(sql, kColumns)) {
+        const std::string mail = escapeHtmlAttribute(c.email);
         printFormat(out,
                     "<tr>\n<td width=\"50%%\">\n<a href=\"javascript:void(0)\" onclick=\"return "
                     "viewCustomerContact('%d')\">%s %s</a>\n</td>\n<td width=\"50%%\">\n<a "
                     "href=\"mailto:%s\">%s</a>\n</td>\n</tr>\n",
-                    id, escapeHtmlText(first).c_str(), escapeHtmlText(last).c_str(), mail.c_str(), mail.c_str());
-        id = 0;
-        first.clear();
-        last.clear();
-        email.clear();
+                    c.id, escapeHtmlText(c.first).c_str(), escapeHtmlText(c.last).c_str(), mail.c_str(), mail.c_str());
     }
-    if (rc == -1) logSqlError(st);
 }

@@ -20,16 +20,6 @@ constexpr std::array<const char*, 6> kPricePages{{
     "Price_Activity.htm",  // 5 activity rates: kept in the activity register
 }};
 
-bool run(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    return true;
-}
-
 // The i-th values of posted lists belong together; only positions present in every list
 // are used.
 std::size_t commonLength(std::initializer_list<const std::vector<std::string>*> lists)
@@ -88,7 +78,7 @@ void saveProjectPrices()
         SqlBuilder sql;
         sql << "UPDATE QZ_Project SET ContractPrice = " << amount(contract) << ", NoOfPayments = " << num(payments)
             << " WHERE ProjectID = " << num(cardProjectID);
-        saved = run(sql);
+        saved = runChange(sql) != -1;
         break;
     }
     case 1: {
@@ -99,7 +89,7 @@ void saveProjectPrices()
         }
         SqlBuilder sql;
         sql << "UPDATE QZ_Project SET PricePerHour = " << amount(rate) << " WHERE ProjectID = " << num(cardProjectID);
-        saved = run(sql);
+        saved = runChange(sql) != -1;
         break;
     }
     case 2: saved = savePhasePrices() == 0; break;
@@ -126,7 +116,7 @@ int savePhasePrices()
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Phase SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
             << num(cardProjectID) << " AND PhaseID = " << num(*phase);
-        if (!run(sql)) ++failures;
+        if (runChange(sql) == -1) ++failures;
     }
     return failures;
 }
@@ -149,7 +139,7 @@ int savePartPrices()
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Phase_Part SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
             << num(cardProjectID) << " AND PhaseID = " << num(*phase) << " AND PartID = " << num(*part);
-        if (!run(sql)) ++failures;
+        if (runChange(sql) == -1) ++failures;
     }
     return failures;
 }

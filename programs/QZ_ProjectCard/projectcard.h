@@ -14,7 +14,7 @@ inline constexpr std::uint32_t kTextDelete = 40004;  // shared: "Delete"
 inline constexpr std::size_t kActionWidth = 50;
 // A title is taken only as long as the readers show it, so a save never cuts a stored title.
 inline constexpr std::size_t kTitleFieldWidth = kProjectTitleWidth;
-inline constexpr std::size_t kLeaderFieldWidth = 15;
+inline constexpr std::size_t kLeaderFieldWidth = kUserNameWidth;
 inline constexpr std::size_t kDescriptionFieldWidth = 5000;
 inline constexpr std::size_t kDescLangFieldWidth = 11;
 inline constexpr std::size_t kResultUnitFieldWidth = 9;

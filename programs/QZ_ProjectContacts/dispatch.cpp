@@ -12,17 +12,7 @@ std::optional<int> projectCustomer(int projectId)
 {
     SqlBuilder sql;
     sql << "SELECT CustomerID FROM QZ_Project WHERE ProjectID = " << num(projectId);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return std::nullopt;
-    }
-    int customer = 0;
-    st.bindCol(1, customer);
-    const int rc = st.fetch();
-    if (rc == -1) logSqlError(st);
-    if (rc != 0) return std::nullopt;
-    return customer;
+    return readInt(sql);
 }
 
 } // namespace

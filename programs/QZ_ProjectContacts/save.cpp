@@ -19,37 +19,28 @@ void printContactPerson(PageOutput& out)
         << " UNION SELECT a.ContactID, b.LName, b.FName, a.ProjectID FROM QZ_ProjectContacts a, QZ_Customer_Contacts b"
            " WHERE a.CustomerID = b.CustomerID AND a.ContactID = b.ContactID AND a.CustomerID = "
         << num(contactsCustomerID) << " AND a.ProjectID = " << num(contactsProjectID) << " ORDER BY 2, 3, 1, 4 DESC";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        out.write("ERROR When selecting customer contact in function printContactPerson, please contact administrator.");
-        return;
-    }
-    int id = 0, project = 0;
-    std::string last, first;
-    st.bindCol(1, id);
-    st.bindCol(2, last, kContactNameWidth);
-    st.bindCol(3, first, kContactNameWidth);
-    st.bindCol(4, project);
+    struct Contact {
+        int id = 0;
+        std::string last;
+        std::string first;
+        int project = 0;
+    };
+    static constexpr Column<Contact> kColumns[] = {
+        {&Contact::id}, {&Contact::last, kContactNameWidth}, {&Contact::first, kContactNameWidth}, {&Contact::project}};
+    std::vector<Contact> contacts;
+    const bool read = readRowsInto(contacts, sql, kColumns);
     int printed = -1;
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
+    for (const Contact& c : contacts) {
         // The linked row of a contact comes first; its unlinked twin is skipped.
-        if (id != printed) {
-            printFormat(out,
-                        "<tr>\n<td>\n<input type=\"checkbox\" name=\"CustomerContact\" value=\"%d\" %s> </td>\n<td>\n%s, "
-                        "%s</td>\n</tr>\n",
-                        id, project != 0 ? "checked" : "", escapeHtmlText(last).c_str(), escapeHtmlText(first).c_str());
-            printed = id;
-        }
-        id = project = 0;
-        last.clear();
-        first.clear();
+        if (c.id == printed) continue;
+        printFormat(out,
+                    "<tr>\n<td>\n<input type=\"checkbox\" name=\"CustomerContact\" value=\"%d\" %s> </td>\n<td>\n%s, "
+                    "%s</td>\n</tr>\n",
+                    c.id, c.project != 0 ? "checked" : "", escapeHtmlText(c.last).c_str(), escapeHtmlText(c.first).c_str());
+        printed = c.id;
     }
-    if (rc == -1) {
-        logSqlError(st);
+    if (!read)
         out.write("ERROR When selecting customer contact in function printContactPerson, please contact administrator.");
-    }
 }
 
 // The delete and the inserts stand or fall together: a failure keeps the old contacts. Only
@@ -63,25 +54,19 @@ void saveContactPerson()
         if (const std::optional<int> id = parseIdEntry(value)) contacts.insert(*id);
 
     DbTransaction tx;
-    {
-        SqlBuilder sql;
-        sql << "DELETE FROM QZ_ProjectContacts WHERE ProjectID = " << num(contactsProjectID) << " ";
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            stdoutPage().write("Error when deleting in function saveContactPerson.");
-            pageMessage = getWord(kTextFailed);
-            return;
-        }
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_ProjectContacts WHERE ProjectID = " << num(contactsProjectID) << " ";
+    if (runChange(remove) == -1) {
+        stdoutPage().write("Error when deleting in function saveContactPerson.");
+        pageMessage = getWord(kTextFailed);
+        return;
     }
     for (const int contact : contacts) {
         SqlBuilder sql;
         sql << "INSERT INTO QZ_ProjectContacts  ( ProjectID, CustomerID, ContactID ) SELECT p.ProjectID, p.CustomerID,"
                " c.ContactID FROM QZ_Project p, QZ_Customer_Contacts c WHERE p.ProjectID = "
             << num(contactsProjectID) << " AND c.CustomerID = p.CustomerID AND c.ContactID = " << num(contact);
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
+        if (runChange(sql) == -1) {
             stdoutPage().write("Error when inserting in function saveContactPerson.");
             pageMessage = getWord(kTextFailed);
             return;

@@ -27,54 +27,17 @@ struct Named {
     std::string name;
 };
 
+constexpr Column<Named> kNamedColumns[] = {{&Named::id}, {&Named::name, kListNameWidth}};
+
 // Rows of (id, name) of a statement; a failure is logged and gives what was read.
-std::vector<Named> readNamed(const SqlBuilder& sql)
-{
-    std::vector<Named> rows;
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return rows;
-    }
-    Named row;
-    st.bindCol(1, row.id);
-    st.bindCol(2, row.name, kListNameWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        rows.push_back(row);
-        row = Named{};
-    }
-    if (rc == -1) logSqlError(st);
-    return rows;
-}
+std::vector<Named> readNamed(const SqlBuilder& sql) { return readRows(sql, kNamedColumns); }
 
 // One name and description of a record in one language's columns.
-std::pair<std::string, std::string> readTexts(const SqlBuilder& sql)
-{
-    std::pair<std::string, std::string> texts;
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return texts;
-    }
-    st.bindCol(1, texts.first, kListNameWidth);
-    st.bindCol(2, texts.second, kListDescriptionWidth);
-    if (st.fetch() == -1) logSqlError(st);
-    return texts;
-}
-
-bool exists(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
-}
+struct Texts {
+    std::string name;
+    std::string description;
+};
+constexpr Column<Texts> kTextColumns[] = {{&Texts::name, kListNameWidth}, {&Texts::description, kListDescriptionWidth}};
 
 std::string attr(const std::string& s) { return escapeHtmlAttribute(s); }
 std::string html(const std::string& s) { return escapeHtmlText(s); }
@@ -98,7 +61,9 @@ void printLanguageRows(PageOutput& out, const char* namePrefix, const char* desc
                        Select select)
 {
     for (const LanguageEntry& l : languageList) {
-        const auto [name, description] = readTexts(select(l.LanguageID));
+        Texts texts;
+        readRow(select(l.LanguageID), kTextColumns, texts);
+        const auto& [name, description] = texts;
         const std::string code = attr(l.LanguageID);
         printFormat(out,
                     "<tr><th><input type=\"hidden\" name=\"LanguageID\" value=\"%s\"><label for=\"n%s\">%s</label></th>\n"
@@ -143,29 +108,21 @@ void tagTypeRows(PageOutput& out, std::string_view)
 {
     SqlBuilder sql;
     sql << "SELECT TypeID, " << userLanguageIdent() << ", Active_Status FROM QZ_Project_Type ORDER BY TypeID";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int id = 0, active = 0;
-    std::string name;
-    st.bindCol(1, id);
-    st.bindCol(2, name, kListNameWidth);
-    st.bindCol(3, active);
+    struct Type {
+        int id = 0;
+        std::string name;
+        int active = 0;
+    };
+    static constexpr Column<Type> kColumns[] = {{&Type::id}, {&Type::name, kListNameWidth}, {&Type::active}};
     int line = 0;
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
+    for (const Type& t : readRows(sql, kColumns)) {
         printFormat(out,
                     "<tr class=\"Line%d\"><td>%d</td><td><a href=\"QZ_StructureStore.exe?Page=Type&amp;ProjectTypeID=%d"
                     "&amp;FrameSet=%s\">%s</a></td><td>%s</td></tr>\n",
-                    line, id, id, attr(frameSet).c_str(), html(name).c_str(),
-                    getWord(active > 0 ? kTextActive : kTextInactive).c_str());
+                    line, t.id, t.id, attr(frameSet).c_str(), html(t.name).c_str(),
+                    getWord(t.active > 0 ? kTextActive : kTextInactive).c_str());
         line = 1 - line;
-        id = active = 0;
-        name.clear();
     }
-    if (rc == -1) logSqlError(st);
 }
 
 void tagTypeLanguageRows(PageOutput& out, std::string_view)
@@ -194,57 +151,29 @@ struct TypePart {
 
 std::vector<TypePhase> typePhases()
 {
-    std::vector<TypePhase> rows;
     SqlBuilder sql;
     sql << "SELECT a.PhaseID, a.Phase_Order, b." << userLanguageIdent() << ", b."
         << languageIdent(catalogueLanguage, "Phase_Description")
         << " FROM QZ_Phase_ProjectType a, QZ_Phase b WHERE a.ProjectTypeID = " << num(adminTypeID)
         << " AND a.PhaseID = b.PhaseID ORDER BY a.Phase_Order, a.PhaseID";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return rows;
-    }
-    TypePhase row;
-    st.bindCol(1, row.phase);
-    st.bindCol(2, row.order);
-    st.bindCol(3, row.name, kListNameWidth);
-    st.bindCol(4, row.description, kOrderInfoWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        rows.push_back(row);
-        row = TypePhase{};
-    }
-    if (rc == -1) logSqlError(st);
-    return rows;
+    static constexpr Column<TypePhase> kColumns[] = {
+        {&TypePhase::phase}, {&TypePhase::order}, {&TypePhase::name, kListNameWidth}, {&TypePhase::description, kOrderInfoWidth}};
+    return readRows(sql, kColumns);
 }
 
 std::vector<TypePart> typeParts()
 {
-    std::vector<TypePart> rows;
     SqlBuilder sql;
     sql << "SELECT a.PhaseID, a.PartID, a.Part_Order, b." << userLanguageIdent() << ", b."
         << languageIdent(catalogueLanguage, "Part_Description")
         << " FROM QZ_Phase_Part_ProjectType a, QZ_Part b WHERE a.ProjectTypeID = " << num(adminTypeID)
         << " AND a.PartID = b.PartID ORDER BY a.PhaseID, a.Part_Order, a.PartID";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return rows;
-    }
-    TypePart row;
-    st.bindCol(1, row.phase);
-    st.bindCol(2, row.part);
-    st.bindCol(3, row.order);
-    st.bindCol(4, row.name, kListNameWidth);
-    st.bindCol(5, row.description, kOrderInfoWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        rows.push_back(row);
-        row = TypePart{};
-    }
-    if (rc == -1) logSqlError(st);
-    return rows;
+    static constexpr Column<TypePart> kColumns[] = {{&TypePart::phase},
+                                                    {&TypePart::part},
+                                                    {&TypePart::order},
+                                                    {&TypePart::name, kListNameWidth},
+                                                    {&TypePart::description, kOrderInfoWidth}};
+    return readRows(sql, kColumns);
 }
 
 // The order form: every phase of the type with its parts, their orders and descriptions.
@@ -412,19 +341,19 @@ bool showAdminPage(std::string_view page)
     SqlBuilder sql;
     const char* name = nullptr;
     if (page == "Type") {
-        sql << "SELECT COUNT(*) FROM QZ_Project_Type WHERE TypeID = " << num(adminTypeID);
+        sql << "SELECT 1 FROM QZ_Project_Type WHERE TypeID = " << num(adminTypeID);
         name = "QZ_Admin_Type.htm";
     } else if (page == "Phase") {
-        sql << "SELECT COUNT(*) FROM QZ_Phase WHERE PhaseID = " << num(adminPhaseID) << " AND State > 0";
+        sql << "SELECT 1 FROM QZ_Phase WHERE PhaseID = " << num(adminPhaseID) << " AND State > 0";
         name = "QZ_Admin_Phase.htm";
     } else if (page == "Part") {
-        sql << "SELECT COUNT(*) FROM QZ_Part WHERE PhaseID = " << num(adminPhaseID) << " AND PartID = "
+        sql << "SELECT 1 FROM QZ_Part WHERE PhaseID = " << num(adminPhaseID) << " AND PartID = "
             << num(adminPartID) << " AND State > 0";
         name = "QZ_Admin_Part.htm";
     } else {
         return false;
     }
-    if (!exists(sql)) return false;
+    if (!rowExists(sql)) return false;
     adminTemplate(name);
     return true;
 }

@@ -9,16 +9,8 @@ namespace {
 bool phaseExists(int phaseId)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM QZ_Phase WHERE PhaseID = " << num(phaseId);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
+    sql << "SELECT 1 FROM QZ_Phase WHERE PhaseID = " << num(phaseId);
+    return rowExists(sql);
 }
 
 } // namespace
@@ -37,15 +29,15 @@ void savePhase()
             << languageIdent(catalogueLanguage, "Phase_Description") << " = " << text(description);
         if (takeOwnership == 1) sql << ", OwnedBy = 'Admin'";
         sql << " WHERE PhaseID = " << num(phaseId);
-        runStatement(sql);
+        runChange(sql);
         if (ownershipPosted) {
             SqlBuilder parts;
             parts << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(phaseId);
-            runStatement(parts);
+            runChange(parts);
         }
     } else {
         phaseId = writeNewRecord(
-            nextPhaseID,
+            nextPhaseID(),
             [&](int id) {
                 SqlBuilder sql;
                 sql << "INSERT INTO QZ_Phase ( PhaseID, " << languageIdent(catalogueLanguage) << ", State, "
@@ -73,7 +65,7 @@ void takePartOwnership()
     SqlBuilder sql;
     sql << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(formInt("PhaseID"))
         << " AND PartID = " << num(formInt("PartID"));
-    runStatement(sql);
+    runChange(sql);
 }
 
 void savePart()
@@ -87,13 +79,13 @@ void savePart()
         sql << "UPDATE QZ_Part SET " << languageIdent(catalogueLanguage) << " = " << text(name) << ","
             << languageIdent(catalogueLanguage, "Part_Description") << " = " << text(description)
             << " WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
-        runStatement(sql);
+        runChange(sql);
         return;
     }
     // A new part belongs to a phase of the catalogue.
     if (!phaseExists(phaseId)) return;
     writeNewRecord(
-        nextPartID,
+        nextPartID(),
         [&](int id) {
             SqlBuilder sql;
             sql << "INSERT INTO QZ_Part( PhaseID, PartID, State, " << languageIdent(catalogueLanguage) << ", "
@@ -123,7 +115,7 @@ void savePhaseLanguages()
             << text(formText("PhaseName#" + code, kPhaseNameFieldWidth)) << ","
             << languageIdent(column, "Phase_Description") << " = "
             << text(formText("PhaseDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId);
-        runStatement(sql);
+        runChange(sql);
     }
 }
 
@@ -141,7 +133,7 @@ void savePartLanguages()
             << languageIdent(column, "Part_Description") << " = "
             << text(formText("PartDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId)
             << " AND PartID = " << num(partId);
-        runStatement(sql);
+        runChange(sql);
     }
 }
 
@@ -153,7 +145,7 @@ void deactivatePart()
     SqlBuilder state, links;
     state << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
     links << "DELETE FROM QZ_Phase_Part_ProjectType WHERE PartID = " << num(partId) << " AND PhaseID = " << num(phaseId);
-    if (runStatement(state) == 0 && runStatement(links) == 0) tx.commit();
+    if (runChange(state) != -1 && runChange(links) != -1) tx.commit();
 }
 
 // The phase and its parts leave every type; the type links of its parts stay.
@@ -165,5 +157,5 @@ void deactivatePhase()
     phase << "UPDATE QZ_Phase SET State = 0 WHERE PhaseID = " << num(phaseId);
     parts << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId);
     links << "DELETE FROM QZ_Phase_ProjectType WHERE PhaseID = " << num(phaseId);
-    if (runStatement(phase) == 0 && runStatement(parts) == 0 && runStatement(links) == 0) tx.commit();
+    if (runChange(phase) != -1 && runChange(parts) != -1 && runChange(links) != -1) tx.commit();
 }

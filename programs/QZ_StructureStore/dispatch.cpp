@@ -155,13 +155,3 @@ std::vector<int> postedIds(std::string_view field)
     }
     return ids;
 }
-
-int runStatement(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    return 0;
-}

@@ -1,10 +1,10 @@
 #pragma once
 // A new catalogue record with the next key, written in the default language and then copied
-// to every language, in one transaction; a key clash with a concurrent save is retried.
+// to every language, in one transaction; the key is taken as insertWithNextKey takes it.
 #include "store.h"
 
 #include <functional>
 
 // The new id, or 0 when the record could not be written (nothing of it stays).
-int writeNewRecord(int (*next)(), const std::function<SqlBuilder(int)>& insert,
+int writeNewRecord(const NextKey& key, const std::function<SqlBuilder(int)>& insert,
                    const std::function<SqlBuilder(int, const std::string&)>& copyToLanguage);

@@ -47,8 +47,6 @@ SqlPiece languageIdent(const std::string& code, std::string_view suffix = {});
 
 // Posted id lists as integers; entries that are not numbers are skipped, repeats dropped.
 std::vector<int> postedIds(std::string_view field);
-// 0 when the statement ran; -1 when it failed (logged).
-int runStatement(const SqlBuilder& sql);
 
 // The change handlers, by Source.
 void saveProjectType();
@@ -65,9 +63,10 @@ void savePartLanguages();
 void deactivatePart();
 void deactivatePhase();
 
-int nextProjectTypeID();
-int nextPhaseID();
-int nextPartID();
+// How the catalogue tables take their new keys.
+NextKey nextProjectTypeID();
+NextKey nextPhaseID();
+NextKey nextPartID();
 
 // The phase links of a type: as linkPhaseToType does with the given ids.
 void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>& parts);

@@ -5,23 +5,6 @@
 
 namespace {
 
-int countOf(const SqlBuilder& sql, bool& ok)
-{
-    DbStatement st(sql);
-    ok = st.execute() != -1;
-    if (!ok) {
-        logSqlError(st);
-        return 0;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) {
-        logSqlError(st);
-        ok = false;
-    }
-    return count;
-}
-
 // The orders and default-language descriptions of a type's phases and their parts.
 void saveTypeOrders(int typeId)
 {
@@ -37,21 +20,21 @@ void saveTypeOrders(int typeId)
             order << "update QZ_Phase_Part_ProjectType set Part_Order=" << num(formInt("Part_Order#" + p + "#" + q))
                   << " where ProjectTypeID = " << num(typeId) << " and PhaseID = " << num(phase)
                   << " and PartID = " << num(part);
-            runStatement(order);
+            runChange(order);
             SqlBuilder description;
             description << "UPDATE QZ_Part SET " << partDescription << " = "
                         << text(formText("PartInfo_" + p + "_" + q, kOrderInfoWidth)) << " WHERE PartID = " << num(part)
                         << " AND PhaseID = " << num(phase);
-            runStatement(description);
+            runChange(description);
         }
         SqlBuilder order;
         order << "UPDATE QZ_Phase_ProjectType SET Phase_Order = " << num(phaseOrder)
               << " WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phase);
-        runStatement(order);
+        runChange(order);
         SqlBuilder description;
         description << "UPDATE QZ_Phase SET " << phaseDescription << " = " << text(phaseInfo)
                     << " WHERE PhaseID = " << num(phase);
-        runStatement(description);
+        runChange(description);
     }
 }
 
@@ -59,23 +42,17 @@ void saveTypeOrders(int typeId)
 // lists a part only under its own phase.
 std::vector<int> partsOfPhase(int phaseId, const std::vector<int>& posted)
 {
-    std::vector<int> known;
+    struct Part {
+        int id = 0;
+    };
+    static constexpr Column<Part> kColumns[] = {{&Part::id}};
     SqlBuilder sql;
     sql << "SELECT PartID FROM QZ_Part WHERE PhaseID = " << num(phaseId);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return known;
-    }
-    int id = 0;
-    st.bindCol(1, id);
-    std::vector<int> all;
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) all.push_back(id);
-    if (rc == -1) logSqlError(st);
+    const std::vector<Part> all = readRows(sql, kColumns);
+    std::vector<int> known;
     for (const int part : posted)
-        for (const int candidate : all)
-            if (candidate == part) known.push_back(part);
+        for (const Part& candidate : all)
+            if (candidate.id == part) known.push_back(part);
     return known;
 }
 
@@ -88,7 +65,7 @@ void saveProjectType()
         const std::string name = formText("ProjectTypeName", kTypeNameFieldWidth);
         const std::string description = formText("ProjectTypeDesc", kCatalogueDescriptionWidth);
         const int id = writeNewRecord(
-            nextProjectTypeID,
+            nextProjectTypeID(),
             [&](int newId) {
                 SqlBuilder sql;
                 sql << "INSERT INTO QZ_Project_Type (TypeID," << languageIdent(catalogueLanguage) << ","
@@ -117,20 +94,19 @@ void deleteProjectType()
     const int typeId = formInt("ProjectTypeID");
     SqlBuilder count;
     count << "SELECT COUNT(*) FROM QZ_Project WHERE ProjectType = " << num(typeId);
-    bool counted = false;
-    const int used = countOf(count, counted);
-    if (counted && used < 1) {
+    const std::optional<int> used = readInt(count);
+    if (used && *used < 1) {
         DbTransaction tx;
         SqlBuilder parts, phases, type;
         parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId);
         phases << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
         type << "DELETE FROM QZ_Project_Type WHERE TypeID = " << num(typeId);
-        if (runStatement(parts) == 0 && runStatement(phases) == 0 && runStatement(type) == 0) tx.commit();
+        if (runChange(parts) != -1 && runChange(phases) != -1 && runChange(type) != -1) tx.commit();
         return;
     }
     SqlBuilder sql;
     sql << "UPDATE QZ_Project_Type SET Active_Status = 0 WHERE TypeID = " << num(typeId);
-    runStatement(sql);
+    runChange(sql);
 }
 
 void saveProjectTypeLanguages()
@@ -145,7 +121,7 @@ void saveProjectTypeLanguages()
             << text(formText("PTypeName#" + code, kTypeNameFieldWidth)) << "," << languageIdent(column, "_Description")
             << " = " << text(formText("PTypeDesc#" + code, kCatalogueDescriptionWidth))
             << " WHERE TypeID = " << num(typeId);
-        runStatement(sql);
+        runChange(sql);
     }
 }
 
@@ -155,17 +131,15 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
     SqlBuilder count;
     count << "SELECT COUNT(PhaseID) FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId)
           << " AND PhaseID = " << num(phaseId);
-    bool counted = false;
     // A count that cannot be read counts as 0: the link is then inserted.
-    if (countOf(count, counted) == 0) {
+    if (readInt(count).value_or(0) == 0) {
         SqlBuilder largest;
         largest << "SELECT MAX(Phase_Order) FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
-        bool read = false;
-        const int order = countOf(largest, read);
+        const int order = readInt(largest).value_or(0);
         SqlBuilder insert;
         insert << "INSERT INTO QZ_Phase_ProjectType (ProjectTypeID, PhaseID, Phase_Order ) VALUES( " << num(typeId)
                << ", " << num(phaseId) << ", " << num(order + 1) << " )";
-        runStatement(insert);
+        runChange(insert);
     }
     if (!partsPosted) {
         // Every part of the phase, active or not, that the type does not list yet.
@@ -174,7 +148,7 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
             << num(typeId) << ", " << num(phaseId) << ", PartID, " << num(1) << " FROM QZ_Part WHERE PhaseID = "
             << num(phaseId) << " AND PartID NOT IN( SELECT PartID FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = "
             << num(typeId) << " AND PhaseID = " << num(phaseId) << " )";
-        runStatement(sql);
+        runChange(sql);
         return;
     }
     // The posted parts replace the phase's parts in the type, in the posted order.
@@ -183,13 +157,13 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
     SqlBuilder remove;
     remove << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
            << " AND PhaseID = " << num(phaseId);
-    if (runStatement(remove) != 0) return;
+    if (runChange(remove) == -1) return;
     int order = 0;
     for (const int part : taken) {
         SqlBuilder insert;
         insert << "INSERT INTO QZ_Phase_Part_ProjectType(ProjectTypeID,PhaseID,PartID,Part_Order) VALUES("
                << num(typeId) << "," << num(phaseId) << "," << num(part) << "," << num(++order) << ")";
-        if (runStatement(insert) != 0) return;
+        if (runChange(insert) == -1) return;
     }
     tx.commit();
 }
@@ -207,7 +181,7 @@ void setTypeParts()
         SqlBuilder sql;
         sql << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
             << " AND PartID = " << num(formInt("PartID"));
-        runStatement(sql);
+        runChange(sql);
         return;
     }
     const int phaseId = formInt("PhaseID");
@@ -216,12 +190,12 @@ void setTypeParts()
     SqlBuilder remove;
     remove << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
            << " AND PhaseID = " << num(phaseId);
-    if (runStatement(remove) != 0) return;
+    if (runChange(remove) == -1) return;
     for (const int part : taken) {
         SqlBuilder insert;
         insert << "INSERT INTO QZ_Phase_Part_ProjectType( ProjectTypeID, PhaseID, PartID ) VALUES( " << num(typeId)
                << ", " << num(phaseId) << ", " << num(part) << " )";
-        if (runStatement(insert) != 0) return;
+        if (runChange(insert) == -1) return;
     }
     tx.commit();
 }
@@ -237,5 +211,5 @@ void removeTypePhase()
     phase << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phaseId);
     parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
           << " AND PhaseID = " << num(phaseId);
-    if (runStatement(phase) == 0 && runStatement(parts) == 0) tx.commit();
+    if (runChange(phase) != -1 && runChange(parts) != -1) tx.commit();
 }

@@ -18,6 +18,18 @@ constexpr std::size_t kStructureArrayCut = 40;
 constexpr std::size_t kAllProjectArrayCut = 35;
 constexpr std::size_t kCustomerOptionCut = 35;
 
+struct Customer {
+    int customerId = 0;
+    std::string company;
+};
+constexpr Column<Customer> kCustomerColumns[] = {{&Customer::customerId}, {&Customer::company, kCompanyWidth}};
+
+struct ProjectLine {
+    int projectId = 0;
+    std::string title;
+    int customerId = 0;
+};
+
 std::string scriptText(std::string text, std::size_t cut)
 {
     truncateWithDots(text, cut);
@@ -27,23 +39,11 @@ std::string scriptText(std::string text, std::size_t cut)
 // Prints one project line per row of the statement; the index goes on from `index`.
 void printProjectLines(const SqlBuilder& sql, int& index, std::size_t cut, PageOutput& out)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int projectId = 0, customerId = 0;
-    std::string title;
-    st.bindCol(1, projectId);
-    st.bindCol(2, title, kProjectTitleWidth);
-    st.bindCol(3, customerId);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        printFormat(out, "project[%d] = new Project(%d,\"%s\",%d)\n", index++, customerId,
-                    scriptText(title, cut).c_str(), projectId);
-        title.clear();
-    }
-    if (rc == -1) logSqlError(st);
+    static constexpr Column<ProjectLine> kColumns[] = {
+        {&ProjectLine::projectId}, {&ProjectLine::title, kProjectTitleWidth}, {&ProjectLine::customerId}};
+    for (const ProjectLine& line : readRows(sql, kColumns))
+        printFormat(out, "project[%d] = new Project(%d,\"%s\",%d)\n", index++, line.customerId,
+                    scriptText(line.title, cut).c_str(), line.projectId);
 }
 
 } // namespace
@@ -55,22 +55,10 @@ void printCustomerArray(PageOutput& out, std::string_view)
            " QZ_Project_Phase_Part_Members m WHERE p.ProjectID = m.ProjectID   AND p.CustomerID = c.CustomerID"
            "    AND p.State IN (1,2)    AND m.UserName = "
         << text(timeUser) << " ORDER BY c.Company";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int customerId = 0;
-    std::string company;
-    st.bindCol(1, customerId);
-    st.bindCol(2, company, kCompanyWidth);
-    int index = 1, rc = 0;
-    while ((rc = st.fetch()) == 0) {
+    int index = 1;
+    for (const Customer& c : readRows(sql, kCustomerColumns))
         printFormat(out, "customer[%d] = new Customer(\"%s\",%d)\n", index++,
-                    scriptText(company, kCustomerArrayCut).c_str(), customerId);
-        company.clear();
-    }
-    if (rc == -1) logSqlError(st);
+                    scriptText(c.company, kCustomerArrayCut).c_str(), c.customerId);
 }
 
 // timeUser's member projects; with ProjectOrder 2 his recently used ones first, latest first.
@@ -113,23 +101,16 @@ void printPhaseArray(PageOutput& out, std::string_view)
            " WHERE a.ProjectID = b.ProjectID AND b.PhaseID = c.PhaseID AND b.ProjectID = d.ProjectID"
            " AND b.PhaseID = d.PhaseID AND a.State > 0 AND a.State < 3 AND b.State > 0 AND d.UserName = "
         << text(timeUser) << " ORDER BY b.ProjectID, c." << name;
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int phaseId = 0, projectId = 0;
-    std::string phaseName;
-    st.bindCol(1, phaseId);
-    st.bindCol(2, projectId);
-    st.bindCol(3, phaseName, kStructureNameWidth);
-    int index = 1, rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        printFormat(out, "phase[%d] = new Phase(%d,\"%s\",%d)\n", index++, projectId,
-                    scriptText(phaseName, kStructureArrayCut).c_str(), phaseId);
-        phaseName.clear();
-    }
-    if (rc == -1) logSqlError(st);
+    struct Phase {
+        int phaseId = 0;
+        int projectId = 0;
+        std::string name;
+    };
+    static constexpr Column<Phase> kColumns[] = {{&Phase::phaseId}, {&Phase::projectId}, {&Phase::name, kStructureNameWidth}};
+    int index = 1;
+    for (const Phase& p : readRows(sql, kColumns))
+        printFormat(out, "phase[%d] = new Phase(%d,\"%s\",%d)\n", index++, p.projectId,
+                    scriptText(p.name, kStructureArrayCut).c_str(), p.phaseId);
 }
 
 void printPartArray(PageOutput& out, std::string_view)
@@ -142,24 +123,18 @@ void printPartArray(PageOutput& out, std::string_view)
            " AND b.PhaseID = d.PhaseID AND b.PartID = d.PartID AND a.State < 3 AND a.State > 0 AND b.State > 0"
            " AND d.UserName = "
         << text(timeUser) << " ORDER BY b.ProjectID, b.PhaseID, c." << name;
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int phaseId = 0, projectId = 0, partId = 0;
-    std::string partName;
-    st.bindCol(1, phaseId);
-    st.bindCol(2, projectId);
-    st.bindCol(3, partId);
-    st.bindCol(4, partName, kStructureNameWidth);
-    int index = 1, rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        printFormat(out, "part[%d] = new Part(%d,%d,\"%s\",%d)\n", index++, projectId, phaseId,
-                    scriptText(partName, kStructureArrayCut).c_str(), partId);
-        partName.clear();
-    }
-    if (rc == -1) logSqlError(st);
+    struct Part {
+        int phaseId = 0;
+        int projectId = 0;
+        int partId = 0;
+        std::string name;
+    };
+    static constexpr Column<Part> kColumns[] = {
+        {&Part::phaseId}, {&Part::projectId}, {&Part::partId}, {&Part::name, kStructureNameWidth}};
+    int index = 1;
+    for (const Part& p : readRows(sql, kColumns))
+        printFormat(out, "part[%d] = new Part(%d,%d,\"%s\",%d)\n", index++, p.projectId, p.phaseId,
+                    scriptText(p.name, kStructureArrayCut).c_str(), p.partId);
 }
 
 void printTimeTableArray(PageOutput& out, std::string_view)
@@ -205,20 +180,8 @@ void printActiveCustomerOptions(PageOutput& out, std::string_view)
     SqlBuilder sql(
         "SELECT DISTINCT c.CustomerID, c.Company FROM QZ_Project p, QZ_Customers c WHERE p.CustomerID ="
         " c.CustomerID AND p.State in (1,2) ORDER BY c.Company");
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
+    for (Customer& c : readRows(sql, kCustomerColumns)) {
+        truncateWithDots(c.company, kCustomerOptionCut);
+        printFormat(out, "<option value=\"%d\">%s</option>\n", c.customerId, escapeHtmlText(c.company).c_str());
     }
-    int customerId = 0;
-    std::string company;
-    st.bindCol(1, customerId);
-    st.bindCol(2, company, kCompanyWidth);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        truncateWithDots(company, kCustomerOptionCut);
-        printFormat(out, "<option value=\"%d\">%s</option>\n", customerId, escapeHtmlText(company).c_str());
-        company.clear();
-    }
-    if (rc == -1) logSqlError(st);
 }

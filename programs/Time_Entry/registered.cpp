@@ -22,9 +22,6 @@ RowLineNo rowLineNo;
 // Grows with every row expanded in this process: SumHours after Registered is the day's sum.
 int registeredMinutes = 0;
 
-// Only free and written-off rows may be changed from this page.
-bool rowIsChangeable(const TimeRow& row) { return row.InvoiceStatus == 0 || row.InvoiceStatus == 7; }
-
 void printCut(std::string text, std::size_t cut, PageOutput& out)
 {
     truncateWithDots(text, cut);
@@ -51,12 +48,12 @@ void printMinutesOfRow(PageOutput& out, std::string_view) { printFormat(out, "%d
 
 void printTdWidth(PageOutput& out, std::string_view)
 {
-    if (rowIsChangeable(*currentRow)) out.write(" width=170");
+    if (isChangeableTimeRow(*currentRow)) out.write(" width=170");
 }
 
 void printEditLink(PageOutput& out, std::string_view)
 {
-    if (!rowIsChangeable(*currentRow)) return;
+    if (!isChangeableTimeRow(*currentRow)) return;
     const int p = currentRow->DayPos;
     printFormat(out,
                 "<br><img name=\"editImg%d\" src=\"../images/gra_prick.gif\" width=9 height=9><a "
@@ -167,13 +164,7 @@ void countRowMaterial()
         SqlBuilder sql;
         sql << "SELECT COUNT(*) FROM TIME_Extra WHERE ProjectID = " << num(row.ProjectID)
             << " AND PhaseID = " << num(row.PhaseID) << " AND PartID = " << num(row.PartID);
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-        } else {
-            st.bindCol(1, count);
-            if (st.fetch() == -1) logSqlError(st);
-        }
+        if (const std::optional<int> read = readInt(sql)) count = *read;
         row.MaterialCount = count;
     }
 }

@@ -7,15 +7,13 @@
 #include "bookkeeping.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t kMinutesPerDay = 24 * 60;
-// A clash on the day's next position (another request appended at the same moment) is
-// tried again this many times in all.
-constexpr int kDayChangeTries = 3;
 
 // The row a delete or update removes.
 struct OldRow {
@@ -36,31 +34,18 @@ struct NewRow {
 
 enum class Outcome { Done, NothingToChange, Failed };
 
-bool countIsPositive(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
-}
-
 bool projectExists(int id)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM QZ_Project WHERE ProjectID = " << num(id);
-    return countIsPositive(sql);
+    sql << "SELECT 1 FROM QZ_Project WHERE ProjectID = " << num(id);
+    return rowExists(sql);
 }
 
 bool activityExists(int id)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM TIME_Activity WHERE ActivityID = " << num(id);
-    return countIsPositive(sql);
+    sql << "SELECT 1 FROM TIME_Activity WHERE ActivityID = " << num(id);
+    return rowExists(sql);
 }
 
 // Time rows carry the part so that the material of the same place can be found: the part
@@ -68,16 +53,15 @@ bool activityExists(int id)
 bool partBelongsToProject(int projectId, int partId)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(projectId)
-        << " AND PartID = " << num(partId);
-    return countIsPositive(sql);
+    sql << "SELECT 1 FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(projectId) << " AND PartID = " << num(partId);
+    return rowExists(sql);
 }
 
 bool timeTypeExists(int id)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM QZ_TimeTypes WHERE TimeTypeID = " << num(id);
-    return countIsPositive(sql);
+    sql << "SELECT 1 FROM QZ_TimeTypes WHERE TimeTypeID = " << num(id);
+    return rowExists(sql);
 }
 
 std::optional<IsoDate> readDate(std::string_view field)
@@ -123,117 +107,66 @@ std::optional<NewRow> readNewRow()
     return row;
 }
 
-// Removes the row (only while it is free or written off) and renumbers its day from 0.
+// Removes the row (only while the page may change it) and renumbers its day from 0.
 Outcome removeRow(const OldRow& row)
 {
     const SqlPiece day = sqlDate(dbmsName, row.date);
-    {
-        SqlBuilder sql;
-        sql << "DELETE FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
-            << " AND DayPos = " << num(row.position) << " AND InvoiceStatus IN (0, 7)";
-        DbStatement st(sql);
-        const int rc = st.execute();
-        if (rc == -1) {
-            logSqlError(st);
-            return Outcome::Failed;
-        }
-        if (rc == SQL_NO_DATA) return Outcome::NothingToChange;
-    }
+    SqlBuilder remove;
+    remove << "DELETE FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
+           << " AND DayPos = " << num(row.position) << changeableTimeRows();
+    const int rc = runChange(remove);
+    if (rc == -1) return Outcome::Failed;
+    if (rc == SQL_NO_DATA) return Outcome::NothingToChange;
 
-    std::vector<int> positions;
-    {
-        SqlBuilder sql;
-        sql << "SELECT DayPos FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
-            << " ORDER BY DayPos";
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return Outcome::Failed;
-        }
-        int position = 0;
-        st.bindCol(1, position);
-        int rc = 0;
-        while ((rc = st.fetch()) == 0) positions.push_back(position);
-        if (rc == -1) {
-            logSqlError(st);
-            return Outcome::Failed;
-        }
-    }
+    struct Position {
+        int value = 0;
+    };
+    static constexpr Column<Position> kPositionColumns[] = {{&Position::value}};
+    SqlBuilder read;
+    read << "SELECT DayPos FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
+         << " ORDER BY DayPos";
+    std::vector<Position> positions;
+    if (!readRowsInto(positions, read, kPositionColumns)) return Outcome::Failed;
 
     // The old positions are distinct and ascending, so no row is moved onto a position
     // that another row still holds.
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const int wanted = static_cast<int>(i);
-        if (positions[i] == wanted) continue;
+        if (positions[i].value == wanted) continue;
         SqlBuilder sql;
         sql << "UPDATE TIME_TimeTable SET DayPos = " << num(wanted) << " WHERE UserName = " << text(timeUser)
-            << " AND RegDate = " << day << " AND DayPos = " << num(positions[i]);
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return Outcome::Failed;
-        }
+            << " AND RegDate = " << day << " AND DayPos = " << num(positions[i].value);
+        if (runChange(sql) == -1) return Outcome::Failed;
     }
     return Outcome::Done;
 }
 
-// Appends the row at the end of its day. A failed insert is logged only on the last try:
-// before that it is taken for a clash on the position and the whole change runs again.
-Outcome appendRow(const NewRow& row, bool lastTry)
+// Appends the row at the end of its day: the next position of the user's day, taken while
+// no other request appends to the same day.
+Outcome appendRow(const NewRow& row)
 {
     const SqlPiece day = sqlDate(dbmsName, row.date);
-    int largest = 0;
-    {
+    NextKey position;
+    position.largest << "SELECT MAX(DayPos) FROM TIME_TimeTable WHERE UserName = " << text(timeUser)
+                     << " AND RegDate = " << day;
+    position.lockScope = "TIME_TimeTable|" + timeUser + "|" + row.date.text();
+    const std::optional<int> stored = insertWithNextKey(position, [&](int dayPos) {
         SqlBuilder sql;
-        sql << "SELECT MAX(DayPos) FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = "
-            << day;
-        DbStatement st(sql);
-        if (st.execute() == -1) {
-            logSqlError(st);
-            return Outcome::Failed;
-        }
-        st.bindCol(1, largest);
-        if (st.fetch() == -1) {
-            logSqlError(st);
-            return Outcome::Failed;
-        }
-    }
-
-    SqlBuilder sql;
-    sql << "INSERT INTO TIME_TimeTable ( UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
-           " LastEdited, InvoiceStatus, InvoiceNumber, ExportStatus, InvoiceBaseNumber, TimeTypeID ) VALUES ( "
-        << text(timeUser) << ", " << num(largest + 1) << ", " << day << ", " << num(row.minutes) << ", "
-        << num(row.projectId) << ", " << num(row.activityId) << ", " << num(row.partId) << ", "
-        << text(row.comments) << ", " << sqlNowExpression(dbmsName) << ", 0, 0, 0, 0, " << num(row.timeTypeId)
-        << " )";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        if (lastTry) logSqlError(st);
-        return Outcome::Failed;
-    }
-    return Outcome::Done;
+        sql << "INSERT INTO TIME_TimeTable ( UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+               " LastEdited, InvoiceStatus, InvoiceNumber, ExportStatus, InvoiceBaseNumber, TimeTypeID ) VALUES ( "
+            << text(timeUser) << ", " << num(dayPos) << ", " << day << ", " << num(row.minutes) << ", "
+            << num(row.projectId) << ", " << num(row.activityId) << ", " << num(row.partId) << ", "
+            << text(row.comments) << ", " << sqlNowExpression(dbmsName) << ", 0, 0, 0, 0, " << num(row.timeTypeId)
+            << " )";
+        return sql;
+    });
+    return stored ? Outcome::Done : Outcome::Failed;
 }
 
-// Runs the steps in one transaction, again after a failure (a clash on the next position
-// rolls the whole change back), until they are done or nothing is left to change.
-template <class Steps>
-Outcome runInTransaction(Steps steps)
+// Runs the steps in one transaction: a failure part-way leaves the day as it was.
+Outcome runInTransaction(const std::function<Outcome()>& steps)
 {
-    for (int attempt = 1; attempt <= kDayChangeTries; ++attempt) {
-        const bool lastTry = attempt == kDayChangeTries;
-        DbTransaction transaction;
-        if (!transaction.started()) {
-            logSqlError(std::string("BEGIN TRANSACTION"));
-            return Outcome::Failed;
-        }
-        const Outcome outcome = steps(lastTry);
-        if (outcome == Outcome::NothingToChange) return outcome;
-        if (outcome == Outcome::Done) {
-            if (transaction.commit() == 0) return outcome;
-            if (lastTry) logSqlError(std::string("COMMIT"));
-        }
-    }
-    return Outcome::Failed;
+    return inTransaction(Outcome::Done, Outcome::Failed, steps);
 }
 
 void deleteTimeRow()
@@ -245,7 +178,7 @@ void deleteTimeRow()
     }
     int projectId = 0;
     getFormInt("ProjectID", projectId, 0);
-    const Outcome outcome = runInTransaction([&](bool) { return removeRow(*old); });
+    const Outcome outcome = runInTransaction([&] { return removeRow(*old); });
     if (outcome == Outcome::Failed) changeRefused = true;
     if (outcome == Outcome::Done) rememberLastProject(projectId);
 }
@@ -257,7 +190,7 @@ void insertTimeRow()
         changeRefused = true;
         return;
     }
-    if (runInTransaction([&](bool lastTry) { return appendRow(*row, lastTry); }) != Outcome::Done) {
+    if (appendRow(*row) != Outcome::Done) {
         changeRefused = true;
         return;
     }
@@ -276,9 +209,9 @@ void updateTimeRow()
         changeRefused = true;
         return;
     }
-    const Outcome outcome = runInTransaction([&](bool lastTry) {
+    const Outcome outcome = runInTransaction([&] {
         const Outcome removed = removeRow(*old);
-        return removed == Outcome::Done ? appendRow(*row, lastTry) : removed;
+        return removed == Outcome::Done ? appendRow(*row) : removed;
     });
     if (outcome != Outcome::Done) {
         changeRefused = true;

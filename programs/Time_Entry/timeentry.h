@@ -9,7 +9,7 @@
 #include <string>
 
 // Field widths (buffer sizes: the end of text included).
-inline constexpr std::size_t kTimeUserWidth = 15;     // a user name: at most 14 characters
+inline constexpr std::size_t kTimeUserWidth = kUserNameWidth;  // a posted user name
 inline constexpr std::size_t kActionWidth = 20;
 inline constexpr std::size_t kPageFieldWidth = 20;    // TimeFrame, TimeCounter, Selection, Registered
 inline constexpr std::size_t kDateFieldWidth = 20;    // RegDate, OldDate

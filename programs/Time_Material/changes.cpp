@@ -5,10 +5,6 @@
 
 namespace {
 
-// A new key is the largest plus one; a clash with a row stored at the same moment is
-// retried with the next largest.
-constexpr int kNewKeyTries = 5;
-
 // The values of a save, read and checked before anything is stored.
 struct MaterialValues {
     int mkey = 0;
@@ -21,30 +17,6 @@ struct MaterialValues {
     double cost = 0;
     IsoDate date;
 };
-
-// Rows of a count query; -1 when the statement failed (logged).
-int countRows(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) {
-        logSqlError(st);
-        return -1;
-    }
-    return count;
-}
-
-// 1 when the row exists, 0 when not, -1 when the statement failed.
-int exists(const SqlBuilder& sql)
-{
-    const int count = countRows(sql);
-    return count < 0 ? -1 : (count > 0 ? 1 : 0);
-}
 
 std::optional<MaterialValues> readValues()
 {
@@ -75,70 +47,49 @@ bool checkReferences(const MaterialValues& v)
     article << "SELECT COUNT(*) FROM QZ_ArticlesAndServices WHERE ArtID = " << num(v.artId);
     deliverer << "SELECT COUNT(*) FROM QZ_Deliverers WHERE DelivID = " << num(v.delivId);
     for (const SqlBuilder* sql : {&project, &activity, &article, &deliverer}) {
-        const int found = exists(*sql);
-        if (found == 1) continue;
-        materialMessage = found < 0 ? kFailedText : kSaveRefusedText;
+        // A count always gives a row: no count means the statement failed.
+        const std::optional<int> count = readInt(*sql);
+        if (count && *count > 0) continue;
+        materialMessage = count ? kSaveRefusedText : kFailedText;
         return false;
     }
     return true;
-}
-
-// The largest MKey of the whole table; 0 for an empty table or a failed read (logged).
-int largestKey()
-{
-    int largest = 0;
-    DbStatement st("SELECT MAX(MKey) FROM TIME_Extra");
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return 0;
-    }
-    st.bindCol(1, largest);
-    if (st.fetch() == -1) logSqlError(st);
-    return largest;
 }
 
 void insertRow(const MaterialValues& v)
 {
     // A row is never stored without its user: nobody named means the signed-in user.
     const std::string& user = materialUser.empty() ? currentUser.UserName : materialUser;
-    for (int attempt = 1; attempt <= kNewKeyTries; ++attempt) {
+    // MKey numbers the whole table, so every new material row waits for the one before.
+    NextKey key{SqlBuilder("SELECT MAX(MKey) FROM TIME_Extra"), "TIME_Extra"};
+    const std::optional<int> stored = insertWithNextKey(key, [&](int mkey) {
         SqlBuilder sql;
         sql << "INSERT INTO TIME_Extra ( MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity,"
                " Unit, Price, ArtID, RegDate, InvoiceStatus, InvoiceNumber, ExportStatus, InvoiceBaseNumber, Cost )"
                " VALUES ( "
-            << num(largestKey() + 1) << ", " << num(materialProjectID) << ", " << num(materialPhaseID) << ", "
+            << num(mkey) << ", " << num(materialProjectID) << ", " << num(materialPhaseID) << ", "
             << num(materialPartID) << ", " << text(user) << ", " << num(v.delivId) << ", " << text(v.article)
             << ", " << amount(v.quantity) << ", " << text(v.unit) << ", " << amount(v.price) << ", "
             << num(v.artId) << ", " << sqlDate(dbmsName, v.date) << ", 0, 0, 0, 0, " << amount(v.cost) << " )";
-        DbStatement st(sql);
-        if (st.execute() != -1) return;
-        // Taken for a clash on the key until the last try, which is logged.
-        if (attempt == kNewKeyTries) {
-            logSqlError(st);
-            materialMessage = kFailedText;
-        }
-    }
+        return sql;
+    });
+    if (!stored) materialMessage = kFailedText;
 }
 
 // Rows on an invoice base or invoice are never changed here, and members change only
 // their own rows.
 void appendChangeableCondition(SqlBuilder& sql)
 {
-    sql << " AND InvoiceStatus = 0";
+    sql << changeableMaterialRows();
     if (!mayActForOthers()) sql << " AND UserName = " << text(currentUser.UserName);
 }
 
 // Runs an update or delete of one row; a row that is not there to change gets the refusal.
 void changeRow(const SqlBuilder& sql)
 {
-    DbStatement st(sql);
-    const int rc = st.execute();
-    if (rc == -1) {
-        logSqlError(st);
-        materialMessage = kFailedText;
-    } else if (rc == SQL_NO_DATA) {
-        materialMessage = kChangeRefusedText;
-    }
+    const int rc = runChange(sql);
+    if (rc == -1) materialMessage = kFailedText;
+    else if (rc == SQL_NO_DATA) materialMessage = kChangeRefusedText;
 }
 
 void updateRow(const MaterialValues& v)

@@ -18,9 +18,6 @@ constexpr std::string_view kReportTableBreak =
 // record does not carry.
 std::map<int, double> rowCosts;
 
-// Only free rows may be changed from these pages.
-bool rowIsChangeable(const ExtraRow& row) { return row.InvoiceStatus == 0; }
-
 void printNumber(PageOutput& out, double value) { printFormat(out, "%.2f", value); }
 
 void printLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", extraRowLineNo.value); }
@@ -50,12 +47,12 @@ void printCost(PageOutput& out, std::string_view)
 
 void printTdWidth(PageOutput& out, std::string_view)
 {
-    if (rowIsChangeable(*currentExtraRow)) out.write(" width=170");
+    if (isChangeableMaterialRow(*currentExtraRow)) out.write(" width=170");
 }
 
 void printEditLink(PageOutput& out, std::string_view)
 {
-    if (!rowIsChangeable(*currentExtraRow)) return;
+    if (!isChangeableMaterialRow(*currentExtraRow)) return;
     const int k = currentExtraRow->MKey;
     printFormat(out,
                 "<img name=\"editImg%d\" src=\"../images/gra_prick.gif\" width=9 height=9><a "
@@ -65,7 +62,7 @@ void printEditLink(PageOutput& out, std::string_view)
 
 void printDeleteLink(PageOutput& out, std::string_view)
 {
-    if (!rowIsChangeable(*currentExtraRow)) return;
+    if (!isChangeableMaterialRow(*currentExtraRow)) return;
     const int k = currentExtraRow->MKey;
     printFormat(out,
                 "&nbsp;/&nbsp;<a href=\"javascript:void(0)\" onclick=\"return removeArticle(%d,0)\">%s</a><img "
@@ -125,21 +122,12 @@ void loadRowCosts(const std::string& user)
     sql << "SELECT MKey, Cost FROM TIME_Extra WHERE ProjectID = " << num(materialProjectID)
         << " AND PhaseID = " << num(materialPhaseID) << " AND PartID = " << num(materialPartID);
     if (!user.empty()) sql << " AND UserName = " << text(user);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return;
-    }
-    int mkey = 0;
-    double cost = 0;
-    st.bindCol(1, mkey);
-    st.bindCol(2, cost);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        rowCosts[mkey] = cost;
-        cost = 0;
-    }
-    if (rc == -1) logSqlError(st);
+    struct RowCost {
+        int mkey = 0;
+        double cost = 0;
+    };
+    static constexpr Column<RowCost> kColumns[] = {{&RowCost::mkey}, {&RowCost::cost}};
+    for (const RowCost& row : readRows(sql, kColumns)) rowCosts[row.mkey] = row.cost;
 }
 
 } // namespace

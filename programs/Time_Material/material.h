@@ -11,7 +11,7 @@
 #include <string>
 
 // Field widths (buffer sizes: the end of text included).
-inline constexpr std::size_t kMaterialUserWidth = 15;   // a user name: at most 14 characters
+inline constexpr std::size_t kMaterialUserWidth = kUserNameWidth;  // a posted user name
 inline constexpr std::size_t kActionWidth = 50;
 inline constexpr std::size_t kPageFieldWidth = 50;      // Upper, Downer, Report
 inline constexpr std::size_t kOtherArticleWidth = 101;  // TIME_Extra.Article: 100 characters

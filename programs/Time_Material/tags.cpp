@@ -12,25 +12,6 @@ constexpr std::size_t kMaterialActivityNameWidth = 101;   // 100 characters
 constexpr std::size_t kCatalogueNameWidth = 151;    // 150 characters
 constexpr std::size_t kCatalogueUnitWidth = 21;     // 20 characters
 
-// A name lookup that finds no row is no SQL error: only a failed statement is logged.
-enum class Lookup { Found, Missing, Failed };
-
-Lookup lookupName(const SqlBuilder& sql, std::string& name, std::size_t width)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return Lookup::Failed;
-    }
-    st.bindCol(1, name, width);
-    const int rc = st.fetch();
-    if (rc == -1) {
-        logSqlError(st);
-        return Lookup::Failed;
-    }
-    return rc == 0 ? Lookup::Found : Lookup::Missing;
-}
-
 void printInt(PageOutput& out, int value) { printFormat(out, "%d", value); }
 
 void printProjectName(PageOutput& out, std::string_view) { PrintProjectName(out); }
@@ -122,25 +103,26 @@ void PrintProjectName(PageOutput& out)
 {
     SqlBuilder sql;
     sql << "SELECT Project_Title FROM QZ_Project WHERE ProjectID = " << num(materialProjectID);
-    std::string title;
-    if (lookupName(sql, title, kMaterialProjectTitleWidth) != Lookup::Found) {
+    // A name lookup that finds no row is no SQL error: only a failed statement is logged.
+    const std::optional<std::string> title = readText(sql, kMaterialProjectTitleWidth);
+    if (!title) {
         out.write("Error in PrintProjectName in Time_Material: please report error.");
         return;
     }
-    printHtmlText(title, out);
+    printHtmlText(*title, out);
 }
 
 void PrintPhaseName(PageOutput& out)
 {
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << " FROM TIME_Activity WHERE ActivityID = " << num(materialPhaseID);
-    std::string name;
-    if (lookupName(sql, name, kMaterialActivityNameWidth) != Lookup::Found) {
+    const std::optional<std::string> name = readText(sql, kMaterialActivityNameWidth);
+    if (!name) {
         out.write("Error in PrintPhaseName in Time_Material: please report error.");
         return;
     }
     printFormat(out, "<tr><td valign=\"top\">%s:</td><td><b>%s</b>&nbsp;</td></tr>\n",
-                getWord(kActivityText).c_str(), escapeHtmlText(name).c_str());
+                getWord(kActivityText).c_str(), escapeHtmlText(*name).c_str());
 }
 
 // The catalogue for the form's script: prod[i] = new Product(supplier, article, name, unit,
@@ -150,29 +132,23 @@ void printArticleArray(PageOutput& out)
     SqlBuilder sql;
     sql << "SELECT DelivID," << userLanguageIdent()
         << ",Unit,Art_Price,ArtID FROM QZ_ArticlesAndServices WHERE ArtID > 0 ORDER BY DelivID";
-    DbStatement st(sql);
-    int rc = st.execute();
-    if (rc != -1) {
-        int delivId = 0, artId = 0;
-        std::string name, unit;
+    struct Article {
+        int delivId = 0;
+        std::string name;
+        std::string unit;
         double price = 0;
-        st.bindCol(1, delivId);
-        st.bindCol(2, name, kCatalogueNameWidth);
-        st.bindCol(3, unit, kCatalogueUnitWidth);
-        st.bindCol(4, price);
-        st.bindCol(5, artId);
-        int index = 0;
-        while ((rc = st.fetch()) == 0) {
-            printFormat(out, "prod[%d] = new Product(%d,%d,\"%s\",\"%s\",%.2f)\n", index++, delivId, artId,
-                        escapeScriptString(name).c_str(), escapeScriptString(unit).c_str(), price);
-            delivId = artId = 0;
-            name.clear();
-            unit.clear();
-            price = 0;
-        }
-    }
-    if (rc == -1) {
-        logSqlError(st);
-        out.write("Error in printArticleArray: please report error.");
-    }
+        int artId = 0;
+    };
+    static constexpr Column<Article> kColumns[] = {{&Article::delivId},
+                                                   {&Article::name, kCatalogueNameWidth},
+                                                   {&Article::unit, kCatalogueUnitWidth},
+                                                   {&Article::price},
+                                                   {&Article::artId}};
+    std::vector<Article> articles;
+    const bool read = readRowsInto(articles, sql, kColumns);
+    int index = 0;
+    for (const Article& a : articles)
+        printFormat(out, "prod[%d] = new Product(%d,%d,\"%s\",\"%s\",%.2f)\n", index++, a.delivId, a.artId,
+                    escapeScriptString(a.name).c_str(), escapeScriptString(a.unit).c_str(), a.price);
+    if (!read) out.write("Error in printArticleArray: please report error.");
 }

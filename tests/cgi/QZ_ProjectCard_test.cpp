@@ -358,3 +358,41 @@ TEST_F(ProjectCard, PhasePricesTakeOnlyWholeIds)
 }
 
 } // namespace
+
+TEST_F(ProjectCard, AChangeThatFailsPartWayLeavesTheProjectAsItWas)
+{
+    // The parts refuse every change of their responsible, after the head, the leader's
+    // membership and the phases were already written.
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('lena', 'Lena', 'Lind', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('lena', 2, 1, '100');"
+             "CREATE FUNCTION t_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql;"
+             "CREATE TRIGGER t_refuse_parts BEFORE UPDATE ON QZ_Project_Phase_Part FOR EACH ROW EXECUTE FUNCTION t_refuse();");
+    const std::string tables[] = {"QZ_Project", "QZ_Project_Members", "QZ_Project_Phase", "QZ_Project_Phase_Part",
+                                  "QZ_Project_Phase_Members", "QZ_Project_Phase_Part_Members"};
+    auto snapshot = [&] {
+        std::string all;
+        for (const std::string& table : tables)
+            all += table + ":" + q("SELECT * FROM " + table + " t WHERE t.ProjectID = 1 ORDER BY t::text") + "\n";
+        return all;
+    };
+    const std::string before = snapshot();
+
+    FormFields change = newProject("Handed over");
+    for (auto& [name, value] : change) {
+        if (name == "ProjectID") value = "1";
+        if (name == "PLeader") value = "lena";
+    }
+    change.emplace_back("NewResponsibleAll", "1");
+    const std::string page = post("admin", change);
+    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_LastProjects"), "0");
+    EXPECT_NE(env_.sqlLog().find("refused"), std::string::npos);
+
+    // Without the trigger the same change is saved whole.
+    db_.exec("DROP TRIGGER t_refuse_parts ON QZ_Project_Phase_Part");
+    EXPECT_FALSE(contains(post("admin", change), kFailed));
+    EXPECT_EQ(q("SELECT ProjectLeader_UserName, Project_Title FROM QZ_Project WHERE ProjectID = 1"), "lena|Handed over");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase_Part WHERE ProjectID = 1 AND Responsible_UserName <> 'lena'"), "0");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Members WHERE ProjectID = 1 AND UserName = 'lena'"), "1");
+}

@@ -295,6 +295,14 @@ TEST_F(ProjectLoaders, ASumOfAProjectMissingFromTheListStopsTheSums)
     EXPECT_NE(log.find("SUM(b.PlannedTime)"), std::string::npos) << "the sum statement";
 }
 
+TEST_F(ProjectLoaders, PlanSavedTimeReadsBackPast32Bits)
+{
+    db_.exec("UPDATE QZ_Project SET PlanSavedTime = 3000000000 WHERE ProjectID = 10");
+    ProjectInfoList list = getProjectInfo(10, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].PlanSavedTime, 3000000000);
+}
+
 TEST_F(ProjectLoaders, ADescriptionComesWhole)
 {
     db_.exec("UPDATE QZ_Project SET Description = repeat('abcdefghij', 1000) WHERE ProjectID = 10;"

@@ -16,6 +16,11 @@
 namespace testsupport {
 
 using FormFields = std::vector<std::pair<std::string, std::string>>;
+
+// Where post() and postRaw() say a request was sent and came from: the same origin, as a
+// post of this application's own pages.
+inline constexpr const char* kTestHost = "localhost:8080";
+inline constexpr const char* kTestOrigin = "http://localhost:8080";
 using EnvVars = std::vector<std::pair<std::string, std::string>>;
 
 class ProgramEnv {
@@ -32,6 +37,7 @@ public:
 
     CgiResult get(const std::string& program, const std::string& query, const std::string& cookie = "",
                   const EnvVars& extraEnv = {}) const;
+    // Posts carry HTTP_HOST kTestHost and HTTP_ORIGIN kTestOrigin unless extraEnv names them.
     CgiResult post(const std::string& program, const FormFields& fields, const std::string& cookie = "",
                    const EnvVars& extraEnv = {}) const;
     // A POST with a body of the caller's own (content type given).

@@ -114,3 +114,12 @@ TEST(Dialect, ContainsConditionRefusesAColumnThatIsNoName)
 }
 
 } // namespace
+
+TEST(Dialect, KeyLockOnlyWherePostgreSQLSerialisesTheTakers)
+{
+    const std::optional<SqlPiece> lock = sqlTransactionLock("PostgreSQL", -42);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->sql(), "SELECT pg_advisory_xact_lock(-42)");
+    for (const char* other : {"ACCESS", "Oracle", "Microsoft SQL Server", "MySQL"})
+        EXPECT_FALSE(sqlTransactionLock(other, 1)) << other;
+}

@@ -10,6 +10,9 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -148,3 +151,33 @@ TEST(SqlBuilder, FirstRefusalIsKept)
 }
 
 } // namespace
+
+// The literal's constructor runs at compile time only, so whatever a program computes at
+// run time cannot become SQL text. A const array that is not constexpr does not compile
+// either (its bytes cannot be read constantly): tests/compile/ holds that case.
+namespace literal_checks {
+constexpr char constexprArray[] = "SELECT 1";
+static_assert(std::is_constructible_v<SqlLiteral, const char (&)[9]>, "a string literal is a literal");
+static_assert(!std::is_constructible_v<SqlLiteral, std::string>, "a std::string is refused");
+static_assert(!std::is_constructible_v<SqlLiteral, std::string_view>, "a string_view is refused");
+static_assert(!std::is_constructible_v<SqlLiteral, const char*>, "a const char* is refused");
+static_assert(!std::is_constructible_v<SqlLiteral, char*>, "a char* is refused");
+static_assert(!std::is_constructible_v<SqlLiteral, char (&)[9]>, "a mutable array is refused");
+static_assert(!std::is_convertible_v<char (&)[9], SqlLiteral>, "a mutable array does not convert");
+template <class T>
+concept Appendable = requires(SqlBuilder sql, T value) { sql << value; };
+static_assert(Appendable<const char (&)[9]>, "a literal can be appended");
+static_assert(!Appendable<char (&)[9]>, "a mutable array cannot be appended");
+static_assert(!Appendable<std::string>, "a std::string cannot be appended");
+static_assert(!Appendable<const char*>, "a pointer cannot be appended");
+static_assert(SqlLiteral(constexprArray).text.size() == 8, "a constexpr array is read whole");
+} // namespace literal_checks
+
+TEST(SqlBuilder, LiteralsKeepTheirWholeText)
+{
+    constexpr SqlLiteral literal("SELECT 'a' FROM t");
+    static_assert(literal.text == "SELECT 'a' FROM t");
+    SqlBuilder sql;
+    sql << "SELECT " << literal_checks::constexprArray;
+    EXPECT_EQ(sql.str(), "SELECT SELECT 1");
+}

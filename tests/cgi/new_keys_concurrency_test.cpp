@@ -1,0 +1,163 @@
+// Parallel posts of new rows, as many browsers send them at once, for every program that
+// takes a new key as the largest plus one: each post is stored once, no key twice, no post
+// lost, and no clash reaches the SQL error log as a failure.
+#include "pageenv.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::CgiResult;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+class NewKeysInParallel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    // Sends `count` posts at once, post i with the fields of fields(i), each from its own
+    // signed-in session of `user`.
+    void postAtOnce(const std::string& program, const std::string& user, int count,
+                    const std::function<FormFields(int)>& fields)
+    {
+        std::vector<std::string> cookies;
+        for (int i = 0; i < count; ++i) cookies.push_back(env_.signIn(user));
+        std::vector<CgiResult> results(static_cast<std::size_t>(count));
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&, i] {
+                results[static_cast<std::size_t>(i)] =
+                    env_.post(program, fields(i), cookies[static_cast<std::size_t>(i)]);
+            });
+        for (std::thread& t : threads) t.join();
+        for (const CgiResult& r : results) EXPECT_EQ(r.exitCode, 0) << r.err;
+    }
+
+    // Each of the `count` marks "<prefix><i>" stands exactly once in `column` of `table`
+    // (under `condition`), and the keys in `key` are all different.
+    void expectEachOnce(const std::string& table, const std::string& column, const std::string& key,
+                        const std::string& condition, const std::string& prefix, int count)
+    {
+        const std::vector<std::string> marks =
+            lines(db_.query("SELECT " + column + " FROM " + table + " WHERE " + condition + " ORDER BY " + column));
+        std::multiset<std::string> expected;
+        for (int i = 0; i < count; ++i) expected.insert(prefix + std::to_string(i));
+        EXPECT_EQ(std::multiset<std::string>(marks.begin(), marks.end()), expected) << table;
+        const std::vector<std::string> keys =
+            lines(db_.query("SELECT " + key + " FROM " + table + " WHERE " + condition));
+        EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << table << ": a key twice";
+        EXPECT_EQ(env_.sqlLog(), "") << "a clash was logged as a failure";
+    }
+
+    // A registration on member's day of the demo project, its part 2 and activity 1.
+    static FormFields timeRow(int i)
+    {
+        return {{"Action", "Insert"}, {"RegDate", "2025-03-10"}, {"ProjectID", "1"}, {"PhaseID", "1"},
+                {"PartID", "2"},      {"TimeType", "1"},          {"Hours", "0"},     {"Minutes", "15"},
+                {"Comments", "post " + std::to_string(i)}};
+    }
+
+    void timeRowsOnOneDay(int count)
+    {
+        postAtOnce("Time_Entry", "member", count, timeRow);
+        expectEachOnce("TIME_TimeTable", "Comments", "DayPos", "UserName = 'member' AND RegDate = '2025-03-10'",
+                       "post ", count);
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+} // namespace
+
+TEST_F(NewKeysInParallel, TimeRowsOnOneUsersDay)
+{
+    timeRowsOnOneDay(16);
+}
+
+TEST_F(NewKeysInParallel, TwentyTimeRowsOnOneDayAreAllStored)
+{
+    timeRowsOnOneDay(20);
+}
+
+TEST_F(NewKeysInParallel, SixtyFourTimeRowsOnOneDayAreAllStored)
+{
+    timeRowsOnOneDay(64);
+    // The day is numbered without gaps: the positions are 1 to 64.
+    EXPECT_EQ(db_.query("SELECT MIN(DayPos) || '-' || MAX(DayPos) FROM TIME_TimeTable WHERE UserName = 'member'"
+                        " AND RegDate = '2025-03-10'"),
+              "1-64");
+}
+
+TEST_F(NewKeysInParallel, MaterialRowsOnOnePlace)
+{
+    postAtOnce("Time_Material", "member", 16, [](int i) {
+        return FormFields{{"Downer", "1"},      {"ProjectID", "1"},     {"PhaseID", "1"},
+                          {"PartID", "1"},      {"Action", "SaveRow"},  {"MKey", "-1"},
+                          {"Article", "0"},     {"Deliverer", "0"},     {"Quantity", "1"},
+                          {"Price", "2"},       {"RegDate", "2025-03-04"},
+                          {"OtherArticle", "item " + std::to_string(i)}};
+    });
+    expectEachOnce("TIME_Extra", "Article", "MKey", "UserName = 'member'", "item ", 16);
+}
+
+TEST_F(NewKeysInParallel, NewProjects)
+{
+    const std::string before = db_.query("SELECT COUNT(*) FROM QZ_Project");
+    postAtOnce("QZ_ProjectCard", "leader", 16, [](int i) {
+        return FormFields{{"Action", "saveProject"}, {"ProjectID", "0"},         {"Project_Title", "shop " + std::to_string(i)},
+                          {"PLeader", "leader"},     {"StartDate", "2025-01-01"}, {"ReadyDate", "2025-12-31"},
+                          {"Status", "1"},           {"ProjectType", "1"},       {"Customer", "1"},
+                          {"ResultUnit", "100"},     {"CostType", "4"},          {"PriceType", "5"},
+                          {"DescLang", "SE"},        {"PMember", "member"}};
+    });
+    expectEachOnce("QZ_Project", "Project_Title", "ProjectID", "Project_Title LIKE 'shop %'", "shop ", 16);
+    // Each project got its own structure and members, none another's.
+    EXPECT_EQ(db_.query("SELECT COUNT(*) FROM QZ_Project_Members m, QZ_Project p WHERE m.ProjectID = p.ProjectID"
+                        " AND p.Project_Title LIKE 'shop %' AND m.UserName = 'member'"),
+              "16");
+    EXPECT_EQ(db_.query("SELECT COUNT(DISTINCT ProjectID) FROM QZ_Project_Phase_Part_Members WHERE ProjectID IN"
+                        " (SELECT ProjectID FROM QZ_Project WHERE Project_Title LIKE 'shop %')"),
+              "16");
+}
+
+TEST_F(NewKeysInParallel, StructureStoreRecords)
+{
+    const std::string page = "QZ_StructureStore.exe?Page=Types";
+    postAtOnce("QZ_StructureStore", "admin", 16, [&](int i) {
+        return FormFields{{"Source", "QZ_Admin_Phases"}, {"PhaseID", "0"},  {"ProjectType", "0"},
+                          {"PhaseName", "phase " + std::to_string(i)}, {"TargetLocation", page}};
+    });
+    expectEachOnce("QZ_Phase", "UK", "PhaseID", "UK LIKE 'phase %'", "phase ", 16);
+
+    postAtOnce("QZ_StructureStore", "admin", 16, [&](int i) {
+        return FormFields{{"Source", "QZ_Admin_Parts"}, {"PhaseID", "1"}, {"PartID", "0"},
+                          {"PartName", "part " + std::to_string(i)}, {"TargetLocation", page}};
+    });
+    expectEachOnce("QZ_Part", "UK", "PartID", "UK LIKE 'part %'", "part ", 16);
+
+    postAtOnce("QZ_StructureStore", "admin", 16, [&](int i) {
+        return FormFields{{"Source", "QZ_Admin_ProjectTypes"}, {"ProjectTypeID", "0"},
+                          {"ProjectTypeName", "type " + std::to_string(i)}, {"TargetLocation", page}};
+    });
+    expectEachOnce("QZ_Project_Type", "UK", "TypeID", "UK LIKE 'type %'", "type ", 16);
+}

@@ -1,0 +1,189 @@
+// The statement helpers against the real database: what they read, what they log, and how
+// a new key is taken when a concurrent request took the same one.
+#include "statements.h"
+
+#include "page_services_db.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+class Statements : public PageServicesDb {
+protected:
+    void SetUp() override
+    {
+        PageServicesDb::SetUp();
+        if (IsSkipped()) return;
+        db_.exec("DROP TABLE IF EXISTS t_keys; DROP SEQUENCE IF EXISTS t_keys_seq;"
+                 "CREATE TABLE t_keys (k integer PRIMARY KEY, name varchar(20), stamp timestamp, amount float);"
+                 "INSERT INTO t_keys VALUES (1, 'one', '2024-02-29 13:45:00', 1.5), (2, NULL, NULL, NULL),"
+                 " (3, 'a name longer than 9', NULL, 3);");
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped()) db_.exec("DROP TABLE IF EXISTS t_keys; DROP SEQUENCE IF EXISTS t_keys_seq;");
+        PageServicesDb::TearDown();
+    }
+
+    std::string keys() { return db_.query("SELECT string_agg(k::text, ',' ORDER BY k) FROM t_keys"); }
+};
+
+struct KeyRow {
+    int k = -1;
+    std::string name = "unset";
+    std::tm stamp{};
+    double amount = -1;
+};
+constexpr std::size_t kNameWidth = 10;  // at most 9 characters
+constexpr Column<KeyRow> kKeyColumns[] = {
+    {&KeyRow::k}, {&KeyRow::name, kNameWidth}, {&KeyRow::stamp}, {&KeyRow::amount}};
+
+} // namespace
+
+TEST_F(Statements, RowsAreReadByTheirColumnTable)
+{
+    const std::vector<KeyRow> rows = readRows(SqlLiteral("SELECT k, name, stamp, amount FROM t_keys ORDER BY k"), kKeyColumns);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "one");
+    EXPECT_EQ(rows[0].stamp.tm_year + 1900, 2024);
+    EXPECT_EQ(rows[0].stamp.tm_mon + 1, 2);
+    EXPECT_EQ(rows[0].stamp.tm_mday, 29);
+    EXPECT_EQ(rows[0].stamp.tm_hour, 13);
+    EXPECT_EQ(rows[0].amount, 1.5);
+    // NULL columns leave the members as a new record has them, dates zero-filled.
+    EXPECT_EQ(rows[1].k, 2);
+    EXPECT_EQ(rows[1].name, "unset");
+    EXPECT_EQ(rows[1].stamp.tm_year, 0);
+    EXPECT_EQ(rows[1].amount, -1);
+    // A text is cut at width - 1 characters.
+    EXPECT_EQ(rows[2].name, "a name lo");
+    EXPECT_EQ(sqlLog(), "");
+}
+
+TEST_F(Statements, ReadRowKeepsTheRecordUnlessARowWasRead)
+{
+    KeyRow row;
+    row.name = "kept";
+    row.amount = 7;
+    EXPECT_EQ(readRow(SqlLiteral("SELECT k, name, stamp, amount FROM t_keys WHERE k = 2"), kKeyColumns, row), 0);
+    EXPECT_EQ(row.k, 2);
+    EXPECT_EQ(row.name, "kept") << "a NULL column leaves the member as it was";
+    EXPECT_EQ(row.amount, 7);
+    EXPECT_EQ(readRow(SqlLiteral("SELECT k, name, stamp, amount FROM t_keys WHERE k = 99"), kKeyColumns, row), 100);
+    EXPECT_EQ(row.k, 2);
+    EXPECT_EQ(readRow(SqlLiteral("SELECT k, nothing FROM t_keys"), kKeyColumns, row), -1);
+    EXPECT_EQ(row.k, 2);
+}
+
+TEST_F(Statements, SingleValuesAndChanges)
+{
+    EXPECT_EQ(readInt(SqlLiteral("SELECT MAX(k) FROM t_keys")), 3);
+    EXPECT_EQ(readInt(SqlLiteral("SELECT MAX(k) FROM t_keys WHERE k > 5")), 0) << "no rows: a NULL reads as 0";
+    EXPECT_EQ(readInt(SqlLiteral("SELECT k FROM t_keys WHERE k > 5")), std::nullopt);
+    EXPECT_EQ(readText(SqlLiteral("SELECT name FROM t_keys WHERE k = 3"), kNameWidth), "a name lo");
+    EXPECT_EQ(readText(SqlLiteral("SELECT name FROM t_keys WHERE k = 2"), kNameWidth), "");
+    EXPECT_TRUE(rowExists(SqlLiteral("SELECT 1 FROM t_keys WHERE k = 1")));
+    EXPECT_FALSE(rowExists(SqlLiteral("SELECT 1 FROM t_keys WHERE k = 9")));
+    EXPECT_EQ(runChange(SqlLiteral("UPDATE t_keys SET name = 'x' WHERE k = 1")), 0);
+    EXPECT_EQ(runChange(SqlLiteral("UPDATE t_keys SET name = 'x' WHERE k = 9")), 100);
+    EXPECT_EQ(runChangeUnlessClash(SqlLiteral("INSERT INTO t_keys (k) VALUES (1)")), kChangeClashed);
+    EXPECT_EQ(sqlLog(), "") << "no row and a clash are no failures";
+}
+
+TEST_F(Statements, AFailureIsLoggedWithTheCallersFileAndLine)
+{
+    const int line = __LINE__ + 1;
+    EXPECT_EQ(readInt(SqlLiteral("SELECT nothing FROM t_keys")), std::nullopt);
+    EXPECT_FALSE(rowExists(SqlLiteral("SELECT nothing FROM t_keys")));
+    EXPECT_EQ(runChange(SqlLiteral("INSERT INTO t_keys (k) VALUES (1)")), -1);
+    const std::string log = sqlLog();
+    EXPECT_NE(log.find("statements_test.cpp  line:" + std::to_string(line)), std::string::npos) << log;
+    EXPECT_NE(log.find("statements_test.cpp  line:" + std::to_string(line + 1)), std::string::npos) << log;
+    EXPECT_NE(log.find("23505"), std::string::npos) << "a clash that runChange meets is a failure";
+}
+
+TEST_F(Statements, ANewKeyIsTheLargestPlusOne)
+{
+    const NextKey key{SqlBuilder("SELECT MAX(k) FROM t_keys"), "t_keys"};
+    const std::optional<int> k = insertWithNextKey(key, [](int next) {
+        SqlBuilder sql;
+        sql << "INSERT INTO t_keys (k, name) VALUES (" << num(next) << ", 'new')";
+        return sql;
+    });
+    EXPECT_EQ(k, 4);
+    EXPECT_EQ(keys(), "1,2,3,4");
+}
+
+TEST_F(Statements, AClashReadsTheNextKeyAndIsNotLogged)
+{
+    // A reader of the largest key that lags behind, as one that ran before a concurrent
+    // insert committed: it offers 2, then 3, then 4.
+    db_.exec("CREATE SEQUENCE t_keys_seq START 1");
+    const NextKey key{SqlBuilder("SELECT nextval('t_keys_seq')"), "t_keys"};
+    std::vector<int> tried;
+    const std::optional<int> k = insertWithNextKey(key, [&](int next) {
+        tried.push_back(next);
+        SqlBuilder sql;
+        sql << "INSERT INTO t_keys (k) VALUES (" << num(next) << ")";
+        return sql;
+    });
+    EXPECT_EQ(k, 4);
+    EXPECT_EQ(tried, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(keys(), "1,2,3,4");
+    EXPECT_EQ(sqlLog(), "");
+}
+
+TEST_F(Statements, ClashesAreTriedABoundedNumberOfTimesThenLogged)
+{
+    const NextKey key{SqlBuilder("SELECT 0"), "t_keys"};
+    int tries = 0;
+    const std::optional<int> k = insertWithNextKey(key, [&](int next) {
+        ++tries;
+        SqlBuilder sql;
+        sql << "INSERT INTO t_keys (k) VALUES (" << num(next) << ")";
+        return sql;
+    });
+    EXPECT_EQ(k, std::nullopt);
+    EXPECT_EQ(tries, kNextKeyTries);
+    EXPECT_NE(sqlLog().find("23505"), std::string::npos);
+    EXPECT_EQ(keys(), "1,2,3");
+}
+
+TEST_F(Statements, AnyOtherFailureIsLoggedAtOnceAndRollsTheCallersWorkBack)
+{
+    int tries = 0;
+    const int rc = inTransaction<int>(0, -1, [&] {
+        runChange(SqlLiteral("UPDATE t_keys SET name = 'changed' WHERE k = 1"));
+        const NextKey key{SqlBuilder("SELECT MAX(k) FROM t_keys"), "t_keys"};
+        const std::optional<int> k = insertWithNextKey(key, [&](int next) {
+            ++tries;
+            SqlBuilder sql;
+            sql << "INSERT INTO t_keys (k, nothing) VALUES (" << num(next) << ", 1)";
+            return sql;
+        });
+        return k ? 0 : 2;
+    });
+    EXPECT_EQ(rc, 2);
+    EXPECT_EQ(tries, 1);
+    EXPECT_NE(sqlLog().find("statements_test.cpp"), std::string::npos);
+    EXPECT_EQ(db_.query("SELECT name FROM t_keys WHERE k = 1"), "one");
+    EXPECT_EQ(keys(), "1,2,3");
+}
+
+TEST_F(Statements, AKeyTakenInsideTheCallersTransactionStandsOrFallsWithIt)
+{
+    {
+        DbTransaction outer;
+        const NextKey key{SqlBuilder("SELECT MAX(k) FROM t_keys"), "t_keys"};
+        EXPECT_EQ(insertWithNextKey(key, [](int next) {
+                      SqlBuilder sql;
+                      sql << "INSERT INTO t_keys (k) VALUES (" << num(next) << ")";
+                      return sql;
+                  }),
+                  4);
+        EXPECT_EQ(keys(), "1,2,3") << "not committed before the caller commits";
+    }
+    EXPECT_EQ(keys(), "1,2,3");
+}
