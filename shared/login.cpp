@@ -274,21 +274,3 @@ int checkLogin(UserContext& user)
     detectBrowser();
     return 1;
 }
-
-bool mayActForOthers() { return currentUser.User_Role == 1 || currentUser.User_Role == 2; }
-
-bool isActiveUser(std::string_view userName)
-{
-    SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName)
-        << " AND Active_Status = 1";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
-}

@@ -20,6 +20,26 @@ constexpr std::array<const char*, 6> kPricePages{{
     "Price_Activity.htm",  // 5 activity rates: kept in the activity register
 }};
 
+// A price page lists each of the project's phases (or parts) once: posted lists count only
+// that far, however long they are.
+std::size_t projectRowCount(std::string_view table)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM " << ident(table, {"QZ_Project_Phase", "QZ_Project_Phase_Part"})
+        << " WHERE ProjectID = " << num(cardProjectID);
+    DbStatement st(sql);
+    int count = 0;
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return 0;
+    }
+    st.bindCol(1, count);
+    if (st.fetch() == -1) logSqlError(st);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool isPriceType(int type) { return type >= 0 && type < static_cast<int>(kPricePages.size()); }
+
 bool run(const SqlBuilder& sql)
 {
     DbStatement st(sql);
@@ -41,26 +61,27 @@ std::size_t commonLength(std::initializer_list<const std::vector<std::string>*> 
 
 } // namespace
 
-void showPricePage()
+std::string loadPricePage()
 {
     ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
-    if (found.empty()) {
-        projectCardTemplate("wrong.htm");
-        return;
-    }
+    if (found.empty()) return "wrong.htm";
     cardProject = std::move(found.front());
     getFormInt("PriceType", cardPriceType, 0);
     getFormString("PriceName", cardPriceName, kPriceNameWidth);
-    if (cardPriceType >= 0 && cardPriceType < static_cast<int>(kPricePages.size()))
-        projectCardTemplate(kPricePages[static_cast<std::size_t>(cardPriceType)]);
-    cardProject = ProjectInfo{};
+    if (!isPriceType(cardPriceType)) return "wrong.htm";
+    return kPricePages[static_cast<std::size_t>(cardPriceType)];
 }
 
+// Prices are saved only by those who may change the project; the page shows the result.
 void saveProjectPrices()
 {
+    if (!mayChangeProject(cardProjectID)) {
+        refuseRequest();
+        return;
+    }
     int type = 0;
     getFormInt("PriceType", type, 0);
-    bool saved = true;
+    bool saved = isPriceType(type);
     switch (type) {
     case 0: {
         double contract = 0;
@@ -91,7 +112,6 @@ void saveProjectPrices()
     default: break;  // user and activity rates live in their own registers
     }
     if (!saved) pageMessage = getWord(kTextFailed);
-    showPricePage();
 }
 
 int savePhasePrices()
@@ -100,7 +120,8 @@ int savePhasePrices()
     getFormStrings("PhaseID", phases);
     getFormStrings("PricePerHour", rates);
     int failures = 0;
-    for (std::size_t i = 0; i < commonLength({&phases, &rates}); ++i) {
+    const std::size_t count = std::min(commonLength({&phases, &rates}), projectRowCount("QZ_Project_Phase"));
+    for (std::size_t i = 0; i < count; ++i) {
         const std::optional<int> phase = parseIdEntry(phases[i]);
         const std::optional<double> rate = parseAmountEntry(rates[i]);
         if (!phase || !rate) continue;
@@ -119,7 +140,9 @@ int savePartPrices()
     getFormStrings("PhaseID", phases);
     getFormStrings("PricePerHour", rates);
     int failures = 0;
-    for (std::size_t i = 0; i < commonLength({&parts, &phases, &rates}); ++i) {
+    const std::size_t count =
+        std::min(commonLength({&parts, &phases, &rates}), projectRowCount("QZ_Project_Phase_Part"));
+    for (std::size_t i = 0; i < count; ++i) {
         const std::optional<int> part = parseIdEntry(parts[i]);
         const std::optional<int> phase = parseIdEntry(phases[i]);
         const std::optional<double> rate = parseAmountEntry(rates[i]);

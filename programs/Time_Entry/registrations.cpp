@@ -236,6 +236,8 @@ Outcome runInTransaction(Steps steps)
     return Outcome::Failed;
 }
 
+} // namespace
+
 void deleteTimeRow()
 {
     std::optional<OldRow> old = readOldRow();
@@ -286,13 +288,4 @@ void updateTimeRow()
     }
     rememberLastProject(row->projectId);
     markProjectStarted(row->projectId);
-}
-
-} // namespace
-
-void runTimeAction(const std::string& action)
-{
-    if (action == "Delete") deleteTimeRow();
-    else if (action == "Update") updateTimeRow();
-    else if (action == "Insert") insertTimeRow();
 }

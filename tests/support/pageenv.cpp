@@ -111,11 +111,14 @@ CgiResult ProgramEnv::post(const std::string& program, const FormFields& fields,
 CgiResult ProgramEnv::postRaw(const std::string& program, const std::string& contentType, const std::string& body,
                               const std::string& cookie, const EnvVars& extraEnv) const
 {
-    return run(program,
-               {{"REQUEST_METHOD", "POST"},
-                {"CONTENT_TYPE", contentType},
-                {"CONTENT_LENGTH", std::to_string(body.size())}},
-               body, cookie, extraEnv);
+    EnvVars env = {{"REQUEST_METHOD", "POST"}, {"CONTENT_TYPE", contentType}, {"CONTENT_LENGTH", std::to_string(body.size())}};
+    for (auto& header : sameOriginHeaders()) env.push_back(std::move(header));
+    return run(program, env, body, cookie, extraEnv);
+}
+
+EnvVars sameOriginHeaders()
+{
+    return {{"HTTP_HOST", "localhost:8080"}, {"HTTP_ORIGIN", "http://localhost:8080"}};
 }
 
 } // namespace testsupport
