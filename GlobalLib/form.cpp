@@ -57,6 +57,16 @@ void freeFormEntries()
     formCursor = FormCursor{};
 }
 
+bool addFormEntry(FormEntry entry)
+{
+    if (formEntries.size() >= kMaxFormFields) {
+        freeFormEntries();
+        return false;
+    }
+    formEntries.push_back(std::move(entry));
+    return true;
+}
+
 int urlDecode(std::string& target, std::string_view text)
 {
     try {
@@ -97,7 +107,7 @@ int parseUrlEncoded(std::string_view data)
             FormEntry entry;
             if (urlDecode(entry.name, data.substr(pos, eq - pos)) != 0) return 1;
             if (urlDecode(entry.value, data.substr(eq + 1, valueEnd - eq - 1)) != 0) return 1;
-            formEntries.push_back(std::move(entry));
+            if (!addFormEntry(std::move(entry))) return 0;
             if (amp == std::string_view::npos) return 0;
             pos = amp + 1;
         }

@@ -12,6 +12,13 @@
 
 // A request body above this many bytes is refused unread: the page runs with no fields.
 inline constexpr int kMaxContentLength = 64 * 1024 * 1024;
+// A request with more fields than this is refused: the page runs with no fields. The
+// largest forms grow with the data: the project head sends one field per chosen member
+// (about 220 fields for the 200 users of the large benchmark company), a project type's
+// order form and a part price page three per part. The limit leaves room for a type or
+// project of some 3,000 parts, far above any real one, while a post of tens of thousands
+// of ids never reaches a handler.
+inline constexpr std::size_t kMaxFormFields = 10000;
 
 // Result of every form accessor.
 enum FormResult : int {
@@ -59,7 +66,12 @@ void useUserImportLayer();
 // Empties the list (and resets the search cursor).
 void freeFormEntries();
 
-// Appends the pairs of urlencoded data to the list. 0, or 1 when memory runs out.
+// Appends one field of the request. When the request already holds kMaxFormFields fields
+// the list is emptied instead and the result is false: the parser stops there.
+bool addFormEntry(FormEntry entry);
+
+// Appends the pairs of urlencoded data to the list (none at all when they are more than
+// kMaxFormFields). 0, or 1 when memory runs out.
 int parseUrlEncoded(std::string_view data);
 
 // Decodes "+" and "%hh" escapes. A non-hex digit counts as 0; an escape cut short by the

@@ -113,7 +113,8 @@ public:
                 finishAtEnd();
                 return 0;
             }
-            if (!step(c)) return 2;
+            // Too many fields: the request is refused, not malformed; the page runs without.
+            if (!step(c)) return tooManyFields_ ? 0 : 2;
         }
     }
 
@@ -241,7 +242,10 @@ private:
             e.value = cutAtNul(part_.fileName);
             e.uploadStatus = UploadNoFile; // until its data begins
         }
-        formEntries.push_back(std::move(e));
+        if (!addFormEntry(std::move(e))) {
+            tooManyFields_ = true;
+            return false;
+        }
         entryIndex_ = formEntries.size() - 1;
         state_ = State::headerLines;
         return true;
@@ -324,6 +328,7 @@ private:
     bool keepingFile_ = false;
     std::string fileData_;
     std::size_t lastCr_ = 0;
+    bool tooManyFields_ = false;
 };
 
 int parseWith(std::FILE* in, std::string_view text, int contentLength)

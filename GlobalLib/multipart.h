@@ -43,8 +43,8 @@ extern UploadSettings uploadSettings;
 void loadUploadSettings(const std::string& file = "CgiUpload.ini");
 
 // Parses `contentLength` bytes of multipart data from standard input into formEntries.
-// 0 success (also for a content length of 0, negative or above kMaxContentLength: no
-// fields), 1 out of memory, 2 malformed or cut short.
+// 0 success (also for a content length of 0, negative or above kMaxContentLength, or more
+// than kMaxFormFields parts: no fields), 1 out of memory, 2 malformed or cut short.
 int parseMultipart(int contentLength);
 // The same parser on another stream, or on a body held in memory.
 int parseMultipartInput(std::FILE* in, int contentLength);

@@ -12,6 +12,7 @@
 // the runtime supply neither, so both are weak references here (null when absent).
 extern int pageMain() __attribute__((weak));
 extern void setupRuntime() __attribute__((weak));
+extern int commandLineMain(int argc, char** argv) __attribute__((weak));
 
 CgiEnvironment cgiEnv;
 
@@ -129,8 +130,11 @@ int parseQueryString()
     return parseUrlEncoded(q.substr(0, static_cast<std::size_t>(std::max(cgiEnv.contentLength, 0))));
 }
 
-int runRequest(int, char**)
+int runRequest(int argc, char** argv)
 {
+    // Run by hand with arguments, not by a web server (which always sets GATEWAY_INTERFACE
+    // and may pass a query as arguments): the command line is the program's to answer.
+    if (argc > 1 && commandLineMain && !std::getenv("GATEWAY_INTERFACE")) return commandLineMain(argc, argv);
     if (setupRuntime) setupRuntime();
     readCgiEnvironment();
     if (runtimeOptions.userImportLayer) cgiEnv.httpAcceptLanguage.clear();

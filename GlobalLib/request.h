@@ -39,6 +39,10 @@ int pageMain();
 // useUserImportLayer) defines this; the process entry calls it before reading the request.
 void setupRuntime();
 
+// Optional: the answer to a command line when the program is run by hand (arguments, and
+// no GATEWAY_INTERFACE in the environment); the page services define it (routes.h).
+int commandLineMain(int argc, char** argv);
+
 // The road of one request: environment, upload settings, form data, pageMain, release.
 // A form that cannot be read ends the process with -1 and no output at all.
 int runRequest(int argc, char** argv);

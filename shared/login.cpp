@@ -261,12 +261,3 @@ int checkLogin(UserContext& user)
     detectBrowser();
     return 1;
 }
-
-bool mayActForOthers() { return currentUser.User_Role == 1 || currentUser.User_Role == 2; }
-
-bool isActiveUser(std::string_view userName)
-{
-    SqlBuilder sql;
-    sql << "SELECT 1 FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName) << " AND Active_Status = 1";
-    return rowExists(sql);
-}

@@ -103,13 +103,6 @@ const std::string& userLanguageColumn();
 // may name a column. Runs one statement.
 bool isLanguageColumn(std::string_view code);
 
-// Administrators and project leaders may register time and material for other users.
-bool mayActForOthers();
-
-// True when a user of that name exists (VOR_Users and QZ_Users) and is active. Runs one
-// statement; a failed one is logged and counts as not active.
-bool isActiveUser(std::string_view userName);
-
 // The user's language column for SQL, with an optional fixed suffix ("_Description",
 // "Phase_Description"): ident(<code><suffix>). Invalid when there is no valid code.
 SqlPiece userLanguageIdent(std::string_view suffix = {});

@@ -4,6 +4,8 @@
 #include "escape.h"
 #include "login.h"
 #include "statements.h"
+#include "rights.h"
+#include "sqllog.h"
 
 #include <cctype>
 #include <string>
@@ -169,7 +171,7 @@ void printResultUnitOptions(std::string_view chosenCode, int cutLength, int ownO
 {
     SqlBuilder sql;
     sql << "SELECT ResultUnit, " << userLanguageIdent() << " FROM QZ_ResultUnit";
-    if (ownOnly && currentUser.User_Role != 1) sql << " WHERE ResultUnit = " << text(currentUser.ResultUnit);
+    if (ownOnly && !mayAdminister()) sql << " WHERE ResultUnit = " << text(currentUser.ResultUnit);
     printCodeOptions(sql, kOptionResultUnitWidth, kOptionShortNameWidth, chosenCode, cutLength, out);
 }
 
@@ -215,7 +217,7 @@ void printUserGroupOptions(int chosenId, int cutLength, int ownOnly, PageOutput&
 {
     SqlBuilder sql;
     sql << "SELECT UserGroupID, " << userLanguageIdent() << " FROM QZ_UserGroups";
-    if (ownOnly && currentUser.User_Role != 1) sql << " WHERE UserGroupID = " << num(currentUser.UserGroupID);
+    if (ownOnly && !mayAdminister()) sql << " WHERE UserGroupID = " << num(currentUser.UserGroupID);
     printIdOptions(sql, kOptionNameWidth, chosenId, cutLength, LineStyle::BlankBeforeMark, out);
 }
 
@@ -255,7 +257,7 @@ void printReportOptions(std::string_view tableName, int chosenId, int cutLength,
     SqlBuilder sql;
     sql << "SELECT ReportID, ReportTitle, ReportOwner FROM " << ident(tableName, {"QZ_MonthSheet"})
         << " WHERE ReportCode = 2 OR ReportOwner = " << text(currentUser.UserName);
-    if (currentUser.User_Role != 3) sql << " OR ReportCode = 1";
+    if (mayReport()) sql << " OR ReportCode = 1";
     sql << " ORDER BY ReportTitle";
 
     static constexpr Column<Report> kColumns[] = {
@@ -292,8 +294,9 @@ void printProjectStatusOptions(int chosenId, int cutLength, PageOutput& out)
 void printLeaderOptions(std::string_view chosenUser, int cutLength, int ownOnly, PageOutput& out)
 {
     SqlBuilder sql;
-    sql << "SELECT UserName, User_FName, User_LName FROM vw_VOR_QZ_Users WHERE User_Role < 3 AND Active_Status > 0";
-    if (ownOnly && currentUser.User_Role != 1) sql << " AND UserName = " << text(currentUser.UserName);
+    sql << "SELECT UserName, User_FName, User_LName FROM vw_VOR_QZ_Users WHERE " << projectLeaderRoleCondition()
+        << " AND Active_Status > 0";
+    if (ownOnly && !mayAdminister()) sql << " AND UserName = " << text(currentUser.UserName);
     sql << " ORDER BY User_LName, User_FName";
     printPersonOptions(sql, false, chosenUser, cutLength, out);
 }

@@ -532,29 +532,7 @@ std::string defaultCatalogueLanguage(std::size_t width)
     return {};
 }
 
-// ---- Rights and posted lists -----------------------------------------------------------------
-
-bool mayChangeProject(int projectId)
-{
-    if (projectId <= 0 || currentUser.UserName.empty()) return false;
-    SqlBuilder sql;
-    sql << "SELECT ProjectLeader_UserName FROM QZ_Project WHERE ProjectID = " << num(projectId);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    std::string leader;
-    st.bindCol(1, leader, kUserNameWidth);
-    const int rc = st.fetch();
-    if (rc == -1) logSqlError(st);
-    return rc == 0 && (currentUser.User_Role == 1 || leader == currentUser.UserName);
-}
-
-bool mayCreateProjects()
-{
-    return currentUser.User_Role == 1 || currentUser.User_Role == 2;
-}
+// ---- Posted lists ---------------------------------------------------------------------------
 
 namespace {
 

@@ -209,14 +209,7 @@ SqlBuilder moneySumStatement(SqlLiteral key, SqlLiteral recordTables, const SqlB
 // else the empty text (which no statement accepts as a column).
 std::string defaultCatalogueLanguage(std::size_t width = kProjectDescLanguageWidth);
 
-// ---- Rights and posted lists -----------------------------------------------------------------
-
-// Who may change, price, staff a project or choose its contacts: an administrator, or the
-// project's own leader as stored. False for a project that does not exist.
-bool mayChangeProject(int projectId);
-
-// Who may create projects: administrators and project leaders.
-bool mayCreateProjects();
+// ---- Posted lists ---------------------------------------------------------------------------
 
 // One entry of a posted id list as an integer: optional blanks around an optional sign and
 // digits that fit an int. Anything else is no id (and the caller skips the entry).

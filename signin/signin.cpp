@@ -42,9 +42,7 @@ const std::array<TagEntry, 3> kSignInTags{{
 void showForm()
 {
     printContentType("text/html");
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, kSignInTemplate, kSignInTags);
+    fillTemplate(kSignInTemplate, kSignInTags);
 }
 
 bool isLetters(const std::string& s)

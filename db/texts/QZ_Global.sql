@@ -1,4 +1,4 @@
--- Shared texts of every page (QZ_Global), IDs 40002 to 40018.
+-- Shared texts of every page (QZ_Global), IDs 40002 to 40019.
 SET client_encoding = 'UTF8';
 
 INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
@@ -19,4 +19,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Global', 40015, 'Timmar',       'Hours'),
     ('QZ_Global', 40016, 'Kommentar',    'Comment'),
     ('QZ_Global', 40017, 'Sök',          'Search'),
-    ('QZ_Global', 40018, 'Stäng',        'Close');
+    ('QZ_Global', 40018, 'Stäng',        'Close'),
+    ('QZ_Global', 40019, 'Du får inte göra detta, eller så kom begäran inte från programmets egna sidor. Ingenting har ändrats.',
+                         'You may not do this, or the request did not come from this application''s own pages. Nothing was changed.');

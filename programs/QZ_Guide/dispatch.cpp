@@ -1,4 +1,4 @@
-// QZ_Guide: help key -> help file, readable as a table.
+// QZ_Guide: help key -> help file, readable as a table; one page, the help file.
 #include "guide.h"
 
 #include <array>
@@ -10,7 +10,7 @@ enum class RolePart { None, Role, ReportRole };
 
 struct HelpFile {
     std::string_view program;
-    const char* format;  // %s the language, %d the role where the row takes one
+    const char* format;  // %s the language, %d the role's number where the row takes one
     RolePart role;
 };
 
@@ -30,7 +30,7 @@ constexpr std::array<HelpFile, 9> kHelpFiles{{
 
 } // namespace
 
-std::string helpFileName(std::string_view program, std::string_view language, int role)
+std::string helpFileName(std::string_view program, std::string_view language, Role role)
 {
     for (const HelpFile& file : kHelpFiles) {
         if (file.program != program) continue;
@@ -38,8 +38,13 @@ std::string helpFileName(std::string_view program, std::string_view language, in
         std::string name;
         switch (file.role) {
         case RolePart::None: name = formatString(file.format, lang.c_str()); break;
-        case RolePart::Role: name = formatString(file.format, lang.c_str(), role); break;
-        case RolePart::ReportRole: name = formatString(file.format, lang.c_str(), role == 3 ? 3 : 2); break;
+        case RolePart::Role: name = formatString(file.format, lang.c_str(), roleNumber(role)); break;
+        case RolePart::ReportRole: {
+            // One report help for those who see the reports of others, one for the rest.
+            const Role helpRole = mayReport(role) ? Role::ProjectLeader : Role::Member;
+            name = formatString(file.format, lang.c_str(), roleNumber(helpRole));
+            break;
+        }
         }
         if (name.size() >= kHelpFileNameWidth) name.resize(kHelpFileNameWidth - 1);
         return name;
@@ -47,9 +52,23 @@ std::string helpFileName(std::string_view program, std::string_view language, in
     return {};
 }
 
-void guideDispatch()
+namespace {
+
+// The help file is read from the help folder, not the template folder: it is filled here.
+std::string showHelpFile(std::string_view)
 {
     std::string program;
     getFormString("Program", program, kProgramFieldWidth);
-    guideTemplate(helpFileName(program, currentUser.Language, currentUser.User_Role));
+    guideTemplate(helpFileName(program, currentUser.Language, currentRole()));
+    return {};
 }
+
+constexpr PageRoute kPages[] = {
+    {"", "", showHelpFile},
+};
+
+} // namespace
+
+const ProgramRoutes programRoutes{{}, kPages};
+
+void guideDispatch() { dispatchRequest(programRoutes, {}); }

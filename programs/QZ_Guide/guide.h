@@ -13,5 +13,5 @@ inline constexpr std::size_t kHelpFileNameWidth = 104; // a help file name: at m
 int guideMain();
 void guideDispatch();
 // The help file of a key for a language and role; empty for an unknown key.
-std::string helpFileName(std::string_view program, std::string_view language, int role);
+std::string helpFileName(std::string_view program, std::string_view language, Role role);
 void guideTemplate(const std::string& name);

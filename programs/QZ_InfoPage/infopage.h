@@ -5,8 +5,6 @@
 
 #include <string>
 
-inline constexpr std::size_t kInfoActionWidth = 150;  // Action: at most 149 characters
-
 int infoPageMain();
 void infoPageDispatch();
-void infoPageTemplate(const std::string& name);
+TagTable infoPageTags();

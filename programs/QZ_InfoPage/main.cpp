@@ -14,10 +14,3 @@ int infoPageMain()
 }
 
 int pageMain() { return infoPageMain(); }
-
-void infoPageDispatch()
-{
-    std::string action;
-    getFormString("Action", action, kInfoActionWidth);
-    infoPageTemplate(action == "LoadTop" ? "QZ_InfoPage_top.htm" : "QZ_InfoPage_main.htm");
-}

@@ -46,22 +46,15 @@ void printManualLinks(PageOutput& out, std::string_view)
 
 void printLang(PageOutput& out, std::string_view argument) { printWord(tagNumber(argument), out); }
 void printLanguage(PageOutput& out, std::string_view) { printHtmlText(currentUser.Language, out); }
-void printHelpPage(PageOutput& out, std::string_view) { printHtmlAttribute(helpPage, out); }
 void printNothing(PageOutput&, std::string_view) {}
 
-const std::array<TagEntry, 5> kInfoPageTags{{
+const std::array<TagEntry, 4> kInfoPageTags{{
     {"LANG", printLang},
     {"Language", printLanguage},
-    {"HelpPage", printHelpPage},
     {"DownloadManual", printManualLinks},
     {"DownloadAcrobat", printNothing},
 }};
 
 } // namespace
 
-void infoPageTemplate(const std::string& name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kInfoPageTags);
-}
+TagTable infoPageTags() { return kInfoPageTags; }

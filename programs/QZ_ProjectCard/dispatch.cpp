@@ -14,70 +14,72 @@ std::string phaseEndText;
 
 namespace {
 
+void saveHead()
+{
+    const int rc = saveProjectHead();
+    if (rc == HeadRefused) refuseRequest();
+    else if (rc != HeadSaved) pageMessage = getWord(kTextFailed);
+}
+
+std::string loadProjectType(std::string_view templateName)
+{
+    showProjectType();
+    return std::string(templateName);
+}
+
+// Prices are shown only to those who may change the project.
+std::string choosePricePage(std::string_view)
+{
+    if (!mayChangeProject(cardProjectID)) {
+        refuseRequest();
+        return "wrong.htm";
+    }
+    return loadPricePage();
+}
+
 // The head page of the posted project: the create page for id 0 and for a user who may not
 // change the project (which then starts from id 0, so submitting it cannot touch the
-// project); the card for its leader and administrators; "wrong.htm" when there is no such
-// project (or its head rows are broken, so that the loader drops it).
-void showHeadPage()
+// project); the card for those who may; "wrong.htm" when there is no such project (or its
+// head rows are broken, so that the loader drops it).
+std::string chooseHeadPage(std::string_view)
 {
     if (cardProjectID == 0) {
         cardProject = newProjectRecord();
-        projectCardTemplate("QZ_CreateHead.htm");
-        return;
+        return "QZ_CreateHead.htm";
     }
     ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 1, 0, 0, 0, "", "");
-    if (found.empty()) {
-        projectCardTemplate("wrong.htm");
-        return;
-    }
+    if (found.empty()) return "wrong.htm";
     cardProject = std::move(found.front());
-    if (cardProject.ProjectLeader_UserName == currentUser.UserName || currentUser.User_Role == 1) {
+    if (mayChangeProjectLedBy(cardProject.ProjectLeader_UserName)) {
         cardProject.Description = getProjectDescription(cardProjectID);
         loadPhaseDateRange();
-        projectCardTemplate("QZ_ProjectCard.htm");
-    } else {
-        reloadUpper = 1;
-        cardProjectID = 0;
-        cardProject = newProjectRecord();
-        projectCardTemplate("QZ_CreateHead.htm");
+        return "QZ_ProjectCard.htm";
     }
+    reloadUpper = 1;
+    cardProjectID = 0;
+    cardProject = newProjectRecord();
+    return "QZ_CreateHead.htm";
 }
 
-// Prices are shown and saved only for those who may change the project.
-void priceRequest(int price)
-{
-    if (!mayChangeProject(cardProjectID)) {
-        if (price != 1) pageMessage = getWord(kTextFailed);
-        projectCardTemplate("wrong.htm");
-        return;
-    }
-    if (price == 1) showPricePage();
-    else saveProjectPrices();
-}
+constexpr ActionRoute kActions[] = {
+    {"saveProject", saveHead, Route::ChangesData},
+    {"2", saveProjectPrices, Route::ChangesData, "Price"},
+};
+
+constexpr PageRoute kPages[] = {
+    {"Action", "show_ptypedescription.htm", loadProjectType, "showPType"},
+    {"Price", "", choosePricePage},
+    {"", "", chooseHeadPage},
+};
 
 } // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
 
 void projectCardDispatch()
 {
     getFormInt("ProjectID", cardProjectID, 0);
-    int error = 0;
-    getFormInt("Error", error, 0);
     getFormInt("ReloadUpper", reloadUpper, 0);
-    std::string action;
-    if (getFormString("Action", action, kActionWidth) != FormSuccess) action.clear();
-
-    if (error != 0) pageMessage = getWord(kTextFailed);
-    if (action == "saveProject" && saveProjectHead() != HeadSaved) pageMessage = getWord(kTextFailed);
-    if (action == "showPType") {
-        showProjectType();
-        projectCardTemplate("show_ptypedescription.htm");
-        return;
-    }
-    int price = 0;
-    if (getFormInt("Price", price, 0) == FormSuccess) {
-        priceRequest(price);
-        return;
-    }
-    showHeadPage();
-    cardProject = ProjectInfo{};
+    if (formInt("Error") != 0) pageMessage = getWord(kTextFailed);
+    dispatchRequest(programRoutes, projectCardTags());
 }

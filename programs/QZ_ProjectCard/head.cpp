@@ -82,7 +82,7 @@ std::optional<HeadForm> readHeadForm()
         return std::nullopt;
     SqlBuilder leader;
     leader << "SELECT 1 FROM vw_VOR_QZ_Users WHERE UserName = " << text(f.leader)
-           << " AND Active_Status > 0 AND User_Role < 3";
+           << " AND Active_Status > 0 AND " << projectLeaderRoleCondition();
     if (!rowExists(leader)) return std::nullopt;
     return f;
 }
@@ -251,7 +251,7 @@ std::tm utcDay(std::time_t when)
 // project's own leader. A refused or invalid save writes nothing.
 int saveProjectHead()
 {
-    if (cardProjectID == 0 ? !mayCreateProjects() : !mayChangeProject(cardProjectID)) return HeadRefused;
+    if (cardProjectID == 0 ? !mayManageProjects() : !mayChangeProject(cardProjectID)) return HeadRefused;
     const std::optional<HeadForm> form = readHeadForm();
     if (!form) return HeadInvalid;
     return cardProjectID == 0 ? createProject(*form) : changeProject(*form);

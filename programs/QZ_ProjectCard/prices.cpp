@@ -20,6 +20,19 @@ constexpr std::array<const char*, 6> kPricePages{{
     "Price_Activity.htm",  // 5 activity rates: kept in the activity register
 }};
 
+// A price page lists each of the project's phases (or parts) once: posted lists count only
+// that far, however long they are.
+std::size_t projectRowCount(std::string_view table)
+{
+    SqlBuilder sql;
+    sql << "SELECT COUNT(*) FROM " << ident(table, {"QZ_Project_Phase", "QZ_Project_Phase_Part"})
+        << " WHERE ProjectID = " << num(cardProjectID);
+    const int count = readInt(sql).value_or(0);
+    return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool isPriceType(int type) { return type >= 0 && type < static_cast<int>(kPricePages.size()); }
+
 // The i-th values of posted lists belong together; only positions present in every list
 // are used.
 std::size_t commonLength(std::initializer_list<const std::vector<std::string>*> lists)
@@ -44,26 +57,27 @@ bool readRates(const std::vector<std::string>& texts, std::size_t n, std::vector
 
 } // namespace
 
-void showPricePage()
+std::string loadPricePage()
 {
     ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
-    if (found.empty()) {
-        projectCardTemplate("wrong.htm");
-        return;
-    }
+    if (found.empty()) return "wrong.htm";
     cardProject = std::move(found.front());
     getFormInt("PriceType", cardPriceType, 0);
     getFormString("PriceName", cardPriceName, kPriceNameWidth);
-    if (cardPriceType >= 0 && cardPriceType < static_cast<int>(kPricePages.size()))
-        projectCardTemplate(kPricePages[static_cast<std::size_t>(cardPriceType)]);
-    cardProject = ProjectInfo{};
+    if (!isPriceType(cardPriceType)) return "wrong.htm";
+    return kPricePages[static_cast<std::size_t>(cardPriceType)];
 }
 
+// Prices are saved only by those who may change the project; the page shows the result.
 void saveProjectPrices()
 {
+    if (!mayChangeProject(cardProjectID)) {
+        refuseRequest();
+        return;
+    }
     int type = 0;
     getFormInt("PriceType", type, 0);
-    bool saved = true;
+    bool saved = isPriceType(type);
     switch (type) {
     case 0: {
         double contract = 0;
@@ -97,7 +111,6 @@ void saveProjectPrices()
     default: break;  // user and activity rates live in their own registers
     }
     if (!saved) pageMessage = getWord(kTextFailed);
-    showPricePage();
 }
 
 int savePhasePrices()
@@ -105,7 +118,7 @@ int savePhasePrices()
     std::vector<std::string> phases, texts;
     getFormStrings("PhaseID", phases);
     getFormStrings("PricePerHour", texts);
-    const std::size_t n = commonLength({&phases, &texts});
+    const std::size_t n = std::min(commonLength({&phases, &texts}), projectRowCount("QZ_Project_Phase"));
     std::vector<std::optional<double>> rates;
     if (!readRates(texts, n, rates)) return 1;
     int failures = 0;
@@ -127,7 +140,8 @@ int savePartPrices()
     getFormStrings("PartID", parts);
     getFormStrings("PhaseID", phases);
     getFormStrings("PricePerHour", texts);
-    const std::size_t n = commonLength({&parts, &phases, &texts});
+    const std::size_t n =
+        std::min(commonLength({&parts, &phases, &texts}), projectRowCount("QZ_Project_Phase_Part"));
     std::vector<std::optional<double>> rates;
     if (!readRates(texts, n, rates)) return 1;
     int failures = 0;

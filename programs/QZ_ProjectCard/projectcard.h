@@ -11,7 +11,6 @@ inline constexpr std::uint32_t kTextFailed = 40012;  // shared: a save or read f
 inline constexpr std::uint32_t kTextDelete = 40004;  // shared: "Delete"
 
 // Form field limits (buffer sizes: the end of text included).
-inline constexpr std::size_t kActionWidth = 50;
 // A title is taken only as long as the readers show it, so a save never cuts a stored title.
 inline constexpr std::size_t kTitleFieldWidth = kProjectTitleWidth;
 inline constexpr std::size_t kLeaderFieldWidth = kUserNameWidth;
@@ -66,11 +65,14 @@ void printProjectTypeRadios(PageOutput& out);
 void printMemberCandidates(PageOutput& out);
 void printProjectContactList(PageOutput& out);
 
-void showPricePage();
+// The price page of the posted price type for the project; "wrong.htm" for a project that
+// is not there or a price type that has no page.
+std::string loadPricePage();
 void saveProjectPrices();
 int savePhasePrices();
 int savePartPrices();
 void printPhasePriceRows(PageOutput& out);
 void printPartPriceRows(PageOutput& out);
 
-void projectCardTemplate(const char* name);
+// The tag table of every page of the program.
+TagTable projectCardTags();

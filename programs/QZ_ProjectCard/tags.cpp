@@ -15,7 +15,10 @@ void printDateOf(PageOutput& out, const std::tm& tm)
     if (tm.tm_mday != 0) printIsoDate(tm, out);
 }
 
-void tagErrorMsg(PageOutput& out, std::string_view) { out.write(pageMessage); }
+void tagErrorMsg(PageOutput& out, std::string_view)
+{
+    if (!printAccessText(out)) out.write(pageMessage);
+}
 void tagTitle(PageOutput& out, std::string_view) { printText(out, cardProject.Project_Title); }
 void tagLeader(PageOutput& out, std::string_view) { printText(out, cardProject.ProjectLeader_UserName); }
 void tagProjectID2(PageOutput& out, std::string_view) { printText(out, cardProject.ProjectID2); }
@@ -71,9 +74,8 @@ void tagTextareaValue(PageOutput& out, std::string_view) { out.write(escapeHtmlT
 void tagPTypeName(PageOutput& out, std::string_view) { out.write(escapeHtmlText(projectTypeName)); }
 void tagPTypeDescription(PageOutput& out, std::string_view) { out.write(escapeHtmlText(projectTypeDescription)); }
 void tagContactPerson(PageOutput& out, std::string_view) { printProjectContactList(out); }
-void tagFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
 
-const std::array<TagEntry, 46> kProjectCardTags{{
+const std::array<TagEntry, 42> kProjectCardTags{{
     {"Tagg", printTaggTag},
     {"ScriptTagg", printScriptTaggTag},
     {"ErrorMsg", tagErrorMsg},
@@ -116,17 +118,8 @@ const std::array<TagEntry, 46> kProjectCardTags{{
     {"PType_Name", tagPTypeName},
     {"PType_Description", tagPTypeDescription},
     {"ContactPerson", tagContactPerson},
-    {"FrameSet", tagFrameSet},
-    {"Target_Main", [](PageOutput& out, std::string_view) { out.write(targetMain); }},
-    {"Target_Upper", [](PageOutput& out, std::string_view) { out.write(targetUpper); }},
-    {"Target_Nav", [](PageOutput& out, std::string_view) { out.write(targetNav); }},
 }};
 
 } // namespace
 
-void projectCardTemplate(const char* name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kProjectCardTags);
-}
+TagTable projectCardTags() { return kProjectCardTags; }

@@ -15,4 +15,4 @@ int projectContactsMain();
 void projectContactsDispatch();
 void saveContactPerson();
 void printContactPerson(PageOutput& out);
-void projectContactsTemplate(const char* name);
+TagTable projectContactsTags();

@@ -15,21 +15,45 @@ std::optional<int> projectCustomer(int projectId)
     return readInt(sql);
 }
 
+// A stored project's contacts are for an administrator and the project's leader. Without
+// one, the page offers the projects to choose from to those who handle projects, and a
+// customer's whole list to administrators only.
+bool mayOpenContacts(bool storedProject)
+{
+    if (storedProject) return mayChangeProject(contactsProjectID);
+    return contactsCustomerID == 0 ? mayManageProjects() : mayAdminister();
+}
+
+// Only an administrator or the project's own leader chooses its contacts.
+void saveContacts()
+{
+    if (!projectCustomer(contactsProjectID)) pageMessage = getWord(kTextFailed);
+    else if (!mayChangeProject(contactsProjectID)) refuseRequest();
+    else saveContactPerson();
+}
+
+constexpr ActionRoute kActions[] = {
+    {"1", saveContacts, Route::ChangesData, "ToDo"},
+};
+
+constexpr PageRoute kPages[] = {
+    {"", "ProjectContact.htm"},
+};
+
 } // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
 
 void projectContactsDispatch()
 {
-    int toDo = 0;
     getFormInt("ProjectID", contactsProjectID, 0);
     getFormInt("CustomerID", contactsCustomerID, 0);
-    getFormInt("ToDo", toDo, 0);
     // A stored project's contacts are always those of its own customer, whatever was posted.
     const std::optional<int> customer = contactsProjectID > 0 ? projectCustomer(contactsProjectID) : std::nullopt;
     if (customer) contactsCustomerID = *customer;
-    if (toDo == 1) {
-        // Only an administrator or the project's own leader chooses its contacts.
-        if (customer && mayChangeProject(contactsProjectID)) saveContactPerson();
-        else pageMessage = getWord(kTextFailed);
+    if (!mayOpenContacts(customer.has_value())) {
+        refuseRequest();
+        contactsProjectID = contactsCustomerID = 0;
     }
-    projectContactsTemplate("ProjectContact.htm");
+    dispatchRequest(programRoutes, projectContactsTags());
 }

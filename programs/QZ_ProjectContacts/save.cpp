@@ -9,6 +9,28 @@ namespace {
 
 inline constexpr std::size_t kContactNameWidth = 51;
 
+// The ids of the customer's contacts; nothing when they cannot be read (logged).
+std::optional<std::set<int>> customerContactIds()
+{
+    SqlBuilder sql;
+    sql << "SELECT ContactID FROM QZ_Customer_Contacts WHERE CustomerID = " << num(contactsCustomerID);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return std::nullopt;
+    }
+    std::set<int> ids;
+    int id = 0;
+    st.bindCol(1, id);
+    int rc = 0;
+    while ((rc = st.fetch()) == 0) ids.insert(id);
+    if (rc == -1) {
+        logSqlError(st);
+        return std::nullopt;
+    }
+    return ids;
+}
+
 } // namespace
 
 // Every contact of the customer once, the linked ones checked, by last and first name.
@@ -44,14 +66,23 @@ void printContactPerson(PageOutput& out)
 }
 
 // The delete and the inserts stand or fall together: a failure keeps the old contacts. Only
-// contacts of the project's own customer are stored, each once.
+// contacts of the project's own customer are stored, each once; the page lists each of them
+// once, so a post counts only that many values.
 void saveContactPerson()
 {
+    const std::optional<std::set<int>> known = customerContactIds();
+    if (!known) {
+        pageMessage = getWord(kTextFailed);
+        return;
+    }
     std::vector<std::string> posted;
     getFormStrings("CustomerContact", posted);
+    if (posted.size() > known->size()) posted.resize(known->size());
     std::set<int> contacts;
-    for (const std::string& value : posted)
-        if (const std::optional<int> id = parseIdEntry(value)) contacts.insert(*id);
+    for (const std::string& value : posted) {
+        const std::optional<int> id = parseIdEntry(value);
+        if (id && known->count(*id)) contacts.insert(*id);
+    }
 
     DbTransaction tx;
     SqlBuilder remove;

@@ -14,31 +14,32 @@ void printIntField(PageOutput& out, std::string_view name)
 
 void tagProjectID(PageOutput& out, std::string_view) { printFormat(out, "%d", contactsProjectID); }
 void tagCustomerID(PageOutput& out, std::string_view) { printFormat(out, "%d", contactsCustomerID); }
-void tagPrintContactPerson(PageOutput& out, std::string_view) { printContactPerson(out); }
+// A refused request lists nobody's contacts.
+void tagPrintContactPerson(PageOutput& out, std::string_view)
+{
+    if (!requestRefused()) printContactPerson(out);
+}
 void tagDoClose(PageOutput& out, std::string_view) { printIntField(out, "DoClose"); }
 void tagDoReload(PageOutput& out, std::string_view) { printIntField(out, "DoReload"); }
-void tagFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
-void tagErrorMsg(PageOutput& out, std::string_view) { out.write(pageMessage); }
+void tagErrorMsg(PageOutput& out, std::string_view)
+{
+    if (!printAccessText(out)) out.write(pageMessage);
+}
+
 // A project to choose when the page is opened without one: the open projects.
 void tagProjectOptions(PageOutput& out, std::string_view) { printProjectOptions(3, 0, 0, contactsProjectID, 0, out); }
 
-const std::array<TagEntry, 9> kContactTags{{
+const std::array<TagEntry, 8> kContactTags{{
     {"Tagg", printTaggTag},
     {"ProjectID", tagProjectID},
     {"CustomerID", tagCustomerID},
     {"PrintContactPerson", tagPrintContactPerson},
     {"DoClose", tagDoClose},
     {"DoReload", tagDoReload},
-    {"FrameSet", tagFrameSet},
     {"ErrorMsg", tagErrorMsg},
     {"ProjectOptions", tagProjectOptions},
 }};
 
 } // namespace
 
-void projectContactsTemplate(const char* name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kContactTags);
-}
+TagTable projectContactsTags() { return kContactTags; }

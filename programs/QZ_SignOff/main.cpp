@@ -9,7 +9,7 @@ int signOffMain()
     printSessionCookieHeader("");
     printContentType("text/html");
     words = getWords("QZ_SignOff", 1);
-    signOffPage();
+    signOffDispatch();
     freeWords(words);
     dbDisconnect();
     return 0;

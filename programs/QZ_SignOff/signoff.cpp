@@ -11,9 +11,3 @@ void deleteSessionRow()
     // Not logged: the page itself says that the session could not be ended.
     if (st.execute() == -1) stdoutPage().write("Error in deleting SessionID: please report this error.");
 }
-
-void signOffPage()
-{
-    deleteSessionRow();
-    signOffTemplate("loggedOut.htm");
-}

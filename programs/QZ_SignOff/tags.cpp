@@ -12,9 +12,4 @@ const std::array<TagEntry, 1> kSignOffTags{{
 
 } // namespace
 
-void signOffTemplate(const std::string& name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kSignOffTags);
-}
+TagTable signOffTags() { return kSignOffTags; }

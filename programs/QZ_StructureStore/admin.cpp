@@ -1,4 +1,5 @@
-// QZ_StructureStore: the administration pages that post to the store.
+// QZ_StructureStore: the administration pages that post to the store, filled from their page
+// and row templates.
 #include "store.h"
 
 #include <array>
@@ -8,15 +9,12 @@ namespace {
 
 inline constexpr std::size_t kListNameWidth = 256;
 inline constexpr std::size_t kListDescriptionWidth = 5000;
+// The row templates are read into a buffer of this size: at most 2999 bytes of them are used.
+inline constexpr std::size_t kRowTemplateWidth = 3000;
 
 // Texts of the key QZ_StructureStore that the rows print.
 inline constexpr std::uint32_t kTextActive = 6;
 inline constexpr std::uint32_t kTextInactive = 7;
-inline constexpr std::uint32_t kTextSaveParts = 15;
-inline constexpr std::uint32_t kTextRemovePhase = 16;
-inline constexpr std::uint32_t kTextDeactivate = 23;
-inline constexpr std::uint32_t kTextPartsOfType = 14;
-inline constexpr std::uint32_t kTextOrder = 12;
 
 int adminTypeID = 0;
 int adminPhaseID = 0;
@@ -39,61 +37,132 @@ struct Texts {
 };
 constexpr Column<Texts> kTextColumns[] = {{&Texts::name, kListNameWidth}, {&Texts::description, kListDescriptionWidth}};
 
-std::string attr(const std::string& s) { return escapeHtmlAttribute(s); }
-std::string html(const std::string& s) { return escapeHtmlText(s); }
-
-// The hidden fields every form of these pages posts: the change, the page to return to and
-// the frame set.
-void printHiddenStoreFields(PageOutput& out, const char* source, const std::string& target)
+std::pair<std::string, std::string> readTexts(const SqlBuilder& sql)
 {
-    printFormat(out,
-                "<input type=\"hidden\" name=\"Source\" value=\"%s\">\n<input type=\"hidden\" name=\"TargetLocation\" "
-                "value=\"%s\">\n<input type=\"hidden\" name=\"FrameSet\" value=\"%s\">\n",
-                source, attr(target).c_str(), attr(frameSet).c_str());
+    Texts texts;
+    readRow(sql, kTextColumns, texts);
+    return {texts.name, texts.description};
 }
 
-std::string typePage() { return "QZ_StructureStore.exe?Page=Type&ProjectTypeID=" + std::to_string(adminTypeID); }
-std::string phasePage() { return "QZ_StructureStore.exe?Page=Phase&PhaseID=" + std::to_string(adminPhaseID); }
+// The row being expanded by a row template, and the row tags that print it.
+struct AdminRow {
+    int line = 0;   // 0 and 1 by turns
+    int id = 0;     // the row's own key: a type, phase or part
+    int phase = 0;  // the phase of a part, or the phase itself
+    int order = 0;
+    bool checked = false;
+    std::string name;
+    std::string description;
+    std::string state;
+    std::string languageId;
+    std::string languageName;
+};
+AdminRow row;
 
-// One row per language: the name and description fields of a record named by `prefix`.
-template <class Select>
-void printLanguageRows(PageOutput& out, const char* namePrefix, const char* descPrefix, std::size_t nameMax,
-                       Select select)
+AdminRow listRow(int line, int id, int phase, const std::string& name)
 {
+    AdminRow r;
+    r.line = line;
+    r.id = id;
+    r.phase = phase;
+    r.name = name;
+    return r;
+}
+
+AdminRow orderRow(int id, int phase, int order, const std::string& name, const std::string& description)
+{
+    AdminRow r = listRow(0, id, phase, name);
+    r.order = order;
+    r.description = description;
+    return r;
+}
+
+void rowLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", row.line); }
+void rowID(PageOutput& out, std::string_view) { printFormat(out, "%d", row.id); }
+void rowPhaseID(PageOutput& out, std::string_view) { printFormat(out, "%d", row.phase); }
+void rowTypeID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminTypeID); }
+void rowOrder(PageOutput& out, std::string_view) { printFormat(out, "%d", row.order); }
+void rowChecked(PageOutput& out, std::string_view) { out.write(row.checked ? " checked" : ""); }
+void rowName(PageOutput& out, std::string_view) { printHtmlText(row.name, out); }
+void rowNameValue(PageOutput& out, std::string_view) { printHtmlAttribute(row.name, out); }
+void rowDescription(PageOutput& out, std::string_view) { printHtmlText(row.description, out); }
+void rowDescriptionValue(PageOutput& out, std::string_view) { printHtmlAttribute(row.description, out); }
+void rowState(PageOutput& out, std::string_view) { out.write(row.state); }
+void rowLanguageID(PageOutput& out, std::string_view) { printHtmlAttribute(row.languageId, out); }
+void rowLanguageName(PageOutput& out, std::string_view) { printHtmlText(row.languageName, out); }
+void rowFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
+void rowPartChoices(PageOutput& out, std::string_view);
+
+const std::array<TagEntry, 17> kRowTags{{
+    {"Tagg", printTaggTag},
+    {"LineNo", rowLineNo},
+    {"ID", rowID},
+    {"PhaseID", rowPhaseID},
+    {"TypeID", rowTypeID},
+    {"Order", rowOrder},
+    {"Checked", rowChecked},
+    {"Name", rowName},
+    {"NameValue", rowNameValue},
+    {"Description", rowDescription},
+    {"DescriptionValue", rowDescriptionValue},
+    {"State", rowState},
+    {"LanguageID", rowLanguageID},
+    {"LanguageName", rowLanguageName},
+    {"FrameSet", rowFrameSet},
+    {"PartChoices", rowPartChoices},
+}};
+
+// A row template is read once per list and expanded for every row of it.
+class RowList {
+public:
+    RowList(const char* templateName, PageOutput& out) : out_(out) {
+        readRowTemplate(templateName, buffer_, kRowTemplateWidth, out);
+    }
+    void print(const AdminRow& next) {
+        row = next;
+        expandRowTemplate(buffer_, RowTemplateKind::A, kRowTags, out_);
+    }
+
+private:
+    PageOutput& out_;
+    std::string buffer_;
+};
+
+// One row per language: the name and description of a record in that language's columns.
+template <class Select>
+void printLanguageRows(PageOutput& out, const char* templateName, Select select)
+{
+    RowList list(templateName, out);
     for (const LanguageEntry& l : languageList) {
-        Texts texts;
-        readRow(select(l.LanguageID), kTextColumns, texts);
-        const auto& [name, description] = texts;
-        const std::string code = attr(l.LanguageID);
-        printFormat(out,
-                    "<tr><th><input type=\"hidden\" name=\"LanguageID\" value=\"%s\"><label for=\"n%s\">%s</label></th>\n"
-                    "<td><input type=\"text\" id=\"n%s\" name=\"%s%s\" value=\"%s\" size=\"40\" maxlength=\"%zu\"></td>\n"
-                    "<td><textarea name=\"%s%s\" rows=\"3\" cols=\"50\">%s</textarea></td></tr>\n",
-                    code.c_str(), code.c_str(), html(l.Name.empty() ? l.LanguageID : l.Name).c_str(), code.c_str(),
-                    namePrefix, code.c_str(), attr(name).c_str(), nameMax, descPrefix, code.c_str(),
-                    html(description).c_str());
+        const auto [name, description] = readTexts(select(l.LanguageID));
+        AdminRow r;
+        r.languageId = l.LanguageID;
+        r.languageName = l.Name.empty() ? l.LanguageID : l.Name;
+        r.name = name;
+        r.description = description;
+        list.print(r);
     }
 }
 
 // ---- Tags ------------------------------------------------------------------------------------
 
-void tagFrameSet(PageOutput& out, std::string_view) { out.write(attr(frameSet)); }
 void tagTypeID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminTypeID); }
 void tagPhaseID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminPhaseID); }
 void tagPartID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminPartID); }
+void tagErrorMsg(PageOutput& out, std::string_view) { printAccessText(out); }
 
 void tagTypeName(PageOutput& out, std::string_view)
 {
     SqlBuilder sql;
     sql << "SELECT TypeID, " << userLanguageIdent() << " FROM QZ_Project_Type WHERE TypeID = " << num(adminTypeID);
-    for (const Named& n : readNamed(sql)) out.write(html(n.name));
+    for (const Named& n : readNamed(sql)) printHtmlText(n.name, out);
 }
 
 void tagPhaseName(PageOutput& out, std::string_view)
 {
     SqlBuilder sql;
     sql << "SELECT PhaseID, " << userLanguageIdent() << " FROM QZ_Phase WHERE PhaseID = " << num(adminPhaseID);
-    for (const Named& n : readNamed(sql)) out.write(html(n.name));
+    for (const Named& n : readNamed(sql)) printHtmlText(n.name, out);
 }
 
 void tagPartName(PageOutput& out, std::string_view)
@@ -101,7 +170,7 @@ void tagPartName(PageOutput& out, std::string_view)
     SqlBuilder sql;
     sql << "SELECT PartID, " << userLanguageIdent() << " FROM QZ_Part WHERE PartID = " << num(adminPartID)
         << " AND PhaseID = " << num(adminPhaseID);
-    for (const Named& n : readNamed(sql)) out.write(html(n.name));
+    for (const Named& n : readNamed(sql)) printHtmlText(n.name, out);
 }
 
 void tagTypeRows(PageOutput& out, std::string_view)
@@ -114,20 +183,19 @@ void tagTypeRows(PageOutput& out, std::string_view)
         int active = 0;
     };
     static constexpr Column<Type> kColumns[] = {{&Type::id}, {&Type::name, kListNameWidth}, {&Type::active}};
+    RowList list("QZ_Admin_TypeRow.htm", out);
     int line = 0;
     for (const Type& t : readRows(sql, kColumns)) {
-        printFormat(out,
-                    "<tr class=\"Line%d\"><td>%d</td><td><a href=\"QZ_StructureStore.exe?Page=Type&amp;ProjectTypeID=%d"
-                    "&amp;FrameSet=%s\">%s</a></td><td>%s</td></tr>\n",
-                    line, t.id, t.id, attr(frameSet).c_str(), html(t.name).c_str(),
-                    getWord(t.active > 0 ? kTextActive : kTextInactive).c_str());
+        AdminRow r = listRow(line, t.id, 0, t.name);
+        r.state = getWord(t.active > 0 ? kTextActive : kTextInactive);
+        list.print(r);
         line = 1 - line;
     }
 }
 
 void tagTypeLanguageRows(PageOutput& out, std::string_view)
 {
-    printLanguageRows(out, "PTypeName#", "PTypeDesc#", kTypeNameFieldWidth - 1, [](const std::string& code) {
+    printLanguageRows(out, "QZ_Admin_TypeLanguage.htm", [](const std::string& code) {
         SqlBuilder sql;
         sql << "SELECT " << languageIdent(code) << ", " << languageIdent(code, "_Description")
             << " FROM QZ_Project_Type WHERE TypeID = " << num(adminTypeID);
@@ -181,59 +249,45 @@ void tagTypePhaseOrderRows(PageOutput& out, std::string_view)
 {
     const std::vector<TypePhase> phases = typePhases();
     const std::vector<TypePart> parts = typeParts();
+    RowList phaseRows("QZ_Admin_TypePhaseOrder.htm", out);
+    RowList partRows("QZ_Admin_TypePartOrder.htm", out);
     for (const TypePhase& p : phases) {
-        printFormat(out,
-                    "<tr class=\"Line1\"><td><input type=\"hidden\" name=\"PhaseID\" value=\"%d\"><input type=\"text\" "
-                    "name=\"Phase_Order#%d\" value=\"%d\" size=\"3\" aria-label=\"%s\"></td><td><b>%s</b></td>"
-                    "<td><input type=\"text\" name=\"Info_%d\" value=\"%s\" size=\"50\" maxlength=\"255\"></td></tr>\n",
-                    p.phase, p.phase, p.order, attr(getWord(kTextOrder)).c_str(), html(p.name).c_str(), p.phase,
-                    attr(p.description).c_str());
-        for (const TypePart& q : parts) {
-            if (q.phase != p.phase) continue;
-            printFormat(out,
-                        "<tr class=\"Line0\"><td>&nbsp;<input type=\"hidden\" name=\"PartID#%d\" value=\"%d\"><input "
-                        "type=\"text\" name=\"Part_Order#%d#%d\" value=\"%d\" size=\"3\" aria-label=\"%s\"></td>"
-                        "<td>&nbsp;&nbsp;%s</td><td><input type=\"text\" name=\"PartInfo_%d_%d\" value=\"%s\" "
-                        "size=\"50\" maxlength=\"255\"></td></tr>\n",
-                        p.phase, q.part, p.phase, q.part, q.order, attr(getWord(kTextOrder)).c_str(),
-                        html(q.name).c_str(), p.phase, q.part, attr(q.description).c_str());
-        }
+        phaseRows.print(orderRow(p.phase, p.phase, p.order, p.name, p.description));
+        for (const TypePart& q : parts)
+            if (q.phase == p.phase)
+                partRows.print(orderRow(q.part, p.phase, q.order, q.name, q.description));
     }
+}
+
+// The parts of the catalogue phase being printed, checked where the type lists them.
+std::vector<TypePart> linkedParts;
+
+void rowPartChoices(PageOutput& out, std::string_view)
+{
+    const int phase = row.phase;
+    SqlBuilder sql;
+    sql << "SELECT PartID, " << userLanguageIdent() << " FROM QZ_Part WHERE PhaseID = " << num(phase)
+        << " AND State > 0 ORDER BY PartID";
+    const std::vector<Named> parts = readNamed(sql);
+    const AdminRow phaseRow = row;
+    RowList list("QZ_Admin_TypePartChoice.htm", out);
+    for (const Named& part : parts) {
+        bool checked = false;
+        for (const TypePart& l : linkedParts) checked = checked || (l.phase == phase && l.part == part.id);
+        AdminRow choice = listRow(0, part.id, phase, part.name);
+        choice.checked = checked;
+        list.print(choice);
+    }
+    row = phaseRow;  // the rest of the phase's form
 }
 
 // Per phase of the type: which of its catalogue parts the type lists, and its removal.
 void tagTypePhaseForms(PageOutput& out, std::string_view)
 {
     const std::vector<TypePhase> phases = typePhases();
-    const std::vector<TypePart> linked = typeParts();
-    for (const TypePhase& p : phases) {
-        SqlBuilder sql;
-        sql << "SELECT PartID, " << userLanguageIdent() << " FROM QZ_Part WHERE PhaseID = " << num(p.phase)
-            << " AND State > 0 ORDER BY PartID";
-        const std::vector<Named> parts = readNamed(sql);
-        printFormat(out, "<form method=\"post\" action=\"QZ_StructureStore.exe\">\n<fieldset><legend>%s: %s</legend>\n",
-                    getWord(kTextPartsOfType).c_str(), html(p.name).c_str());
-        printHiddenStoreFields(out, "QZ_Admin_ProjectTypes_Parts", typePage());
-        printFormat(out, "<input type=\"hidden\" name=\"ProjectTypeID\" value=\"%d\">\n"
-                         "<input type=\"hidden\" name=\"PhaseID\" value=\"%d\">\n",
-                    adminTypeID, p.phase);
-        for (const Named& part : parts) {
-            bool checked = false;
-            for (const TypePart& l : linked) checked = checked || (l.phase == p.phase && l.part == part.id);
-            printFormat(out,
-                        "<label><input type=\"checkbox\" name=\"ProjectType_PartID\" value=\"%d\"%s> %s</label><br>\n",
-                        part.id, checked ? " checked" : "", html(part.name).c_str());
-        }
-        printFormat(out, "<input type=\"submit\" value=\"%s\">\n</fieldset>\n</form>\n",
-                    attr(getWord(kTextSaveParts)).c_str());
-        out.write("<form method=\"post\" action=\"QZ_StructureStore.exe\">\n");
-        printHiddenStoreFields(out, "QZ_Admin_ProjectTypes_Phase", typePage());
-        printFormat(out,
-                    "<input type=\"hidden\" name=\"ProjectTypeID\" value=\"%d\">\n<input type=\"hidden\" "
-                    "name=\"PhaseID\" value=\"%d\">\n<input type=\"hidden\" name=\"Delete\" value=\"1\">\n"
-                    "<input type=\"submit\" value=\"%s\">\n</form>\n",
-                    adminTypeID, p.phase, attr(getWord(kTextRemovePhase)).c_str());
-    }
+    linkedParts = typeParts();
+    RowList list("QZ_Admin_TypePhaseForm.htm", out);
+    for (const TypePhase& p : phases) list.print(listRow(0, p.phase, p.phase, p.name));
 }
 
 // Active catalogue phases that the type does not list yet.
@@ -242,27 +296,25 @@ void tagPhaseChoiceOptions(PageOutput& out, std::string_view)
     SqlBuilder sql;
     sql << "SELECT PhaseID, " << userLanguageIdent() << " FROM QZ_Phase WHERE State > 0 AND PhaseID NOT IN( SELECT "
         << "PhaseID FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(adminTypeID) << " ) ORDER BY PhaseID";
-    for (const Named& n : readNamed(sql))
-        printFormat(out, "<option value=\"%d\">%s</option>\n", n.id, html(n.name).c_str());
+    RowList list("QZ_Admin_PhaseOption.htm", out);
+    for (const Named& n : readNamed(sql)) list.print(listRow(0, n.id, 0, n.name));
 }
 
 void tagPhaseRows(PageOutput& out, std::string_view)
 {
     SqlBuilder sql;
     sql << "SELECT PhaseID, " << userLanguageIdent() << " FROM QZ_Phase WHERE State > 0 ORDER BY PhaseID";
+    RowList list("QZ_Admin_PhaseRow.htm", out);
     int line = 0;
     for (const Named& n : readNamed(sql)) {
-        printFormat(out,
-                    "<tr class=\"Line%d\"><td>%d</td><td><a href=\"QZ_StructureStore.exe?Page=Phase&amp;PhaseID=%d"
-                    "&amp;FrameSet=%s\">%s</a></td></tr>\n",
-                    line, n.id, n.id, attr(frameSet).c_str(), html(n.name).c_str());
+        list.print(listRow(line, n.id, n.id, n.name));
         line = 1 - line;
     }
 }
 
 void tagPhaseLanguageRows(PageOutput& out, std::string_view)
 {
-    printLanguageRows(out, "PhaseName#", "PhaseDesc#", kPhaseNameFieldWidth - 1, [](const std::string& code) {
+    printLanguageRows(out, "QZ_Admin_PhaseLanguage.htm", [](const std::string& code) {
         SqlBuilder sql;
         sql << "SELECT " << languageIdent(code) << ", " << languageIdent(code, "Phase_Description")
             << " FROM QZ_Phase WHERE PhaseID = " << num(adminPhaseID);
@@ -275,25 +327,17 @@ void tagPhasePartRows(PageOutput& out, std::string_view)
     SqlBuilder sql;
     sql << "SELECT PartID, " << userLanguageIdent() << " FROM QZ_Part WHERE PhaseID = " << num(adminPhaseID)
         << " AND State > 0 ORDER BY PartID";
+    RowList list("QZ_Admin_PhasePartRow.htm", out);
     int line = 0;
     for (const Named& n : readNamed(sql)) {
-        printFormat(out,
-                    "<tr class=\"Line%d\"><td>%d</td><td><a href=\"QZ_StructureStore.exe?Page=Part&amp;PhaseID=%d"
-                    "&amp;PartID=%d&amp;FrameSet=%s\">%s</a></td><td><form method=\"post\" "
-                    "action=\"QZ_StructureStore.exe\">\n",
-                    line, n.id, adminPhaseID, n.id, attr(frameSet).c_str(), html(n.name).c_str());
-        printHiddenStoreFields(out, "QZ_Admin_Phases_Parts_Delete", phasePage());
-        printFormat(out,
-                    "<input type=\"hidden\" name=\"PhaseID\" value=\"%d\">\n<input type=\"hidden\" name=\"PartID\" "
-                    "value=\"%d\">\n<input type=\"submit\" value=\"%s\">\n</form></td></tr>\n",
-                    adminPhaseID, n.id, attr(getWord(kTextDeactivate)).c_str());
+        list.print(listRow(line, n.id, adminPhaseID, n.name));
         line = 1 - line;
     }
 }
 
 void tagPartLanguageRows(PageOutput& out, std::string_view)
 {
-    printLanguageRows(out, "PartName#", "PartDesc#", kPartLanguageNameFieldWidth - 1, [](const std::string& code) {
+    printLanguageRows(out, "QZ_Admin_PartLanguage.htm", [](const std::string& code) {
         SqlBuilder sql;
         sql << "SELECT " << languageIdent(code) << ", " << languageIdent(code, "Part_Description")
             << " FROM QZ_Part WHERE PhaseID = " << num(adminPhaseID) << " AND PartID = " << num(adminPartID);
@@ -301,9 +345,8 @@ void tagPartLanguageRows(PageOutput& out, std::string_view)
     });
 }
 
-const std::array<TagEntry, 18> kAdminTags{{
+const std::array<TagEntry, 17> kAdminTags{{
     {"Tagg", printTaggTag},
-    {"FrameSet", tagFrameSet},
     {"TypeID", tagTypeID},
     {"TypeName", tagTypeName},
     {"TypeRows", tagTypeRows},
@@ -319,27 +362,21 @@ const std::array<TagEntry, 18> kAdminTags{{
     {"PartID", tagPartID},
     {"PartName", tagPartName},
     {"PartLanguageRows", tagPartLanguageRows},
-    {"Target_Main", [](PageOutput& out, std::string_view) { out.write(targetMain); }},
+    {"ErrorMsg", tagErrorMsg},
 }};
 
 } // namespace
 
-bool showAdminPage(std::string_view page)
+std::string adminPageTemplate(std::string_view page)
 {
     getFormInt("ProjectTypeID", adminTypeID, 0);
     getFormInt("PhaseID", adminPhaseID, 0);
     getFormInt("PartID", adminPartID, 0);
-    if (page == "Types") {
-        adminTemplate("QZ_Admin_Types.htm");
-        return true;
-    }
-    if (page == "Phases") {
-        adminTemplate("QZ_Admin_Phases.htm");
-        return true;
-    }
+    if (page == "Types") return "QZ_Admin_Types.htm";
+    if (page == "Phases") return "QZ_Admin_Phases.htm";
     // A page of one record is shown only for a record that exists.
     SqlBuilder sql;
-    const char* name = nullptr;
+    std::string name;
     if (page == "Type") {
         sql << "SELECT 1 FROM QZ_Project_Type WHERE TypeID = " << num(adminTypeID);
         name = "QZ_Admin_Type.htm";
@@ -351,23 +388,9 @@ bool showAdminPage(std::string_view page)
             << num(adminPartID) << " AND State > 0";
         name = "QZ_Admin_Part.htm";
     } else {
-        return false;
+        return {};
     }
-    if (!rowExists(sql)) return false;
-    adminTemplate(name);
-    return true;
+    return rowExists(sql) ? name : std::string();
 }
 
-void adminTemplate(const char* name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kAdminTags);
-}
-
-void structureStoreTemplate(const char* name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, TagTable{});
-}
+TagTable adminTags() { return kAdminTags; }

@@ -11,26 +11,6 @@ std::string catalogueLanguage;
 
 namespace {
 
-struct SourceHandler {
-    std::string_view source;
-    void (*handle)();
-};
-constexpr std::array<SourceHandler, 13> kHandlers{{
-    {"QZ_Admin_ProjectTypes", saveProjectType},
-    {"QZ_Admin_ProjectTypes_Delete", deleteProjectType},
-    {"QZ_UpdateProjecttype_Lang", saveProjectTypeLanguages},
-    {"QZ_Admin_Phases", savePhase},
-    {"QZ_Admin_PTypePhases", linkPhaseToType},
-    {"QZ_Admin_Phases_TakePart", takePartOwnership},
-    {"QZ_Admin_ProjectTypes_Parts", setTypeParts},
-    {"QZ_Admin_ProjectTypes_Phase", removeTypePhase},
-    {"QZ_Admin_Parts", savePart},
-    {"QZ_UpdatePhase_Structure", savePhaseLanguages},
-    {"QZ_UpdatePart_Structure", savePartLanguages},
-    {"QZ_Admin_Phases_Parts_Delete", deactivatePart},
-    {"QZ_Admin_Phases_Delete", deactivatePhase},
-}};
-
 // The programs a redirect may lead to.
 constexpr std::array<std::string_view, 32> kPrograms{{
     "Time_Entry", "Time_Material", "Time_ProjectFinder", "Time_Navigator", "QZ_InfoPage", "QZ_Guide",
@@ -41,6 +21,12 @@ constexpr std::array<std::string_view, 32> kPrograms{{
     "QZ_CatalogAdmin", "Time_TaskTypes", "QZ_DbHealth",
 }};
 
+// Posted with TargetLocation: the window that posted wants closing (letters and digits).
+// It goes with the posted address, also when a handler adds the new record's key to it,
+// and not to a page that a handler chose instead.
+std::string toClose;
+std::string postedTarget;
+
 bool isPlainToken(std::string_view s)
 {
     for (unsigned char c : s)
@@ -48,10 +34,20 @@ bool isPlainToken(std::string_view s)
     return true;
 }
 
-void showPage(void (*fill)(const char*), const char* name)
+void addQueryField(std::string& address, std::string_view name, std::string_view value)
 {
-    printContentType("text/html");
-    fill(name);
+    address += address.find('?') == std::string::npos ? '?' : '&';
+    address.append(name).append("=").append(value);
+}
+
+// A change names the page it returns to, a program of this system; nothing runs without one.
+bool readRedirectTarget()
+{
+    if (getFormString("TargetLocation", redirectTarget, kTargetWidth) != FormSuccess) return false;
+    if (!isProgramAddress(redirectTarget)) return false;
+    postedTarget = redirectTarget;
+    if (getFormString("ToClose", toClose, kToCloseWidth) == FormSuccess && !isPlainToken(toClose)) return false;
+    return true;
 }
 
 // Loads the languages of the catalogue columns: every language (active or not) whose code
@@ -66,7 +62,55 @@ void loadLanguages()
     catalogueLanguage = defaultCatalogueLanguage();
 }
 
+// Only a page has a content type: a redirect is headers alone.
+std::string htmlPage(std::string_view templateName)
+{
+    printContentType("text/html");
+    return std::string(templateName);
+}
+
+// After a change, back to the page that posted it (a handler may have named another);
+// a refused change stays here with the access text.
+std::string redirectAfterChange(std::string_view)
+{
+    if (requestRefused()) return htmlPage("wrong.htm");
+    if (!toClose.empty() && redirectTarget.starts_with(postedTarget)) addQueryField(redirectTarget, "ToClose", toClose);
+    addQueryField(redirectTarget, "FrameSet", frameSet);
+    printLocationHeader(redirectTarget);
+    return {};
+}
+
+std::string chooseAdminPage(std::string_view)
+{
+    const std::string name = adminPageTemplate(formText("Page", kPageWidth));
+    return htmlPage(name.empty() ? "wrong.htm" : name);
+}
+
+constexpr ActionRoute kActions[] = {
+    {"QZ_Admin_ProjectTypes", saveProjectType, Route::ChangesData, "Source"},
+    {"QZ_Admin_ProjectTypes_Delete", deleteProjectType, Route::ChangesData, "Source"},
+    {"QZ_UpdateProjecttype_Lang", saveProjectTypeLanguages, Route::ChangesData, "Source"},
+    {"QZ_Admin_Phases", savePhase, Route::ChangesData, "Source"},
+    {"QZ_Admin_PTypePhases", linkPhaseToType, Route::ChangesData, "Source"},
+    {"QZ_Admin_Phases_TakePart", takePartOwnership, Route::ChangesData, "Source"},
+    {"QZ_Admin_ProjectTypes_Parts", setTypeParts, Route::ChangesData, "Source"},
+    {"QZ_Admin_ProjectTypes_Phase", removeTypePhase, Route::ChangesData, "Source"},
+    {"QZ_Admin_Parts", savePart, Route::ChangesData, "Source"},
+    {"QZ_UpdatePhase_Structure", savePhaseLanguages, Route::ChangesData, "Source"},
+    {"QZ_UpdatePart_Structure", savePartLanguages, Route::ChangesData, "Source"},
+    {"QZ_Admin_Phases_Parts_Delete", deactivatePart, Route::ChangesData, "Source"},
+    {"QZ_Admin_Phases_Delete", deactivatePhase, Route::ChangesData, "Source"},
+};
+
+constexpr PageRoute kPages[] = {
+    {"Source", "", redirectAfterChange},
+    {"Page", "", chooseAdminPage},
+    {"", "wrong.htm", htmlPage},
+};
+
 } // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
 
 bool isProgramAddress(std::string_view address)
 {
@@ -82,48 +126,21 @@ bool isProgramAddress(std::string_view address)
     return false;
 }
 
+// The catalogue is kept by administrators only; a change without a page to return to
+// runs nothing.
 void structureStoreDispatch()
 {
-    // The catalogue is kept by administrators only.
-    if (currentUser.User_Role != 1) {
-        showPage(structureStoreTemplate, "wrong.htm");
+    if (!mayAdminister()) {
+        refuseRequest();
+        fillTemplate(htmlPage("wrong.htm"), adminTags());
         return;
     }
-    std::string source;
-    const bool targeted = getFormString("TargetLocation", redirectTarget, kTargetWidth) == FormSuccess
-                          && getFormString("Source", source, kSourceWidth) == FormSuccess;
-    if (!targeted) {
-        std::string page;
-        if (getFormString("Page", page, kPageWidth) == FormSuccess) {
-            loadLanguages();
-            printContentType("text/html");
-            if (!showAdminPage(page)) structureStoreTemplate("wrong.htm");
-            return;
-        }
-        showPage(structureStoreTemplate, "wrong.htm");
+    if (!formText("Source", kSourceWidth).empty() && !readRedirectTarget()) {
+        fillTemplate(htmlPage("wrong.htm"), adminTags());
         return;
-    }
-    if (!isProgramAddress(redirectTarget)) {
-        showPage(structureStoreTemplate, "wrong.htm");
-        return;
-    }
-    std::string toClose;
-    if (getFormString("ToClose", toClose, kToCloseWidth) == FormSuccess) {
-        if (!isPlainToken(toClose)) {
-            showPage(structureStoreTemplate, "wrong.htm");
-            return;
-        }
-        redirectTarget += "&ToClose=" + toClose;
     }
     loadLanguages();
-    for (const SourceHandler& h : kHandlers)
-        if (h.source == source) {
-            h.handle();
-            break;
-        }
-    redirectTarget += redirectTarget.find('?') != std::string::npos ? "&" : "?";
-    redirectTarget += "FrameSet=" + frameSet;
-    printLocationHeader(redirectTarget);
+    dispatchRequest(programRoutes, adminTags());
 }
 
 std::string languageColumnFor(std::string_view code)

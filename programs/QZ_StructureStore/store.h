@@ -71,8 +71,8 @@ NextKey nextPartID();
 // The phase links of a type: as linkPhaseToType does with the given ids.
 void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>& parts);
 
-// Pages: "wrong.htm" with no tags; the administration pages with theirs.
-void structureStoreTemplate(const char* name);
-void adminTemplate(const char* name);
-// The administration page named by the field Page; false when there is none of that name.
-bool showAdminPage(std::string_view page);
+// The template of the administration page named by the field Page; empty when there is
+// none of that name, or its record does not exist.
+std::string adminPageTemplate(std::string_view page);
+// The tag table of the administration pages (and of "wrong.htm").
+TagTable adminTags();

@@ -123,11 +123,8 @@ void printRegisteredRows(PageOutput& out, std::string_view)
     rowCounter = 0;
     rowLineNo.reset();
     static std::string rowTemplate;  // keeps its content when a later read fails
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    const char* name = frameSet == "SA" ? "TimeTableRows_SA.htm" : "TimeTableRows.htm";
-    if (readTemplateFile(folder, name, rowTemplate, out) && rowTemplate.size() >= kRowTemplateWidth)
-        rowTemplate.resize(kRowTemplateWidth - 1);
+    readRowTemplate(frameSet == "SA" ? "TimeTableRows_SA.htm" : "TimeTableRows.htm", rowTemplate, kRowTemplateWidth,
+                    out);
 
     for (const TimeRow& row : dayRows) {
         currentRow = &row;

@@ -169,6 +169,8 @@ Outcome runInTransaction(const std::function<Outcome()>& steps)
     return inTransaction(Outcome::Done, Outcome::Failed, steps);
 }
 
+} // namespace
+
 void deleteTimeRow()
 {
     std::optional<OldRow> old = readOldRow();
@@ -219,13 +221,4 @@ void updateTimeRow()
     }
     rememberLastProject(row->projectId);
     markProjectStarted(row->projectId);
-}
-
-} // namespace
-
-void runTimeAction(const std::string& action)
-{
-    if (action == "Delete") deleteTimeRow();
-    else if (action == "Update") updateTimeRow();
-    else if (action == "Insert") insertTimeRow();
 }

@@ -63,24 +63,17 @@ void printMinutesSelector(PageOutput& out, std::string_view)
     out.write("</select>\n");
 }
 
-// Shared text 40012 when the request's change was refused or failed.
+// The access text when the request was refused; shared text 40012 when its change could
+// not be made.
 void printErrorMessage(PageOutput& out, std::string_view)
 {
-    if (!changeRefused) return;
+    if (!changeRefused && !requestRefused()) return;
     out.write("<p class=\"error\">");
-    out.write(getWord(kChangeFailedText));
+    if (!printAccessText(out)) out.write(getWord(kChangeFailedText));
     out.write("</p>\n");
 }
 
-void printHelpPage(PageOutput& out, std::string_view) { printHtmlAttribute(helpPage, out); }
-void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
-void printTargetMain(PageOutput& out, std::string_view) { out.write(targetMain); }
-void printTargetUpper(PageOutput& out, std::string_view) { out.write(targetUpper); }
-void printTargetNav(PageOutput& out, std::string_view) { out.write(targetNav); }
-void printFrameMain(PageOutput& out, std::string_view) { out.write(frameMain); }
-void printFrameUpper(PageOutput& out, std::string_view) { out.write(frameUpper); }
-
-const std::array<TagEntry, 30> kPageTags{{
+const std::array<TagEntry, 23> kPageTags{{
     {"Tagg", printTaggTag},
     {"DayNameArray", printDayNames},
     {"Months", printMonths},
@@ -104,20 +97,8 @@ const std::array<TagEntry, 30> kPageTags{{
     {"HoursSelector", printHoursSelector},
     {"MinutesSelector", printMinutesSelector},
     {"ErrorMessage", printErrorMessage},
-    {"HelpPage", printHelpPage},
-    {"FrameSet", printFrameSet},
-    {"Target_Main", printTargetMain},
-    {"Target_Upper", printTargetUpper},
-    {"Target_Nav", printTargetNav},
-    {"Frame_Main", printFrameMain},
-    {"Frame_Upper", printFrameUpper},
 }};
 
 } // namespace
 
-void timeEntryTemplate(const std::string& name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kPageTags);
-}
+TagTable timeEntryTags() { return kPageTags; }

@@ -9,7 +9,6 @@
 #include <string>
 
 // Field widths (buffer sizes: the end of text included).
-inline constexpr std::size_t kTimeUserWidth = kUserNameWidth;  // a posted user name
 inline constexpr std::size_t kActionWidth = 20;
 inline constexpr std::size_t kPageFieldWidth = 20;    // TimeFrame, TimeCounter, Selection, Registered
 inline constexpr std::size_t kDateFieldWidth = 20;    // RegDate, OldDate
@@ -39,10 +38,12 @@ int timeEntryMain();
 void timeEntryDispatch();
 
 // The changes of a day; each reads its own fields. An update is both in one transaction.
-void runTimeAction(const std::string& action);
+void deleteTimeRow();
+void updateTimeRow();
+void insertTimeRow();
 
-// Fills one page template through the page tag table.
-void timeEntryTemplate(const std::string& name);
+// The page tag table.
+TagTable timeEntryTags();
 
 // Sets each row's material count (rows of every user on the same project, activity, part).
 void countRowMaterial();

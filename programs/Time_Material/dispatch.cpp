@@ -1,9 +1,6 @@
 // Time_Material: request -> change and page, readable as two tables.
 #include "material.h"
 
-#include <array>
-#include <string_view>
-
 int materialProjectID = 0;
 int materialPhaseID = 0;
 int materialPartID = 0;
@@ -16,55 +13,33 @@ std::uint32_t materialMessage = 0;
 
 namespace {
 
-struct ActionChoice {
-    std::string_view action;
-    void (*run)();
+constexpr ActionRoute kActions[] = {
+    {"DeleteRow", deleteExtraRow, Route::ChangesData},
+    {"SaveRow", saveExtraRow, Route::ChangesData},
 };
 
-constexpr std::array<ActionChoice, 2> kActions{{
-    {"DeleteRow", deleteExtraRow},
-    {"SaveRow", saveExtraRow},
-}};
-
-// The first present field chooses the page; without any, the frame set that holds the
-// upper (form) and lower (list) pages.
-struct PageChoice {
-    std::string_view field;
-    const char* templateName;
-};
-
-constexpr std::array<PageChoice, 3> kPages{{
+// Without a page field: the frame set that holds the upper (form) and lower (list) pages.
+constexpr PageRoute kPages[] = {
     {"Upper", "Time_Article_Top.htm"},
     {"Downer", "Time_Article_Bottom.htm"},
     {"Report", "Time_Article_Report.htm"},
-}};
-constexpr const char* kFrameSetPage = "Time_Article_Frameset.htm";
+    {"", "Time_Article_Frameset.htm"},
+};
 
 constexpr const char* kNoPlaceText =
     "Error in Target TimeMaterial: ProjectID,PhaseID or PartID is 0 please report this error.";
 
-bool fieldPresent(std::string_view name)
-{
-    std::string value;
-    return getFormString(name, value, kPageFieldWidth) == FormSuccess;
-}
-
-// Another user's material only for administrators and project leaders, and only of an
-// active user; anyone else works on his own, whatever the request names. Naming nobody
-// lists every user's rows of the place to those who may see them.
+// Naming nobody lists every user's rows of the place to those who may see them; otherwise
+// the rights module chooses whose material this is.
 std::string chooseMaterialUser()
 {
-    std::string posted;
-    // A name that is too long is cut and used, as it would be for the statement.
-    const int rc = getFormString("UserName", posted, kMaterialUserWidth);
-    if (rc != FormSuccess && rc != FormTruncated) return mayActForOthers() ? "" : currentUser.UserName;
-    if (posted == currentUser.UserName) return posted;
-    if (!mayActForOthers()) return currentUser.UserName;
-    return isActiveUser(posted) ? posted : currentUser.UserName;
+    if (formText("UserName", kUserNameWidth).empty() && mayActForOthers()) return "";
+    return requestUser();
 }
 
 } // namespace
 
+const ProgramRoutes programRoutes{kActions, kPages};
 
 void materialDispatch()
 {
@@ -78,17 +53,5 @@ void materialDispatch()
         stdoutPage().write(kNoPlaceText);
         return;
     }
-
-    std::string action;
-    if (getFormString("Action", action, kActionWidth) == FormSuccess) {
-        for (const ActionChoice& a : kActions)
-            if (a.action == action) a.run();
-    }
-
-    for (const PageChoice& page : kPages) {
-        if (!fieldPresent(page.field)) continue;
-        materialTemplate(page.templateName);
-        return;
-    }
-    materialTemplate(kFrameSetPage);
+    dispatchRequest(programRoutes, materialTags());
 }

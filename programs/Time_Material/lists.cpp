@@ -92,15 +92,6 @@ const std::array<TagEntry, 19> kRowTags{{
     {"DeleteLink", printDeleteLink},
 }};
 
-// The row template file into the one buffer, cut to what the buffer holds.
-void readRowTemplate(const char* name, std::string& buffer, PageOutput& out)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    if (readTemplateFile(folder, name, buffer, out) && buffer.size() >= kRowTemplateWidth)
-        buffer.resize(kRowTemplateWidth - 1);
-}
-
 // The row template buffer: filled before each row loop, kept for the process.
 std::string rowTemplate;
 
@@ -141,7 +132,7 @@ void printRegisteredExtraRows(PageOutput& out)
 {
     loadRowCosts(materialUser);
     ExtraRowList rows = getExtraRows(materialProjectID, materialPhaseID, materialPartID, "", "", materialUser);
-    readRowTemplate(kListRowTemplate, rowTemplate, out);
+    readRowTemplate(kListRowTemplate, rowTemplate, kRowTemplateWidth, out);
     extraRowLineNo.reset();
     extraRowCount = 0;
     for (const ExtraRow& row : rows) expandCountedRow(row, out);
@@ -162,11 +153,11 @@ void printMaterialReport(PageOutput& out)
             part = -1;
         }
         if (row.PartID != part) {
-            readRowTemplate(kReportHeadingTemplate, rowTemplate, out);
+            readRowTemplate(kReportHeadingTemplate, rowTemplate, kRowTemplateWidth, out);
             currentExtraRow = &row;
             expandExtraRow(rowTemplate, out);
             part = row.PartID;
-            readRowTemplate(kReportRowTemplate, rowTemplate, out);
+            readRowTemplate(kReportRowTemplate, rowTemplate, kRowTemplateWidth, out);
             extraRowLineNo.reset();
         }
         expandCountedRow(row, out);

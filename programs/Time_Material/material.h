@@ -11,9 +11,6 @@
 #include <string>
 
 // Field widths (buffer sizes: the end of text included).
-inline constexpr std::size_t kMaterialUserWidth = kUserNameWidth;  // a posted user name
-inline constexpr std::size_t kActionWidth = 50;
-inline constexpr std::size_t kPageFieldWidth = 50;      // Upper, Downer, Report
 inline constexpr std::size_t kOtherArticleWidth = 101;  // TIME_Extra.Article: 100 characters
 inline constexpr std::size_t kUnitWidth = 11;           // TIME_Extra.Unit: 10 characters
 inline constexpr std::size_t kSaveDateWidth = 11;       // "YYYY-MM-DD"
@@ -56,8 +53,8 @@ void materialDispatch();
 void saveExtraRow();
 void deleteExtraRow();
 
-// Fills one page template through the page tag table.
-void materialTemplate(const std::string& name);
+// The page tag table.
+TagTable materialTags();
 
 // Tag contents.
 void printRegisteredExtraRows(PageOutput& out);

@@ -35,7 +35,6 @@ void printPhaseID(PageOutput& out, std::string_view) { printInt(out, materialPha
 void printPartID(PageOutput& out, std::string_view) { printInt(out, materialPartID); }
 void printUserName(PageOutput& out, std::string_view) { printHtmlAttribute(currentUser.UserName, out); }
 void printMaterialUser(PageOutput& out, std::string_view argument) { printTagValue(materialUser, argument, out); }
-void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
 void printDeliverers(PageOutput& out, std::string_view) { printDelivererOptions(0, 0, out); }
 void printArticles(PageOutput& out, std::string_view) { printArticleArray(out); }
 void printNumberOfArticles(PageOutput& out, std::string_view) { printInt(out, extraRowCount); }
@@ -58,13 +57,16 @@ void printHelpAnchor(PageOutput& out, std::string_view)
     out.write(frameSet == "QZ" ? "RegisterMaterial" : "Material");
 }
 
+// The access text when the request was refused, else the text of a refused or failed change.
 void printErrorMsg(PageOutput& out, std::string_view)
 {
-    if (materialMessage == 0) return;
-    printFormat(out, "<p class=\"error\">%s</p>\n", getWord(materialMessage).c_str());
+    if (materialMessage == 0 && !requestRefused()) return;
+    out.write("<p class=\"error\">");
+    if (!printAccessText(out)) printWord(materialMessage, out);
+    out.write("</p>\n");
 }
 
-const std::array<TagEntry, 22> kPageTags{{
+const std::array<TagEntry, 21> kPageTags{{
     {"Tagg", printTaggTag},
     {"ProjectName", printProjectName},
     {"PhaseName", printPhaseName},
@@ -78,7 +80,6 @@ const std::array<TagEntry, 22> kPageTags{{
     {"PartID", printPartID},
     {"UserName", printUserName},
     {"MaterialUser", printMaterialUser},
-    {"FrameSet", printFrameSet},
     {"Deliverers", printDeliverers},
     {"Articles", printArticles},
     {"NumberOfArticles", printNumberOfArticles},
@@ -92,12 +93,7 @@ const std::array<TagEntry, 22> kPageTags{{
 
 } // namespace
 
-void materialTemplate(const std::string& name)
-{
-    std::string folder;
-    getAppConfig("MALLPATH", folder, 0);
-    processTemplate(folder, name, kPageTags);
-}
+TagTable materialTags() { return kPageTags; }
 
 void PrintProjectName(PageOutput& out)
 {

@@ -1,36 +1,41 @@
-// Time_Navigator: Action and the user's role choose the menu template.
+// Time_Navigator: Action and the user's rights choose the menu template.
 #include "navigator.h"
 
 namespace {
 
-std::string reportTemplate()
+std::string chooseReportMenu(std::string_view)
 {
-    const int role = currentUser.User_Role;
-    if (role != 1 && role != 2) return "reportlinks_0_SA.htm";
+    if (!mayReport()) return "reportlinks_0_SA.htm";
     return formatString("reportlinks_%d_SA.htm", formInt("Reporttype", 1));
 }
 
-// Empty for a role outside 1..3: that user gets an empty page.
-std::string administrationTemplate()
+std::string chooseAdministrationMenu(std::string_view)
 {
-    switch (currentUser.User_Role) {
-    case 1: return formatString("Time_Navigator_Adm_Admin%d.htm", formInt("Page", 1));
-    case 2: return "Time_Navigator_Adm_Leader.htm";
-    case 3: return "Time_Navigator_Adm_Member.htm";
-    default: return {};
+    switch (currentRole()) {
+    case Role::Administrator: return formatString("Time_Navigator_Adm_Admin%d.htm", formInt("Page", 1));
+    case Role::ProjectLeader: return "Time_Navigator_Adm_Leader.htm";
+    case Role::Member: break;
     }
+    return "Time_Navigator_Adm_Member.htm";
 }
+
+constexpr PageRoute kPages[] = {
+    {"Action", "Page5.htm", nullptr, "Page5"},
+    {"Action", "", chooseReportMenu, "Reports"},
+    {"Action", "", chooseAdministrationMenu, "Administration"},
+    {"", "Menu_SA.htm"},
+};
 
 } // namespace
 
+const ProgramRoutes programRoutes{{}, kPages};
+
 void navigatorDispatch()
 {
-    std::string action;
-    getFormString("Action", action, kNavigatorActionWidth);
-    std::string name;
-    if (action == "Page5") name = "Page5.htm";
-    else if (action == "Reports") name = reportTemplate();
-    else if (action == "Administration") name = administrationTemplate();
-    else name = "Menu_SA.htm";
-    if (!name.empty()) navigatorTemplate(name);
+    // A menu template that is missing names the program folder before its path.
+    std::string cgiPath;
+    getAppConfig("CGIPATH", cgiPath, 0);
+    TemplateOptions options;
+    options.failureLead = cgiPath;
+    dispatchRequest(programRoutes, navigatorTags(), options);
 }

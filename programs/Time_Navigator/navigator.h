@@ -5,9 +5,7 @@
 
 #include <string>
 
-inline constexpr std::size_t kNavigatorActionWidth = 50;  // Action: at most 49 characters
-
 int navigatorMain();
 void navigatorDispatch();
-// Fills a menu template; a missing one names CGIPATH before its path.
-void navigatorTemplate(const std::string& name);
+// The menu tag table.
+TagTable navigatorTags();

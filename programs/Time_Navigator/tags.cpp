@@ -21,9 +21,6 @@ constexpr std::uint32_t kReportProjectText = 42;
 constexpr int kDefaultMinuteInterval = 15;
 constexpr int kMaxMinuteInterval = 30;
 
-bool isAdmin() { return currentUser.User_Role == 1; }
-bool isLeaderOrAdmin() { return currentUser.User_Role == 1 || currentUser.User_Role == 2; }
-
 void printBlankAndText(PageOutput& out, std::uint32_t id)
 {
     out.write("&nbsp;");
@@ -63,22 +60,22 @@ void printClassIf(PageOutput& out, bool allowed, const char* cls)
     if (allowed) printFormat(out, " class=\"%s\"", cls);
 }
 
-void printReportSA(PageOutput& out, std::string_view) { printClassIf(out, true, "menu3"); }
-void printAdmin2(PageOutput& out, std::string_view) { printClassIf(out, isAdmin(), "menu2"); }
-void printAdmin3(PageOutput& out, std::string_view) { printClassIf(out, isAdmin(), "menu3"); }
-void printPL(PageOutput& out, std::string_view) { printClassIf(out, isLeaderOrAdmin(), "menu3"); }
+void printReportSA(PageOutput& out, std::string_view) { printClassIf(out, mayUseOwnPages(), "menu3"); }
+void printAdmin2(PageOutput& out, std::string_view) { printClassIf(out, mayAdminister(), "menu2"); }
+void printAdmin3(PageOutput& out, std::string_view) { printClassIf(out, mayAdminister(), "menu3"); }
+void printPL(PageOutput& out, std::string_view) { printClassIf(out, mayManageProjects(), "menu3"); }
 void printReport5(PageOutput& out, std::string_view) { printBlankAndText(out, kReport5Text); }
-void printReportAdm2(PageOutput& out, std::string_view) { printClassIf(out, isAdmin(), "menu2"); }
-void printReportAdm3(PageOutput& out, std::string_view) { printClassIf(out, isAdmin(), "menu3"); }
-void printReports2(PageOutput& out, std::string_view) { printClassIf(out, isLeaderOrAdmin(), "menu2"); }
-void printReports3(PageOutput& out, std::string_view) { printClassIf(out, isLeaderOrAdmin(), "menu3"); }
-void printReportQZ(PageOutput& out, std::string_view) { printClassIf(out, isLeaderOrAdmin(), "menu2"); }
+void printReportAdm2(PageOutput& out, std::string_view) { printClassIf(out, mayAdminister(), "menu2"); }
+void printReportAdm3(PageOutput& out, std::string_view) { printClassIf(out, mayAdminister(), "menu3"); }
+void printReports2(PageOutput& out, std::string_view) { printClassIf(out, mayReport(), "menu2"); }
+void printReports3(PageOutput& out, std::string_view) { printClassIf(out, mayReport(), "menu3"); }
+void printReportQZ(PageOutput& out, std::string_view) { printClassIf(out, mayReport(), "menu2"); }
 
-void printIsProjectLeader(PageOutput& out, std::string_view) { out.write(isLeaderOrAdmin() ? "true" : "false"); }
+void printIsProjectLeader(PageOutput& out, std::string_view) { out.write(mayManageProjects() ? "true" : "false"); }
 
 void printProjectReportLink(PageOutput& out, std::string_view)
 {
-    if (!isLeaderOrAdmin()) return;
+    if (!mayReport()) return;
     out.write("<tr><td><img src=\"../images/gra_prick.gif\" border=0 name=\"1\"></td><td class=\"menu3\">\n");
     out.write("<a class=\"menu3\" href=\"javascript:void(0)\" onClick=\"return reloadPage('../blank.htm',\n");
     printFormat(out, "'Time_EffortSheet.exe?Top=Top&FrameSet=%s','1')\">\n", frameSet.c_str());
@@ -87,32 +84,32 @@ void printProjectReportLink(PageOutput& out, std::string_view)
 
 void printReportWeek(PageOutput& out, std::string_view)
 {
-    if (isLeaderOrAdmin()) printBlankAndText(out, kReportWeekText);
+    if (mayReport()) printBlankAndText(out, kReportWeekText);
 }
 
 void printInvoiceBaseTagg(PageOutput& out, std::string_view argument)
 {
-    if (isLeaderOrAdmin()) printBlankAndText(out, tagNumber(argument));
+    if (mayReport()) printBlankAndText(out, tagNumber(argument));
 }
 
 void printInvoiceTagg(PageOutput& out, std::string_view argument)
 {
-    if (isAdmin()) printBlankAndText(out, tagNumber(argument));
+    if (mayInvoice()) printBlankAndText(out, tagNumber(argument));
 }
 
 void printReportSalary(PageOutput& out, std::string_view)
 {
-    if (isLeaderOrAdmin()) printBlankAndText(out, kReportSalaryText);
+    if (mayReport()) printBlankAndText(out, kReportSalaryText);
 }
 
 void printReportInvoice(PageOutput& out, std::string_view)
 {
-    if (isLeaderOrAdmin()) printBlankAndText(out, kReportInvoiceText);
+    if (mayReport()) printBlankAndText(out, kReportInvoiceText);
 }
 
 void printReportControle(PageOutput& out, std::string_view)
 {
-    if (isLeaderOrAdmin()) printBlankAndText(out, kReportControleText);
+    if (mayReport()) printBlankAndText(out, kReportControleText);
 }
 
 void printCurrentMonth(PageOutput& out, std::string_view)
@@ -127,10 +124,7 @@ void printCurrentUser(PageOutput& out, std::string_view)
     printHtmlText(currentUser.User_FName + " " + currentUser.User_LName, out);
 }
 
-// Letters, digits and '_' only (the login check refuses anything else).
-void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
-
-const std::array<TagEntry, 25> kNavigatorTags{{
+const std::array<TagEntry, 24> kNavigatorTags{{
     {"Tagg", printTagg},
     {"CurrentDate", printCurrentDate},
     {"UserName", printUserName},
@@ -155,17 +149,8 @@ const std::array<TagEntry, 25> kNavigatorTags{{
     {"Report_Controle", printReportControle},
     {"CurrentMonth", printCurrentMonth},
     {"CurrentUser", printCurrentUser},
-    {"FrameSet", printFrameSet},
 }};
 
 } // namespace
 
-void navigatorTemplate(const std::string& name)
-{
-    std::string folder, cgiPath;
-    getAppConfig("MALLPATH", folder, 0);
-    getAppConfig("CGIPATH", cgiPath, 0);
-    TemplateOptions options;
-    options.failureLead = cgiPath;
-    processTemplate(folder, name, kNavigatorTags, stdoutPage(), options);
-}
+TagTable navigatorTags() { return kNavigatorTags; }

@@ -17,6 +17,8 @@ namespace {
 
 const std::string kFailed =
     "An error occurred while saving or reading the data. Please try again, and report the error if it persists.";
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -121,7 +123,7 @@ TEST_F(ProjectCard, OthersCannotChangeAProject)
              "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('lena', 2, 1, '100');");
     for (const std::string user : {"lena", "member"}) {
         const std::string page = post(user, change);
-        EXPECT_TRUE(contains(page, kFailed)) << user;
+        EXPECT_TRUE(contains(page, kAccess)) << user;
         // The create page, which starts from id 0 so that submitting it changes nothing.
         EXPECT_TRUE(contains(page, "<h1>New project</h1>")) << user;
         EXPECT_TRUE(contains(page, "name=\"ProjectID\" value=\"0\"")) << user;
@@ -140,7 +142,7 @@ TEST_F(ProjectCard, OthersCannotChangeAProject)
 TEST_F(ProjectCard, AMemberCannotCreateAProject)
 {
     const std::string page = post("member", newProject("Not mine to make"));
-    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_TRUE(contains(page, kAccess));
     EXPECT_EQ(projects(), "1");
 }
 
@@ -273,7 +275,7 @@ TEST_F(ProjectCard, PricesAreSavedByTheirLeaderOnly)
     const FormFields contract = {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "0"}, {"ContractPrice", "12500.5"},
                                  {"NoOfPayments", "3"}};
     const std::string refused = post("member", contract);
-    EXPECT_TRUE(contains(refused, kFailed));
+    EXPECT_TRUE(contains(refused, kAccess));
     EXPECT_EQ(q("SELECT ContractPrice, NoOfPayments FROM QZ_Project WHERE ProjectID = 1"), "0|1");
 
     const std::string saved = post("leader", contract);
@@ -355,6 +357,35 @@ TEST_F(ProjectCard, PhasePricesTakeOnlyWholeIds)
                    {"PhaseID", "2 OR 1=1"}, {"PricePerHour", "5"}, {"PhaseID", "2"}});
     EXPECT_EQ(q("SELECT PhaseID, PricePerHour FROM QZ_Project_Phase WHERE ProjectID = 1 ORDER BY PhaseID"),
               "1|100\n2|0");
+}
+
+TEST_F(ProjectCard, PostedPriceListsCountOnlyAsFarAsTheProjectHasPhases)
+{
+    db_.exec("CREATE TABLE update_statements (n integer); INSERT INTO update_statements VALUES (0);"
+             "CREATE FUNCTION count_update() RETURNS trigger LANGUAGE plpgsql AS"
+             " $$ BEGIN UPDATE update_statements SET n = n + 1; RETURN NULL; END $$;"
+             "CREATE TRIGGER count_updates AFTER UPDATE ON QZ_Project_Phase"
+             " FOR EACH STATEMENT EXECUTE FUNCTION count_update();");
+    FormFields fields = {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "2"}};
+    for (int i = 0; i < 3000; ++i) {
+        fields.emplace_back("PhaseID", std::to_string(i % 2 + 1));
+        fields.emplace_back("PricePerHour", std::to_string(100 + i));
+    }
+    post("admin", fields);
+    EXPECT_EQ(q("SELECT PhaseID, PricePerHour FROM QZ_Project_Phase WHERE ProjectID = 1 ORDER BY PhaseID"),
+              "1|100\n2|101");
+    EXPECT_EQ(q("SELECT n FROM update_statements"), "2");
+}
+
+TEST_F(ProjectCard, APriceTypeWithoutAPageShowsTheErrorText)
+{
+    const std::string saved = post("admin", {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "9"}});
+    EXPECT_TRUE(contains(saved, kFailed)) << saved;
+    EXPECT_TRUE(contains(saved, "The page cannot be shown"));
+    // Taken from a link, the save is not made at all.
+    const std::string linked = get("admin", "ProjectID=1&Price=2&PriceType=9");
+    EXPECT_TRUE(contains(linked, kAccess)) << linked;
+    EXPECT_TRUE(contains(get("admin", "ProjectID=1&Price=1&PriceType=-1"), "The page cannot be shown"));
 }
 
 } // namespace

@@ -77,7 +77,8 @@ TEST_F(StructureStore, RedirectsGetTheFrameSetAndToClose)
     const Case cases[] = {
         {{}, "QZ_ProjectCard.exe", "QZ_ProjectCard.exe?FrameSet=QZ"},
         {{{"FrameSet", "SA"}}, "QZ_ProjectCard.exe?ProjectID=1", "QZ_ProjectCard.exe?ProjectID=1&FrameSet=SA"},
-        {{{"ToClose", "1"}}, "QZ_ProjectCard.exe", "QZ_ProjectCard.exe&ToClose=1?FrameSet=QZ"},
+        {{{"ToClose", "1"}}, "QZ_ProjectCard.exe", "QZ_ProjectCard.exe?ToClose=1&FrameSet=QZ"},
+        {{{"ToClose", "1"}}, "Time_Entry.exe?TimeFrame=1", "Time_Entry.exe?TimeFrame=1&ToClose=1&FrameSet=QZ"},
         // Any other Source changes nothing and only redirects.
         {{}, "Time_Navigator.exe?Page=2", "Time_Navigator.exe?Page=2&FrameSet=QZ"},
     };
@@ -121,9 +122,9 @@ TEST_F(StructureStore, ANewPhaseWithoutATypeIsShownUnderItsNewKey)
 {
     const std::string to = change("QZ_Admin_Phases",
                                   {{"PhaseID", "0"}, {"ProjectType", "0"}, {"PhaseName", "Follow-up"},
-                                   {"PhaseDesc", "After delivery"}},
+                                   {"PhaseDesc", "After delivery"}, {"ToClose", "1"}},
                                   "QZ_StructureStore.exe?Page=Phase&PhaseID=");
-    EXPECT_EQ(to, "QZ_StructureStore.exe?Page=Phase&PhaseID=3&FrameSet=QZ");
+    EXPECT_EQ(to, "QZ_StructureStore.exe?Page=Phase&PhaseID=3&ToClose=1&FrameSet=QZ");
     EXPECT_EQ(q("SELECT SE, UK, SEPhase_Description, UKPhase_Description, State, CreatedBy, OwnedBy FROM QZ_Phase"
                 " WHERE PhaseID = 3"),
               "Follow-up|Follow-up|After delivery|After delivery|1|Admin|Admin");

@@ -83,7 +83,9 @@ TEST_F(Navigator, ActionAndRoleChooseTheMenu)
         {"admin", "Action=Administration&Page=2", "ADMIN2"},
         {"leader", "Action=Administration&Page=2", "LEADER"},
         {"member", "Action=Administration", "MEMBER"},
-        {"guest", "Action=Administration", ""},
+        // Any other role has a member's rights.
+        {"guest", "Action=Administration", "MEMBER"},
+        {"guest", "Action=Reports&Reporttype=3", "REPORTS0"},
         {"leader", "Action=Reports&Reporttype=9",
          "<H5>/time/cgi/ Filen " + folder_ + "reportlinks_9_SA.htm kunde inte \xF6ppnas</H5>\n"},
     };

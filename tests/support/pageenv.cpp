@@ -116,15 +116,16 @@ CgiResult ProgramEnv::post(const std::string& program, const FormFields& fields,
 CgiResult ProgramEnv::postRaw(const std::string& program, const std::string& contentType, const std::string& body,
                               const std::string& cookie, const EnvVars& extraEnv) const
 {
-    // A post as this application's own pages send it: from the origin it is sent to. A
-    // test of a foreign post replaces HTTP_ORIGIN (or HTTP_HOST) through extraEnv.
-    return run(program,
-               {{"REQUEST_METHOD", "POST"},
-                {"CONTENT_TYPE", contentType},
-                {"CONTENT_LENGTH", std::to_string(body.size())},
-                {"HTTP_HOST", kTestHost},
-                {"HTTP_ORIGIN", kTestOrigin}},
-               body, cookie, extraEnv);
+    EnvVars env = {{"REQUEST_METHOD", "POST"}, {"CONTENT_TYPE", contentType}, {"CONTENT_LENGTH", std::to_string(body.size())}};
+    for (auto& header : sameOriginHeaders()) env.push_back(std::move(header));
+    return run(program, env, body, cookie, extraEnv);
+}
+
+// A post as this application's own pages send it: from the origin it is sent to. A test of a
+// foreign post replaces HTTP_ORIGIN (or HTTP_HOST) through extraEnv.
+EnvVars sameOriginHeaders()
+{
+    return {{"HTTP_HOST", kTestHost}, {"HTTP_ORIGIN", kTestOrigin}};
 }
 
 } // namespace testsupport

@@ -37,7 +37,8 @@ public:
 
     CgiResult get(const std::string& program, const std::string& query, const std::string& cookie = "",
                   const EnvVars& extraEnv = {}) const;
-    // Posts carry HTTP_HOST kTestHost and HTTP_ORIGIN kTestOrigin unless extraEnv names them.
+    // Posts come from this application's own pages (sameOriginHeaders) unless `extraEnv`
+    // says otherwise (another HTTP_ORIGIN, or an empty one).
     CgiResult post(const std::string& program, const FormFields& fields, const std::string& cookie = "",
                    const EnvVars& extraEnv = {}) const;
     // A POST with a body of the caller's own (content type given).
@@ -70,6 +71,10 @@ private:
     std::string downloadKeyFile_;
     std::string extraConfig_;
 };
+
+// The headers of a post from this application's own pages, as a browser sends them to the
+// web server at localhost:8080.
+EnvVars sameOriginHeaders();
 
 // A session id as the sign-in program makes them: 30 random letters and digits.
 std::string randomSessionId();

@@ -319,3 +319,26 @@ TEST(FormValues, GiveTheFieldOrTheDefault)
 }
 
 } // namespace
+
+namespace {
+
+std::string manyFields(std::size_t count)
+{
+    std::string data;
+    for (std::size_t i = 0; i < count; ++i) data += (i ? "&" : "") + std::string("id=") + std::to_string(i);
+    return data;
+}
+
+} // namespace
+
+TEST_F(FormTest, ARequestWithMoreFieldsThanAnyPageSendsHasNone)
+{
+    parse(manyFields(kMaxFormFields));
+    EXPECT_EQ(formEntries.size(), kMaxFormFields);
+    EXPECT_EQ(formInt("id", -1), 0);
+
+    freeFormEntries();
+    parse(manyFields(kMaxFormFields + 1) + "&Action=Insert");
+    EXPECT_TRUE(formEntries.empty());
+    EXPECT_EQ(hasFormField("Action"), FormNotFound);
+}

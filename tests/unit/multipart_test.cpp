@@ -150,6 +150,18 @@ TEST_F(MultipartTest, ContentLengthBoundsTheBody)
     EXPECT_EQ(formEntries[0].value, "1");
 }
 
+TEST_F(MultipartTest, MorePartsThanAnyPageSendsGiveNoFields)
+{
+    std::string body;
+    for (std::size_t i = 0; i < kMaxFormFields; ++i) body += textPart("id", std::to_string(i));
+    EXPECT_EQ(parse(body + closing()), 0);
+    EXPECT_EQ(formEntries.size(), kMaxFormFields);
+
+    freeFormEntries();
+    EXPECT_EQ(parse(body + textPart("Action", "Insert") + closing()), 0);
+    EXPECT_TRUE(formEntries.empty());
+}
+
 TEST_F(MultipartTest, ValueEndsWhereTheBoundaryTextFollows)
 {
     struct Case {

@@ -1,0 +1,59 @@
+#include "pages.h"
+
+#include "config.h"
+#include "escape.h"
+#include "login.h"
+
+#include <array>
+#include <vector>
+
+namespace {
+
+// The frame set name is letters, digits and '_' (the login check refuses anything else)
+// and the frame and target names are fixed texts: as attribute values (and query values,
+// which they need no percent-encoding for) they print as they are.
+void printFrameSet(PageOutput& out, std::string_view) { printHtmlAttribute(frameSet, out); }
+// The help key stands in the help link's query: a key of letters and '_' chosen by the
+// program, escaped for the attribute around the address.
+void printHelpPage(PageOutput& out, std::string_view) { printHtmlAttribute(helpPage, out); }
+void printTargetMain(PageOutput& out, std::string_view) { printHtmlAttribute(targetMain, out); }
+void printTargetUpper(PageOutput& out, std::string_view) { printHtmlAttribute(targetUpper, out); }
+void printTargetNav(PageOutput& out, std::string_view) { printHtmlAttribute(targetNav, out); }
+void printFrameMain(PageOutput& out, std::string_view) { printHtmlAttribute(frameMain, out); }
+void printFrameUpper(PageOutput& out, std::string_view) { printHtmlAttribute(frameUpper, out); }
+
+constexpr std::array<TagEntry, 7> kSharedTags{{
+    {"FrameSet", printFrameSet},
+    {"HelpPage", printHelpPage},
+    {"Target_Main", printTargetMain},
+    {"Target_Upper", printTargetUpper},
+    {"Target_Nav", printTargetNav},
+    {"Frame_Main", printFrameMain},
+    {"Frame_Upper", printFrameUpper},
+}};
+
+std::string templateFolder()
+{
+    std::string folder;
+    getAppConfig("MALLPATH", folder, 0);
+    return folder;
+}
+
+} // namespace
+
+TagTable sharedPageTags() { return kSharedTags; }
+
+bool fillTemplate(std::string_view name, TagTable tags, const TemplateOptions& options, PageOutput& out)
+{
+    // The first row of a name wins: the program's own rows come before the shared ones.
+    std::vector<TagEntry> all(tags.begin(), tags.end());
+    all.insert(all.end(), kSharedTags.begin(), kSharedTags.end());
+    return processTemplate(templateFolder(), name, all, out, options);
+}
+
+bool readRowTemplate(std::string_view name, std::string& buffer, std::size_t width, PageOutput& out)
+{
+    if (!readTemplateFile(templateFolder(), name, buffer, out)) return false;
+    if (width > 0 && buffer.size() >= width) buffer.resize(width - 1);
+    return true;
+}

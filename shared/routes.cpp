@@ -1,0 +1,103 @@
+#include "routes.h"
+
+#include "form.h"
+#include "origin.h"
+#include "pages.h"
+#include "words.h"
+
+#include <cstring>
+#include <optional>
+
+// Weak, so that binaries without route tables (the tests, the sign-in stand-in) link.
+extern const ProgramRoutes programRoutes __attribute__((weak));
+
+namespace {
+
+// Values longer than this are no route's value.
+constexpr std::size_t kRouteValueWidth = 256;
+
+bool refused = false;
+
+// The field's value when it has one (empty and missing fields have none).
+std::optional<std::string> fieldValue(std::string_view field)
+{
+    std::string value;
+    const int rc = getFormString(field, value, kRouteValueWidth);
+    if (rc != FormSuccess && rc != FormTruncated) return std::nullopt;
+    return value;
+}
+
+bool holds(std::string_view field, std::string_view value)
+{
+    const std::optional<std::string> posted = fieldValue(field);
+    return posted && *posted == value;
+}
+
+bool matches(const PageRoute& page)
+{
+    if (page.field.empty()) return true;
+    return page.value.empty() ? fieldValue(page.field).has_value() : holds(page.field, page.value);
+}
+
+void runAction(std::span<const ActionRoute> actions)
+{
+    for (const ActionRoute& action : actions) {
+        if (!holds(action.field, action.value)) continue;
+        // A page elsewhere can make a browser send a GET or a POST here with the user's
+        // cookie, but not with this application's origin.
+        if (action.route == Route::ChangesData && !isSameOriginPost()) refuseRequest();
+        else action.run();
+        return;
+    }
+}
+
+void showPage(std::span<const PageRoute> pages, TagTable tags, const TemplateOptions& options)
+{
+    for (const PageRoute& page : pages) {
+        if (!matches(page)) continue;
+        const std::string name = page.load ? page.load(page.templateName) : std::string(page.templateName);
+        if (!name.empty()) fillTemplate(name, tags, options);
+        return;
+    }
+}
+
+} // namespace
+
+void dispatchRequest(const ProgramRoutes& routes, TagTable tags, const TemplateOptions& options)
+{
+    runAction(routes.actions);
+    showPage(routes.pages, tags, options);
+}
+
+void refuseRequest() { refused = true; }
+
+bool requestRefused() { return refused; }
+
+bool printAccessText(PageOutput& out)
+{
+    if (!refused) return false;
+    printWord(kAccessText, out);
+    return true;
+}
+
+void printRoutes(const ProgramRoutes& routes, std::FILE* out)
+{
+    auto text = [](std::string_view s) { return std::string(s); };
+    for (const ActionRoute& a : routes.actions)
+        std::fprintf(out, "action\t%s\t%s\t%s\n", text(a.field).c_str(), text(a.value).c_str(),
+                     a.route == Route::ChangesData ? "changes" : "reads");
+    for (const PageRoute& p : routes.pages)
+        std::fprintf(out, "page\t%s\t%s\t%s\n", text(p.field).c_str(), text(p.value).c_str(),
+                     text(p.templateName).c_str());
+}
+
+// The process entry hands a command line to this when the program is run by hand.
+int commandLineMain(int argc, char** argv)
+{
+    if (argc == 2 && std::strcmp(argv[1], "--routes") == 0 && &programRoutes != nullptr) {
+        printRoutes(programRoutes, stdout);
+        return 0;
+    }
+    std::fprintf(stderr, "usage: %s --routes (as a web server runs it, without arguments)\n", argv[0]);
+    return 2;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Where a request goes. A program's dispatch.cpp holds two tables, its actions and its
+// pages, read top to bottom; the shared dispatcher runs at most one action and then fills
+// one page. A route that changes data runs only for a POST from this application's own
+// pages (origin.h): anything else runs no change and shows the page with the access text.
+#include "pageout.h"
+#include "template.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class Route { ReadsOnly, ChangesData };
+
+using ActionHandler = void (*)();
+
+// An action runs when the request's `field` holds `value`; the first such row wins.
+struct ActionRoute {
+    std::string_view value;
+    ActionHandler run;
+    Route route;
+    std::string_view field = "Action";
+};
+
+// Loads what a page prints and returns the template to fill: normally `templateName`;
+// another one (a refusal, a page chosen by role or by the request); or the empty text when
+// it has printed the whole answer itself.
+using PageLoad = std::string (*)(std::string_view templateName);
+
+// A page is chosen by the first row whose field is present with a value (with `value`
+// only, when one is given). A row without a field always matches: the default page, last.
+struct PageRoute {
+    std::string_view field;
+    std::string_view templateName;
+    PageLoad load = nullptr;
+    std::string_view value = {};
+};
+
+struct ProgramRoutes {
+    std::span<const ActionRoute> actions;
+    std::span<const PageRoute> pages;
+};
+
+// Every program defines its tables under this name in its dispatch.cpp and dispatches
+// through them. Run from the command line as "<program> --routes", a program lists them
+// (one line a route), which is how the tests find every route that changes data.
+extern const ProgramRoutes programRoutes;
+
+// Runs the request's action (when its route changes data, only for a same-origin POST; a
+// refused one runs nothing and marks the request refused), then fills the first matching
+// page through `tags` and the shared page tags.
+void dispatchRequest(const ProgramRoutes& routes, TagTable tags, const TemplateOptions& options = {});
+
+// The answer to a request that may not run: nothing changes, and the page shows the access
+// text where it shows its messages. Handlers call it when the rights module says no.
+void refuseRequest();
+bool requestRefused();
+
+// Shared text 40019: the change or page was refused.
+inline constexpr std::uint32_t kAccessText = 40019;
+// Prints the access text when the request was refused; true when it did.
+bool printAccessText(PageOutput& out);
+
+// "action<TAB>field<TAB>value<TAB>changes|reads" and "page<TAB>field<TAB>value<TAB>template"
+// lines, in table order.
+void printRoutes(const ProgramRoutes& routes, std::FILE* out);

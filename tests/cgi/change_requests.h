@@ -1,0 +1,187 @@
+#pragma once
+// Every request that changes data, as the programs' own pages post it, with who may make
+// it. The rights matrix runs each row for the three roles and for a visitor who is not
+// signed in; the forged-request test finds each data-changing route in the programs' own
+// route tables ("<program> --routes") and looks its rows up here. A program's change
+// without a row here fails that test: a new program adds its rows with its routes.
+#include "pageenv.h"
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace changerequests {
+
+using testsupport::FormFields;
+
+enum class Outcome {
+    Changed,     // the change is made: the row's query reads otherwise afterwards
+    Refused,     // nothing in the database changes
+    OwnInstead,  // the query's rows stay, the signed-in user's own data is changed instead
+};
+
+struct ChangeRequest {
+    const char* name;     // the test's name: letters, digits and '_'
+    const char* program;
+    const char* route;    // "field=value" of the route the request takes
+    FormFields fields;
+    const char* fixture;  // SQL run on the fresh database first
+    const char* shows;    // a query whose result the change alters
+    Outcome administrator, leader, member;
+};
+
+// Test names and messages show a row by its name.
+inline void PrintTo(const ChangeRequest& c, std::ostream* os) { *os << c.name; }
+
+inline constexpr Outcome kChanged = Outcome::Changed;
+inline constexpr Outcome kRefused = Outcome::Refused;
+inline constexpr Outcome kOwn = Outcome::OwnInstead;
+
+// Rows a, b of admin's, leader's and member's day (positions 1 and 2), and a material row of
+// each user on the place of project 1, activity 1, part 1 (MKey 1 admin, 2 leader, 3 member).
+inline constexpr const char* kDayRows =
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+    " LastEdited, TimeTypeID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1"
+    " FROM (VALUES ('admin'), ('leader'), ('member')) AS users(u), (VALUES (1, 'a'), (2, 'b')) AS rows(p, c);";
+inline constexpr const char* kMaterialRows =
+    "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit, Price,"
+    " ArtID, RegDate, InvoiceStatus, Cost) VALUES (1, 1, 1, 1, 'admin', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2),"
+    " (2, 1, 1, 1, 'leader', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2),"
+    " (3, 1, 1, 1, 'member', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2);";
+
+inline FormFields timeRow(const char* action)
+{
+    return {{"Action", action}, {"RegDate", "2025-03-10"}, {"ProjectID", "1"}, {"PhaseID", "1"}, {"PartID", "2"},
+            {"TimeType", "1"},  {"Hours", "2"},             {"Minutes", "0"},   {"Comments", "new"},
+            {"Registered", "1"}, {"OldDate", "2025-03-10"},  {"Position", "1"},  {"FrameSet", "SA"}};
+}
+
+inline FormFields withField(FormFields fields, const char* name, const char* value)
+{
+    fields.emplace_back(name, value);
+    return fields;
+}
+
+inline FormFields materialRow(const char* action, const char* mkey)
+{
+    return {{"Action", action}, {"Downer", "1"}, {"ProjectID", "1"},      {"PhaseID", "1"},
+            {"PartID", "1"},    {"MKey", mkey},  {"Article", "0"},        {"OtherArticle", "Ties"},
+            {"Deliverer", "0"}, {"Quantity", "2"}, {"Unit", "pkt"},      {"Price", "12.5"},
+            {"Cost", "4"},      {"RegDate", "2025-03-04"}};
+}
+
+inline FormFields projectHead(const char* projectId)
+{
+    return {{"Action", "saveProject"}, {"ProjectID", projectId},    {"Project_Title", "Changed"},
+            {"PLeader", "leader"},     {"StartDate", "2025-01-01"}, {"ReadyDate", "2025-12-31"},
+            {"Status", "1"},           {"ProjectType", "1"},        {"Customer", "1"},
+            {"ResultUnit", "100"},     {"CostType", "4"},           {"PriceType", "5"},
+            {"ProjectGroup", "2"},     {"DescLang", "UK"}};
+}
+
+// A change of the structure store, returning to its list of project types.
+inline FormFields store(const char* source, FormFields fields)
+{
+    fields.emplace_back("Source", source);
+    fields.emplace_back("TargetLocation", "QZ_StructureStore.exe?Page=Types");
+    return fields;
+}
+
+inline std::vector<ChangeRequest> changeRequests()
+{
+    return {
+        // Time entry: everybody registers his own time; leaders and administrators another's.
+        {"TimeEntry_InsertOwn", "Time_Entry", "Action=Insert", timeRow("Insert"), "",
+         "SELECT count(*) FROM TIME_TimeTable", kChanged, kChanged, kChanged},
+        {"TimeEntry_InsertForAnother", "Time_Entry", "Action=Insert", withField(timeRow("Insert"), "UserName", "leader"),
+         "", "SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'leader'", kChanged, kChanged, kOwn},
+        {"TimeEntry_UpdateOwn", "Time_Entry", "Action=Update", timeRow("Update"), kDayRows,
+         "SELECT string_agg(UserName || Comments, ',' ORDER BY UserName, DayPos) FROM TIME_TimeTable", kChanged,
+         kChanged, kChanged},
+        {"TimeEntry_DeleteOwn", "Time_Entry", "Action=Delete", timeRow("Delete"), kDayRows,
+         "SELECT count(*) FROM TIME_TimeTable", kChanged, kChanged, kChanged},
+        {"TimeEntry_DeleteAnothers", "Time_Entry", "Action=Delete", withField(timeRow("Delete"), "UserName", "leader"),
+         kDayRows, "SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'leader'", kChanged, kChanged, kOwn},
+
+        // Material: a new row of one's own; another user's rows only by leaders and administrators.
+        {"Material_SaveNew", "Time_Material", "Action=SaveRow", materialRow("SaveRow", "-1"), "",
+         "SELECT count(*) FROM TIME_Extra", kChanged, kChanged, kChanged},
+        {"Material_SaveAnothers", "Time_Material", "Action=SaveRow", materialRow("SaveRow", "2"), kMaterialRows,
+         "SELECT Article FROM TIME_Extra WHERE MKey = 2", kChanged, kChanged, kRefused},
+        {"Material_DeleteAnothers", "Time_Material", "Action=DeleteRow", materialRow("DeleteRow", "2"), kMaterialRows,
+         "SELECT count(*) FROM TIME_Extra WHERE MKey = 2", kChanged, kChanged, kRefused},
+
+        // Projects: created by leaders and administrators, changed by an administrator or the
+        // project's leader of role 2 (project 1 is led by leader).
+        {"ProjectCard_Create", "QZ_ProjectCard", "Action=saveProject", projectHead("0"), "",
+         "SELECT count(*) FROM QZ_Project", kChanged, kChanged, kRefused},
+        {"ProjectCard_ChangeLedByLeader", "QZ_ProjectCard", "Action=saveProject", projectHead("1"), "",
+         "SELECT Project_Title FROM QZ_Project WHERE ProjectID = 1", kChanged, kChanged, kRefused},
+        {"ProjectCard_ChangeNamingAMemberLeader", "QZ_ProjectCard", "Action=saveProject", projectHead("1"),
+         "UPDATE QZ_Project SET ProjectLeader_UserName = 'member' WHERE ProjectID = 1",
+         "SELECT Project_Title FROM QZ_Project WHERE ProjectID = 1", kChanged, kRefused, kRefused},
+        {"ProjectCard_Prices", "QZ_ProjectCard", "Price=2",
+         {{"ProjectID", "1"}, {"Price", "2"}, {"PriceType", "1"}, {"PricePerHour", "975.25"}}, "",
+         "SELECT PricePerHour FROM QZ_Project WHERE ProjectID = 1", kChanged, kChanged, kRefused},
+        {"ProjectContacts_Save", "QZ_ProjectContacts", "ToDo=1",
+         {{"ToDo", "1"}, {"ProjectID", "1"}, {"CustomerID", "1"}, {"CustomerContact", "2"}},
+         "INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, FName, LName) VALUES (1, 2, 'Bo', 'Berg');",
+         "SELECT string_agg(ContactID::text, ',') FROM QZ_ProjectContacts", kChanged, kChanged, kRefused},
+
+        // The structure store: administrators only.
+        {"StructureStore_NewType", "QZ_StructureStore", "Source=QZ_Admin_ProjectTypes",
+         store("QZ_Admin_ProjectTypes", {{"ProjectTypeID", "0"}, {"ProjectTypeName", "Service"}}), "",
+         "SELECT count(*) FROM QZ_Project_Type", kChanged, kRefused, kRefused},
+        {"StructureStore_DeleteType", "QZ_StructureStore", "Source=QZ_Admin_ProjectTypes_Delete",
+         store("QZ_Admin_ProjectTypes_Delete", {{"ProjectTypeID", "1"}}), "",
+         "SELECT Active_Status FROM QZ_Project_Type WHERE TypeID = 1", kChanged, kRefused, kRefused},
+        {"StructureStore_TypeLanguages", "QZ_StructureStore", "Source=QZ_UpdateProjecttype_Lang",
+         store("QZ_UpdateProjecttype_Lang", {{"ProjectTypeID", "1"}, {"LanguageID", "UK"}, {"PTypeName#UK", "Dev"}}),
+         "", "SELECT UK FROM QZ_Project_Type WHERE TypeID = 1", kChanged, kRefused, kRefused},
+        {"StructureStore_NewPhase", "QZ_StructureStore", "Source=QZ_Admin_Phases",
+         store("QZ_Admin_Phases", {{"PhaseID", "0"}, {"ProjectType", "0"}, {"PhaseName", "Follow-up"}}), "",
+         "SELECT count(*) FROM QZ_Phase", kChanged, kRefused, kRefused},
+        {"StructureStore_LinkPhase", "QZ_StructureStore", "Source=QZ_Admin_PTypePhases",
+         store("QZ_Admin_PTypePhases", {{"ProjectType", "1"}, {"PhaseID", "3"}}),
+         "INSERT INTO QZ_Phase (PhaseID, SE, UK, State) VALUES (3, 'Tre', 'Three', 1);",
+         "SELECT count(*) FROM QZ_Phase_ProjectType", kChanged, kRefused, kRefused},
+        {"StructureStore_TakePart", "QZ_StructureStore", "Source=QZ_Admin_Phases_TakePart",
+         store("QZ_Admin_Phases_TakePart", {{"PhaseID", "1"}, {"PartID", "1"}}),
+         "UPDATE QZ_Part SET OwnedBy = 'leader';", "SELECT OwnedBy FROM QZ_Part WHERE PartID = 1", kChanged,
+         kRefused, kRefused},
+        {"StructureStore_TypeParts", "QZ_StructureStore", "Source=QZ_Admin_ProjectTypes_Parts",
+         store("QZ_Admin_ProjectTypes_Parts", {{"ProjectTypeID", "1"}, {"PhaseID", "2"}, {"ProjectType_PartID", "2"}}),
+         "", "SELECT count(*) FROM QZ_Phase_Part_ProjectType WHERE PhaseID = 2", kChanged, kRefused, kRefused},
+        {"StructureStore_RemoveTypePhase", "QZ_StructureStore", "Source=QZ_Admin_ProjectTypes_Phase",
+         store("QZ_Admin_ProjectTypes_Phase", {{"ProjectTypeID", "1"}, {"PhaseID", "2"}, {"Delete", "1"}}), "",
+         "SELECT count(*) FROM QZ_Phase_ProjectType", kChanged, kRefused, kRefused},
+        {"StructureStore_NewPart", "QZ_StructureStore", "Source=QZ_Admin_Parts",
+         store("QZ_Admin_Parts", {{"PhaseID", "1"}, {"PartID", "0"}, {"PartName", "Budget"}}), "",
+         "SELECT count(*) FROM QZ_Part", kChanged, kRefused, kRefused},
+        {"StructureStore_PhaseLanguages", "QZ_StructureStore", "Source=QZ_UpdatePhase_Structure",
+         store("QZ_UpdatePhase_Structure", {{"PhaseID", "1"}, {"LanguageID", "SE"}, {"PhaseName#SE", "Start"}}), "",
+         "SELECT SE FROM QZ_Phase WHERE PhaseID = 1", kChanged, kRefused, kRefused},
+        {"StructureStore_PartLanguages", "QZ_StructureStore", "Source=QZ_UpdatePart_Structure",
+         store("QZ_UpdatePart_Structure", {{"PhaseID", "1"}, {"PartID", "1"}, {"LanguageID", "SE"}, {"PartName#SE", "X"}}),
+         "", "SELECT SE FROM QZ_Part WHERE PartID = 1", kChanged, kRefused, kRefused},
+        {"StructureStore_DeactivatePart", "QZ_StructureStore", "Source=QZ_Admin_Phases_Parts_Delete",
+         store("QZ_Admin_Phases_Parts_Delete", {{"PhaseID", "2"}, {"PartID", "3"}}), "",
+         "SELECT State FROM QZ_Part WHERE PartID = 3", kChanged, kRefused, kRefused},
+        {"StructureStore_DeactivatePhase", "QZ_StructureStore", "Source=QZ_Admin_Phases_Delete",
+         store("QZ_Admin_Phases_Delete", {{"PhaseID", "2"}}), "", "SELECT State FROM QZ_Phase WHERE PhaseID = 2",
+         kChanged, kRefused, kRefused},
+    };
+}
+
+// Every table's rows but the sessions' (the tests sign users in), as one hash: equal before
+// and after a request when it changed nothing.
+inline std::string databaseFingerprint(testsupport::TestDatabase& db)
+{
+    return db.query(
+        "SELECT md5(string_agg(t.table_name || ':' || (xpath('/row/c/text()', query_to_xml(format("
+        "'SELECT md5(coalesce(string_agg(x::text, ''|'' ORDER BY x::text), '''')) AS c FROM %I x', t.table_name),"
+        " false, true, '')))[1]::text, ',' ORDER BY t.table_name)) FROM information_schema.tables t"
+        " WHERE t.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND lower(t.table_name) <> 'vor_usersessions'");
+}
+
+} // namespace changerequests

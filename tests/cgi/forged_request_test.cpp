@@ -1,0 +1,146 @@
+// Changes come only from this application's own pages: for every route that a built program
+// declares as changing data (read from the program itself, "<program> --routes"), the
+// request of the rights matrix sent as a GET and as posts from elsewhere changes nothing and
+// shows the access text. A changing route without a row in the matrix fails here.
+#include "change_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using changerequests::ChangeRequest;
+using changerequests::databaseFingerprint;
+using testsupport::cgiBody;
+using testsupport::EnvVars;
+using testsupport::formEncode;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kAccessText =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
+
+std::vector<std::string> builtPrograms()
+{
+    std::vector<std::string> names;
+    std::stringstream list(VOR_BUILT_PROGRAMS);
+    for (std::string name; std::getline(list, name, ',');)
+        if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+struct Listed {
+    std::vector<std::string> changing;  // "field=value"
+    int pages = 0;
+};
+
+Listed listRoutes(const std::string& program)
+{
+    Listed listed;
+    const std::string command = ProgramEnv::programPath(program) + " --routes";
+    std::FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return listed;
+    std::string text;
+    for (int c; (c = std::fgetc(pipe)) != EOF;) text += static_cast<char>(c);
+    pclose(pipe);
+    std::stringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> column;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) column.push_back(cell);
+        if (column.size() == 4 && column[0] == "action" && column[3] == "changes")
+            listed.changing.push_back(column[1] + "=" + column[2]);
+        if (!column.empty() && column[0] == "page") ++listed.pages;
+    }
+    return listed;
+}
+
+struct ChangingRoute {
+    std::string program;
+    std::string route;  // "field=value"
+};
+
+void PrintTo(const ChangingRoute& r, std::ostream* os) { *os << r.program << " " << r.route; }
+
+// Read when the tests are listed: a route a program adds becomes a test of its own.
+std::vector<ChangingRoute> changingRoutes()
+{
+    std::vector<ChangingRoute> routes;
+    for (const std::string& program : builtPrograms())
+        for (const std::string& route : listRoutes(program).changing) routes.push_back({program, route});
+    return routes;
+}
+
+// How a page elsewhere can make a signed-in browser send the request. (The variants of
+// Origin, Referer and Sec-Fetch-Site are the runtime's unit tests.)
+struct Forgery {
+    const char* what;
+    bool get;
+    EnvVars headers;
+};
+
+const std::vector<Forgery> kForgeries = {
+    {"a GET from our own page", true, {{"HTTP_HOST", "localhost:8080"}, {"HTTP_ORIGIN", "http://localhost:8080"}}},
+    {"a post from another site", false, {{"HTTP_ORIGIN", "http://evil.example"}}},
+    {"a post from another port of this host", false, {{"HTTP_ORIGIN", "http://localhost:8081"}}},
+    {"a post with neither Origin nor Referer", false, {{"HTTP_ORIGIN", ""}}},
+};
+
+class ForgedRequests : public ::testing::TestWithParam<ChangingRoute> {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+};
+
+TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
+{
+    const ChangingRoute& route = GetParam();
+    int rows = 0;
+    for (const ChangeRequest& c : changerequests::changeRequests()) {
+        if (c.program != route.program || c.route != route.route) continue;
+        ++rows;
+        ASSERT_EQ(c.administrator, changerequests::Outcome::Changed) << c.name << ": no forgery to refuse";
+        TestDatabase db;
+        ProgramEnv env(db);
+        if (*c.fixture) db.exec(c.fixture);
+        const std::string cookie = env.signIn("admin");
+        for (const Forgery& f : kForgeries) {
+            const std::string before = databaseFingerprint(db);
+            const auto r = f.get ? env.get(route.program, formEncode(c.fields), cookie, f.headers)
+                                 : env.post(route.program, c.fields, cookie, f.headers);
+            EXPECT_EQ(r.exitCode, 0) << c.name << ", " << f.what;
+            EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << f.what;
+            EXPECT_NE(cgiBody(r.out).find(kAccessText), std::string::npos) << c.name << ", " << f.what;
+        }
+    }
+    EXPECT_GT(rows, 0) << "the route changes data and has no row in the rights matrix";
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltPrograms, ForgedRequests, ::testing::ValuesIn(changingRoutes()),
+                         [](const ::testing::TestParamInfo<ChangingRoute>& info) {
+                             std::string name = info.param.program + "_" + info.param.route;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+// Every program dispatches through route tables that it can list.
+class RouteTables : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RouteTables, AreListedByTheProgram)
+{
+    EXPECT_GT(listRoutes(GetParam()).pages, 0) << GetParam() << " lists no route tables";
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltPrograms, RouteTables, ::testing::ValuesIn(builtPrograms()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
+
+} // namespace
