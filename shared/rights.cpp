@@ -3,7 +3,9 @@
 #include "db.h"
 #include "form.h"
 #include "login.h"
-#include "sqllog.h"
+#include "statements.h"
+
+#include <optional>
 
 Role roleOf(int storedRole)
 {
@@ -32,16 +34,8 @@ bool mayChangeProject(int projectId)
     if (projectId <= 0 || currentUser.UserName.empty() || !mayManageProjects()) return false;
     SqlBuilder sql;
     sql << "SELECT ProjectLeader_UserName FROM QZ_Project WHERE ProjectID = " << num(projectId);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    std::string leader;
-    st.bindCol(1, leader, kUserNameWidth);
-    const int rc = st.fetch();
-    if (rc == -1) logSqlError(st);
-    return rc == 0 && mayChangeProjectLedBy(leader);
+    const std::optional<std::string> leader = readText(sql, kUserNameWidth);
+    return leader && mayChangeProjectLedBy(*leader);
 }
 
 bool mayChangeProjectLedBy(std::string_view storedLeader)
@@ -62,17 +56,8 @@ SqlBuilder projectLeaderRoleCondition()
 bool isActiveUser(std::string_view userName)
 {
     SqlBuilder sql;
-    sql << "SELECT COUNT(*) FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName)
-        << " AND Active_Status = 1";
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return false;
-    }
-    int count = 0;
-    st.bindCol(1, count);
-    if (st.fetch() == -1) logSqlError(st);
-    return count > 0;
+    sql << "SELECT 1 FROM vw_VOR_QZ_Users WHERE UserName = " << text(userName) << " AND Active_Status = 1";
+    return rowExists(sql);
 }
 
 std::string requestUser(std::string_view field)

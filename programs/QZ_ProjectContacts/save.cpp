@@ -14,20 +14,14 @@ std::optional<std::set<int>> customerContactIds()
 {
     SqlBuilder sql;
     sql << "SELECT ContactID FROM QZ_Customer_Contacts WHERE CustomerID = " << num(contactsCustomerID);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return std::nullopt;
-    }
+    struct Id {
+        int id = 0;
+    };
+    static constexpr Column<Id> kColumns[] = {{&Id::id}};
+    std::vector<Id> rows;
+    if (!readRowsInto(rows, sql, kColumns)) return std::nullopt;
     std::set<int> ids;
-    int id = 0;
-    st.bindCol(1, id);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) ids.insert(id);
-    if (rc == -1) {
-        logSqlError(st);
-        return std::nullopt;
-    }
+    for (const Id& row : rows) ids.insert(row.id);
     return ids;
 }
 
