@@ -16,7 +16,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kFailed =
-    "An error occurred while saving or reading the data. Please try again, and report the error if it persists.";
+    "The change was not saved: a value is not valid or the change is not allowed.";
 const std::string kAccess =
     "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 

@@ -18,7 +18,7 @@ using testsupport::writeFile;
 namespace {
 
 constexpr const char* kDay = "2025-03-10";
-constexpr const char* kErrorText = "<p class=\"error\">An error occurred while saving or reading the data.";
+constexpr const char* kErrorText = "<p class=\"error\">The change was not saved: a value is not valid or the change is not allowed.";
 
 class TimeEntry : public ::testing::Test {
 protected:
