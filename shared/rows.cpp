@@ -34,6 +34,7 @@ constexpr Column<TimeRow> kTimeRowColumns[] = {
     {&TimeRow::Project_Title, kRowProjectTitleWidth},
     {&TimeRow::ActivityName, kRowActivityNameWidth},
     {&TimeRow::PartName, kRowPartNameWidth},
+    {&TimeRow::RowID},
 };
 
 // The article is the free text while ArtID is below 1, else the catalogue's name.
@@ -134,7 +135,8 @@ TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view
     sql << "SELECT a.UserName, a.Comments, a.RegTime, a.DayPos, a.ProjectID, a.PhaseID, a.PartID,"
            " a.InvoiceStatus, a.ExportStatus, a.InvoiceBaseNumber, a.InvoiceNumber, a.TimeTypeID,"
            " a.RegDate, a.LastEdited, b.User_FName, b.User_LName, c.User_Role, d." << language
-        << ", e.Project_Title, f." << language << ", ''"
+        << ", e.Project_Title, f." << language << ", (SELECT g." << language
+        << " FROM QZ_Part g WHERE g.PartID = a.PartID), a.RowID"
            " FROM TIME_TimeTable a, VOR_Users b, QZ_Users c, QZ_TimeTypes d, QZ_Project e, TIME_Activity f"
            " WHERE a.UserName = b.UserName AND a.UserName = c.UserName AND a.TimeTypeID = d.TimeTypeID"
            " AND a.ProjectID = e.ProjectID"

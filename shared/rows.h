@@ -13,6 +13,7 @@
 #include "sqlbuilder.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -30,8 +31,10 @@ inline constexpr std::size_t kRowDelivNameWidth = 101;
 inline constexpr std::size_t kRowArticleWidth = 101;
 inline constexpr std::size_t kRowUnitWidth = 11;
 
-// One time registration. The part name is always empty and the material count 0 from the
-// loader (time entry sets the count). A NULL date leaves its record zero-filled.
+// One time registration. The part name is empty for a row without a part (PartID 0) and
+// the material count 0 from the loader (time entry sets the count). A NULL date leaves its
+// record zero-filled. RowID names the row for good: its DayPos changes when the day is
+// renumbered.
 struct TimeRow {
     std::string UserName;
     std::string User_FName;
@@ -53,6 +56,7 @@ struct TimeRow {
     int InvoiceNumber = 0;
     int TimeTypeID = 0;
     int MaterialCount = 0;
+    std::int64_t RowID = 0;
     std::tm RegDate{};
     std::tm LastEdited{};
 };

@@ -37,4 +37,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_Entry', 33, 'Ändra',                           'Change'),
     ('Time_Entry', 34, 'Du ändrar en registrerad rad.',   'You are changing a registered row.'),
     ('Time_Entry', 35, 'Välj en del.',                    'Choose a part.'),
-    ('Time_Entry', 36, 'Material',                        'Material');
+    ('Time_Entry', 36, 'Material',                        'Material'),
+    ('Time_Entry', 37, 'Datumet finns inte.',             'The date does not exist.');

@@ -3,11 +3,13 @@
 
 #include "settings.h"
 
+#include <algorithm>
+
 std::string timeUser;
 int minuteInterval = kDefaultMinuteInterval;
 DateParts today;
 TimeRowList dayRows;
-bool changeRefused = false;
+ChangeMessage changeMessage = ChangeMessage::None;
 
 namespace {
 
@@ -19,8 +21,8 @@ std::string loadDayRows(std::string_view templateName)
     if (parseIsoDate(day)) {
         dayRows = getTimeRows(0, 0, 0, day, day, timeUser);
         countRowMaterial();
-    } else {
-        changeRefused = true;
+    } else if (changeMessage == ChangeMessage::None) {
+        changeMessage = dateMessage(day);
     }
     return std::string(templateName);
 }
@@ -46,6 +48,14 @@ int readMinuteInterval()
 }
 
 } // namespace
+
+ChangeMessage dateMessage(std::string_view value)
+{
+    if (parseIsoDate(value)) return ChangeMessage::None;
+    const bool written = value.size() == 10 && value[4] == '-' && value[7] == '-' &&
+                         std::all_of(value.begin(), value.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); });
+    return written ? ChangeMessage::NoSuchDay : ChangeMessage::Refused;
+}
 
 const ProgramRoutes programRoutes{kActions, kPages};
 

@@ -31,6 +31,7 @@ void printCut(std::string text, std::size_t cut, PageOutput& out)
 void printCounter(PageOutput& out, std::string_view) { printFormat(out, "%d", rowCounter); }
 void printLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", rowLineNo.value); }
 void printPosition(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->DayPos); }
+void printRowId(PageOutput& out, std::string_view) { printFormat(out, "%lld", static_cast<long long>(currentRow->RowID)); }
 void printProjectID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->ProjectID); }
 void printProjectTitle(PageOutput& out, std::string_view) { printCut(currentRow->Project_Title, kRowTitleCut, out); }
 void printPhaseID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->PhaseID); }
@@ -93,11 +94,12 @@ void printMaterialLink(PageOutput& out, std::string_view)
     printFormat(out, " (%d)</a>", currentRow->MaterialCount);
 }
 
-const std::array<TagEntry, 20> kRowTags{{
+const std::array<TagEntry, 21> kRowTags{{
     {"Tagg", printTaggTag},
     {"Counter", printCounter},
     {"LineNo", printLineNo},
     {"Position", printPosition},
+    {"RowID", printRowId},
     {"ProjectID", printProjectID},
     {"ProjectTitle", printProjectTitle},
     {"PhaseID", printPhaseID},

@@ -1,24 +1,31 @@
 // Time_Entry: the changes of a day. A row is addressed by user, date and DayPos; a day's
-// positions ascend in the order the rows were appended (1..n after appends, 0..n-1 after a
-// deletion renumbered them). Every change is checked whole before anything is written, and
-// runs as one transaction, so a failure part-way never loses or doubles a row.
+// positions ascend in the order the rows were appended (1..n after appends, from 0 after a
+// deletion renumbered them). A delete or update also names the row's RowID, as the page
+// showed it: a repeated or parallel post then finds its row gone and changes nothing more.
+// Every change is checked whole before anything is written, and runs as one transaction
+// holding the lock of the user's day, so a failure part-way never loses or doubles a row.
 #include "timeentry.h"
 
 #include "bookkeeping.h"
+#include "dialect.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
 
 constexpr std::int64_t kMinutesPerDay = 24 * 60;
 
-// The row a delete or update removes.
+// The row a delete or update removes, as the page showed it.
 struct OldRow {
     IsoDate date;
     int position = 0;
+    std::int64_t rowId = 0;
 };
 
 // The row an insert or update appends.
@@ -32,7 +39,7 @@ struct NewRow {
     std::string comments;
 };
 
-enum class Outcome { Done, NothingToChange, Failed };
+enum class Outcome { Done, Refused, DayChanged, Failed };
 
 bool projectExists(int id)
 {
@@ -64,33 +71,47 @@ bool timeTypeExists(int id)
     return rowExists(sql);
 }
 
-std::optional<IsoDate> readDate(std::string_view field)
+// A date field that names a real day; otherwise the message says why not.
+std::optional<IsoDate> readDate(std::string_view field, ChangeMessage& message)
 {
     std::string value;
-    if (getFormString(field, value, kDateFieldWidth) != FormSuccess) return std::nullopt;
-    return parseIsoDate(value);
+    if (getFormString(field, value, kDateFieldWidth) != FormSuccess) {
+        message = ChangeMessage::Refused;
+        return std::nullopt;
+    }
+    std::optional<IsoDate> date = parseIsoDate(value);
+    if (!date) message = dateMessage(value);
+    return date;
 }
 
-std::optional<OldRow> readOldRow()
+std::optional<OldRow> readOldRow(ChangeMessage& message)
 {
-    std::optional<IsoDate> date = readDate("OldDate");
+    std::optional<IsoDate> date = readDate("OldDate", message);
     if (!date) return std::nullopt;
     OldRow row;
     row.date = *date;
-    if (getFormInt("Position", row.position, 0) != FormSuccess) return std::nullopt;
+    std::string rowId;
+    if (getFormInt("Position", row.position, 0) != FormSuccess ||
+        getFormString("RowID", rowId, kRowIdFieldWidth) != FormSuccess || !parseRowId(rowId, row.rowId)) {
+        message = ChangeMessage::Refused;
+        return std::nullopt;
+    }
     return row;
 }
 
-std::optional<NewRow> readNewRow()
+std::optional<NewRow> readNewRow(ChangeMessage& message)
 {
-    std::optional<IsoDate> date = readDate("RegDate");
+    message = ChangeMessage::Refused;
+    std::optional<IsoDate> date = readDate("RegDate", message);
     if (!date) return std::nullopt;
     NewRow row;
     row.date = *date;
     int hours = 0, minutes = 0;
     getFormInt("ProjectID", row.projectId, 0);
     getFormInt("PhaseID", row.activityId, 0);
-    getFormInt("PartID", row.partId, 0);
+    // A form without the part selector sends no part; a part that is not a number is refused.
+    const int partRead = getFormInt("PartID", row.partId, 0);
+    if (partRead != FormSuccess && partRead != FormNotFound) return std::nullopt;
     getFormInt("TimeType", row.timeTypeId, 0);
     getFormInt("Hours", hours, 0);
     getFormInt("Minutes", minutes, 0);
@@ -101,44 +122,98 @@ std::optional<NewRow> readNewRow()
     if (total < 0 || total > kMinutesPerDay) return std::nullopt;
     row.minutes = static_cast<int>(total);
 
-    if (!projectExists(row.projectId) || !partBelongsToProject(row.projectId, row.partId) ||
-        !activityExists(row.activityId) || !timeTypeExists(row.timeTypeId))
+    // Part 0 is no part: the row links to no material.
+    const bool partFits = row.partId == 0 || (row.partId > 0 && partBelongsToProject(row.projectId, row.partId));
+    if (!projectExists(row.projectId) || !partFits || !activityExists(row.activityId) ||
+        !timeTypeExists(row.timeTypeId))
         return std::nullopt;
+    message = ChangeMessage::None;
     return row;
 }
 
-// Removes the row (only while the page may change it) and renumbers its day from 0.
-Outcome removeRow(const OldRow& row)
+std::string dayLockScope(const IsoDate& date) { return "TIME_TimeTable|" + timeUser + "|" + date.text(); }
+
+// Holds the locks of the days until the transaction ends: no other change of those days,
+// appends included, runs meanwhile. Taken in one order, so two changes never wait for each
+// other. Where the database has no such locks, the row's RowID still keeps a change to the
+// row the page showed.
+bool lockDays(std::initializer_list<IsoDate> days)
 {
-    const SqlPiece day = sqlDate(dbmsName, row.date);
-    SqlBuilder remove;
-    remove << "DELETE FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
-           << " AND DayPos = " << num(row.position) << changeableTimeRows();
-    const int rc = runChange(remove);
-    if (rc == -1) return Outcome::Failed;
-    if (rc == SQL_NO_DATA) return Outcome::NothingToChange;
+    std::set<std::int64_t> numbers;
+    for (const IsoDate& d : days) numbers.insert(keyLockNumber(dayLockScope(d)));
+    for (std::int64_t number : numbers) {
+        const std::optional<SqlPiece> lock = sqlTransactionLock(dbmsName, number);
+        if (!lock) return true;
+        SqlBuilder sql;
+        sql << *lock;
+        if (runChange(sql) == -1) return false;
+    }
+    return true;
+}
 
-    struct Position {
-        int value = 0;
-    };
-    static constexpr Column<Position> kPositionColumns[] = {{&Position::value}};
+// One row of a day, as the renumbering reads it.
+struct DayRow {
+    int position = 0;
+    int invoiceStatus = 0;
+    std::int64_t rowId = 0;
+};
+
+bool isOnInvoice(const DayRow& row)
+{
+    return std::find(std::begin(kChangeableTimeStatus), std::end(kChangeableTimeStatus), row.invoiceStatus) ==
+           std::end(kChangeableTimeStatus);
+}
+
+// Numbers the free rows of the day from 0 in their order, around the positions of rows on
+// an invoice, which keep theirs.
+Outcome renumberDay(const SqlPiece& day)
+{
+    static constexpr Column<DayRow> kColumns[] = {{&DayRow::position}, {&DayRow::invoiceStatus}, {&DayRow::rowId}};
     SqlBuilder read;
-    read << "SELECT DayPos FROM TIME_TimeTable WHERE UserName = " << text(timeUser) << " AND RegDate = " << day
-         << " ORDER BY DayPos";
-    std::vector<Position> positions;
-    if (!readRowsInto(positions, read, kPositionColumns)) return Outcome::Failed;
+    read << "SELECT DayPos, InvoiceStatus, RowID FROM TIME_TimeTable WHERE UserName = " << text(timeUser)
+         << " AND RegDate = " << day << " ORDER BY DayPos";
+    std::vector<DayRow> rows;
+    if (!readRowsInto(rows, read, kColumns)) return Outcome::Failed;
 
-    // The old positions are distinct and ascending, so no row is moved onto a position
-    // that another row still holds.
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const int wanted = static_cast<int>(i);
-        if (positions[i].value == wanted) continue;
+    std::set<int> held;
+    for (const DayRow& r : rows)
+        if (isOnInvoice(r)) held.insert(r.position);
+    // The k-th free row gets the k-th position that no invoiced row holds; its old position
+    // is one of k such positions, so no row ever moves up, and the rows are moved in
+    // ascending order: none lands on a position that another row still holds.
+    int next = 0;
+    for (const DayRow& r : rows) {
+        if (isOnInvoice(r)) continue;
+        while (held.count(next)) ++next;
+        const int wanted = next++;
+        if (r.position == wanted) continue;
         SqlBuilder sql;
         sql << "UPDATE TIME_TimeTable SET DayPos = " << num(wanted) << " WHERE UserName = " << text(timeUser)
-            << " AND RegDate = " << day << " AND DayPos = " << num(positions[i].value);
+            << " AND RowID = " << num(r.rowId);
         if (runChange(sql) == -1) return Outcome::Failed;
     }
     return Outcome::Done;
+}
+
+// Removes the row the page showed (only while the page may change it) and renumbers its
+// day. Runs inside the caller's transaction, after the day's lock was taken.
+Outcome removeRow(const OldRow& row)
+{
+    const SqlPiece day = sqlDate(dbmsName, row.date);
+    SqlBuilder shown;
+    shown << " WHERE UserName = " << text(timeUser) << " AND RegDate = " << day << " AND DayPos = "
+          << num(row.position) << " AND RowID = " << num(row.rowId);
+    SqlBuilder remove;
+    remove << "DELETE FROM TIME_TimeTable" << shown << changeableTimeRows();
+    const int rc = runChange(remove);
+    if (rc == -1) return Outcome::Failed;
+    if (rc == SQL_NO_DATA) {
+        // Still there as shown, so it is on an invoice: a refusal, not a changed day.
+        SqlBuilder there;
+        there << "SELECT 1 FROM TIME_TimeTable" << shown;
+        return rowExists(there) ? Outcome::Refused : Outcome::DayChanged;
+    }
+    return renumberDay(day);
 }
 
 // Appends the row at the end of its day: the next position of the user's day, taken while
@@ -149,7 +224,7 @@ Outcome appendRow(const NewRow& row)
     NextKey position;
     position.largest << "SELECT MAX(DayPos) FROM TIME_TimeTable WHERE UserName = " << text(timeUser)
                      << " AND RegDate = " << day;
-    position.lockScope = "TIME_TimeTable|" + timeUser + "|" + row.date.text();
+    position.lockScope = dayLockScope(row.date);
     const std::optional<int> stored = insertWithNextKey(position, [&](int dayPos) {
         SqlBuilder sql;
         sql << "INSERT INTO TIME_TimeTable ( UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
@@ -169,31 +244,52 @@ Outcome runInTransaction(const std::function<Outcome()>& steps)
     return inTransaction(Outcome::Done, Outcome::Failed, steps);
 }
 
+ChangeMessage messageOf(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Done: return ChangeMessage::None;
+    case Outcome::Refused: return ChangeMessage::Refused;
+    case Outcome::DayChanged: return ChangeMessage::DayChanged;
+    case Outcome::Failed: break;
+    }
+    return ChangeMessage::Failed;
+}
+
 } // namespace
+
+bool parseRowId(std::string_view value, std::int64_t& rowId)
+{
+    if (value.empty() || value.size() > kRowIdDigits) return false;
+    std::int64_t parsed = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return false;
+        parsed = parsed * 10 + (c - '0');
+    }
+    if (parsed <= 0) return false;
+    rowId = parsed;
+    return true;
+}
 
 void deleteTimeRow()
 {
-    std::optional<OldRow> old = readOldRow();
-    if (!old) {
-        changeRefused = true;
-        return;
-    }
+    std::optional<OldRow> old = readOldRow(changeMessage);
+    if (!old) return;
     int projectId = 0;
     getFormInt("ProjectID", projectId, 0);
-    const Outcome outcome = runInTransaction([&] { return removeRow(*old); });
-    if (outcome == Outcome::Failed) changeRefused = true;
+    const Outcome outcome = runInTransaction([&] {
+        if (!lockDays({old->date})) return Outcome::Failed;
+        return removeRow(*old);
+    });
+    changeMessage = messageOf(outcome);
     if (outcome == Outcome::Done) rememberLastProject(projectId);
 }
 
 void insertTimeRow()
 {
-    std::optional<NewRow> row = readNewRow();
-    if (!row) {
-        changeRefused = true;
-        return;
-    }
+    std::optional<NewRow> row = readNewRow(changeMessage);
+    if (!row) return;
     if (appendRow(*row) != Outcome::Done) {
-        changeRefused = true;
+        changeMessage = ChangeMessage::Failed;
         return;
     }
     rememberLastProject(row->projectId);
@@ -201,24 +297,21 @@ void insertTimeRow()
 }
 
 // The changed row leaves its place and is appended at the end of its (perhaps other) day,
-// as a new row: fresh LastEdited, invoice and export states 0. A row that is not there or
-// is on an invoice changes nothing.
+// as a new row: fresh LastEdited and RowID, invoice and export states 0. A row that is not
+// there as shown, or is on an invoice, changes nothing.
 void updateTimeRow()
 {
-    std::optional<OldRow> old = readOldRow();
-    std::optional<NewRow> row = old ? readNewRow() : std::nullopt;
-    if (!old || !row) {
-        changeRefused = true;
-        return;
-    }
+    std::optional<OldRow> old = readOldRow(changeMessage);
+    if (!old) return;
+    std::optional<NewRow> row = readNewRow(changeMessage);
+    if (!row) return;
     const Outcome outcome = runInTransaction([&] {
+        if (!lockDays({old->date, row->date})) return Outcome::Failed;
         const Outcome removed = removeRow(*old);
         return removed == Outcome::Done ? appendRow(*row) : removed;
     });
-    if (outcome != Outcome::Done) {
-        changeRefused = true;
-        return;
-    }
+    changeMessage = messageOf(outcome);
+    if (outcome != Outcome::Done) return;
     rememberLastProject(row->projectId);
     markProjectStarted(row->projectId);
 }

@@ -63,13 +63,22 @@ void printMinutesSelector(PageOutput& out, std::string_view)
     out.write("</select>\n");
 }
 
-// The access text when the request was refused; shared text 40012 when its change could
-// not be made.
+std::uint32_t messageText(ChangeMessage message)
+{
+    switch (message) {
+    case ChangeMessage::Failed: return kFailedText;
+    case ChangeMessage::DayChanged: return kDayChangedText;
+    case ChangeMessage::NoSuchDay: return kNoSuchDayText;
+    default: return kRefusedText;
+    }
+}
+
+// The access text when the request was refused; else why its change was not made.
 void printErrorMessage(PageOutput& out, std::string_view)
 {
-    if (!changeRefused && !requestRefused()) return;
+    if (changeMessage == ChangeMessage::None && !requestRefused()) return;
     out.write("<p class=\"error\">");
-    if (!printAccessText(out)) out.write(getWord(kChangeFailedText));
+    if (!printAccessText(out)) out.write(getWord(messageText(changeMessage)));
     out.write("</p>\n");
 }
 

@@ -13,6 +13,10 @@ inline constexpr std::size_t kActionWidth = 20;
 inline constexpr std::size_t kPageFieldWidth = 20;    // TimeFrame, TimeCounter, Selection, Registered
 inline constexpr std::size_t kDateFieldWidth = 20;    // RegDate, OldDate
 inline constexpr std::size_t kCommentsWidth = 256;    // a comment: at most 255 characters
+// A RowID: a positive bigint of at most 18 digits (the field's buffer holds one more, so a
+// longer value is seen as too long, not cut).
+inline constexpr std::size_t kRowIdDigits = 18;
+inline constexpr std::size_t kRowIdFieldWidth = kRowIdDigits + 2;
 // The row template is held in a buffer of this size: at most 2999 bytes of it are used.
 inline constexpr std::size_t kRowTemplateWidth = 3000;
 
@@ -28,16 +32,33 @@ extern int minuteInterval;
 extern DateParts today;
 // timeUser's rows of the shown day, only while the page of registered time is filled.
 extern TimeRowList dayRows;
-// Set when a change was refused or failed: the page shows shared text 40012.
-extern bool changeRefused;
+// Why the request's change was not made, as the page says it.
+enum class ChangeMessage {
+    None,
+    Refused,      // a value is not valid or the change is not allowed
+    Failed,       // the database failed
+    DayChanged,   // the row the page showed is no longer at its place
+    NoSuchDay,    // a date written as YYYY-MM-DD that does not exist
+};
+extern ChangeMessage changeMessage;
 
-// The shared text shown when a change is refused or fails.
-inline constexpr std::uint32_t kChangeFailedText = 40012;
+// The texts of the messages: shared ones, and time entry's own for a date that does not exist.
+inline constexpr std::uint32_t kRefusedText = 40012;
+inline constexpr std::uint32_t kFailedText = 40020;
+inline constexpr std::uint32_t kDayChangedText = 40021;
+inline constexpr std::uint32_t kNoSuchDayText = 37;
+
+// The message for a date field: none for a real day, NoSuchDay for a date written as
+// YYYY-MM-DD that does not exist, Refused for anything else.
+ChangeMessage dateMessage(std::string_view value);
 
 int timeEntryMain();
 void timeEntryDispatch();
 
 // The changes of a day; each reads its own fields. An update is both in one transaction.
+// A delete or update names the row by its position and RowID, as the page showed them.
+// A posted RowID: digits only, greater than 0; false for anything else.
+bool parseRowId(std::string_view value, std::int64_t& rowId);
 void deleteTimeRow();
 void updateTimeRow();
 void insertTimeRow();

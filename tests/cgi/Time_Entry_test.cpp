@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testsupport::CgiResult;
@@ -19,6 +21,9 @@ namespace {
 
 constexpr const char* kDay = "2025-03-10";
 constexpr const char* kErrorText = "<p class=\"error\">The change was not saved: a value is not valid or the change is not allowed.";
+constexpr const char* kDayChangedText = "<p class=\"error\">The day has changed since the page was shown";
+constexpr const char* kFailedText = "<p class=\"error\">A database error occurred and the change was not saved.";
+constexpr const char* kNoSuchDayText = "<p class=\"error\">The date does not exist.</p>";
 
 class TimeEntry : public ::testing::Test {
 protected:
@@ -66,14 +71,58 @@ protected:
                          user + "' AND RegDate = '" + date + "' ORDER BY DayPos");
     }
 
-    // Rows a, b, c of member's day at positions 1, 2, 3 (60, 120, 180 minutes).
+    // Rows a, b, c of member's day at positions 1, 2, 3 (60, 120, 180 minutes), RowIDs 11,
+    // 12, 13.
     void threeRows()
     {
         db_.exec(std::string("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID,"
-                             " PartID, Comments, LastEdited, TimeTypeID) VALUES"
-                             " ('member', 1, '") + kDay + "', 60, 1, 1, 0, 'a', '2025-03-10 08:00', 1),"
-                 " ('member', 2, '" + kDay + "', 120, 1, 1, 0, 'b', '2025-03-10 09:00', 1),"
-                 " ('member', 3, '" + kDay + "', 180, 1, 1, 0, 'c', '2025-03-10 10:00', 1);");
+                             " PartID, Comments, LastEdited, TimeTypeID, RowID) VALUES"
+                             " ('member', 1, '") + kDay + "', 60, 1, 1, 0, 'a', '2025-03-10 08:00', 1, 11),"
+                 " ('member', 2, '" + kDay + "', 120, 1, 1, 0, 'b', '2025-03-10 09:00', 1, 12),"
+                 " ('member', 3, '" + kDay + "', 180, 1, 1, 0, 'c', '2025-03-10 10:00', 1, 13);");
+    }
+
+    // Rows r1 .. r10 of member's day at positions 1 to 10, RowID 100 + the position.
+    void tenRows()
+    {
+        db_.exec(std::string("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID,"
+                             " PartID, Comments, LastEdited, TimeTypeID, RowID)"
+                             " SELECT 'member', p, '") + kDay + "', 60, 1, 1, 0, 'r' || p, '2025-03-10 08:00', 1, 100 + p"
+                 " FROM generate_series(1, 10) AS p;");
+    }
+
+    static FormFields deleteFields(const std::string& position, const std::string& rowId)
+    {
+        return {{"Action", "Delete"}, {"OldDate", kDay},     {"Position", position}, {"RowID", rowId},
+                {"ProjectID", "1"},   {"RegDate", kDay},     {"Registered", "1"}};
+    }
+
+    static FormFields updateFields(const std::string& position, const std::string& rowId, const std::string& comment)
+    {
+        FormFields fields = insertFields("8", "0", comment);
+        fields[0].second = "Update";
+        fields.push_back({"OldDate", kDay});
+        fields.push_back({"Position", position});
+        fields.push_back({"RowID", rowId});
+        return fields;
+    }
+
+    // Sends the posts at once, each from its own session of member; their pages.
+    std::vector<std::string> postAtOnce(const std::vector<FormFields>& posts)
+    {
+        std::vector<std::string> cookies;
+        for (std::size_t i = 0; i < posts.size(); ++i) cookies.push_back(env_.signIn("member"));
+        std::vector<CgiResult> results(posts.size());
+        std::vector<std::thread> threads;
+        for (std::size_t i = 0; i < posts.size(); ++i)
+            threads.emplace_back([&, i] { results[i] = env_.post("Time_Entry", posts[i], cookies[i]); });
+        for (std::thread& t : threads) t.join();
+        std::vector<std::string> pages;
+        for (const CgiResult& r : results) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            pages.push_back(cgiBody(r.out));
+        }
+        return pages;
     }
 
     static std::string between(const std::string& page, const std::string& open)
@@ -124,8 +173,7 @@ TEST_F(TimeEntry, InsertAppendsRowsAndListsTheDayWithItsSum)
 TEST_F(TimeEntry, DeleteRenumbersTheDayFromZeroAndTheNextRowContinues)
 {
     threeRows();
-    std::string page = post({{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}, {"ProjectID", "1"},
-                             {"RegDate", kDay}, {"Registered", "1"}});
+    std::string page = post(deleteFields("1", "11"));
     EXPECT_EQ(day(), "0|120|b|0\n1|180|c|0");
     EXPECT_EQ(between(page, "SUM["), "5:00");
     EXPECT_EQ(between(page, "ERR["), "");
@@ -138,10 +186,7 @@ TEST_F(TimeEntry, UpdateMovesTheRowToTheEndOfItsDayAsANewRow)
 {
     threeRows();
     db_.exec("UPDATE TIME_TimeTable SET InvoiceStatus = 7 WHERE DayPos = 2;");
-    FormFields fields = insertFields("8", "0", "b changed");
-    fields[0].second = "Update";
-    fields.push_back({"OldDate", kDay});
-    fields.push_back({"Position", "2"});
+    FormFields fields = updateFields("2", "12", "b changed");
     post(fields);
     EXPECT_EQ(day(), "0|60|a|0\n1|180|c|0\n2|480|b changed|0");
     EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable WHERE DayPos = 2 AND LastEdited > '2025-03-11'"), "1");
@@ -152,6 +197,7 @@ TEST_F(TimeEntry, UpdateMovesTheRowToTheEndOfItsDayAsANewRow)
     fields[1].second = "2025-03-11";
     fields.push_back({"OldDate", kDay});
     fields.push_back({"Position", "0"});
+    fields.push_back({"RowID", "11"});
     post(fields);
     EXPECT_EQ(day(), "0|180|c|0\n1|480|b changed|0");
     EXPECT_EQ(day("member", "2025-03-11"), "1|75|moved|0");
@@ -194,15 +240,13 @@ TEST_F(TimeEntry, RowsOnAnInvoiceAreNeitherChangedNorOfferedForChange)
              "UPDATE TIME_TimeTable SET InvoiceStatus = 7 WHERE DayPos = 3;");
     const std::string before = day();
 
-    post({{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}});
-    FormFields update = insertFields("9", "0", "x");
-    update[0].second = "Update";
-    update.push_back({"OldDate", kDay});
-    update.push_back({"Position", "1"});
-    std::string page = post(update);
+    // A refusal, not a changed day: the row is there as the page showed it.
+    std::string page = post(deleteFields("1", "11"));
+    EXPECT_EQ(between(page, "ERR[").substr(0, std::string(kErrorText).size()), kErrorText);
+    page = post(updateFields("1", "11", "x"));
 
     EXPECT_EQ(day(), before);
-    EXPECT_NE(between(page, "ERR[").find(kErrorText), std::string::npos);
+    EXPECT_EQ(between(page, "ERR[").substr(0, std::string(kErrorText).size()), kErrorText);
     const std::string rows = between(page, "ROWS[");
     EXPECT_NE(rows.find("1|1:00|1:0|a||;"), std::string::npos) << rows;
     EXPECT_NE(rows.find("3|3:00|3:0|c| width=170|<br>"), std::string::npos) << rows;
@@ -216,15 +260,16 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
     struct Case {
         const char* what;
         FormFields changes;  // replace or add fields of a valid insert
+        const char* message = kErrorText;
     };
     const std::vector<Case> cases = {
-        {"impossible date", {{"RegDate", "2025-02-30"}}},
+        {"impossible date", {{"RegDate", "2025-02-30"}}, kNoSuchDayText},
         {"malformed date", {{"RegDate", "10/03/2025"}}},
         {"date with SQL", {{"RegDate", "2025-03-10' OR '1'='1"}}},
         {"no date", {{"RegDate", ""}}},
         {"unknown project", {{"ProjectID", "999"}}},
         {"unknown activity", {{"PhaseID", "999"}}},
-        {"no part", {{"PartID", "0"}}},
+        {"negative part", {{"PartID", "-2"}}},
         {"part absent", {{"PartID", ""}}},
         {"unknown part", {{"PartID", "999"}}},
         {"part of another project", {{"PartID", "4"}}},
@@ -232,12 +277,25 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
         {"negative time", {{"Hours", "-1"}}},
         {"longer than a day", {{"Hours", "24"}, {"Minutes", "1"}}},
         {"overflowing time", {{"Hours", "2147483647"}, {"Minutes", "60"}}},
-        {"update without old date", {{"Action", "Update"}, {"Position", "1"}}},
-        {"update with bad old date", {{"Action", "Update"}, {"Position", "1"}, {"OldDate", "2025-3-10"}}},
-        {"update without position", {{"Action", "Update"}, {"OldDate", kDay}}},
-        {"update to no part", {{"Action", "Update"}, {"OldDate", kDay}, {"Position", "1"}, {"PartID", "0"}}},
-        {"delete with bad position", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "abc"}}},
-        {"delete with impossible old date", {{"Action", "Delete"}, {"OldDate", "2025-13-01"}, {"Position", "1"}}},
+        {"update without old date", {{"Action", "Update"}, {"Position", "1"}, {"RowID", "11"}}},
+        {"update with bad old date", {{"Action", "Update"}, {"Position", "1"}, {"RowID", "11"}, {"OldDate", "2025-3-10"}}},
+        {"update without position", {{"Action", "Update"}, {"OldDate", kDay}, {"RowID", "11"}}},
+        {"update without row id", {{"Action", "Update"}, {"OldDate", kDay}, {"Position", "1"}}},
+        {"update to a part of another project",
+         {{"Action", "Update"}, {"OldDate", kDay}, {"Position", "1"}, {"RowID", "11"}, {"PartID", "4"}}},
+        {"delete with bad position", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "abc"}, {"RowID", "11"}}},
+        {"delete without row id", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}}},
+        {"delete with row id 0", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}, {"RowID", "0"}}},
+        {"delete with a row id of letters", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}, {"RowID", "1x"}}},
+        {"delete with an overlong row id",
+         {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}, {"RowID", "9999999999999999999999"}}},
+        {"delete with impossible old date", {{"Action", "Delete"}, {"OldDate", "2025-13-01"}, {"Position", "1"}, {"RowID", "11"}},
+         kNoSuchDayText},
+        // Another row's id, or another user's row at the position: the day has changed.
+        {"delete with another row's id", {{"Action", "Delete"}, {"OldDate", kDay}, {"Position", "1"}, {"RowID", "12"}},
+         kDayChangedText},
+        {"update with another row's id",
+         {{"Action", "Update"}, {"OldDate", kDay}, {"Position", "2"}, {"RowID", "11"}}, kDayChangedText},
     };
     for (const Case& c : cases) {
         FormFields fields = insertFields("1", "0");
@@ -249,7 +307,7 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
         }
         std::string page = post(fields);
         EXPECT_EQ(day(), before) << c.what;
-        EXPECT_NE(page.find(kErrorText), std::string::npos) << c.what << ": " << page;
+        EXPECT_EQ(between(page, "ERR[").substr(0, std::string(c.message).size()), c.message) << c.what << ": " << page;
     }
     EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable"), "3");
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_LastProjects"), "0");
@@ -266,14 +324,10 @@ TEST_F(TimeEntry, UpdateWhoseInsertFailsKeepsTheOldRowAndItsDay)
     threeRows();
     db_.exec("ALTER TABLE TIME_TimeTable ADD CONSTRAINT refuse_marked CHECK (Comments IS NULL OR Comments <> 'refused');");
     const std::string before = day();
-    FormFields update = insertFields("5", "0", "refused");
-    update[0].second = "Update";
-    update.push_back({"OldDate", kDay});
-    update.push_back({"Position", "1"});
-    std::string page = post(update);
+    std::string page = post(updateFields("1", "11", "refused"));
 
     EXPECT_EQ(day(), before);
-    EXPECT_NE(page.find(kErrorText), std::string::npos);
+    EXPECT_EQ(between(page, "ERR[").substr(0, std::string(kFailedText).size()), kFailedText) << page;
     EXPECT_NE(env_.sqlLog().find("INSERT INTO TIME_TimeTable"), std::string::npos) << env_.sqlLog();
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_LastProjects"), "0");
 }
@@ -289,7 +343,8 @@ TEST_F(TimeEntry, PresentFieldChoosesThePage)
         {"TimeFrame=1&Selection=1", "FRAME"},
         {"Selection=1&Registered=1", "SELECTION"},
         {"Selection=&Registered=1", "ERR["},
-        {"Registered=1&RegDate=2025-02-30", "ERR[" + std::string(kErrorText)},
+        {"Registered=1&RegDate=2025-02-30", "ERR[" + std::string(kNoSuchDayText)},
+        {"Registered=1&RegDate=30.2.2025", "ERR[" + std::string(kErrorText)},
     };
     for (const Case& c : cases) {
         std::string page = cgiBody(env_.get("Time_Entry", c.query, member_).out);
@@ -406,6 +461,73 @@ TEST_F(TimeEntry, RowsWithAPartLinkToTheMaterialOfTheirPlace)
     EXPECT_EQ(between(page, "ROWS["),
               "1:<a class=\"material\" href=\"Time_Material.exe?ProjectID=1&amp;PhaseID=1&amp;PartID=2&amp;"
               "UserName=a%20b%26c%22&amp;FrameSet=QZ&amp;RegDate=2025-03-10\" target=\"main\">Material (2)</a>;");
+}
+
+TEST_F(TimeEntry, ParallelDeletesOfTheShownRowDeleteItOnce)
+{
+    tenRows();
+    const std::vector<std::string> pages = postAtOnce(std::vector<FormFields>(20, deleteFields("5", "105")));
+    EXPECT_EQ(db_.query("SELECT string_agg(Comments, ',' ORDER BY DayPos) FROM TIME_TimeTable"),
+              "r1,r2,r3,r4,r6,r7,r8,r9,r10");
+    EXPECT_EQ(db_.query("SELECT string_agg(DayPos::text, ',' ORDER BY DayPos) FROM TIME_TimeTable"), "0,1,2,3,4,5,6,7,8");
+    int unchanged = 0;
+    for (const std::string& page : pages)
+        if (between(page, "ERR[").starts_with(kDayChangedText)) ++unchanged;
+    EXPECT_EQ(unchanged, 19);
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(TimeEntry, ParallelUpdatesOfOneRowReplaceItOnce)
+{
+    tenRows();
+    std::vector<FormFields> posts;
+    for (int i = 0; i < 10; ++i) posts.push_back(updateFields("2", "102", "new " + std::to_string(i)));
+    postAtOnce(posts);
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable"), "10");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable WHERE Comments LIKE 'new %'"), "1");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable WHERE Comments = 'r2'"), "0");
+    EXPECT_EQ(db_.query("SELECT count(DISTINCT DayPos) FROM TIME_TimeTable"), "10");
+}
+
+TEST_F(TimeEntry, TheSameDeleteTwiceDeletesOneRow)
+{
+    threeRows();
+    post(deleteFields("1", "11"));
+    const std::string page = post(deleteFields("1", "11"));
+    EXPECT_EQ(day(), "0|120|b|0\n1|180|c|0");
+    EXPECT_EQ(between(page, "ERR[").substr(0, std::string(kDayChangedText).size()), kDayChangedText);
+    // The page shows the day as it is now, for the next choice.
+    EXPECT_EQ(between(page, "ROWS[").substr(0, 2), "0|");
+}
+
+TEST_F(TimeEntry, RowsOnAnInvoiceKeepTheirPositionsWhenTheDayIsRenumbered)
+{
+    tenRows();
+    db_.exec("UPDATE TIME_TimeTable SET InvoiceStatus = 3 WHERE DayPos IN (2, 4);"
+             "UPDATE TIME_TimeTable SET InvoiceStatus = 6 WHERE DayPos = 9;");
+    post(deleteFields("1", "101"));
+    EXPECT_EQ(db_.query("SELECT string_agg(DayPos || ':' || Comments, ',' ORDER BY DayPos) FROM TIME_TimeTable"),
+              "0:r3,1:r5,2:r2,3:r6,4:r4,5:r7,6:r8,7:r10,9:r9");
+    // A new row goes after the last one.
+    post(insertFields("1", "0", "new"));
+    EXPECT_EQ(db_.query("SELECT DayPos FROM TIME_TimeTable WHERE Comments = 'new'"), "10");
+}
+
+TEST_F(TimeEntry, PartZeroRegistersARowWithoutAPartAndTheListNamesParts)
+{
+    writeFile(folder_ + "TimeTableRows_SA.htm", "<\"Position\">:<\"PartID\">:<\"PartTitle\">:<\"RowID\">;");
+    FormFields fields = insertFields("1", "0", "no part");
+    fields[4].second = "0";
+    std::string page = post(fields);
+    EXPECT_EQ(between(page, "ERR["), "");
+    post(insertFields("2", "0", "part 2"));
+    EXPECT_EQ(db_.query("SELECT DayPos || ':' || PartID || ':' || Comments FROM TIME_TimeTable ORDER BY DayPos"),
+              "1:0:no part\n2:2:part 2");
+    const std::string partName = db_.query("SELECT UK FROM QZ_Part WHERE PartID = 2");
+    const std::string ids = db_.query("SELECT string_agg(RowID::text, ',' ORDER BY DayPos) FROM TIME_TimeTable");
+    page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&RegDate=") + kDay, member_).out);
+    EXPECT_EQ(between(page, "ROWS["),
+              "1:0::" + ids.substr(0, ids.find(',')) + ";2:2:" + partName + ":" + ids.substr(ids.find(',') + 1) + ";");
 }
 
 } // namespace

@@ -37,11 +37,12 @@ inline constexpr Outcome kChanged = Outcome::Changed;
 inline constexpr Outcome kRefused = Outcome::Refused;
 inline constexpr Outcome kOwn = Outcome::OwnInstead;
 
-// Rows a, b of admin's, leader's and member's day (positions 1 and 2), and a material row of
-// each user on the place of project 1, activity 1, part 1 (MKey 1 admin, 2 leader, 3 member).
+// Rows a, b of admin's, leader's and member's day (positions 1 and 2, RowIDs 901 and 902:
+// a RowID is one user's), and a material row of each user on the place of project 1,
+// activity 1, part 1 (MKey 1 admin, 2 leader, 3 member).
 inline constexpr const char* kDayRows =
     "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
-    " LastEdited, TimeTypeID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1"
+    " LastEdited, TimeTypeID, RowID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1, 900 + p"
     " FROM (VALUES ('admin'), ('leader'), ('member')) AS users(u), (VALUES (1, 'a'), (2, 'b')) AS rows(p, c);";
 inline constexpr const char* kMaterialRows =
     "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit, Price,"
@@ -53,7 +54,8 @@ inline FormFields timeRow(const char* action)
 {
     return {{"Action", action}, {"RegDate", "2025-03-10"}, {"ProjectID", "1"}, {"PhaseID", "1"}, {"PartID", "2"},
             {"TimeType", "1"},  {"Hours", "2"},             {"Minutes", "0"},   {"Comments", "new"},
-            {"Registered", "1"}, {"OldDate", "2025-03-10"},  {"Position", "1"},  {"FrameSet", "SA"}};
+            {"Registered", "1"}, {"OldDate", "2025-03-10"},  {"Position", "1"},  {"RowID", "901"},
+            {"FrameSet", "SA"}};
 }
 
 inline FormFields withField(FormFields fields, const char* name, const char* value)

@@ -1,8 +1,11 @@
 """The main road in a real browser: sign in as the demo member, register 7 h 30 min on the
 demo project, part and activity, see it listed with the day's sum, open the row's material
-and register one article there, go back to time entry, change the row to 8 h, delete it and
-sign out. Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]"""
+and register one article there, go back to time entry, change the row to 8 h, delete it; with
+a project title that opens an HTML comment and a script, register and delete a row again;
+sign out. Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
+VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import os
+import subprocess
 import shutil
 import signal
 import sys
@@ -23,6 +26,13 @@ ACTIVITY = "Development"
 PART_ID = "2"
 PART = "Programming"
 ARTICLE = "Network cable"
+
+
+def sql(statement):
+    """Runs a statement on the application's database, as its administrator."""
+    folder = os.environ["VOR_E2E_PGDIR"]
+    subprocess.run(["runuser", "-u", "postgres", "--", "psql", "-X", "-q", "-v", "ON_ERROR_STOP=1",
+                    "-h", folder + "/sock", "-p", "5432", "-d", "vor", "-c", statement], check=True)
 
 
 def make_driver(profile):
@@ -121,6 +131,10 @@ def main():
         driver.find_element(By.ID, "menuTimeEntry").click()
         wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
         wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
+        # The project list starts on its prompt and has no empty option.
+        enter(driver, *ENTRY)
+        values = [o.get_attribute("value") for o in Select(driver.find_element(By.ID, "ProjectID")).options]
+        assert values[0] == "0" and "" not in values, values
         shot(driver, "1-entry")
 
         # Register 7 h 30 min. The project offers its parts; with several, none is chosen.
@@ -193,6 +207,32 @@ def main():
         wait_in(driver, LIST, rows_show([]), "an empty day after the deletion")
         shot(driver, "5-deleted")
 
+        # A title that opens an HTML comment and a script element inside the page's script
+        # arrays and list: the form still fills its lists, registers, lists and deletes.
+        hostile = PROJECT + " <!--<script>"
+        sql("UPDATE QZ_Project SET Project_Title = '" + hostile + "' WHERE ProjectID = " + PROJECT_ID)
+        enter(driver, *MENU)
+        driver.find_element(By.ID, "menuTimeEntry").click()
+        # An option may read "<id> - <title>", by the user's project order.
+        wait_in(driver, ENTRY, lambda d: any(o.text.endswith(hostile)
+                                             for o in Select(d.find_element(By.ID, "ProjectID")).options),
+                "the project list with the hostile title")
+        Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
+        wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the project's parts")
+        Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
+        Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(ACTIVITY)
+        Select(driver.find_element(By.NAME, "Hours")).select_by_value("1")
+        Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
+        driver.find_element(By.ID, "SaveButton").click()
+        wait_in(driver, LIST, rows_show(["1:00"]), "the row on the project with the hostile title")
+        row = driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+        assert hostile in row.text and PART in row.text, row.text
+        driver.find_element(By.LINK_TEXT, "Delete").click()
+        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+        wait_in(driver, LIST, rows_show([]), "an empty day after deleting that row")
+        shot(driver, "5b-hostile-title")
+        sql("UPDATE QZ_Project SET Project_Title = '" + PROJECT + "' WHERE ProjectID = " + PROJECT_ID)
+
         # Sign out from the menu; the start page then asks for a new sign-in.
         enter(driver, *MENU)
         driver.find_element(By.ID, "menuSignOut").click()
@@ -203,7 +243,7 @@ def main():
         wait_in(driver, (), lambda d: d.find_elements(By.ID, "UserName"), "the sign-in form in the whole window")
         assert not driver.find_elements(By.TAG_NAME, "frameset"), driver.current_url
         print("e2e: signed in, registered 7:30 on a part, registered its material, changed to 8:00, deleted,"
-              " signed out")
+              " registered and deleted on a project titled with <!--<script>, signed out")
         return 0
     finally:
         driver.quit()

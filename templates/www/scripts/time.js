@@ -27,6 +27,9 @@ function formatDate(date) {
   return date.getFullYear() + "-" + pad2(date.getMonth() + 1) + "-" + pad2(date.getDate());
 }
 
+// Written as YYYY-MM-DD, whether or not such a day exists.
+function isDateShaped(text) { return /^\d{4}-\d{2}-\d{2}$/.test(text); }
+
 // A "YYYY-MM-DD" text naming a real day, as a Date; null for anything else.
 function parseDate(text) {
   var m = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text);
@@ -143,7 +146,9 @@ function fillProjects() {
     if (!p || (chosenCustomer && p.customerId !== chosenCustomer)) continue;
     addOption(select, p.id, projectLabel(p));
   }
-  chooseValue(select, previous);
+  // Only a project that the list still offers stays chosen: the list gets no other option.
+  if (previous) select.value = previous;
+  if (select.selectedIndex < 0) select.selectedIndex = 0;
   if (select.options.length === 2) select.selectedIndex = 1;
   fillParts();
 }
@@ -191,10 +196,16 @@ function showRegisteredDay(date) {
                         "&RegDate=" + encodeURIComponent(date);
 }
 
+// Why a date is refused: it does not exist, or it is not written as YYYY-MM-DD.
+function badDateText(text) {
+  return textOf(isDateShaped(text) ? "TextNoSuchDay" : "TextBadDate");
+}
+
 function dateChanged() {
   var field = timeForm().RegDate;
   if (!parseDate(field.value)) {
-    window.alert(textOf("TextBadDate"));
+    showDayName();
+    window.alert(badDateText(field.value));
     field.focus();
     return false;
   }
@@ -225,7 +236,8 @@ function resetTimeFields() {
 
 function submitTime(form) {
   if (!parseDate(form.RegDate.value)) {
-    window.alert(textOf("TextBadDate"));
+    showDayName();
+    window.alert(badDateText(form.RegDate.value));
     form.RegDate.focus();
     return false;
   }
@@ -234,7 +246,8 @@ function submitTime(form) {
     form.ProjectID.focus();
     return false;
   }
-  if (Number(form.PartID.value) <= 0) {
+  // Part 0 is "no part": allowed only when the project offers no part to choose.
+  if (Number(form.PartID.value) <= 0 && form.PartID.options.length > 1) {
     window.alert(textOf("TextChoosePart"));
     form.PartID.focus();
     return false;
@@ -250,6 +263,7 @@ function enterEditMode(row) {
   form.Action.value = "Update";
   form.OldDate.value = row.date;
   form.Position.value = row.position;
+  form.RowID.value = row.rowId;
   form.RegDate.value = row.date;
   var customerSelect = document.getElementById("CustomerID");
   if (customerSelect) { customerSelect.value = "0"; fillProjects(); }
@@ -274,6 +288,7 @@ function leaveEditMode() {
   form.Action.value = "Insert";
   form.OldDate.value = "";
   form.Position.value = "";
+  form.RowID.value = "";
   form.SaveButton.value = textOf("TextRegister");
   document.getElementById("CancelButton").style.display = "none";
   document.getElementById("EditNotice").style.display = "none";
@@ -305,13 +320,14 @@ function editRow(mode, position) {
   selection.enterEditMode({
     date: shownDate(),
     position: position,
+    rowId: row.getAttribute("data-rowid"),
     project: row.getAttribute("data-project"),
     projectTitle: cells.length > 0 ? cells[0].textContent : "",
     part: row.getAttribute("data-part"),
     activity: row.getAttribute("data-activity"),
-    activityName: cells.length > 1 ? cells[1].textContent : "",
+    activityName: cells.length > 2 ? cells[2].textContent : "",
     timeType: row.getAttribute("data-timetype"),
-    timeTypeName: cells.length > 2 ? cells[2].textContent : "",
+    timeTypeName: cells.length > 3 ? cells[3].textContent : "",
     hours: row.getAttribute("data-hours"),
     minutes: row.getAttribute("data-minutes"),
     comment: row.getAttribute("data-comment")
@@ -324,6 +340,7 @@ function deletePos(position) {
   if (!window.confirm(textOf("TextConfirmDelete"))) return false;
   var form = document.forms["DeleteForm"];
   form.Position.value = position;
+  form.RowID.value = row ? row.getAttribute("data-rowid") : "";
   form.ProjectID.value = row ? row.getAttribute("data-project") : "0";
   form.submit();
   return false;
