@@ -26,37 +26,33 @@ bool runChange(const SqlBuilder& sql)
 
 void rememberLastProject(int projectId)
 {
-    SqlBuilder remove;
-    remove << "DELETE FROM QZ_LastProjects WHERE UserName = " << text(currentUser.UserName)
-           << " AND ProjectID = " << num(projectId);
+    SqlBuilder stamp;
+    stamp << "UPDATE QZ_LastProjects SET LastEdited = " << sqlNowExpression(dbmsName)
+          << " WHERE UserName = " << text(currentUser.UserName) << " AND ProjectID = " << num(projectId);
     SqlBuilder insert;
     insert << "INSERT INTO QZ_LastProjects ( UserName, ProjectID, LastEdited ) VALUES( "
            << text(currentUser.UserName) << ", " << num(projectId) << ", " << sqlNowExpression(dbmsName) << " )";
 
-    // Two requests of one user may remember the same project at once: the later insert then
-    // meets the earlier one's row. Run again, its delete takes that row away; only the last
-    // failure is logged.
-    constexpr int kTries = 3;
-    for (int attempt = 1; attempt <= kTries; ++attempt) {
-        const bool last = attempt == kTries;
-        DbTransaction transaction;
-        {
-            DbStatement st(remove);
-            if (st.execute() == -1) {
-                if (last) logSqlError(st);
-                continue;
-            }
+    // The row is stamped in place, never deleted and inserted anew: each statement stands
+    // alone, so the change that uses the project can carry this in its own transaction and
+    // commit once. A project used for the first time gets its row; when a request of the
+    // same user inserted it a moment before, the insert clashes and the row is stamped.
+    int rc = 0;
+    {
+        DbStatement st(stamp);
+        rc = st.execute();
+        if (rc == -1) {
+            logSqlError(st);
+            return;
         }
-        {
-            DbStatement st(insert);
-            if (st.execute() == -1) {
-                if (last) logSqlError(st);
-                continue;
-            }
-        }
-        if (transaction.commit() == 0) return;
-        if (last) logSqlError(insert);
     }
+    if (rc != SQL_NO_DATA) return;
+    {
+        DbStatement st(insert);
+        if (st.execute() != -1) return;
+    }
+    DbStatement st(stamp);
+    if (st.execute() != 0) logSqlError(insert);
 }
 
 void markProjectStarted(int projectId)

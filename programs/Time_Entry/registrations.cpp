@@ -236,6 +236,15 @@ Outcome runInTransaction(Steps steps)
     return Outcome::Failed;
 }
 
+// What a registration on a project also records, inside the registration's transaction so
+// that the change commits once (a durable commit waits for the disk). A failure here is
+// logged and leaves the registration standing.
+void keepBooks(int projectId)
+{
+    rememberLastProject(projectId);
+    markProjectStarted(projectId);
+}
+
 void deleteTimeRow()
 {
     std::optional<OldRow> old = readOldRow();
@@ -245,9 +254,12 @@ void deleteTimeRow()
     }
     int projectId = 0;
     getFormInt("ProjectID", projectId, 0);
-    const Outcome outcome = runInTransaction([&](bool) { return removeRow(*old); });
+    const Outcome outcome = runInTransaction([&](bool) {
+        const Outcome removed = removeRow(*old);
+        if (removed == Outcome::Done) rememberLastProject(projectId);
+        return removed;
+    });
     if (outcome == Outcome::Failed) changeRefused = true;
-    if (outcome == Outcome::Done) rememberLastProject(projectId);
 }
 
 void insertTimeRow()
@@ -257,12 +269,12 @@ void insertTimeRow()
         changeRefused = true;
         return;
     }
-    if (runInTransaction([&](bool lastTry) { return appendRow(*row, lastTry); }) != Outcome::Done) {
-        changeRefused = true;
-        return;
-    }
-    rememberLastProject(row->projectId);
-    markProjectStarted(row->projectId);
+    const Outcome outcome = runInTransaction([&](bool lastTry) {
+        const Outcome appended = appendRow(*row, lastTry);
+        if (appended == Outcome::Done) keepBooks(row->projectId);
+        return appended;
+    });
+    if (outcome != Outcome::Done) changeRefused = true;
 }
 
 // The changed row leaves its place and is appended at the end of its (perhaps other) day,
@@ -278,14 +290,11 @@ void updateTimeRow()
     }
     const Outcome outcome = runInTransaction([&](bool lastTry) {
         const Outcome removed = removeRow(*old);
-        return removed == Outcome::Done ? appendRow(*row, lastTry) : removed;
+        const Outcome appended = removed == Outcome::Done ? appendRow(*row, lastTry) : removed;
+        if (appended == Outcome::Done) keepBooks(row->projectId);
+        return appended;
     });
-    if (outcome != Outcome::Done) {
-        changeRefused = true;
-        return;
-    }
-    rememberLastProject(row->projectId);
-    markProjectStarted(row->projectId);
+    if (outcome != Outcome::Done) changeRefused = true;
 }
 
 } // namespace
