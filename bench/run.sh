@@ -366,7 +366,7 @@ prepare_page() {
   local cookie path body=''
   if [ ! -x "$CGI_DIR/$program.exe" ]; then
     echo "  $label: skipped, $program is not built"
-    TABLE+=("$label|$program||||||||skipped: $program is not built")
+    TABLE+=("$label|$program||||||||||skipped: $program is not built")
     return 0
   fi
   PAGE_METHOD[$label]=$method
@@ -384,7 +384,7 @@ prepare_page() {
   if [ "$method" = POST ]; then body="$data"; elif [ -n "$data" ]; then path="$path?$data"; fi
   if ! check_page "$port" "$path" "$method" "$body" "$cookie"; then
     echo "  $label: skipped, the page answered $CHECK_CODE (see $RUN/last-headers.txt)"
-    TABLE+=("$label|$program||||||||skipped: answered $CHECK_CODE")
+    TABLE+=("$label|$program||||||||||skipped: answered $CHECK_CODE")
     return 0
   fi
   cp "$RUN/last-page.html" "$RUN/pages/${label//[^A-Za-z0-9_-]/_}.html"
@@ -392,6 +392,43 @@ prepare_page() {
   P_BODY+=("$body") P_COOKIE+=("$cookie") P_PORT+=("$port") P_RUNS+=("") P_VARIANTS+=("$variants")
   P_MEMORY+=("$(peak_memory "$program" "$method" "$data" "$cookie")")
   TABLE+=("$label|@measured")
+}
+
+CLOCK_TICKS=$(getconf CLK_TCK)
+
+# cpu_ticks: the processor time used so far, in clock ticks, by the programs (the children
+# that lighttpd has reaped), the database (the postmaster, its reaped backends and the live
+# ones: pgbouncer keeps its server connections open), pgbouncer and lighttpd itself:
+# "programs database pooler web". Time counts where it is spent, not where it is waited
+# for, so it holds up on a busy machine better than latency does.
+cpu_ticks() {
+  local postmaster pooler p
+  postmaster=$(head -n 1 "$PGDIR/data/postmaster.pid")
+  pooler=$(cat "$POOLDIR/pgbouncer.pid")
+  for p in "$postmaster" "$pooler" "${LIGHTTPD_PIDS[@]}" $(ps --ppid "$postmaster" -o pid=); do
+    cat "/proc/$p/stat" 2>/dev/null || true   # a backend may end meanwhile
+  done | awk -v pm="$postmaster" -v pb="$pooler" -v web="${LIGHTTPD_PIDS[*]}" '
+    BEGIN { n = split(web, w, " "); for (i = 1; i <= n; i++) isweb[w[i]] = 1 }
+    {
+      pid = $1
+      line = $0
+      sub(/^.*\) /, "", line)   # past the command, which may hold blanks
+      split(line, f, " ")       # f[2] parent, f[12] utime, f[13] stime, f[14] cutime, f[15] cstime
+      if (pid in isweb) { programs += f[14] + f[15]; webserver += f[12] + f[13] }
+      else if (pid == pm) database += f[12] + f[13] + f[14] + f[15]
+      else if (pid == pb) pooled += f[12] + f[13]
+      else if (f[2] == pm) database += f[12] + f[13]
+    }
+    END { printf "%d %d %d %d\n", programs, database, pooled, webserver }'
+}
+
+# cpu_per_request BEFORE AFTER REQUESTS: "total|programs/database/pooler/web" in ms a request.
+cpu_per_request() {
+  awk -v b="$1" -v a="$2" -v n="$3" -v t="$CLOCK_TICKS" 'BEGIN {
+    split(b, x, " "); split(a, y, " ")
+    if (n <= 0) exit
+    for (i = 1; i <= 4; i++) { d[i] = (y[i] - x[i]) * 1000 / t / n; s += d[i] }
+    printf "%.1f|%.1f / %.1f / %.1f / %.1f", s, d[1], d[2], d[3], d[4] }'
 }
 
 # measure_pages: loads every prepared page in turn, ROUNDS times, so that a change of the
@@ -405,7 +442,7 @@ measure_pages() {
   # Each round loads every page, then takes each page alone, one request at a time: a
   # page's latency alone less the floor's is what its own work costs a request, free of
   # the queueing of the load.
-  local alone_runs=()
+  local alone_runs=() cpu_before=() cpu_after=() cpu_requests=() before after
   for ((round = 1; round <= ROUNDS; round++)); do
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
       run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION" "${P_VARIANTS[i]}"
@@ -414,13 +451,23 @@ measure_pages() {
         "${R_RPS:-failed}" "$R_P50" "$R_P99"
     done
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+      before=$(cpu_ticks)
       run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$ALONE_SECONDS" "${P_VARIANTS[i]}"
+      after=$(cpu_ticks)
       [ -n "$R_P50" ] && alone_runs[i]+="$R_P50"$'\n'
+      # Summed over the rounds: the processor time of every request taken alone.
+      if [ -n "$R_REQ" ]; then
+        cpu_before[i]=$(awk -v a="${cpu_before[i]:-0 0 0 0}" -v b="$before" 'BEGIN { split(a, x, " "); split(b, y, " "); for (k = 1; k <= 4; k++) printf "%d ", x[k] + y[k] }')
+        cpu_after[i]=$(awk -v a="${cpu_after[i]:-0 0 0 0}" -v b="$after" 'BEGIN { split(a, x, " "); split(b, y, " "); for (k = 1; k <= 4; k++) printf "%d ", x[k] + y[k] }')
+        cpu_requests[i]=$((${cpu_requests[i]:-0} + R_REQ))
+      fi
       printf '  round %d  %-30s alone: median %8s ms\n' "$round" "${P_LABEL[i]}" "${R_P50:-failed}"
     done
   done
-  P_ALONE=()
+  P_ALONE=() P_CPU=()
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+    P_CPU+=("$(cpu_per_request "${cpu_before[i]:-}" "${cpu_after[i]:-}" "${cpu_requests[i]:-0}")")
+    [ -n "${P_CPU[i]}" ] || P_CPU[i]='|'
     P_ALONE+=("$(printf '%s' "${alone_runs[i]:-}" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')")
     [ -z "$FLOOR_ALONE" ] && [ "${P_LABEL[i]}" = floor ] && FLOOR_ALONE=${P_ALONE[i]}
   done
@@ -428,7 +475,7 @@ measure_pages() {
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
     median=$(printf '%s' "${P_RUNS[i]}" | sort -n -k1,1 | awk '{ row[NR] = $0 } END { if (NR) print row[int((NR + 1) / 2)] }')
     if [ -z "$median" ]; then
-      rows+=("${P_PROGRAM[i]}|||||${P_ALONE[i]}||${P_MEMORY[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
+      rows+=("${P_PROGRAM[i]}|||||${P_ALONE[i]}||${P_MEMORY[i]}|${P_CPU[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
       continue
     fi
     read -r rps p50 p99 err bad <<<"$median"
@@ -436,7 +483,7 @@ measure_pages() {
     note=''
     [ "${err:-0}" != 0 ] && note="$err socket errors "
     [ "${bad:-0}" != 0 ] && note="$note$bad answers not 2xx/3xx"
-    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|$note")
+    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|${P_CPU[i]}|$note")
   done
   # The measured rows in table order, with their ratios now that the floor is known.
   local row label k=0
@@ -526,10 +573,10 @@ if above_quiet "${LOAD_BEFORE%% *}" || above_quiet "$OTHER_LOAD"; then
 fi
 FLOOR_COOKIE=$(session_cookie "$BENCH_USER")
 echo
-printf '  %-30s %8s %10s %10s %6s %9s %8s %8s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "peak MB"
+printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "peak MB" "CPU ms" "(programs / database / pooler / web)"
 for row in "${TABLE[@]}"; do
-  IFS='|' read -r label program rps p50 p99 ratio alone own memory note <<<"$row"
-  printf '  %-30s %8s %10s %10s %6s %9s %8s %8s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$alone" "$own" "$memory" "$note"
+  IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"
+  printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$alone" "$own" "$memory" "$cpu" "${split:+($split)}" "$note"
 done
 
 # row_field LABEL N: field N (1 label, 3 requests/s, 6 ratio, 9 peak MB) of a table row.
@@ -544,9 +591,10 @@ row_field() {
 # the floor at least 1,000 requests/s and 0.3 of the process start, every read page 0.9 of
 # the floor and every change 0.8, one request's peak memory under 12 MB.
 summary() {
-  local start direct pooled floor label ratio memory bar verdict misses=0
+  local start direct pooled floor floor_cpu label ratio memory cpu by_cpu bar verdict misses=0
   start=$(row_field "floor: start only" 3)
   floor=$(row_field floor 3)
+  floor_cpu=$(row_field floor 10)
   if [ "$POOLER" = 1 ]; then pooled=$floor direct=$(row_field "$FLOOR_OTHER" 3); else direct=$floor pooled=$(row_field "$FLOOR_OTHER" 3); fi
   echo "| floor variant (same run) | requests/s |"
   echo "|---|---:|"
@@ -564,11 +612,14 @@ summary() {
     case "$label" in floor*) continue ;; esac
     ratio=$(cut -d'|' -f6 <<<"$row")
     memory=$(cut -d'|' -f9 <<<"$row")
+    cpu=$(cut -d'|' -f10 <<<"$row")
     [ -n "$ratio" ] || continue
     if [ "${PAGE_METHOD[$label]:-GET}" = POST ]; then bar=0.8; else bar=0.9; fi
     verdict=$(awk -v r="$ratio" -v b="$bar" -v m="${memory:-0}" 'BEGIN { print (r >= b && m < 12) ? "met" : "MISSED" }')
     [ "$verdict" = met ] || misses=$((misses + 1))
-    echo "- $label: $ratio of the floor (at least $bar), peak ${memory:-?} MB (under 12): $verdict"
+    # What the ratio would be if processor time alone set it (as on a saturated, quiet machine).
+    by_cpu=$(awk -v f="${floor_cpu:-0}" -v p="${cpu:-0}" 'BEGIN { if (f > 0 && p > 0) printf "; by processor time %.2f", f / p }')
+    echo "- $label: $ratio of the floor (at least $bar)$by_cpu, peak ${memory:-?} MB (under 12): $verdict"
   done
   [ "$misses" = 0 ] && echo "- every figure meets the bar" || echo "- $misses figure(s) miss the bar"
 }
@@ -620,7 +671,7 @@ fi
 echo
 echo "The pages' queries with and without the secondary indexes (median ms of planning and execution):"
 QUERIES=$(psql_vor -d vor -P format=aligned -P footer=off -v user="$BENCH_USER" -v day="$BENCH_DAY" \
-  -v project="$BENCH_PROJECT" -v activity="$BENCH_ACTIVITY" -v part="$BENCH_PART" -f "$REPO/bench/queries.sql")
+  -v project="$BENCH_PROJECT" -v activity="$BENCH_ACTIVITY" -v part="$BENCH_PART" -f - < "$REPO/bench/queries.sql")
 echo "$QUERIES"
 
 #-----------------------------------------------------------------------------------------
@@ -639,14 +690,14 @@ RESULTS="$RUN/results.md"
   echo "Load average before the run $LOAD_BEFORE, after it $LOAD_AFTER (the run's own load included);"
   echo "the other work's load while measuring $OTHER_LOAD. This run is $COMPARABLE."
   echo
-  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | peak MB | note |"
-  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---|"
+  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | peak MB | CPU ms | CPU ms: programs / database / pooler / web | note |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|"
   for row in "${TABLE[@]}"; do
-    IFS='|' read -r label program rps p50 p99 ratio alone own memory note <<<"$row"
-    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $note |"
+    IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"
+    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $cpu | $split | $note |"
   done
   echo
-  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time, $ALONE_SECONDS s a round, the median round; own work: a page's latency alone less the floor's."
+  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time, $ALONE_SECONDS s a round, the median round; own work: a page's latency alone less the floor's. CPU ms: the processor time of a request taken alone (all rounds), in the program, the database's processes, pgbouncer and lighttpd."
   echo
   echo "$SUMMARY"
   echo
