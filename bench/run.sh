@@ -330,7 +330,7 @@ ratio_of() {
 # places. Concurrent changes then meet as a company's users meet, not as one user posting
 # sixteen rows at once onto one place, whose rows every answer lists.
 write_member_variants() {
-  local data="$1" file="$2" cookie user project activity part line
+  local data="$1" file="$2"
   psql_vor -d vor -F $'\t' > "$file.places" <<'SQL'
 CREATE TEMP TABLE places AS
 SELECT t.UserName, t.ProjectID, t.PhaseID, t.PartID
@@ -346,13 +346,12 @@ SELECT 'SessionID=Bench' || left(md5(UserName), 25), UserName, ProjectID, PhaseI
           FROM places) r
  ORDER BY n, md5(UserName);
 SQL
-  : > "$file"
-  while IFS=$'\t' read -r cookie user project activity part; do
-    line="${data//@user/$user}"
-    line="${line//@project/$project}"
-    line="${line//@activity/$activity}"
-    printf '%s\t%s\n' "$cookie" "${line//@part/$part}" >> "$file"
-  done < "$file.places"
+  # (user names and ids: letters and digits, nothing that gsub would read as special)
+  awk -F'\t' -v data="$data" '{
+    line = data
+    gsub(/@user/, $2, line); gsub(/@project/, $3, line); gsub(/@activity/, $4, line); gsub(/@part/, $5, line)
+    print $1 "\t" line
+  }' "$file.places" > "$file"
   rm -f "$file.places"
 }
 
