@@ -116,7 +116,7 @@ if [ "$LOADED" != "$INPUTS" ] || [ "${VOR_BENCH_RELOAD:-}" = 1 ]; then
   pg_super "$PGDIR" "$PGPORT" postgres -c "COMMENT ON DATABASE $TEMPLATE IS '$INPUTS'" >/dev/null
   LOAD_NOTE="generated in $(seconds_since "$started") s (schema, demo data and generator)"
 fi
-pg_super "$PGDIR" "$PGPORT" postgres -c "DROP DATABASE IF EXISTS vor WITH (FORCE)" >/dev/null
+pg_super "$PGDIR" "$PGPORT" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS vor WITH (FORCE)" >/dev/null
 pg_super "$PGDIR" "$PGPORT" postgres -c "CREATE DATABASE vor OWNER vor TEMPLATE $TEMPLATE STRATEGY FILE_COPY" >/dev/null
 INDEX_NOTE="with the schema's indexes"
 if [ "${VOR_BENCH_INDEXES:-1}" = 0 ]; then

@@ -148,7 +148,7 @@ END \$\$;
 ALTER ROLE vor $set_password;
 SQL
   pg_super "$dir" "$port" postgres -c "UPDATE pg_database SET datistemplate = false WHERE datname = '$db'" >/dev/null
-  pg_super "$dir" "$port" postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
+  pg_super "$dir" "$port" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
   pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
   local f
   # Texts rows come one file per program key (db/texts/*.sql), after the demo data.
