@@ -47,7 +47,8 @@ INI
   chmod 755 "$dir"
   chown "postgres:$(id -gn "$web")" "$dir/sock"
   chmod 750 "$dir/sock"
-  runuser -u postgres -- /usr/sbin/pgbouncer -d -q "$dir/pgbouncer.ini"
+  # Two descriptors for each client and server connection: more than the usual soft limit.
+  runuser -u postgres -- sh -c 'ulimit -n 4096 2>/dev/null; exec /usr/sbin/pgbouncer -d -q "$1"' sh "$dir/pgbouncer.ini"
   local _
   for _ in $(seq 100); do
     [ -S "$dir/sock/.s.PGSQL.$VOR_POOLER_PORT" ] && return 0
