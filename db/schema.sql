@@ -854,7 +854,10 @@ SELECT v.UserName,
 ------------------------------------------------------------------------
 
 -- TIME_TimeTable by (UserName, RegDate) is served by its primary key.
-CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus);
+-- A project's time sums (the project card, reports) read the minutes and time type from
+-- the index alone, without visiting the rows.
+CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)
+    INCLUDE (RegTime, TimeTypeID);
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);

@@ -8,6 +8,8 @@
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
 #   VOR_POOLER=0  the programs connect to PostgreSQL directly instead of through pgbouncer
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
+# Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
+# PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
@@ -26,28 +28,31 @@ mkdir -p "$RUN"
 chmod 755 "$RUN"
 PGDIR="$RUN/pg"
 PGPORT=5432
-SECRET="$RUN/secret"
-mkdir -p "$SECRET"
-chmod 700 "$SECRET"
-if [ ! -s "$SECRET/dbpassword" ]; then
-  head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$SECRET/dbpassword"
-fi
-DBPASS=$(cat "$SECRET/dbpassword")
+WEB_ACCOUNT=www-data
 
 "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1 || true
-pg_start "$PGDIR" "$PGPORT" scram-sha-256
-if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
-  load_database "$PGDIR" "$PGPORT" vor "$DBPASS"
+rm -rf "$RUN/secret"   # the database password of earlier versions; no longer used
+POOLER="${VOR_POOLER:-1}"
+# Through the pooler only pgbouncer (as postgres) reaches PostgreSQL; without it, the programs.
+if [ "$POOLER" = 1 ]; then
+  pg_start "$PGDIR" "$PGPORT" peer
+else
+  pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT"
 fi
+if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
+  load_database "$PGDIR" "$PGPORT" vor
+fi
+# A database kept from an earlier version still has the password it had then.
+pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null
 
 DBSOCK="$PGDIR/sock" DBPORT="$PGPORT"
-POOLER="${VOR_POOLER:-1}"
 if [ "$POOLER" = 1 ]; then
   source "$REPO/scripts/pooler.sh"
-  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$DBPASS"
+  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$WEB_ACCOUNT"
   DBSOCK="$RUN/pooler/sock" DBPORT="$VOR_POOLER_PORT"
 fi
-"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" "$DBPASS"
+# config.ini keeps its PWD key, empty: no password is needed on this path.
+"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
 
 PORT="${VOR_PORT:-$(free_port 8080)}"
 sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"

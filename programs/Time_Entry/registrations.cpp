@@ -169,6 +169,15 @@ Outcome runInTransaction(const std::function<Outcome()>& steps)
     return inTransaction(Outcome::Done, Outcome::Failed, steps);
 }
 
+// What a registration on a project also records, inside the registration's transaction so
+// that the change commits once (a durable commit waits for the disk). A failure here is
+// logged and leaves the registration standing.
+void keepBooks(int projectId)
+{
+    rememberLastProject(projectId);
+    markProjectStarted(projectId);
+}
+
 } // namespace
 
 void deleteTimeRow()
@@ -180,9 +189,12 @@ void deleteTimeRow()
     }
     int projectId = 0;
     getFormInt("ProjectID", projectId, 0);
-    const Outcome outcome = runInTransaction([&] { return removeRow(*old); });
+    const Outcome outcome = runInTransaction([&] {
+        const Outcome removed = removeRow(*old);
+        if (removed == Outcome::Done) rememberLastProject(projectId);
+        return removed;
+    });
     if (outcome == Outcome::Failed) changeRefused = true;
-    if (outcome == Outcome::Done) rememberLastProject(projectId);
 }
 
 void insertTimeRow()
@@ -192,12 +204,12 @@ void insertTimeRow()
         changeRefused = true;
         return;
     }
-    if (appendRow(*row) != Outcome::Done) {
-        changeRefused = true;
-        return;
-    }
-    rememberLastProject(row->projectId);
-    markProjectStarted(row->projectId);
+    const Outcome outcome = runInTransaction([&] {
+        const Outcome appended = appendRow(*row);
+        if (appended == Outcome::Done) keepBooks(row->projectId);
+        return appended;
+    });
+    if (outcome != Outcome::Done) changeRefused = true;
 }
 
 // The changed row leaves its place and is appended at the end of its (perhaps other) day,
@@ -213,12 +225,9 @@ void updateTimeRow()
     }
     const Outcome outcome = runInTransaction([&] {
         const Outcome removed = removeRow(*old);
-        return removed == Outcome::Done ? appendRow(*row) : removed;
+        const Outcome appended = removed == Outcome::Done ? appendRow(*row) : removed;
+        if (appended == Outcome::Done) keepBooks(row->projectId);
+        return appended;
     });
-    if (outcome != Outcome::Done) {
-        changeRefused = true;
-        return;
-    }
-    rememberLastProject(row->projectId);
-    markProjectStarted(row->projectId);
+    if (outcome != Outcome::Done) changeRefused = true;
 }
