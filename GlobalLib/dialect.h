@@ -34,3 +34,10 @@ SqlPiece sqlLengthFunction(std::string_view dbmsName, int isLob);
 // doubled) and its % and _ stay wildcards. A column that is not shaped like an identifier
 // gives an invalid piece, which makes the statement fail instead of running.
 SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column, std::string_view text);
+
+// Whole seconds from the time in `column` to now, by the database's own clock (several web
+// servers share one database, and their clocks may differ): PostgreSQL
+// CAST(FLOOR(EXTRACT(EPOCH FROM (Now() - col))) AS bigint), Oracle FLOOR((SYSDATE - col) * 86400),
+// Access DateDiff('s', col, Now()), else DATEDIFF(second, col, GETDATE()). A column that is
+// not shaped like an identifier gives an invalid piece.
+SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column);
