@@ -41,8 +41,8 @@ stop_services() {
   if [ -n "$LIGHTTPD_PID" ]; then
     kill "$LIGHTTPD_PID" 2>/dev/null && wait "$LIGHTTPD_PID" 2>/dev/null
     LIGHTTPD_PID=
+    rm -f "$RUN/lighttpd.pid"
   fi
-  rm -f "$RUN/lighttpd.pid"
   if [ "$POOLER_STARTED" = 1 ]; then pooler_stop "$RUN/pooler"; fi
   if [ "$PG_STARTED" = 1 ]; then pg_stop "$PGDIR"; fi
 }
@@ -157,4 +157,5 @@ if [ "${VOR_HTTPS:-}" = 1 ]; then
 fi
 wait "$LIGHTTPD_PID" || true
 LIGHTTPD_PID=
+rm -f "$RUN/lighttpd.pid"
 fail "the web server stopped unexpectedly (log: $RUN/lighttpd/error.log)"
