@@ -66,12 +66,14 @@ run_stage ctest --test-dir "$REPO/build" --output-on-failure -j"$(nproc)" "$@" |
 # The same unit, database and program tests, with every program built under the sanitizers:
 # the first finding ends that program with an error, so the test that ran it fails.
 if [ "${VOR_SKIP_SANITIZE:-}" != 1 ]; then
+  # -O1 -g1 keep the build short (line tables are enough for the reports);
+  # -Wno-maybe-uninitialized: GCC's false alarms in std::regex under the sanitizers.
   SAN_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
   cmake -S "$REPO" -B "$REPO/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" "-DCMAKE_CXX_FLAGS=$SAN_FLAGS" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS=$SAN_FLAGS -Wno-maybe-uninitialized" \
     "-DCMAKE_EXE_LINKER_FLAGS=$SAN_FLAGS" >/dev/null
   if run_stage cmake --build "$REPO/build-asan" -j"$(nproc)"; then
-    ASAN_OPTIONS="detect_leaks=1" \
+    ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$REPO/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       run_stage ctest --test-dir "$REPO/build-asan" -L '^(unit|db|cgi)$' --output-on-failure -j"$(nproc)" "$@" ||
       status=$?

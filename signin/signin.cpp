@@ -141,7 +141,7 @@ int signIn()
         return refuse(kUnavailableMessage);
     }
     if (!nameGiven) {
-        // Every refusal after a check takes the time of one: the answer's delay tells nothing.
+        // Takes the time of a check, like every wrong name or password.
         spendPasswordCheckTime(password);
         dbDisconnect();
         return refuse(kWrongLoginMessage);
