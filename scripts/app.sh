@@ -124,7 +124,7 @@ LIGHTTPD_PID=$!
 # The address is printed only when it answers with this run's own landing page: another
 # server on the port, or a web server that died at start, never passes.
 serves_this_run() {
-  curl -fsS --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
+  curl -fsS --noproxy "*" --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
 }
 for _ in $(seq 100); do
   kill -0 "$LIGHTTPD_PID" 2>/dev/null || break
