@@ -157,3 +157,20 @@ SQL
     psql_as_vor "$dir" "$port" "$db" -f - < "$f" >/dev/null
   done
 }
+
+# lighttpd_pid RUN_DIR: the process id in RUN_DIR/lighttpd.pid when that process is still the
+# lighttpd of RUN_DIR/lighttpd.conf; otherwise nothing, and a stale file is removed (its id
+# may belong to another process by now).
+lighttpd_pid() {
+  local run="$1" pid cmd
+  [ -f "$run/lighttpd.pid" ] || return 0
+  pid=$(cat "$run/lighttpd.pid" 2>/dev/null || true)
+  if [[ "$pid" =~ ^[0-9]+$ ]] && [ -r "/proc/$pid/cmdline" ]; then
+    cmd=$(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null || true)
+    if [[ "$cmd" == *lighttpd*" -f $run/lighttpd.conf"* ]]; then
+      echo "$pid"
+      return 0
+    fi
+  fi
+  rm -f "$run/lighttpd.pid"
+}
