@@ -83,6 +83,7 @@ void projectCardDispatch()
     getFormInt("ReloadUpper", reloadUpper, 0);
     // A page that sends here after a change names its outcome: 2 a database failure, any
     // other value a refusal.
-    if (const int error = formInt("Error"); error != 0) pageMessage = getWord(error == 2 ? kTextDbFailed : kTextRefused);
+    if (const int error = formInt("Error"); error != 0)
+        pageMessage = getWord(error == 2 ? kTextDbFailed : kTextRefused);
     dispatchRequest(programRoutes, projectCardTags());
 }

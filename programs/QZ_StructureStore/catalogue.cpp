@@ -157,5 +157,6 @@ void deactivatePhase()
     phase << "UPDATE QZ_Phase SET State = 0 WHERE PhaseID = " << num(phaseId);
     parts << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId);
     links << "DELETE FROM QZ_Phase_ProjectType WHERE PhaseID = " << num(phaseId);
-    noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && runChange(links) != -1 && tx.commit() == 0);
+    noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && runChange(links) != -1 &&
+              tx.commit() == 0);
 }

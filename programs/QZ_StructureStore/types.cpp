@@ -101,7 +101,8 @@ void deleteProjectType()
         parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId);
         phases << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
         type << "DELETE FROM QZ_Project_Type WHERE TypeID = " << num(typeId);
-        noteSaved(runChange(parts) != -1 && runChange(phases) != -1 && runChange(type) != -1 && tx.commit() == 0);
+        noteSaved(runChange(parts) != -1 && runChange(phases) != -1 && runChange(type) != -1 &&
+                  tx.commit() == 0);
         return;
     }
     SqlBuilder sql;

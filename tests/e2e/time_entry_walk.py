@@ -233,7 +233,8 @@ def new_project_member_registers(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "Project_Title"), "the new-project page")
     today = datetime.date.today()
     driver.find_element(By.ID, "Project_Title").send_keys(NEW_PROJECT)
-    for field, day in (("StartDate", today - datetime.timedelta(days=30)), ("ReadyDate", today + datetime.timedelta(days=365))):
+    period = (("StartDate", today - datetime.timedelta(days=30)), ("ReadyDate", today + datetime.timedelta(days=365)))
+    for field, day in period:
         box = driver.find_element(By.ID, field)
         box.clear()
         box.send_keys(day.isoformat())
@@ -271,7 +272,7 @@ def price_with_decimal_comma(driver):
     """A leader opens his project's card, chooses the project's rate and types 850,50."""
     driver.delete_all_cookies()
     sign_in(driver, "leader", "leader123")
-    driver.get(BASE + "cgi-bin/QZ_ProjectCard.exe?ProjectID=" + PROJECT_ID + "&FrameSet=SA")
+    driver.get(BASE + "time/cgi/QZ_ProjectCard.exe?ProjectID=" + PROJECT_ID + "&FrameSet=SA")
     wait_in(driver, (), lambda d: d.find_element(By.ID, "PricePageType"), "the project card's price choice")
     Select(driver.find_element(By.ID, "PricePageType")).select_by_value("1")
     driver.find_element(By.ID, "PricePageType").find_element(By.XPATH, "./ancestor::form").submit()
