@@ -1,11 +1,13 @@
 #include "config.h"
 
+#include "cookie.h"
 #include "keyfile.h"
 #include "registry.h"
 #include "request.h"
 
 #include <cctype>
 #include <cstdio>
+#include <optional>
 
 ConfigSource configSource;
 
@@ -67,16 +69,11 @@ void resetConfigSource() { configSource = ConfigSource{}; }
 
 int getCookieValue(const std::string& name, std::string& target, std::size_t size)
 {
-    const std::string& cookie = cgiEnv.httpCookie;
-    std::size_t at = cookie.find(name);
-    if (at == std::string::npos) return 4;
-    std::size_t end = cookie.find(';', at);
-    std::string_view part = std::string_view(cookie).substr(at, end == std::string::npos ? std::string::npos : end - at);
-    std::size_t eq = part.find('=');
-    if (eq == std::string_view::npos || eq + 1 >= part.size()) return 3;
-    std::string_view value = part.substr(eq + 1);
-    if (size > 0 && value.size() > size - 1) value = value.substr(0, size - 1);
-    target.assign(value);
+    std::optional<std::string> value = findCookie(cgiEnv.httpCookie, name);
+    if (!value) return 4;
+    if (value->empty()) return 3;
+    if (size > 0 && value->size() > size - 1) value->resize(size - 1);
+    target = std::move(*value);
     return 0;
 }
 

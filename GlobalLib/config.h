@@ -32,10 +32,8 @@ void getAppConfig(const std::string& name, std::string& target, std::size_t widt
 // opened, "<H5>The file config.ini could not be opened</H5>\n" goes to standard output.
 void getConfigValue(const std::string& name, std::string& target, const std::string& subKey, std::size_t width);
 
-// The value of a cookie: the first occurrence of `name` anywhere in the cookie text
-// (case-sensitive substring), up to the next ';', after the first '='. Cut to size - 1
-// characters (size 0: no cut). 0 found and not empty, 3 found but empty or without '=',
-// 4 not found.
+// The value of the first cookie whose name is exactly `name` (cookie.h). Cut to size - 1
+// characters (size 0: no cut). 0 found and not empty, 3 found but empty, 4 not found.
 int getCookieValue(const std::string& name, std::string& target, std::size_t size);
 
 // A value under configSource.keyPath, with the fallback rule. 1 found, 0 not (target kept).

@@ -94,3 +94,17 @@ std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64
     if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) return std::nullopt;
     return PieceMaker::make("SELECT pg_advisory_xact_lock(" + std::to_string(lockNumber) + ")");
 }
+
+SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column)
+{
+    if (!isSqlIdentifier(column)) return PieceMaker::refuse("not a column name: " + std::string(column));
+    const std::string col(column);
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::PostgreSQL: return PieceMaker::make("CAST(FLOOR(EXTRACT(EPOCH FROM (Now() - " + col + "))) AS bigint)");
+    case SqlDialect::Oracle: return PieceMaker::make("FLOOR((SYSDATE - " + col + ") * 86400)");
+    case SqlDialect::Access: return PieceMaker::make("DateDiff('s', " + col + ", Now())");
+    case SqlDialect::SqlServer:
+    case SqlDialect::Other: break;
+    }
+    return PieceMaker::make("DATEDIFF(second, " + col + ", GETDATE())");
+}

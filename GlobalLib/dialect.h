@@ -41,3 +41,10 @@ SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column
 // "SELECT pg_advisory_xact_lock(n)". Nothing on the other databases, which settle a clash
 // on the key by trying again.
 std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64_t lockNumber);
+
+// Whole seconds from the time in `column` to now, by the database's own clock (several web
+// servers share one database, and their clocks may differ): PostgreSQL
+// CAST(FLOOR(EXTRACT(EPOCH FROM (Now() - col))) AS bigint), Oracle FLOOR((SYSDATE - col) * 86400),
+// Access DateDiff('s', col, Now()), else DATEDIFF(second, col, GETDATE()). A column that is
+// not shaped like an identifier gives an invalid piece.
+SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column);

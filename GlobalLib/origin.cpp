@@ -81,9 +81,14 @@ std::string normalizedOrigin(std::string_view url)
     return hp.empty() ? std::string() : scheme + "://" + hp;
 }
 
+bool cameOverHttps(const RequestOrigin& r)
+{
+    return equalsIgnoringCase(r.https, "on") || r.https == "1";
+}
+
 std::string ownOrigin(const RequestOrigin& r)
 {
-    const std::string scheme = equalsIgnoringCase(r.https, "on") || r.https == "1" ? "https" : "http";
+    const std::string scheme = cameOverHttps(r) ? "https" : "http";
     std::string authority = r.host;
     if (authority.empty()) {
         if (r.serverName.empty()) return {};

@@ -26,6 +26,10 @@ RequestOrigin requestOriginFromEnvironment();
 // `url` is not an absolute http or https address.
 std::string normalizedOrigin(std::string_view url);
 
+// True when the request came over TLS: HTTPS is "on" (or "1"), as the web server sets it,
+// also for a TLS proxy in front of it when so configured.
+bool cameOverHttps(const RequestOrigin& r);
+
 // The origin the request was sent to, in the same form.
 std::string ownOrigin(const RequestOrigin& r);
 

@@ -1,19 +1,23 @@
 #include "session.h"
 
 #include "config.h"
+#include "cookie.h"
 #include "db.h"
+#include "dialect.h"
 #include "keyfile.h"
 #include "liblog.h"
 #include "request.h"
 #include "sqlbuilder.h"
 
+#include <optional>
+
 namespace {
 
-SqlBuilder sessionQuery(std::string_view id)
+SqlBuilder sessionQuery(std::string_view id, int lifetimeSeconds)
 {
     SqlBuilder sql;
     sql << "SELECT User_FName,User_LName,UserName,Language FROM VOR_Users_UserSessions WHERE SessionID = "
-        << text(id);
+        << text(id) << " AND " << sqlSecondsSince(dbDbmsName(), "Created") << " < " << num(lifetimeSeconds);
     return sql;
 }
 
@@ -32,14 +36,23 @@ int getSessionIdFromCookie(SessionUser& sessionUser)
     std::string name;
     readConfigFile(kConfigFile, "SessionIDName", name, kSessionIdNameWidth);
     if (name.empty()) name = kDefaultSessionIdName;
-    const std::string pattern = name + "=";
-    const std::string& cookie = cgiEnv.httpCookie;
-    std::size_t at = cookie.find(pattern);
-    if (cookie.empty() || at == std::string::npos) return 0;
-    std::size_t from = at + pattern.size();
-    std::size_t end = cookie.find(';', from);
-    sessionUser.sessionId = cookie.substr(from, end == std::string::npos ? std::string::npos : end - from);
+    std::optional<std::string> id = findCookie(cgiEnv.httpCookie, name);
+    if (!id) return 0;
+    sessionUser.sessionId = std::move(*id);
     return 1;
+}
+
+int sessionLifetimeSeconds()
+{
+    std::string value;
+    getAppConfig("SessionHours", value, 0);
+    int hours = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9' || hours > kMaxSessionHours) return kDefaultSessionHours * 3600;
+        hours = hours * 10 + (c - '0');
+    }
+    if (hours < 1 || hours > kMaxSessionHours) hours = kDefaultSessionHours;
+    return hours * 3600;
 }
 
 int loadSessionUser(SessionUser& sessionUser)
@@ -51,7 +64,8 @@ int loadSessionUser(SessionUser& sessionUser)
     // The sign-in program issues only such ids; anything else cannot name a session.
     if (!isWellFormedSessionId(sessionUser.sessionId)) return 0;
 
-    DbStatement st(sessionQuery(sessionUser.sessionId));
+    const int lifetime = sessionLifetimeSeconds();
+    DbStatement st(sessionQuery(sessionUser.sessionId, lifetime));
     st.execute();  // a failed execution shows as a failed fetch below
     st.bindCol(1, sessionUser.User_FName, kSessionFNameWidth);
     st.bindCol(2, sessionUser.User_LName, kSessionLNameWidth);
@@ -62,7 +76,7 @@ int loadSessionUser(SessionUser& sessionUser)
     while ((rc = st.fetch()) == 0) ++rows;
     if (rc == -1) {
         // The id lets anyone who reads the log act as the user: it is not written there.
-        logSqlFailure(kLibraryLogFile, "session.cpp", __LINE__, sessionQuery("********").str());
+        logSqlFailure(kLibraryLogFile, "session.cpp", __LINE__, sessionQuery("********", lifetime).str());
     }
     return rows > 0 ? 1 : 0;
 }

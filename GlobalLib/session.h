@@ -12,6 +12,11 @@ inline constexpr std::size_t kSessionLanguageWidth = 6;
 inline constexpr std::size_t kSessionIdNameWidth = 51;   // the cookie's name, from config.ini
 inline constexpr const char* kDefaultSessionIdName = "SessionID";
 
+// How long a session lasts from sign-in: SessionHours of the configuration, whole hours from
+// 1 to 8784 (a leap year); missing or anything else gives 12.
+inline constexpr int kDefaultSessionHours = 12;
+inline constexpr int kMaxSessionHours = 8784;
+
 struct SessionUser {
     std::string sessionId;
     std::string UserName;
@@ -20,13 +25,16 @@ struct SessionUser {
     std::string Language;
 };
 
-// Sets sessionId from the cookie named by SessionIDName in config.ini (default "SessionID"):
-// the text after the first "<name>=" in the cookie text up to the next ';', as it stands.
-// 1 found (also when empty), 0 no such cookie.
+// Sets sessionId from the first cookie whose name is exactly SessionIDName of config.ini
+// (default "SessionID"), as it stands. 1 found (also when empty), 0 no such cookie.
 int getSessionIdFromCookie(SessionUser& sessionUser);
+
+// The session lifetime in seconds (SessionHours, see above).
+int sessionLifetimeSeconds();
 
 // Reads the session row of sessionId into the other fields (several rows: the last wins).
 // 1 found, 0 not found. An id that is not 1 to 30 letters and digits is never looked up: 0.
+// A session older than its lifetime (by the database's clock) is not found either.
 // A failed query is written to logfile.log, with the id masked.
 int loadSessionUser(SessionUser& sessionUser);
 

@@ -70,7 +70,14 @@ SELECT RegDate, WorkingTime FROM QZ_UserCalendar WHERE UserName = %L AND RegDate
     :'user', :'month_first', :'month_last')),
 (12, 'company minutes per user of a month', format($q$
 SELECT UserName, SUM(RegTime) FROM TIME_TimeTable WHERE RegDate >= %L AND RegDate <= %L GROUP BY UserName$q$,
-    :'month_first', :'month_last'));
+    :'month_first', :'month_last')),
+(13, 'a project''s time sums (project card)', format($q$
+SELECT a.ProjectID, SUM(b.RegTime), 0 FROM QZ_Project a, TIME_TimeTable b
+ WHERE a.ProjectID = b.ProjectID AND a.ProjectID = %s GROUP BY a.ProjectID
+UNION ALL
+SELECT a.ProjectID, 0, SUM(b.RegTime) FROM QZ_Project a, TIME_TimeTable b, QZ_TimeTypes d
+ WHERE a.ProjectID = b.ProjectID AND a.ProjectID = %s AND b.TimeTypeID = d.TimeTypeID AND d.IsDebitable = 1
+ GROUP BY a.ProjectID$q$, :'project', :'project'));
 
 CREATE FUNCTION pg_temp.median_ms(q text) RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE

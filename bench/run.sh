@@ -4,13 +4,20 @@
 #   bash bench/run.sh [small|medium|large]
 #
 # Installs what is missing, builds, starts a private PostgreSQL with a generated company
-# (bench/generate.sql) and lighttpd on loopback, and measures with wrk the floor (the
-# least any request costs: bench/floor) and every page of bench/pages.txt whose program is
-# built: requests per second, median and 99th-percentile latency under load, the ratio to
-# the floor of the same run, the latency of one request at a time and what the page adds
-# to the floor's, and the peak memory of one request (/usr/bin/time -v). The floor is also
-# measured through pgbouncer and cut short after each phase (start, connect); then the
-# command times the pages' queries with and without the schema's secondary indexes.
+# (bench/generate.sql), pgbouncer and lighttpd on loopback, set up as the run command sets
+# them up (scripts/app.sh: the operating system authenticates every local connection,
+# commits are durable), and measures with wrk every page of bench/pages.txt whose program is
+# built on the run command's default path (the programs through pgbouncer; VOR_POOLER=0:
+# straight to PostgreSQL): requests per second, median and 99th-percentile latency under
+# load, the ratio to the floor of the same run (bench/floor: the least any request costs),
+# the latency of one request at a time and what the page adds to the floor's, and the peak
+# memory of one request (/usr/bin/time -v). In the same run it measures the floor on the
+# other path and the process-start limit (the floor answering before any configuration or
+# database work), then times the pages' queries with and without the secondary indexes.
+#
+# It says the load average before and after the run, and the load of other work while it
+# ran (runnable tasks that are not the benchmark's own); above one per four cores on either,
+# the run is marked as not comparable.
 #
 #   VOR_BENCH_SIZE         small | medium | large (default medium; the argument wins)
 #   VOR_BENCH_SEED         seed of the generated company (default 1)
@@ -18,9 +25,12 @@
 #   VOR_BENCH_DURATION     seconds of load per page and round (default 8)
 #   VOR_BENCH_ROUNDS       rounds over all pages; each page's median round counts (default 3)
 #   VOR_BENCH_CONNECTIONS  concurrent connections of the load (default twice the cores)
+#   VOR_BENCH_SETTLE       seconds to wait at most for the load average to fall to one per
+#                          four cores before measuring (default 60; 0 does not wait)
 #   VOR_BENCH_INDEXES=0    measure the pages without the schema's secondary indexes
 #   VOR_BENCH_PERF=1       also profile the floor under load with perf (by process and library)
 #   VOR_BENCH_RELOAD=1     generate the company anew even when it is loaded
+#   VOR_POOLER=0           the default path is the direct one, as for the run command
 #   VOR_BUILD_DIR          the build to measure (default build/); VOR_SKIP_BUILD=1 uses it as it is
 #
 # A generated company is kept in the cluster as a template database; each run works on a
@@ -59,13 +69,10 @@ FLOOR_BIN="$BUILD/benchbin/vor_bench_floor"
 PGDIR="$RUN/pg"
 PGPORT=5432
 POOLDIR="$RUN/pooler"
-SECRET="$RUN/secret"
-mkdir -p "$SECRET"
-chmod 700 "$SECRET"
-if [ ! -s "$SECRET/dbpassword" ]; then
-  head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$SECRET/dbpassword"
-fi
-DBPASS=$(cat "$SECRET/dbpassword")
+WEB_ACCOUNT=www-data
+rm -rf "$RUN/secret"   # the database password of earlier versions; no longer used
+SETTLE="${VOR_BENCH_SETTLE:-60}"
+POOLER="${VOR_POOLER:-1}"
 
 LIGHTTPD_PIDS=()
 stop_all() {
@@ -81,7 +88,7 @@ trap stop_all EXIT
 trap 'exit 130' INT TERM
 
 psql_vor() {
-  PGPASSWORD="$DBPASS" PGCLIENTENCODING=WIN1252 psql -X -q -At -v ON_ERROR_STOP=1 -h "$PGDIR/sock" -p "$PGPORT" -U vor "$@"
+  runuser -u postgres -- env PGCLIENTENCODING=WIN1252 psql -X -q -At -v ON_ERROR_STOP=1 -h "$PGDIR/sock" -p "$PGPORT" -U vor "$@"
 }
 
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b - a }'; }
@@ -90,7 +97,8 @@ seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN { printf "%.0f", b 
 # The database: the generated company as a template, and a fresh working copy "vor"
 #-----------------------------------------------------------------------------------------
 
-pg_start "$PGDIR" "$PGPORT" scram-sha-256
+# Both paths are measured, so the web server's account may reach PostgreSQL itself too.
+pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT"
 
 TEMPLATE="vorbench_${SIZE}_${SEED}"
 shopt -s nullglob
@@ -103,12 +111,12 @@ LOAD_NOTE="loaded earlier from the same schema, demo data and generator"
 if [ "$LOADED" != "$INPUTS" ] || [ "${VOR_BENCH_RELOAD:-}" = 1 ]; then
   echo "Generating the $SIZE company (seed $SEED) ..."
   started=$(date +%s.%N)
-  load_database "$PGDIR" "$PGPORT" "$TEMPLATE" "$DBPASS"
-  psql_vor -d "$TEMPLATE" -v seed="$SEED" -v size="$SIZE" -f "$REPO/bench/generate.sql"
+  load_database "$PGDIR" "$PGPORT" "$TEMPLATE"
+  psql_vor -d "$TEMPLATE" -v seed="$SEED" -v size="$SIZE" -f - < "$REPO/bench/generate.sql"
   pg_super "$PGDIR" "$PGPORT" postgres -c "COMMENT ON DATABASE $TEMPLATE IS '$INPUTS'" >/dev/null
   LOAD_NOTE="generated in $(seconds_since "$started") s (schema, demo data and generator)"
 fi
-pg_super "$PGDIR" "$PGPORT" postgres -c "DROP DATABASE IF EXISTS vor WITH (FORCE)" >/dev/null
+pg_super "$PGDIR" "$PGPORT" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS vor WITH (FORCE)" >/dev/null
 pg_super "$PGDIR" "$PGPORT" postgres -c "CREATE DATABASE vor OWNER vor TEMPLATE $TEMPLATE STRATEGY FILE_COPY" >/dev/null
 INDEX_NOTE="with the schema's indexes"
 if [ "${VOR_BENCH_INDEXES:-1}" = 0 ]; then
@@ -178,18 +186,25 @@ fill_placeholders() {
 }
 
 #-----------------------------------------------------------------------------------------
-# The web server, twice: straight to PostgreSQL, and through the pooler
+# The web server, twice: the default path, and the other one
 #-----------------------------------------------------------------------------------------
 
-"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$PGDIR/sock" "$PGPORT" "$DBPASS"
+pooler_start "$POOLDIR" "$PGDIR/sock" "$PGPORT" "$WEB_ACCOUNT" $((CONNECTIONS + 4))
+# odbc/ is the default path's (install-web.sh writes it, as for the run command).
+if [ "$POOLER" = 1 ]; then
+  DEFAULT_PATH="through pgbouncer" OTHER_PATH=direct
+  DEFAULT_SOCK="$POOLDIR/sock" DEFAULT_PORT="$VOR_POOLER_PORT" OTHER_SOCK="$PGDIR/sock" OTHER_PORT="$PGPORT"
+else
+  DEFAULT_PATH=direct OTHER_PATH="through pgbouncer"
+  DEFAULT_SOCK="$PGDIR/sock" DEFAULT_PORT="$PGPORT" OTHER_SOCK="$POOLDIR/sock" OTHER_PORT="$VOR_POOLER_PORT"
+fi
+"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DEFAULT_SOCK" "$DEFAULT_PORT" ""
 CGI_DIR="$RUN/www/time/cgi"
 install -m 755 "$FLOOR_BIN" "$CGI_DIR/vor_bench_floor.exe"
-
-pooler_start "$POOLDIR" "$PGDIR/sock" "$PGPORT" "$DBPASS" $((CONNECTIONS + 4))
-write_odbcinst "$RUN/odbc-pooler"
-write_odbcini "$RUN/odbc-pooler/odbc.ini" "$POOLDIR/sock" "$VOR_POOLER_PORT" vor
-chmod 755 "$RUN/odbc-pooler"
-chmod 644 "$RUN/odbc-pooler/"*.ini
+write_odbcinst "$RUN/odbc-other"
+write_odbcini "$RUN/odbc-other/odbc.ini" "$OTHER_SOCK" "$OTHER_PORT" vor
+chmod 755 "$RUN/odbc-other"
+chmod 644 "$RUN/odbc-other/"*.ini
 
 free_port() {
   local p="$1"
@@ -212,22 +227,23 @@ start_web() {
   done
   WEB_PORT=$port
 }
-start_web direct "$RUN/odbc"
-PORT_DIRECT=$WEB_PORT
-start_web pooled "$RUN/odbc-pooler"
-PORT_POOLED=$WEB_PORT
+start_web default "$RUN/odbc"
+PORT_DEFAULT=$WEB_PORT
+start_web other "$RUN/odbc-other"
+PORT_OTHER=$WEB_PORT
 
 #-----------------------------------------------------------------------------------------
 # Measuring
 #-----------------------------------------------------------------------------------------
 
-# run_wrk PORT PATH METHOD BODY COOKIE CONNECTIONS SECONDS: sets R_RPS R_P50 R_P99 R_REQ
-# R_ERR R_BAD (empty R_RPS when wrk gave no result).
+# run_wrk PORT PATH METHOD BODY COOKIE CONNECTIONS SECONDS [VARIANTS]: sets R_RPS R_P50
+# R_P99 R_REQ R_ERR R_BAD (empty R_RPS when wrk gave no result). VARIANTS is a file of
+# "cookie<TAB>body" lines that the requests take in turn instead of COOKIE and BODY.
 run_wrk() {
-  local port="$1" path="$2" method="$3" body="$4" cookie="$5" conns="$6" secs="$7" threads out line _
+  local port="$1" path="$2" method="$3" body="$4" cookie="$5" conns="$6" secs="$7" variants="${8:-}" threads out line _
   threads=$((THREADS < conns ? THREADS : conns))
   out=$(BENCH_METHOD="$method" BENCH_BODY="$body" BENCH_COOKIE="$cookie" BENCH_THREADS="$threads" \
-    BENCH_NEWDAY="$NEWDAY" wrk -t"$threads" -c"$conns" -d"${secs}s" --timeout 30s -s "$REPO/bench/wrk.lua" \
+    BENCH_NEWDAY="$NEWDAY" BENCH_VARIANTS="$variants" BENCH_ORIGIN="http://127.0.0.1:$port" wrk -t"$threads" -c"$conns" -d"${secs}s" --timeout 30s -s "$REPO/bench/wrk.lua" \
     "http://127.0.0.1:$port$path" 2>&1) || true
   line=$(grep '^RESULT ' <<<"$out" | tail -n 1 || true)
   R_RPS='' R_P50='' R_P99='' R_REQ='' R_ERR='' R_BAD=''
@@ -235,17 +251,27 @@ run_wrk() {
   [ -n "$R_RPS" ] || echo "$out" > "$RUN/wrk-failed.txt"
 }
 
+wal_position() { psql_vor -d vor -c "SELECT pg_current_wal_lsn() - '0/0'"; }
+
 # check_page PORT PATH METHOD BODY COOKIE: one request with curl; true when it answers 200
-# with a page of its own (a redirect to the sign-in program means the session failed).
+# with a page of its own (a redirect to the sign-in program means the session failed) and,
+# for a POST, has changed the database (a post the program refuses writes nothing).
 check_page() {
-  local port="$1" path="$2" method="$3" body="$4" cookie="$5" code args=()
+  local port="$1" path="$2" method="$3" body="$4" cookie="$5" code args=() wal=''
   [ -n "$cookie" ] && args+=(-H "Cookie: $cookie")
   if [ "$method" = POST ]; then
-    args+=(-H 'Content-Type: application/x-www-form-urlencoded' --data-binary "${body//@newday/$NEWDAY}")
+    # Changes are accepted only from the application's own pages.
+    args+=(-H "Origin: http://127.0.0.1:$port" -H 'Content-Type: application/x-www-form-urlencoded'
+      --data-binary "${body//@newday/$NEWDAY}")
+    wal=$(wal_position)
   fi
   code=$(curl -s -o "$RUN/last-page.html" -D "$RUN/last-headers.txt" -w '%{http_code}' "${args[@]}" \
     "http://127.0.0.1:$port$path") || true
   CHECK_CODE=$code
+  if [ "$code" = 200 ] && [ -n "$wal" ] && [ "$(wal_position)" = "$wal" ]; then
+    CHECK_CODE="200 without changing anything"
+    return 1
+  fi
   [ "$code" = 200 ]
 }
 
@@ -256,11 +282,12 @@ peak_memory() {
   report=$(mktemp /tmp/vor-bench-time.XXXXXX)
   chown www-data "$report"
   vars=(PATH=/usr/bin:/bin ODBCSYSINI="$RUN/odbc" ODBCINI="$RUN/odbc/odbc.ini" GATEWAY_INTERFACE=CGI/1.1
-    SERVER_NAME=127.0.0.1 SERVER_PORT="$PORT_DIRECT" SCRIPT_NAME="/time/cgi/$program.exe" REQUEST_METHOD="$method")
+    SERVER_NAME=127.0.0.1 SERVER_PORT="$PORT_DEFAULT" HTTP_HOST="127.0.0.1:$PORT_DEFAULT" SCRIPT_NAME="/time/cgi/$program.exe" REQUEST_METHOD="$method")
   [ -n "$cookie" ] && vars+=(HTTP_COOKIE="$cookie")
   data="${data//@newday/$NEWDAY}"
   if [ "$method" = POST ]; then
-    vars+=(CONTENT_TYPE=application/x-www-form-urlencoded CONTENT_LENGTH="${#data}" QUERY_STRING=)
+    vars+=(CONTENT_TYPE=application/x-www-form-urlencoded CONTENT_LENGTH="${#data}" QUERY_STRING=
+      HTTP_ORIGIN="http://127.0.0.1:$PORT_DEFAULT")
     (cd "$CGI_DIR" && printf '%s' "$data" | runuser -u www-data -- env -i "${vars[@]}" \
       /usr/bin/time -v -o "$report" "./$program.exe" >/dev/null 2>&1) || true
   else
@@ -297,33 +324,110 @@ ratio_of() {
   fi
 }
 
+# write_member_variants DATA FILE: the requests of a page whose user is @members, one a line
+# ("cookie<TAB>data"): every active user on every place where he has registered time, in
+# open projects, taken in turn so that neighbouring requests are other users' on other
+# places. Concurrent changes then meet as a company's users meet, not as one user posting
+# sixteen rows at once onto one place, whose rows every answer lists.
+write_member_variants() {
+  local data="$1" file="$2"
+  psql_vor -d vor -F $'\t' > "$file.places" <<'SQL'
+CREATE TEMP TABLE places AS
+SELECT t.UserName, t.ProjectID, t.PhaseID, t.PartID
+  FROM (SELECT DISTINCT UserName, ProjectID, PhaseID, PartID FROM TIME_TimeTable) t
+  JOIN QZ_Users u ON u.UserName = t.UserName AND u.Active_Status = 1
+  JOIN VOR_Users v ON v.UserName = t.UserName
+  JOIN QZ_Project p ON p.ProjectID = t.ProjectID AND p.State IN (1, 2);
+INSERT INTO VOR_UserSessions (SessionID, UserName)
+SELECT DISTINCT 'Bench' || left(md5(UserName), 25), UserName FROM places
+    ON CONFLICT (SessionID) DO NOTHING;
+SELECT 'SessionID=Bench' || left(md5(UserName), 25), UserName, ProjectID, PhaseID, PartID
+  FROM (SELECT *, row_number() OVER (PARTITION BY UserName ORDER BY md5(ProjectID || '-' || PhaseID || '-' || PartID)) AS n
+          FROM places) r
+ ORDER BY n, md5(UserName);
+SQL
+  # (user names and ids: letters and digits, nothing that gsub would read as special)
+  awk -F'\t' -v data="$data" '{
+    line = data
+    gsub(/@user/, $2, line); gsub(/@project/, $3, line); gsub(/@activity/, $4, line); gsub(/@part/, $5, line)
+    print $1 "\t" line
+  }' "$file.places" > "$file"
+  rm -f "$file.places"
+}
+
 # prepare_page LABEL PROGRAM METHOD DATA USER [PORT]: checks one page with one request and
 # adds it to the pages to load (the P_ arrays), or adds its "skipped" row to the table.
-P_LABEL=() P_PROGRAM=() P_METHOD=() P_PATH=() P_BODY=() P_COOKIE=() P_PORT=() P_MEMORY=() P_RUNS=()
+P_LABEL=() P_PROGRAM=() P_METHOD=() P_PATH=() P_BODY=() P_COOKIE=() P_PORT=() P_MEMORY=() P_RUNS=() P_VARIANTS=()
+declare -A PAGE_METHOD   # label -> GET (a read) or POST (a change)
 mkdir -p "$RUN/pages"
 prepare_page() {
-  local label="$1" program="$2" method="$3" data="$4" user="$5" port="${6:-$PORT_DIRECT}"
+  local label="$1" program="$2" method="$3" data="$4" user="$5" port="${6:-$PORT_DEFAULT}"
   local cookie path body=''
   if [ ! -x "$CGI_DIR/$program.exe" ]; then
     echo "  $label: skipped, $program is not built"
-    TABLE+=("$label|$program||||||||skipped: $program is not built")
+    TABLE+=("$label|$program||||||||||skipped: $program is not built")
     return 0
   fi
-  data=$(fill_placeholders "$data")
-  user=$(fill_placeholders "$user")
-  cookie=$(session_cookie "$user")
+  PAGE_METHOD[$label]=$method
+  local variants=''
+  if [ "$user" = @members ]; then
+    variants="$RUN/pages/${label//[^A-Za-z0-9_-]/_}.variants"
+    write_member_variants "$data" "$variants"
+    IFS=$'\t' read -r cookie data < "$variants"
+  else
+    data=$(fill_placeholders "$data")
+    user=$(fill_placeholders "$user")
+    cookie=$(session_cookie "$user")
+  fi
   path="/time/cgi/$program.exe"
   if [ "$method" = POST ]; then body="$data"; elif [ -n "$data" ]; then path="$path?$data"; fi
   if ! check_page "$port" "$path" "$method" "$body" "$cookie"; then
     echo "  $label: skipped, the page answered $CHECK_CODE (see $RUN/last-headers.txt)"
-    TABLE+=("$label|$program||||||||skipped: answered $CHECK_CODE")
+    TABLE+=("$label|$program||||||||||skipped: answered $CHECK_CODE")
     return 0
   fi
   cp "$RUN/last-page.html" "$RUN/pages/${label//[^A-Za-z0-9_-]/_}.html"
   P_LABEL+=("$label") P_PROGRAM+=("$program") P_METHOD+=("$method") P_PATH+=("$path")
-  P_BODY+=("$body") P_COOKIE+=("$cookie") P_PORT+=("$port") P_RUNS+=("")
+  P_BODY+=("$body") P_COOKIE+=("$cookie") P_PORT+=("$port") P_RUNS+=("") P_VARIANTS+=("$variants")
   P_MEMORY+=("$(peak_memory "$program" "$method" "$data" "$cookie")")
   TABLE+=("$label|@measured")
+}
+
+CLOCK_TICKS=$(getconf CLK_TCK)
+
+# cpu_ticks: the processor time used so far, in clock ticks, by the programs (the children
+# that lighttpd has reaped), the database (the postmaster, its reaped backends and the live
+# ones: pgbouncer keeps its server connections open), pgbouncer and lighttpd itself:
+# "programs database pooler web". Time counts where it is spent, not where it is waited
+# for, so it holds up on a busy machine better than latency does.
+cpu_ticks() {
+  local postmaster pooler p
+  postmaster=$(head -n 1 "$PGDIR/data/postmaster.pid")
+  pooler=$(cat "$POOLDIR/pgbouncer.pid")
+  for p in "$postmaster" "$pooler" "${LIGHTTPD_PIDS[@]}" $(ps --ppid "$postmaster" -o pid=); do
+    cat "/proc/$p/stat" 2>/dev/null || true   # a backend may end meanwhile
+  done | awk -v pm="$postmaster" -v pb="$pooler" -v web="${LIGHTTPD_PIDS[*]}" '
+    BEGIN { n = split(web, w, " "); for (i = 1; i <= n; i++) isweb[w[i]] = 1 }
+    {
+      pid = $1
+      line = $0
+      sub(/^.*\) /, "", line)   # past the command, which may hold blanks
+      split(line, f, " ")       # f[2] parent, f[12] utime, f[13] stime, f[14] cutime, f[15] cstime
+      if (pid in isweb) { programs += f[14] + f[15]; webserver += f[12] + f[13] }
+      else if (pid == pm) database += f[12] + f[13] + f[14] + f[15]
+      else if (pid == pb) pooled += f[12] + f[13]
+      else if (f[2] == pm) database += f[12] + f[13]
+    }
+    END { printf "%d %d %d %d\n", programs, database, pooled, webserver }'
+}
+
+# cpu_per_request BEFORE AFTER REQUESTS: "total|programs/database/pooler/web" in ms a request.
+cpu_per_request() {
+  awk -v b="$1" -v a="$2" -v n="$3" -v t="$CLOCK_TICKS" 'BEGIN {
+    split(b, x, " "); split(a, y, " ")
+    if (n <= 0) exit
+    for (i = 1; i <= 4; i++) { d[i] = (y[i] - x[i]) * 1000 / t / n; s += d[i] }
+    printf "%.1f|%.1f / %.1f / %.1f / %.1f", s, d[1], d[2], d[3], d[4] }'
 }
 
 # measure_pages: loads every prepared page in turn, ROUNDS times, so that a change of the
@@ -332,27 +436,37 @@ prepare_page() {
 measure_pages() {
   local round i
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do   # warm the caches
-    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 2 2
+    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 2 2 "${P_VARIANTS[i]}"
   done
   # Each round loads every page, then takes each page alone, one request at a time: a
   # page's latency alone less the floor's is what its own work costs a request, free of
   # the queueing of the load.
-  local alone_runs=()
+  local alone_runs=() cpu_before=() cpu_after=() cpu_requests=() before after
   for ((round = 1; round <= ROUNDS; round++)); do
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
-      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION"
+      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION" "${P_VARIANTS[i]}"
       [ -n "$R_RPS" ] && P_RUNS[i]+="$R_RPS $R_P50 $R_P99 $R_ERR $R_BAD"$'\n'
       printf '  round %d  %-30s %9s req/s  median %8s ms  p99 %8s ms\n' "$round" "${P_LABEL[i]}" \
         "${R_RPS:-failed}" "$R_P50" "$R_P99"
     done
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
-      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$ALONE_SECONDS"
+      before=$(cpu_ticks)
+      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$ALONE_SECONDS" "${P_VARIANTS[i]}"
+      after=$(cpu_ticks)
       [ -n "$R_P50" ] && alone_runs[i]+="$R_P50"$'\n'
+      # Summed over the rounds: the processor time of every request taken alone.
+      if [ -n "$R_REQ" ]; then
+        cpu_before[i]=$(awk -v a="${cpu_before[i]:-0 0 0 0}" -v b="$before" 'BEGIN { split(a, x, " "); split(b, y, " "); for (k = 1; k <= 4; k++) printf "%d ", x[k] + y[k] }')
+        cpu_after[i]=$(awk -v a="${cpu_after[i]:-0 0 0 0}" -v b="$after" 'BEGIN { split(a, x, " "); split(b, y, " "); for (k = 1; k <= 4; k++) printf "%d ", x[k] + y[k] }')
+        cpu_requests[i]=$((${cpu_requests[i]:-0} + R_REQ))
+      fi
       printf '  round %d  %-30s alone: median %8s ms\n' "$round" "${P_LABEL[i]}" "${R_P50:-failed}"
     done
   done
-  P_ALONE=()
+  P_ALONE=() P_CPU=()
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+    P_CPU+=("$(cpu_per_request "${cpu_before[i]:-}" "${cpu_after[i]:-}" "${cpu_requests[i]:-0}")")
+    [ -n "${P_CPU[i]}" ] || P_CPU[i]='|'
     P_ALONE+=("$(printf '%s' "${alone_runs[i]:-}" | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }')")
     [ -z "$FLOOR_ALONE" ] && [ "${P_LABEL[i]}" = floor ] && FLOOR_ALONE=${P_ALONE[i]}
   done
@@ -360,7 +474,7 @@ measure_pages() {
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
     median=$(printf '%s' "${P_RUNS[i]}" | sort -n -k1,1 | awk '{ row[NR] = $0 } END { if (NR) print row[int((NR + 1) / 2)] }')
     if [ -z "$median" ]; then
-      rows+=("${P_PROGRAM[i]}|||||${P_ALONE[i]}||${P_MEMORY[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
+      rows+=("${P_PROGRAM[i]}|||||${P_ALONE[i]}||${P_MEMORY[i]}|${P_CPU[i]}|wrk gave no result (see $RUN/wrk-failed.txt)")
       continue
     fi
     read -r rps p50 p99 err bad <<<"$median"
@@ -368,7 +482,7 @@ measure_pages() {
     note=''
     [ "${err:-0}" != 0 ] && note="$err socket errors "
     [ "${bad:-0}" != 0 ] && note="$note$bad answers not 2xx/3xx"
-    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|$note")
+    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|${P_CPU[i]}|$note")
   done
   # The measured rows in table order, with their ratios now that the floor is known.
   local row label k=0
@@ -382,16 +496,54 @@ measure_pages() {
   done
 }
 
-LOAD_BEFORE=$(cut -d' ' -f1-3 /proc/loadavg)
+#-----------------------------------------------------------------------------------------
+# The machine's load: only a quiet machine gives figures that compare with other runs
+#-----------------------------------------------------------------------------------------
+
+QUIET_LOAD=$(awk -v c="$CORES" 'BEGIN { print c / 4 }')
+above_quiet() { awk -v l="$1" -v q="$QUIET_LOAD" 'BEGIN { exit !(l > q) }'; }
+load_average() { cut -d' ' -f1-3 /proc/loadavg; }
+
+# The load of other work: runnable or waiting tasks that are neither this command's own
+# (wrk, lighttpd, the programs) nor its PostgreSQL's or pgbouncer's, sampled each second.
+sample_other_load() {
+  local out="$1" ours
+  ours="$$ $(head -n 1 "$PGDIR/data/postmaster.pid") $(cat "$POOLDIR/pgbouncer.pid")"
+  while :; do
+    ps -e -L -o stat=,pid=,ppid= | awk -v ours="$ours" '
+      BEGIN { n = split(ours, o, " "); for (i = 1; i <= n; i++) mine[o[i]] = 1 }
+      { state[NR] = $1; pid[NR] = $2; parent[$2] = $3 }
+      END {
+        count = 0
+        for (i = 1; i <= NR; i++) {
+          if (state[i] !~ /^[RD]/) continue
+          p = pid[i]; own = 0
+          for (k = 0; k < 64 && p > 1; k++) { if (p in mine) { own = 1; break } p = parent[p] }
+          if (!own) count++
+        }
+        print count
+      }' >> "$out"
+    sleep 1
+  done
+}
+
+waited=0
+while above_quiet "$(load_average | cut -d' ' -f1)" && [ "$waited" -lt "$SETTLE" ]; do
+  [ "$waited" = 0 ] && echo "Waiting up to $SETTLE s for the load average ($(load_average)) to fall to $QUIET_LOAD ..."
+  sleep 5
+  waited=$((waited + 5))
+done
+LOAD_BEFORE=$(load_average)
 echo
 echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows ($LOAD_NOTE)"
-echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores, load average $LOAD_BEFORE;"
+echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores, load average before the run $LOAD_BEFORE;"
 echo "$CONNECTIONS connections, $ROUNDS rounds of ${DURATION} s a page; $INDEX_NOTE"
-if awk -v l="${LOAD_BEFORE%% *}" -v c="$CORES" 'BEGIN { exit !(l > c / 2) }'; then
-  echo "Note: the machine is busy (load average ${LOAD_BEFORE%% *} on $CORES cores); the figures will be noisy."
+echo "Default path (the run command's): the programs connect $DEFAULT_PATH."
+if above_quiet "${LOAD_BEFORE%% *}"; then
+  echo "Note: the machine is busy (load average ${LOAD_BEFORE%% *} on $CORES cores, above $QUIET_LOAD): the figures will not be comparable."
 fi
 echo
-echo "Pages (bench/pages.txt), the floor through pgbouncer and the floor cut short:"
+echo "Pages (bench/pages.txt) on the default path, the floor $OTHER_PATH and the floor cut short:"
 trim() {
   local s="$1"
   s="${s#"${s%%[![:space:]]*}"}"
@@ -402,18 +554,80 @@ while IFS= read -r line; do
   IFS='|' read -r label program method data user <<<"$line"
   prepare_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$data")" "$(trim "$user")"
 done < "$REPO/bench/pages.txt"
-prepare_page "floor via pgbouncer" vor_bench_floor GET "" @user "$PORT_POOLED"
+FLOOR_OTHER="floor $OTHER_PATH"
+prepare_page "$FLOOR_OTHER" vor_bench_floor GET "" @user "$PORT_OTHER"
 prepare_page "floor: start only" vor_bench_floor GET "Stop=start" @user
 prepare_page "floor: connect, no query" vor_bench_floor GET "Stop=connect" @user
-prepare_page "floor via pgbouncer: connect" vor_bench_floor GET "Stop=connect" @user "$PORT_POOLED"
+OTHER_LOAD_FILE="$RUN/other-load.txt"
+: > "$OTHER_LOAD_FILE"
+sample_other_load "$OTHER_LOAD_FILE" &
+SAMPLER=$!
 measure_pages
+kill "$SAMPLER" 2>/dev/null && wait "$SAMPLER" 2>/dev/null || true
+LOAD_AFTER=$(load_average)
+OTHER_LOAD=$(awk '{ s += $1; n++ } END { printf "%.1f", n ? s / n : 0 }' "$OTHER_LOAD_FILE")
+COMPARABLE="comparable (load average before ${LOAD_BEFORE%% *} and the other work's load $OTHER_LOAD, at most $QUIET_LOAD on $CORES cores)"
+if above_quiet "${LOAD_BEFORE%% *}" || above_quiet "$OTHER_LOAD"; then
+  COMPARABLE="NOT comparable: the machine was busy (load average before ${LOAD_BEFORE%% *}, the other work's load while measuring $OTHER_LOAD; quiet is at most $QUIET_LOAD on $CORES cores)"
+fi
 FLOOR_COOKIE=$(session_cookie "$BENCH_USER")
 echo
-printf '  %-30s %8s %10s %10s %6s %9s %8s %8s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "peak MB"
+printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "peak MB" "CPU ms" "(programs / database / pooler / web)"
 for row in "${TABLE[@]}"; do
-  IFS='|' read -r label program rps p50 p99 ratio alone own memory note <<<"$row"
-  printf '  %-30s %8s %10s %10s %6s %9s %8s %8s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$alone" "$own" "$memory" "$note"
+  IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"
+  printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$alone" "$own" "$memory" "$cpu" "${split:+($split)}" "$note"
 done
+
+# row_field LABEL N: field N (1 label, 3 requests/s, 6 ratio, 9 peak MB) of a table row.
+row_field() {
+  local row
+  for row in "${TABLE[@]}"; do
+    [ "${row%%|*}" = "$1" ] && { cut -d'|' -f"$2" <<<"$row"; return 0; }
+  done
+}
+
+# The floor on each path and the process-start limit, and the page figures against the bar:
+# the floor at least 1,000 requests/s and 0.3 of the process start, every read page 0.9 of
+# the floor and every change 0.8, one request's peak memory under 12 MB.
+summary() {
+  local start direct pooled floor floor_cpu label ratio memory cpu by_cpu bar verdict misses=0
+  start=$(row_field "floor: start only" 3)
+  floor=$(row_field floor 3)
+  floor_cpu=$(row_field floor 10)
+  if [ "$POOLER" = 1 ]; then pooled=$floor direct=$(row_field "$FLOOR_OTHER" 3); else direct=$floor pooled=$(row_field "$FLOOR_OTHER" 3); fi
+  echo "| floor variant (same run) | requests/s |"
+  echo "|---|---:|"
+  echo "| process start only (the CGI limit of this machine) | ${start:-} |"
+  echo "| connect directly, the operating system authenticates$([ "$POOLER" = 1 ] || echo ' (the default path)') | ${direct:-} |"
+  echo "| through pgbouncer, the operating system authenticates$([ "$POOLER" = 1 ] && echo ' (the default path)') | ${pooled:-} |"
+  echo
+  echo "Against the bar:"
+  echo
+  verdict=$(awk -v f="${floor:-0}" -v s="${start:-0}" 'BEGIN { print (f >= 1000 && s > 0 && f / s >= 0.3) ? "met" : "MISSED" }')
+  [ "$verdict" = met ] || misses=$((misses + 1))
+  echo "- the floor: ${floor:-?} requests/s, $(awk -v f="${floor:-0}" -v s="${start:-0}" 'BEGIN { if (s > 0) printf "%.2f", f / s }') of the process start (at least 1,000 and 0.30): $verdict"
+  for row in "${TABLE[@]}"; do
+    label=${row%%|*}
+    case "$label" in floor*) continue ;; esac
+    ratio=$(cut -d'|' -f6 <<<"$row")
+    memory=$(cut -d'|' -f9 <<<"$row")
+    cpu=$(cut -d'|' -f10 <<<"$row")
+    [ -n "$ratio" ] || continue
+    if [ "${PAGE_METHOD[$label]:-GET}" = POST ]; then bar=0.8; else bar=0.9; fi
+    verdict=$(awk -v r="$ratio" -v b="$bar" -v m="${memory:-0}" 'BEGIN { print (r >= b && m < 12) ? "met" : "MISSED" }')
+    [ "$verdict" = met ] || misses=$((misses + 1))
+    # What the ratio would be if processor time alone set it (as on a saturated, quiet machine).
+    by_cpu=$(awk -v f="${floor_cpu:-0}" -v p="${cpu:-0}" 'BEGIN { if (f > 0 && p > 0) printf "; by processor time %.2f", f / p }')
+    echo "- $label: $ratio of the floor (at least $bar)$by_cpu, peak ${memory:-?} MB (under 12): $verdict"
+  done
+  [ "$misses" = 0 ] && echo "- every figure meets the bar" || echo "- $misses figure(s) miss the bar"
+}
+SUMMARY=$(summary)
+echo
+echo "$SUMMARY"
+echo
+echo "This run is $COMPARABLE."
+echo "Load average after the run: $LOAD_AFTER (the run's own load included)."
 
 echo
 echo "One request at a time (median latency, ${SEQUENTIAL_SECONDS} s each):"
@@ -424,11 +638,11 @@ sequential() {
   SEQUENTIAL+=("$label|$R_P50|$R_RPS")
   printf '  %-34s median %8s ms  (%s req/s)\n' "$label" "$R_P50" "$R_RPS"
 }
-sequential "static file (lighttpd alone)" "$PORT_DIRECT" /time/style.css
-PHASES_DIRECT=$(phase_times "$PORT_DIRECT" "$FLOOR_COOKIE")
-PHASES_POOLED=$(phase_times "$PORT_POOLED" "$FLOOR_COOKIE")
-echo "  inside the floor, direct:       $PHASES_DIRECT"
-echo "  inside the floor, via pgbouncer: $PHASES_POOLED"
+sequential "static file (lighttpd alone)" "$PORT_DEFAULT" /time/style.css
+PHASES_DEFAULT=$(phase_times "$PORT_DEFAULT" "$FLOOR_COOKIE")
+PHASES_OTHER=$(phase_times "$PORT_OTHER" "$FLOOR_COOKIE")
+echo "  inside the floor, $DEFAULT_PATH: $PHASES_DEFAULT"
+echo "  inside the floor, $OTHER_PATH: $PHASES_OTHER"
 
 # Where the processor time of the floor's requests goes, by process and library, under load.
 PERF_REPORT=''
@@ -437,9 +651,9 @@ perf_profile() {
   (run_wrk "$port" /time/cgi/vor_bench_floor.exe GET "" "$FLOOR_COOKIE" "$CONNECTIONS" "$DURATION") &
   local load=$!
   sleep 2
-  perf record -a -q -o "$RUN/perf-$label.data" -- sleep "$seconds" >/dev/null 2>&1 || true
+  perf record -a -q -o "$RUN/perf-${label// /-}.data" -- sleep "$seconds" >/dev/null 2>&1 || true
   wait "$load" || true
-  report=$(perf report -i "$RUN/perf-$label.data" --stdio --sort comm,dso --percentage relative \
+  report=$(perf report -i "$RUN/perf-${label// /-}.data" --stdio --sort comm,dso --percentage relative \
     --comms vor_bench_floor,postgres,lighttpd,pgbouncer 2>/dev/null | grep -v '^#' | grep -v '^$' | head -n 14)
   PERF_REPORT+="$label:"$'\n'"$report"$'\n'
   echo "  $label:"
@@ -449,14 +663,14 @@ if [ "${VOR_BENCH_PERF:-}" = 1 ]; then
   install_packages linux-perf
   echo
   echo "Processor time of the floor under load, by process and library (perf):"
-  perf_profile direct "$PORT_DIRECT"
-  perf_profile pgbouncer "$PORT_POOLED"
+  perf_profile "$DEFAULT_PATH" "$PORT_DEFAULT"
+  perf_profile "$OTHER_PATH" "$PORT_OTHER"
 fi
 
 echo
 echo "The pages' queries with and without the secondary indexes (median ms of planning and execution):"
 QUERIES=$(psql_vor -d vor -P format=aligned -P footer=off -v user="$BENCH_USER" -v day="$BENCH_DAY" \
-  -v project="$BENCH_PROJECT" -v activity="$BENCH_ACTIVITY" -v part="$BENCH_PART" -f "$REPO/bench/queries.sql")
+  -v project="$BENCH_PROJECT" -v activity="$BENCH_ACTIVITY" -v part="$BENCH_PART" -f - < "$REPO/bench/queries.sql")
 echo "$QUERIES"
 
 #-----------------------------------------------------------------------------------------
@@ -470,16 +684,21 @@ RESULTS="$RUN/results.md"
   echo "Machine: $CORES cores ($(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')), $(free -g | awk '/^Mem:/ { print $2 }') GiB."
   echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows; $LOAD_NOTE."
   echo "Load: wrk on loopback, $CONNECTIONS connections, $THREADS threads, median of $ROUNDS rounds of $DURATION s a page; $INDEX_NOTE."
-  echo "Benchmark user $BENCH_USER, day $BENCH_DAY. Load average before the run: $LOAD_BEFORE."
+  echo "Benchmark user $BENCH_USER, day $BENCH_DAY. Default path: the programs connect $DEFAULT_PATH."
   echo
-  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | peak MB | note |"
-  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---|"
+  echo "Load average before the run $LOAD_BEFORE, after it $LOAD_AFTER (the run's own load included);"
+  echo "the other work's load while measuring $OTHER_LOAD. This run is $COMPARABLE."
+  echo
+  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | peak MB | CPU ms | CPU ms: programs / database / pooler / web | note |"
+  echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|"
   for row in "${TABLE[@]}"; do
-    IFS='|' read -r label program rps p50 p99 ratio alone own memory note <<<"$row"
-    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $note |"
+    IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"
+    echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $cpu | $split | $note |"
   done
   echo
-  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time, $ALONE_SECONDS s a round, the median round; own work: a page's latency alone less the floor's."
+  echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time, $ALONE_SECONDS s a round, the median round; own work: a page's latency alone less the floor's. CPU ms: the processor time of a request taken alone (all rounds), in the program, the database's processes, pgbouncer and lighttpd."
+  echo
+  echo "$SUMMARY"
   echo
   echo "One request at a time:"
   echo
@@ -490,7 +709,7 @@ RESULTS="$RUN/results.md"
     echo "| $label | $p50 | $rps |"
   done
   echo
-  echo "Inside the floor (its own clock, mean of $PHASE_SAMPLES requests): direct: $PHASES_DIRECT; via pgbouncer: $PHASES_POOLED."
+  echo "Inside the floor (its own clock, mean of $PHASE_SAMPLES requests): $DEFAULT_PATH: $PHASES_DEFAULT; $OTHER_PATH: $PHASES_OTHER."
   echo
   if [ -n "$PERF_REPORT" ]; then
     echo "Processor time of the floor under load (perf, share of the samples of the floor, PostgreSQL, lighttpd and pgbouncer):"

@@ -2,6 +2,8 @@
 --   BENCH_METHOD   GET or POST
 --   BENCH_BODY     the urlencoded POST body
 --   BENCH_COOKIE   the Cookie header, or empty
+--   BENCH_ORIGIN   the Origin header of a POST (the server's own: changes come only from
+--                  the application's pages)
 --   BENCH_THREADS  wrk's thread count
 --   BENCH_NEWDAY   YYYY-MM-DD: "@newday" in the body becomes this day plus a number that
 --                  differs between requests (BENCH_NEWDAY_SPAN days), so that posted
@@ -24,28 +26,49 @@ function setup(thread)
   thread_count = thread_count + 1
 end
 
+local variants_file = os.getenv("BENCH_VARIANTS") or ""
+local origin = os.getenv("BENCH_ORIGIN") or ""
+
 local headers = {}
 local counter = 0
 local base_time = nil
+local variants = {}
 
 function init(args)
   if cookie ~= "" then headers["Cookie"] = cookie end
-  if method == "POST" then headers["Content-Type"] = "application/x-www-form-urlencoded" end
+  if method == "POST" then
+    headers["Content-Type"] = "application/x-www-form-urlencoded"
+    if origin ~= "" then headers["Origin"] = origin end
+  end
+  if variants_file ~= "" then
+    for line in io.lines(variants_file) do
+      local c, b = line:match("^([^\t]*)\t(.*)$")
+      if c then variants[#variants + 1] = { cookie = c, body = b } end
+    end
+  end
   local y, m, d = newday:match("^(%d+)-(%d+)-(%d+)$")
   base_time = os.time({ year = tonumber(y), month = tonumber(m), day = tonumber(d), hour = 12 })
 end
 
 function request()
+  counter = counter + 1
+  -- Each thread takes every thread_total-th request, so the threads never send the same one.
+  local n = counter * thread_total + (thread_id or 0)
   local b = body
+  local path = nil
+  if #variants > 0 then
+    local v = variants[n % #variants + 1]
+    headers["Cookie"] = v.cookie
+    b = v.body
+    if method ~= "POST" then path = wrk.path:gsub("%?.*$", "") .. "?" .. b end
+  end
   if b:find("@newday", 1, true) then
-    counter = counter + 1
-    local offset = (counter * thread_total + (thread_id or 0)) % span
-    b = b:gsub("@newday", os.date("%Y-%m-%d", base_time + offset * 86400))
+    b = b:gsub("@newday", os.date("%Y-%m-%d", base_time + (n % span) * 86400))
   end
   if method == "POST" then
-    return wrk.format("POST", nil, headers, b)
+    return wrk.format("POST", path, headers, b)
   end
-  return wrk.format("GET", nil, headers, nil)
+  return wrk.format("GET", path, headers, nil)
 end
 
 function done(summary, latency, requests)

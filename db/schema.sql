@@ -67,7 +67,17 @@ CREATE TABLE QZ_Users (
 CREATE TABLE VOR_UserSessions (
     SessionID  varchar(64)  NOT NULL PRIMARY KEY,
     UserName   varchar(15)  NOT NULL,
-    Created    timestamp    NOT NULL DEFAULT now()
+    Created    timestamp    NOT NULL DEFAULT now()   -- the session ends SessionHours later
+);
+
+-- Failed sign-ins in a row for a user name (known or not), kept in the
+-- database so that every web server counts the same failures. The sign-in
+-- program refuses further tries for a while after five of them and deletes
+-- the row when the right password comes.
+CREATE TABLE VOR_SignInFailures (
+    UserName     varchar(15)  NOT NULL PRIMARY KEY,
+    Failures     integer      NOT NULL DEFAULT 0,
+    LastFailure  timestamp    NOT NULL DEFAULT now()
 );
 
 -- Staging rows of the user import, one per accepted file row.
@@ -812,7 +822,8 @@ SELECT s.SessionID,
        s.UserName,
        u.User_FName,
        u.User_LName,
-       u.Language
+       u.Language,
+       s.Created
   FROM VOR_UserSessions s
   JOIN VOR_Users u ON u.UserName = s.UserName;
 
@@ -858,7 +869,10 @@ SELECT v.UserName,
 ------------------------------------------------------------------------
 
 -- TIME_TimeTable by (UserName, RegDate) is served by its primary key.
-CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus);
+-- A project's time sums (the project card, reports) read the minutes and time type from
+-- the index alone, without visiting the rows.
+CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)
+    INCLUDE (RegTime, TimeTypeID);
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);

@@ -8,68 +8,145 @@
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
 #   VOR_POOLER=0  the programs connect to PostgreSQL directly instead of through pgbouncer
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
+# Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
+# PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
+#   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
+#                 web server: session cookies are marked Secure (scripts/install-web.sh)
+# When the port is taken or a service does not start, it says so, stops what it started and
+# exits with a non-zero code; it prints the address only once that address serves this run's
+# pages.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
 BUILD="$REPO/build"
+PGDIR="$RUN/pg"
+POOLER="${VOR_POOLER:-1}"
+STAGE="installing packages"
+SERVING=0 PG_STARTED=0 POOLER_STARTED=0 LIGHTTPD_PID=
 
-install_packages "${VOR_PACKAGES[@]}"
-[ "${VOR_SKIP_BUILD:-}" = 1 ] || build_all "$BUILD"
+fail() {
+  echo "app.sh: $*" >&2
+  STAGE=
+  exit 1
+}
+
+port_taken() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
 free_port() {
   local p="$1"
-  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
+  while port_taken "$p"; do p=$((p + 1)); done
   echo "$p"
 }
 
+# Stops what this run started, and only that.
+stop_services() {
+  if [ -n "$LIGHTTPD_PID" ]; then
+    kill "$LIGHTTPD_PID" 2>/dev/null && wait "$LIGHTTPD_PID" 2>/dev/null
+    LIGHTTPD_PID=
+    rm -f "$RUN/lighttpd.pid"
+  fi
+  if [ "$POOLER_STARTED" = 1 ]; then pooler_stop "$RUN/pooler"; fi
+  if [ "$PG_STARTED" = 1 ]; then pg_stop "$PGDIR"; fi
+}
+
+on_exit() {
+  local rc=$?
+  trap - INT TERM EXIT
+  set +e
+  if [ "$rc" != 0 ] && [ -n "$STAGE" ]; then echo "app.sh: failed while $STAGE (exit $rc)" >&2; fi
+  stop_services
+  [ "$SERVING" = 1 ] && echo "Stopped."
+  exit "$rc"
+}
+
+# Ctrl-C (or TERM) is the way to stop a running application; before that it cuts the start short.
+on_signal() {
+  if [ "$SERVING" = 1 ]; then exit 0; fi
+  echo "app.sh: interrupted while $STAGE" >&2
+  STAGE=
+  exit "$1"
+}
+trap on_exit EXIT
+trap 'on_signal 130' INT
+trap 'on_signal 143' TERM
+
+if [ -n "${VOR_PORT:-}" ]; then
+  [[ "$VOR_PORT" =~ ^[0-9]+$ ]] && [ "$VOR_PORT" -ge 1 ] && [ "$VOR_PORT" -le 65535 ] ||
+    fail "VOR_PORT=$VOR_PORT is not a port number"
+  port_taken "$VOR_PORT" && fail "port $VOR_PORT is already in use; choose another with VOR_PORT or leave it unset"
+fi
+
+install_packages "${VOR_PACKAGES[@]}"
+STAGE="building"
+[ "${VOR_SKIP_BUILD:-}" = 1 ] || build_all "$BUILD"
+
+STAGE="preparing $RUN"
 mkdir -p "$RUN"
 chmod 755 "$RUN"
-PGDIR="$RUN/pg"
 PGPORT=5432
-SECRET="$RUN/secret"
-mkdir -p "$SECRET"
-chmod 700 "$SECRET"
-if [ ! -s "$SECRET/dbpassword" ]; then
-  head -c 32 /dev/urandom | od -An -tx1 | tr -d ' \n' > "$SECRET/dbpassword"
-fi
-DBPASS=$(cat "$SECRET/dbpassword")
+WEB_ACCOUNT=www-data
 
+running=$(lighttpd_pid "$RUN")
+[ -z "$running" ] || fail "the application already runs from $RUN (web server process $running); stop it first (Ctrl-C where it runs, or scripts/stop-app.sh $RUN)"
+# What a run that was killed left behind.
 "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1 || true
-pg_start "$PGDIR" "$PGPORT" scram-sha-256
-if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
-  load_database "$PGDIR" "$PGPORT" vor "$DBPASS"
+rm -rf "$RUN/secret"   # the database password of earlier versions; no longer used
+POOLER="${VOR_POOLER:-1}"
+STAGE="starting PostgreSQL (log: $PGDIR/postgres.log)"
+PG_STARTED=1
+# Through the pooler only pgbouncer (as postgres) reaches PostgreSQL; without it, the programs.
+if [ "$POOLER" = 1 ]; then
+  pg_start "$PGDIR" "$PGPORT" peer
+else
+  pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT"
 fi
+STAGE="loading the demo database"
+if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
+  load_database "$PGDIR" "$PGPORT" vor
+fi
+# A database kept from an earlier version still has the password it had then.
+pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null
 
 DBSOCK="$PGDIR/sock" DBPORT="$PGPORT"
-POOLER="${VOR_POOLER:-1}"
 if [ "$POOLER" = 1 ]; then
+  STAGE="starting pgbouncer (log: $RUN/pooler/pgbouncer.log)"
+  POOLER_STARTED=1
   source "$REPO/scripts/pooler.sh"
-  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$DBPASS"
+  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$WEB_ACCOUNT"
   DBSOCK="$RUN/pooler/sock" DBPORT="$VOR_POOLER_PORT"
 fi
-"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" "$DBPASS"
+STAGE="laying out the served files"
+# config.ini keeps its PWD key, empty: no password is needed on this path.
+"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
 
+STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
 sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
 /usr/sbin/lighttpd -tt -f "$RUN/lighttpd.conf" >/dev/null
-
-stop_all() {
-  trap - INT TERM EXIT
-  [ -n "${LIGHTTPD_PID:-}" ] && kill "$LIGHTTPD_PID" 2>/dev/null && wait "$LIGHTTPD_PID" 2>/dev/null
-  if [ "$POOLER" = 1 ]; then pooler_stop "$RUN/pooler"; fi
-  pg_stop "$PGDIR"
-  echo "Stopped."
-  exit 0
-}
-trap stop_all INT TERM EXIT
+port_taken "$PORT" && fail "port $PORT is already in use; choose another with VOR_PORT"
 
 /usr/sbin/lighttpd -D -f "$RUN/lighttpd.conf" &
 LIGHTTPD_PID=$!
-echo "$LIGHTTPD_PID" > "$RUN/lighttpd.pid"
-for _ in $(seq 50); do
-  (exec 3<>"/dev/tcp/127.0.0.1/$PORT") 2>/dev/null && break
+# The address is printed only when it answers with this run's own landing page: another
+# server on the port, or a web server that died at start, never passes.
+serves_this_run() {
+  curl -fsS --noproxy "*" --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
+}
+for _ in $(seq 100); do
+  kill -0 "$LIGHTTPD_PID" 2>/dev/null || break
+  serves_this_run && break
   sleep 0.1
 done
+if ! kill -0 "$LIGHTTPD_PID" 2>/dev/null; then
+  wait "$LIGHTTPD_PID" 2>/dev/null || true
+  LIGHTTPD_PID=
+  tail -n 3 "$RUN/lighttpd/error.log" >&2 2>/dev/null || true
+  fail "the web server did not start on port $PORT (is the port in use?)"
+fi
+serves_this_run || fail "the web server on port $PORT does not answer with this application"
+echo "$LIGHTTPD_PID" > "$RUN/lighttpd.pid"
+STAGE=
+SERVING=1
 
 cat <<MSG
 
@@ -81,4 +158,10 @@ Demo logins (user / password):
   member / member123   member
 Press Ctrl-C to stop.
 MSG
-wait "$LIGHTTPD_PID"
+if [ "${VOR_HTTPS:-}" = 1 ]; then
+  echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
+fi
+wait "$LIGHTTPD_PID" || true
+LIGHTTPD_PID=
+rm -f "$RUN/lighttpd.pid"
+fail "the web server stopped unexpectedly (log: $RUN/lighttpd/error.log)"

@@ -60,26 +60,53 @@ UseServerSidePrepare = 0
 INI
 }
 
-# pg_start DIR PORT AUTH: a private cluster in DIR (data in DIR/data, socket in DIR/sock),
-# listening on its own Unix socket only. AUTH is trust (tests) or scram-sha-256 (application).
+# pg_start DIR PORT AUTH [WEB_ACCOUNT]: a private cluster in DIR (data in DIR/data, socket in
+# DIR/sock), listening on its own Unix socket only. AUTH is
+#   trust  the test command's throwaway cluster: any local account, fsync off;
+#   peer   the run command's: the operating system vouches for the account (no password is
+#          hashed), and only the accounts of the user map "vor" may log in as vor: postgres
+#          (the pooler and the tools, which run as postgres) and WEB_ACCOUNT when it is given
+#          (the programs, when they connect without the pooler). The socket folder admits the
+#          postgres account and WEB_ACCOUNT's group alone, so every other local account is
+#          turned away before authentication. Commits are durable (fsync and
+#          synchronous_commit on).
 pg_start() {
-  local dir="$1" port="$2" auth="$3"
+  local dir="$1" port="$2" auth="$3" web="${4:-}"
+  local group=postgres mode=700 durability=()
   mkdir -p "$dir"
   chown postgres:postgres "$dir"
   chmod 755 "$dir"
   if [ ! -f "$dir/data/PG_VERSION" ]; then
     runuser -u postgres -- "$PG_BIN/initdb" -D "$dir/data" -E WIN1252 --locale=C -U postgres \
-      -A "$auth" --auth-local=peer >/dev/null
-    cat > "$dir/data/pg_hba.conf" <<HBA
-local all postgres peer
-local all all $auth
-HBA
+      --auth-local=peer --auth-host=reject >/dev/null
   fi
+  # Written on every start, so that a cluster kept from an earlier run gets today's rules.
+  case "$auth" in
+    trust)
+      printf 'local all postgres peer\nlocal all all trust\n' > "$dir/data/pg_hba.conf"
+      : > "$dir/data/pg_ident.conf"
+      group=postgres mode=755 durability=(-c fsync=off)
+      ;;
+    peer)
+      printf 'local all postgres peer\nlocal all vor peer map=vor\n' > "$dir/data/pg_hba.conf"
+      printf 'vor postgres vor\n' > "$dir/data/pg_ident.conf"
+      if [ -n "$web" ]; then
+        printf 'vor %s vor\n' "$web" >> "$dir/data/pg_ident.conf"
+        group=$(id -gn "$web") mode=750
+      fi
+      durability=(-c fsync=on -c synchronous_commit=on)
+      ;;
+    *) echo "pg_start: unknown authentication $auth" >&2; return 2 ;;
+  esac
+  chown postgres:postgres "$dir/data/pg_hba.conf" "$dir/data/pg_ident.conf"
   runuser -u postgres -- mkdir -p "$dir/sock"
-  chmod 755 "$dir/sock"
-  if ! runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+  chown "postgres:$group" "$dir/sock"
+  chmod "$mode" "$dir/sock"
+  if runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" status >/dev/null 2>&1; then
+    runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" reload >/dev/null
+  else
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir/sock -p $port -c fsync=off -c max_connections=200" start >/dev/null
+      -o "-c listen_addresses='' -k $dir/sock -p $port -c max_connections=200 ${durability[*]}" start >/dev/null
   fi
 }
 
@@ -97,24 +124,53 @@ pg_super() {
   runuser -u postgres -- psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -d "$db" "$@"
 }
 
+# Runs SQL as the account vor, from the postgres account (which the run command's user map
+# lets in as vor; the test command's cluster trusts it).
+psql_as_vor() {
+  local dir="$1" port="$2" db="$3"
+  shift 3
+  runuser -u postgres -- env PGCLIENTENCODING=WIN1252 \
+    psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -U vor -d "$db" "$@"
+}
+
 # Creates (or recreates) a database with schema and demo data, owned by the account vor.
+# PASSWORD is vor's database password, for clients that must give one; empty for none (the
+# run command's local path needs none).
 load_database() {
-  local dir="$1" port="$2" db="$3" password="$4"
+  local dir="$1" port="$2" db="$3" password="${4:-}" set_password="PASSWORD NULL"
+  [ -n "$password" ] && set_password="PASSWORD '$password'"
   pg_super "$dir" "$port" postgres >/dev/null <<SQL
 DO \$\$ BEGIN
   IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = 'vor') THEN
     CREATE ROLE vor LOGIN CREATEDB;
   END IF;
 END \$\$;
-ALTER ROLE vor PASSWORD '$password';
+ALTER ROLE vor $set_password;
 SQL
   pg_super "$dir" "$port" postgres -c "UPDATE pg_database SET datistemplate = false WHERE datname = '$db'" >/dev/null
-  pg_super "$dir" "$port" postgres -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
+  pg_super "$dir" "$port" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
   pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
   local f
   # Texts rows come one file per program key (db/texts/*.sql), after the demo data.
   for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql; do
     [ -f "$f" ] || continue
-    PGCLIENTENCODING=WIN1252 PGPASSWORD="$password" psql -X -q -v ON_ERROR_STOP=1 -h "$dir/sock" -p "$port" -U vor -d "$db" -f "$f" >/dev/null
+    psql_as_vor "$dir" "$port" "$db" -f - < "$f" >/dev/null
   done
+}
+
+# lighttpd_pid RUN_DIR: the process id in RUN_DIR/lighttpd.pid when that process is still the
+# lighttpd of RUN_DIR/lighttpd.conf; otherwise nothing, and a stale file is removed (its id
+# may belong to another process by now).
+lighttpd_pid() {
+  local run="$1" pid cmd
+  [ -f "$run/lighttpd.pid" ] || return 0
+  pid=$(cat "$run/lighttpd.pid" 2>/dev/null || true)
+  if [[ "$pid" =~ ^[0-9]+$ ]] && [ -r "/proc/$pid/cmdline" ]; then
+    cmd=$(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null || true)
+    if [[ "$cmd" == *lighttpd*" -f $run/lighttpd.conf"* ]]; then
+      echo "$pid"
+      return 0
+    fi
+  fi
+  rm -f "$run/lighttpd.pid"
 }

@@ -5,6 +5,9 @@
 # (their working folder, with config.ini and logfile.log, neither of which is served),
 # /time/excelfiles/ the download folder and /cgi-bin/ the sign-in program.
 # Templates, help files and logs live outside the document root.
+# VOR_HTTPS=1: the application is reached over HTTPS through a TLS proxy in front of the web
+# server (which keeps the Host header): the programs are told so (HTTPS=on), so that the
+# session cookie is marked Secure and posts from the https:// pages count as our own.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 BUILD="$1" RUN="$2" SOCK="$3" PGPORT="$4" DBPASS="$5"
@@ -80,6 +83,9 @@ chmod 750 "$RUN/log"
 chmod 755 "$RUN/odbc"
 chmod 644 "$RUN/odbc/"*.ini
 
+HTTPS_ENV=
+if [ "${VOR_HTTPS:-}" = 1 ]; then HTTPS_ENV=$',\n  "HTTPS" => "on"'; fi
+
 cat > "$RUN/lighttpd.conf.in" <<CONF
 server.modules = ("mod_access", "mod_setenv", "mod_cgi")
 server.document-root = "$WWW"
@@ -107,7 +113,16 @@ mimetype.assign = (
 )
 setenv.add-environment = (
   "ODBCSYSINI" => "$RUN/odbc",
-  "ODBCINI" => "$RUN/odbc/odbc.ini"
+  "ODBCINI" => "$RUN/odbc/odbc.ini"$HTTPS_ENV
+)
+# Every answer, pages and files alike: never kept in a cache (after signing out, the Back
+# button would show the previous user's pages), never sniffed for another type, framed only
+# by this application's own pages.
+setenv.set-response-header = (
+  "Cache-Control" => "no-store",
+  "X-Content-Type-Options" => "nosniff",
+  "Content-Security-Policy" => "frame-ancestors 'self'",
+  "X-Frame-Options" => "SAMEORIGIN"
 )
 # Only the programs themselves are reachable in the program folders: never config.ini or logs.
 \$HTTP["url"] =~ "^/(time/cgi|cgi-bin)/" {

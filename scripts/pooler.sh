@@ -1,29 +1,37 @@
 # The connection pooler between the programs and PostgreSQL: pgbouncer in session mode on a
 # Unix socket of its own. A program's connection then takes a server connection that is
 # already open instead of starting a database backend, and gives it back when it
-# disconnects. Sourced after scripts/common.sh, by the benchmark and by the run command
-# (VOR_POOLER=1).
+# disconnects. Sourced after scripts/common.sh, by the run command (its default path) and by
+# the benchmark.
+#
+# Who may connect is settled by the file system, not by a password: the socket lies in a
+# folder that only the pooler's account (postgres) and the web server's group may enter, so
+# pgbouncer lets the one account vor in without a check (a password hashed on its single
+# thread for every request would be most of what a request costs), and every other local
+# account cannot reach the socket at all. pgbouncer itself logs in to PostgreSQL as vor
+# through the cluster's user map (postgres may log in as vor), again without a password.
 
 VOR_POOLER_PORT=6432
 
-# pooler_start DIR PG_SOCKET_DIR PG_PORT DB_PASSWORD [POOL_SIZE]: starts pgbouncer with its
-# files in DIR; the programs reach it at the socket folder DIR/sock, port VOR_POOLER_PORT.
-# The account's password is in DIR/userlist.txt, readable by the pooler's account alone.
+# pooler_start DIR PG_SOCKET_DIR PG_PORT WEB_ACCOUNT [POOL_SIZE]: starts pgbouncer with its
+# files in DIR; WEB_ACCOUNT's programs reach it at the socket folder DIR/sock, port
+# VOR_POOLER_PORT, as the account vor, for the database vor.
 pooler_start() {
-  local dir="$1" pgsock="$2" pgport="$3" password="$4" pool="${5:-20}"
+  local dir="$1" pgsock="$2" pgport="$3" web="$4" pool="${5:-20}"
   pooler_stop "$dir"
   mkdir -p "$dir/sock"
   cat > "$dir/pgbouncer.ini" <<INI
 [databases]
-* = host=$pgsock port=$pgport
+vor = host=$pgsock port=$pgport dbname=vor
 
 [pgbouncer]
-; Unix socket only, as PostgreSQL itself.
+; Unix socket only, as PostgreSQL itself. The socket stays open to all (pgbouncer cannot
+; give it the web server's group): the folder's permissions decide who connects.
 listen_addr =
 unix_socket_dir = $dir/sock
 listen_port = $VOR_POOLER_PORT
 pool_mode = session
-auth_type = scram-sha-256
+auth_type = trust
 auth_file = $dir/userlist.txt
 default_pool_size = $pool
 max_client_conn = 1000
@@ -33,10 +41,14 @@ pidfile = $dir/pgbouncer.pid
 log_connections = 0
 log_disconnections = 0
 INI
-  (umask 077 && printf '"vor" "%s"\n' "$password" > "$dir/userlist.txt")
+  # The one account the pooler knows; no password, as the folder has let the client in.
+  printf '"vor" ""\n' > "$dir/userlist.txt"
   chown -R postgres:postgres "$dir"
-  chmod 755 "$dir" "$dir/sock"
-  runuser -u postgres -- /usr/sbin/pgbouncer -d -q "$dir/pgbouncer.ini"
+  chmod 755 "$dir"
+  chown "postgres:$(id -gn "$web")" "$dir/sock"
+  chmod 750 "$dir/sock"
+  # Two descriptors for each client and server connection: more than the usual soft limit.
+  runuser -u postgres -- sh -c 'ulimit -n 4096 2>/dev/null; exec /usr/sbin/pgbouncer -d -q "$1"' sh "$dir/pgbouncer.ini"
   local _
   for _ in $(seq 100); do
     [ -S "$dir/sock/.s.PGSQL.$VOR_POOLER_PORT" ] && return 0

@@ -12,24 +12,20 @@
 
 void rememberLastProject(int projectId)
 {
-    SqlBuilder remove;
-    remove << "DELETE FROM QZ_LastProjects WHERE UserName = " << text(currentUser.UserName)
-           << " AND ProjectID = " << num(projectId);
+    SqlBuilder stamp;
+    stamp << "UPDATE QZ_LastProjects SET LastEdited = " << sqlNowExpression(dbmsName)
+          << " WHERE UserName = " << text(currentUser.UserName) << " AND ProjectID = " << num(projectId);
     SqlBuilder insert;
     insert << "INSERT INTO QZ_LastProjects ( UserName, ProjectID, LastEdited ) VALUES( "
            << text(currentUser.UserName) << ", " << num(projectId) << ", " << sqlNowExpression(dbmsName) << " )";
 
-    // Two requests of one user may remember the same project at once: the later insert then
-    // meets the earlier one's row. Run again, its delete takes that row away.
-    constexpr int kTries = 3;
-    inTransaction<bool>(true, false, [&] {
-        for (int attempt = 1; attempt <= kTries; ++attempt) {
-            if (runChange(remove) == -1) return false;
-            const int rc = attempt < kTries ? runChangeUnlessClash(insert) : runChange(insert);
-            if (rc != kChangeClashed) return rc != -1;
-        }
-        return false;
-    });
+    // The row is stamped in place, never deleted and inserted anew: each statement stands
+    // alone, so the change that uses the project can carry this in its own transaction and
+    // commit once. A project used for the first time gets its row; when a request of the
+    // same user inserted it a moment before, the insert clashes and the row is stamped.
+    if (runChange(stamp) != 100) return;  // stamped, or failed and logged
+    if (runChangeUnlessClash(insert) != kChangeClashed) return;
+    runChange(stamp);
 }
 
 void markProjectStarted(int projectId)

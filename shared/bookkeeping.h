@@ -6,8 +6,8 @@
 #include <string_view>
 
 // Records that the signed-in user (currentUser) used the project now: the user's row for
-// the project is replaced by one stamped with the database's clock. The delete and the
-// insert stand or fall together, so a failure keeps the project where it was in the list.
+// the project is stamped with the database's clock, or inserted so stamped. A failure keeps
+// the project where it was in the list. Runs inside the caller's transaction, if any.
 void rememberLastProject(int projectId);
 
 // A project in state 1 moves to state 2; any other state is left alone.

@@ -4,6 +4,7 @@
 #include "db.h"
 #include "form.h"
 #include "keyfile.h"
+#include "origin.h"
 #include "request.h"
 #include "session.h"
 #include "sqllog.h"
@@ -192,6 +193,7 @@ void printSessionCookieHeader(const std::string& sessionId)
     // Only an id of the session alphabet goes into the header; anything else expires.
     const bool set = isWellFormedSessionId(sessionId);
     std::string line = "Set-Cookie: " + sessionCookieName() + "=" + (set ? sessionId : "") + "; Path=/";
+    if (cameOverHttps(requestOriginFromEnvironment())) line += "; Secure";
     if (!set) line += "; Max-Age=0; Expires=Thu, 01 Jan 1970 00:00:00 GMT";
     line += "; HttpOnly; SameSite=Lax\n";
     std::fputs(line.c_str(), stdout);

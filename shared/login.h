@@ -112,7 +112,9 @@ SqlPiece userLanguageIdent(std::string_view suffix = {});
 std::string sessionCookieName();
 
 // "Set-Cookie: <name>=<id>; Path=/; HttpOnly; SameSite=Lax\n", one header line before the
-// header that ends the block. An empty id writes the form that expires the cookie at once.
+// header that ends the block, with "; Secure" after the path when the request came over
+// HTTPS (origin.h), so that the browser never sends the id over plain HTTP. An empty id
+// writes the form that expires the cookie at once.
 void printSessionCookieHeader(const std::string& sessionId);
 
 // Forgets the checked language code (tests that change the user or the languages).

@@ -1,8 +1,11 @@
 // VOR_SignIn: the sign-in program that stands in for the outside one. GET shows the form;
-// POST checks the password, opens a session (a VOR_UserSessions row and the session cookie)
-// and sends the browser to the time module's start page.
+// a POST from this application's own origin checks the password (unless the user name must
+// wait after failed tries, throttle.h), opens a session (a VOR_UserSessions row and the
+// session cookie) and sends the browser to the time module's start page.
 #include "QZ_Global.h"
+#include "origin.h"
 #include "password.h"
+#include "throttle.h"
 
 #include <array>
 #include <cctype>
@@ -20,6 +23,7 @@ constexpr int kSessionInsertTries = 3;
 constexpr const char* kWrongLoginMessage = "Wrong user name or password.";
 constexpr const char* kCheckFailedMessage = "Your session has ended. Please sign in again.";
 constexpr const char* kUnavailableMessage = "Signing in is not possible right now. Please try again later.";
+constexpr const char* kForeignPostMessage = "Please sign in on this page.";
 
 // What the form shows; the tag printers read it.
 struct SignInForm {
@@ -115,19 +119,42 @@ int refuse(const char* message)
     return 0;
 }
 
+std::string waitMessage(int seconds)
+{
+    return "Too many failed sign-ins for this user name. Please try again in " + std::to_string(seconds) +
+           (seconds == 1 ? " second." : " seconds.");
+}
+
 int signIn()
 {
     std::string password;
-    const bool nameGiven = getFormString("UserName", form.userName, kUserNameWidth) == 0;
+    const bool nameGiven = getFormString("UserName", form.userName, kUserNameWidth) == 0 && !form.userName.empty();
     const bool passwordGiven = getFormString("PassWord", password, kPasswordFieldWidth) == 0;
+
+    // A page elsewhere could otherwise sign a visitor into an account of its choosing.
+    if (!isSameOriginPost()) return refuse(kForeignPostMessage);
 
     if (!connectDatabase()) {
         appendLogArgs(kLibraryLogFile, "Sign-in: no database connection", {});
         return refuse(kUnavailableMessage);
     }
-    std::optional<std::string> hash;
-    if (nameGiven) hash = activeUserHash(form.userName);
-    // Every refusal takes the time of one check: the answer's delay tells nothing.
+    if (!nameGiven) {
+        // Takes the time of a check, like every wrong name or password.
+        spendPasswordCheckTime(password);
+        dbDisconnect();
+        return refuse(kWrongLoginMessage);
+    }
+    // During the wait no password is checked at all, so guessing gains nothing from it.
+    const SignInTry attempt = takeSignInTry(form.userName);
+    if (attempt.outcome != SignInTry::Taken) {
+        dbDisconnect();
+        if (attempt.outcome == SignInTry::Failed) return refuse(kUnavailableMessage);
+        form.message = waitMessage(attempt.waitSeconds);
+        showForm();
+        return 0;
+    }
+
+    const std::optional<std::string> hash = activeUserHash(form.userName);
     bool accepted = false;
     if (hash && passwordGiven) accepted = verifyPassword(password, *hash);
     else spendPasswordCheckTime(password);
@@ -139,6 +166,8 @@ int signIn()
         return refuse(kWrongLoginMessage);
     }
 
+    clearSignInFailures(form.userName);
+    removeExpiredSignInRows();
     std::optional<std::string> id = openSession(form.userName);
     dbDisconnect();
     if (!id) return refuse(kUnavailableMessage);

@@ -38,4 +38,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_Material', 30, 'Skriv ut',                              'Print'),
     ('Time_Material', 31, '(ingen leverantör)',                    '(no supplier)'),
     ('Time_Material', 32, '(annan artikel)',                       '(other article)'),
-    ('Time_Material', 33, 'Kopiera',                               'Copy');
+    ('Time_Material', 33, 'Kopiera',                               'Copy'),
+    ('Time_Material', 34, 'Del',                                   'Part');

@@ -18,7 +18,8 @@ void saveHead()
 {
     const int rc = saveProjectHead();
     if (rc == HeadRefused) refuseRequest();
-    else if (rc != HeadSaved) pageMessage = getWord(kTextFailed);
+    else if (rc == HeadInvalid) pageMessage = getWord(kTextRefused);
+    else if (rc != HeadSaved) pageMessage = getWord(kTextDbFailed);
 }
 
 std::string loadProjectType(std::string_view templateName)
@@ -80,6 +81,9 @@ void projectCardDispatch()
 {
     getFormInt("ProjectID", cardProjectID, 0);
     getFormInt("ReloadUpper", reloadUpper, 0);
-    if (formInt("Error") != 0) pageMessage = getWord(kTextFailed);
+    // A page that sends here after a change names its outcome: 2 a database failure, any
+    // other value a refusal.
+    if (const int error = formInt("Error"); error != 0)
+        pageMessage = getWord(error == 2 ? kTextDbFailed : kTextRefused);
     dispatchRequest(programRoutes, projectCardTags());
 }

@@ -134,20 +134,29 @@ int copyTypeStructure(const HeadForm& f)
     return runChange(parts) != -1 ? HeadSaved : HeadPartCopyFailed;
 }
 
-// The leader becomes a member of every phase that has an active part and of every active
-// part, with the project's period. Memberships that exist already stay as they are.
-int addLeaderMemberships(const HeadForm& f)
+struct PhasePart {
+    int phase = 0;
+    int part = 0;
+};
+
+// The project's active parts, by phase.
+std::optional<std::vector<PhasePart>> readActiveParts()
 {
-    struct Pair {
-        int phase = 0;
-        int part = 0;
-    };
-    static constexpr Column<Pair> kPairColumns[] = {{&Pair::phase}, {&Pair::part}};
+    static constexpr Column<PhasePart> kPairColumns[] = {{&PhasePart::phase}, {&PhasePart::part}};
     SqlBuilder read;
     read << "SELECT PhaseID, PartID FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(cardProjectID)
          << " AND State > 0 ORDER BY PhaseID, PartID";
-    std::vector<Pair> pairs;
-    if (!readRowsInto(pairs, read, kPairColumns)) return HeadPairsFailed;
+    std::vector<PhasePart> pairs;
+    if (!readRowsInto(pairs, read, kPairColumns)) return std::nullopt;
+    return pairs;
+}
+
+// The user becomes a member of every phase that has an active part and of every active
+// part, with the project's period. Memberships that exist already stay as they are. `from`
+// gives the project's row only when the user may join it.
+int joinPhasesAndParts(const std::vector<PhasePart>& pairs, const std::string& user, const HeadForm& f,
+                       const SqlBuilder& from)
+{
     int result = HeadSaved;
     int lastPhase = 0;
     bool first = true;
@@ -155,9 +164,9 @@ int addLeaderMemberships(const HeadForm& f)
         if (first || phase != lastPhase) {
             SqlBuilder sql;
             sql << "INSERT INTO QZ_Project_Phase_Members ( ProjectID, PhaseID, UserName ) SELECT ProjectID, "
-                << num(phase) << ", " << text(f.leader) << " FROM QZ_Project WHERE ProjectID = " << num(cardProjectID)
+                << num(phase) << ", " << text(user) << from
                 << " AND NOT EXISTS( SELECT UserName FROM QZ_Project_Phase_Members WHERE ProjectID = "
-                << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND UserName = " << text(f.leader) << " )";
+                << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND UserName = " << text(user) << " )";
             if (runChange(sql) == -1) result = HeadPhaseMemberFailed;
             first = false;
             lastPhase = phase;
@@ -165,25 +174,52 @@ int addLeaderMemberships(const HeadForm& f)
         SqlBuilder sql;
         sql << "INSERT INTO QZ_Project_Phase_Part_Members ( ProjectID, PhaseID, PartID, UserName, StartDate, EndDate )"
                " SELECT ProjectID, "
-            << num(phase) << ", " << num(part) << ", " << text(f.leader) << ", " << sqlDate(dbmsName, f.start) << ", "
-            << sqlDate(dbmsName, f.end) << " FROM QZ_Project WHERE ProjectID = " << num(cardProjectID)
+            << num(phase) << ", " << num(part) << ", " << text(user) << ", " << sqlDate(dbmsName, f.start) << ", "
+            << sqlDate(dbmsName, f.end) << from
             << " AND NOT EXISTS( SELECT UserName FROM QZ_Project_Phase_Part_Members WHERE ProjectID = "
             << num(cardProjectID) << " AND PhaseID = " << num(phase) << " AND PartID = " << num(part)
-            << " AND UserName = " << text(f.leader) << " )";
+            << " AND UserName = " << text(user) << " )";
         if (runChange(sql) == -1) result = HeadPartMemberFailed;
     }
     return result;
 }
 
+int addLeaderMemberships(const HeadForm& f)
+{
+    const std::optional<std::vector<PhasePart>> pairs = readActiveParts();
+    if (!pairs) return HeadPairsFailed;
+    SqlBuilder project;
+    project << " FROM QZ_Project WHERE ProjectID = " << num(cardProjectID);
+    return joinPhasesAndParts(*pairs, f.leader, f, project);
+}
+
+// Time entry offers a project through its parts, so the members chosen for a new project
+// join its phases and parts as the leader does; a posted name that did not become a
+// project member (not an active user) joins nothing.
+int addMemberMemberships(const HeadForm& f)
+{
+    const std::optional<std::vector<PhasePart>> pairs = readActiveParts();
+    if (!pairs) return HeadPairsFailed;
+    for (const std::string& member : f.members) {
+        if (member == f.leader) continue;
+        SqlBuilder memberRow;
+        memberRow << " FROM QZ_Project_Members WHERE ProjectID = " << num(cardProjectID)
+                  << " AND UserName = " << text(member);
+        if (const int rc = joinPhasesAndParts(*pairs, member, f, memberRow); rc != HeadSaved) return rc;
+    }
+    return HeadSaved;
+}
+
 // What a new project writes after its key row: the head, the posted members, the copy of
-// its type's structure and the leader's memberships.
+// its type's structure, the leader's memberships and the posted members'.
 int writeNewProject(const HeadForm& f)
 {
     if (const int rc = updateHead(f); rc != HeadSaved) return rc;
     for (const std::string& member : f.members)
         if (!addProjectMember(member)) return HeadMembersFailed;
     if (const int rc = copyTypeStructure(f); rc != HeadSaved) return rc;
-    return addLeaderMemberships(f);
+    if (const int rc = addLeaderMemberships(f); rc != HeadSaved) return rc;
+    return addMemberMemberships(f);
 }
 
 // The changes of a saved head: the leader joins the members, and with NewResponsibleAll

@@ -77,7 +77,7 @@ void saveProjectPrices()
     }
     int type = 0;
     getFormInt("PriceType", type, 0);
-    bool saved = isPriceType(type);
+    PriceSave result = isPriceType(type) ? PriceSave::Saved : PriceSave::Refused;
     switch (type) {
     case 0: {
         double contract = 0;
@@ -86,42 +86,43 @@ void saveProjectPrices()
         getFormInt("NoOfPayments", payments, 1);
         // A fixed price is paid in one payment or more.
         if (!typed || payments < 1) {
-            saved = false;
+            result = PriceSave::Refused;
             break;
         }
         SqlBuilder sql;
         sql << "UPDATE QZ_Project SET ContractPrice = " << amount(contract) << ", NoOfPayments = " << num(payments)
             << " WHERE ProjectID = " << num(cardProjectID);
-        saved = runChange(sql) != -1;
+        if (runChange(sql) == -1) result = PriceSave::Failed;
         break;
     }
     case 1: {
         double rate = 0;
         if (getFormAmount("PricePerHour", rate, 0) == FormBadType) {
-            saved = false;
+            result = PriceSave::Refused;
             break;
         }
         SqlBuilder sql;
         sql << "UPDATE QZ_Project SET PricePerHour = " << amount(rate) << " WHERE ProjectID = " << num(cardProjectID);
-        saved = runChange(sql) != -1;
+        if (runChange(sql) == -1) result = PriceSave::Failed;
         break;
     }
-    case 2: saved = savePhasePrices() == 0; break;
-    case 3: saved = savePartPrices() == 0; break;
+    case 2: result = savePhasePrices(); break;
+    case 3: result = savePartPrices(); break;
     default: break;  // user and activity rates live in their own registers
     }
-    if (!saved) pageMessage = getWord(kTextFailed);
+    if (result == PriceSave::Refused) pageMessage = getWord(kTextRefused);
+    else if (result == PriceSave::Failed) pageMessage = getWord(kTextDbFailed);
 }
 
-int savePhasePrices()
+PriceSave savePhasePrices()
 {
     std::vector<std::string> phases, texts;
     getFormStrings("PhaseID", phases);
     getFormStrings("PricePerHour", texts);
     const std::size_t n = std::min(commonLength({&phases, &texts}), projectRowCount("QZ_Project_Phase"));
     std::vector<std::optional<double>> rates;
-    if (!readRates(texts, n, rates)) return 1;
-    int failures = 0;
+    if (!readRates(texts, n, rates)) return PriceSave::Refused;
+    PriceSave result = PriceSave::Saved;
     for (std::size_t i = 0; i < n; ++i) {
         const std::optional<int> phase = parseIdEntry(phases[i]);
         const std::optional<double>& rate = rates[i];
@@ -129,12 +130,12 @@ int savePhasePrices()
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Phase SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
             << num(cardProjectID) << " AND PhaseID = " << num(*phase);
-        if (runChange(sql) == -1) ++failures;
+        if (runChange(sql) == -1) result = PriceSave::Failed;
     }
-    return failures;
+    return result;
 }
 
-int savePartPrices()
+PriceSave savePartPrices()
 {
     std::vector<std::string> parts, phases, texts;
     getFormStrings("PartID", parts);
@@ -143,8 +144,8 @@ int savePartPrices()
     const std::size_t n =
         std::min(commonLength({&parts, &phases, &texts}), projectRowCount("QZ_Project_Phase_Part"));
     std::vector<std::optional<double>> rates;
-    if (!readRates(texts, n, rates)) return 1;
-    int failures = 0;
+    if (!readRates(texts, n, rates)) return PriceSave::Refused;
+    PriceSave result = PriceSave::Saved;
     for (std::size_t i = 0; i < n; ++i) {
         const std::optional<int> part = parseIdEntry(parts[i]);
         const std::optional<int> phase = parseIdEntry(phases[i]);
@@ -153,9 +154,9 @@ int savePartPrices()
         SqlBuilder sql;
         sql << "UPDATE QZ_Project_Phase_Part SET PricePerHour = " << amount(*rate) << " WHERE ProjectID = "
             << num(cardProjectID) << " AND PhaseID = " << num(*phase) << " AND PartID = " << num(*part);
-        if (runChange(sql) == -1) ++failures;
+        if (runChange(sql) == -1) result = PriceSave::Failed;
     }
-    return failures;
+    return result;
 }
 
 // In time-registration mode the price page loads no phases, so these print nothing; a

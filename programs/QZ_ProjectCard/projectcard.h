@@ -7,7 +7,8 @@
 #include <string>
 
 inline constexpr const char* kProjectCardKey = "QZ_ProjectCard";
-inline constexpr std::uint32_t kTextFailed = 40012;  // shared: a save or read failed
+inline constexpr std::uint32_t kTextRefused = 40012;   // shared: a value is not valid or not allowed
+inline constexpr std::uint32_t kTextDbFailed = 40020;  // shared: the database failed, please report
 inline constexpr std::uint32_t kTextDelete = 40004;  // shared: "Delete"
 
 // Form field limits (buffer sizes: the end of text included).
@@ -69,8 +70,10 @@ void printProjectContactList(PageOutput& out);
 // is not there or a price type that has no page.
 std::string loadPricePage();
 void saveProjectPrices();
-int savePhasePrices();
-int savePartPrices();
+// Results of a price save.
+enum class PriceSave { Saved, Refused, Failed };
+PriceSave savePhasePrices();
+PriceSave savePartPrices();
 void printPhasePriceRows(PageOutput& out);
 void printPartPriceRows(PageOutput& out);
 

@@ -149,7 +149,12 @@ void printLanguageRows(PageOutput& out, const char* templateName, Select select)
 void tagTypeID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminTypeID); }
 void tagPhaseID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminPhaseID); }
 void tagPartID(PageOutput& out, std::string_view) { printFormat(out, "%d", adminPartID); }
-void tagErrorMsg(PageOutput& out, std::string_view) { printAccessText(out); }
+// The access text for a refused request, else what the change that sent here reported.
+void tagErrorMsg(PageOutput& out, std::string_view)
+{
+    if (printAccessText(out)) return;
+    if (const std::uint32_t text = changeErrorText(formInt("Error")); text != 0) printWord(text, out);
+}
 
 void tagTypeName(PageOutput& out, std::string_view)
 {

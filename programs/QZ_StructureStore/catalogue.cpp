@@ -29,11 +29,11 @@ void savePhase()
             << languageIdent(catalogueLanguage, "Phase_Description") << " = " << text(description);
         if (takeOwnership == 1) sql << ", OwnedBy = 'Admin'";
         sql << " WHERE PhaseID = " << num(phaseId);
-        runChange(sql);
+        noteChangeResult(runChange(sql));
         if (ownershipPosted) {
             SqlBuilder parts;
             parts << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(phaseId);
-            runChange(parts);
+            noteChangeResult(runChange(parts));
         }
     } else {
         phaseId = writeNewRecord(
@@ -65,7 +65,7 @@ void takePartOwnership()
     SqlBuilder sql;
     sql << "UPDATE QZ_Part SET OwnedBy = 'Admin' WHERE PhaseID = " << num(formInt("PhaseID"))
         << " AND PartID = " << num(formInt("PartID"));
-    runChange(sql);
+    noteChangeResult(runChange(sql));
 }
 
 void savePart()
@@ -79,11 +79,11 @@ void savePart()
         sql << "UPDATE QZ_Part SET " << languageIdent(catalogueLanguage) << " = " << text(name) << ","
             << languageIdent(catalogueLanguage, "Part_Description") << " = " << text(description)
             << " WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
-        runChange(sql);
+        noteChangeResult(runChange(sql));
         return;
     }
     // A new part belongs to a phase of the catalogue.
-    if (!phaseExists(phaseId)) return;
+    if (!phaseExists(phaseId)) return noteChangeError(ChangeError::Refused);
     writeNewRecord(
         nextPartID(),
         [&](int id) {
@@ -115,7 +115,7 @@ void savePhaseLanguages()
             << text(formText("PhaseName#" + code, kPhaseNameFieldWidth)) << ","
             << languageIdent(column, "Phase_Description") << " = "
             << text(formText("PhaseDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId);
-        runChange(sql);
+        noteChangeResult(runChange(sql));
     }
 }
 
@@ -133,7 +133,7 @@ void savePartLanguages()
             << languageIdent(column, "Part_Description") << " = "
             << text(formText("PartDesc#" + code, kCatalogueDescriptionWidth)) << " WHERE PhaseID = " << num(phaseId)
             << " AND PartID = " << num(partId);
-        runChange(sql);
+        noteChangeResult(runChange(sql));
     }
 }
 
@@ -145,7 +145,7 @@ void deactivatePart()
     SqlBuilder state, links;
     state << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
     links << "DELETE FROM QZ_Phase_Part_ProjectType WHERE PartID = " << num(partId) << " AND PhaseID = " << num(phaseId);
-    if (runChange(state) != -1 && runChange(links) != -1) tx.commit();
+    noteSaved(runChange(state) != -1 && runChange(links) != -1 && tx.commit() == 0);
 }
 
 // The phase and its parts leave every type; the type links of its parts stay.
@@ -157,5 +157,6 @@ void deactivatePhase()
     phase << "UPDATE QZ_Phase SET State = 0 WHERE PhaseID = " << num(phaseId);
     parts << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId);
     links << "DELETE FROM QZ_Phase_ProjectType WHERE PhaseID = " << num(phaseId);
-    if (runChange(phase) != -1 && runChange(parts) != -1 && runChange(links) != -1) tx.commit();
+    noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && runChange(links) != -1 &&
+              tx.commit() == 0);
 }

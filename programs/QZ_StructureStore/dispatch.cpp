@@ -26,6 +26,7 @@ constexpr std::array<std::string_view, 32> kPrograms{{
 // and not to a page that a handler chose instead.
 std::string toClose;
 std::string postedTarget;
+ChangeError changeError = ChangeError::None;
 
 bool isPlainToken(std::string_view s)
 {
@@ -75,6 +76,9 @@ std::string redirectAfterChange(std::string_view)
 {
     if (requestRefused()) return htmlPage("wrong.htm");
     if (!toClose.empty() && redirectTarget.starts_with(postedTarget)) addQueryField(redirectTarget, "ToClose", toClose);
+    // A change that was not made is never reported as saved: the page says why.
+    if (changeError != ChangeError::None)
+        addQueryField(redirectTarget, "Error", std::to_string(static_cast<int>(changeError)));
     addQueryField(redirectTarget, "FrameSet", frameSet);
     printLocationHeader(redirectTarget);
     return {};
@@ -111,6 +115,29 @@ constexpr PageRoute kPages[] = {
 } // namespace
 
 const ProgramRoutes programRoutes{kActions, kPages};
+
+void noteChangeError(ChangeError error)
+{
+    if (changeError == ChangeError::None) changeError = error;
+}
+
+void noteChangeResult(int rc)
+{
+    if (rc == -1) noteChangeError(ChangeError::Failed);
+}
+
+void noteSaved(bool saved)
+{
+    if (!saved) noteChangeError(ChangeError::Failed);
+}
+
+std::uint32_t changeErrorText(int error)
+{
+    constexpr std::uint32_t kRefusedText = 40012;  // shared: a value is not valid or not allowed
+    constexpr std::uint32_t kFailedText = 40020;   // shared: the database failed, please report
+    if (error == 0) return 0;
+    return error == static_cast<int>(ChangeError::Failed) ? kFailedText : kRefusedText;
+}
 
 bool isProgramAddress(std::string_view address)
 {

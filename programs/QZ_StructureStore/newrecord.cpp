@@ -13,8 +13,10 @@ int writeNewRecord(const NextKey& key, const std::function<SqlBuilder(int)>& ins
 {
     DbTransaction tx;
     const std::optional<int> id = insertWithNextKey(key, insert);
-    if (!id) return 0;
+    bool written = id.has_value();
     for (const LanguageEntry& l : languageList)
-        if (runChange(copyToLanguage(*id, l.LanguageID)) == -1) return 0;
-    return tx.commit() == 0 ? *id : 0;
+        written = written && runChange(copyToLanguage(*id, l.LanguageID)) != -1;
+    written = written && tx.commit() == 0;
+    if (!written) noteChangeError(ChangeError::Failed);
+    return written ? *id : 0;
 }

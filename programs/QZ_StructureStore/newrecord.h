@@ -5,6 +5,7 @@
 
 #include <functional>
 
-// The new id, or 0 when the record could not be written (nothing of it stays).
+// The new id, or 0 when the record could not be written (nothing of it stays; the failure
+// is noted for the page the change returns to).
 int writeNewRecord(const NextKey& key, const std::function<SqlBuilder(int)>& insert,
                    const std::function<SqlBuilder(int, const std::string&)>& copyToLanguage);

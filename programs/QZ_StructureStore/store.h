@@ -5,6 +5,7 @@
 #include "QZ_Global.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,16 @@ SqlPiece languageIdent(const std::string& code, std::string_view suffix = {});
 // Posted id lists as integers; entries that are not numbers are skipped, repeats dropped.
 std::vector<int> postedIds(std::string_view field);
 
+// How a change went, for the page it returns to (the field Error of its address): a
+// refusal (a value not valid, or a record that is not there) or a database failure. The
+// first one noted stands.
+enum class ChangeError { None = 0, Refused = 1, Failed = 2 };
+void noteChangeError(ChangeError error);
+// Notes a failure when `rc` is runChange's -1.
+void noteChangeResult(int rc);
+// Notes a failure unless the statements and their commit all ran.
+void noteSaved(bool saved);
+
 // The change handlers, by Source.
 void saveProjectType();
 void deleteProjectType();
@@ -74,5 +85,7 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
 // The template of the administration page named by the field Page; empty when there is
 // none of that name, or its record does not exist.
 std::string adminPageTemplate(std::string_view page);
+// The shared text for the Error field of an administration page's address (0: none).
+std::uint32_t changeErrorText(int error);
 // The tag table of the administration pages (and of "wrong.htm").
 TagTable adminTags();

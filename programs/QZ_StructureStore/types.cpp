@@ -20,21 +20,21 @@ void saveTypeOrders(int typeId)
             order << "update QZ_Phase_Part_ProjectType set Part_Order=" << num(formInt("Part_Order#" + p + "#" + q))
                   << " where ProjectTypeID = " << num(typeId) << " and PhaseID = " << num(phase)
                   << " and PartID = " << num(part);
-            runChange(order);
+            noteChangeResult(runChange(order));
             SqlBuilder description;
             description << "UPDATE QZ_Part SET " << partDescription << " = "
                         << text(formText("PartInfo_" + p + "_" + q, kOrderInfoWidth)) << " WHERE PartID = " << num(part)
                         << " AND PhaseID = " << num(phase);
-            runChange(description);
+            noteChangeResult(runChange(description));
         }
         SqlBuilder order;
         order << "UPDATE QZ_Phase_ProjectType SET Phase_Order = " << num(phaseOrder)
               << " WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phase);
-        runChange(order);
+        noteChangeResult(runChange(order));
         SqlBuilder description;
         description << "UPDATE QZ_Phase SET " << phaseDescription << " = " << text(phaseInfo)
                     << " WHERE PhaseID = " << num(phase);
-        runChange(description);
+        noteChangeResult(runChange(description));
     }
 }
 
@@ -101,12 +101,13 @@ void deleteProjectType()
         parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId);
         phases << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
         type << "DELETE FROM QZ_Project_Type WHERE TypeID = " << num(typeId);
-        if (runChange(parts) != -1 && runChange(phases) != -1 && runChange(type) != -1) tx.commit();
+        noteSaved(runChange(parts) != -1 && runChange(phases) != -1 && runChange(type) != -1 &&
+                  tx.commit() == 0);
         return;
     }
     SqlBuilder sql;
     sql << "UPDATE QZ_Project_Type SET Active_Status = 0 WHERE TypeID = " << num(typeId);
-    runChange(sql);
+    noteChangeResult(runChange(sql));
 }
 
 void saveProjectTypeLanguages()
@@ -121,7 +122,7 @@ void saveProjectTypeLanguages()
             << text(formText("PTypeName#" + code, kTypeNameFieldWidth)) << "," << languageIdent(column, "_Description")
             << " = " << text(formText("PTypeDesc#" + code, kCatalogueDescriptionWidth))
             << " WHERE TypeID = " << num(typeId);
-        runChange(sql);
+        noteChangeResult(runChange(sql));
     }
 }
 
@@ -139,7 +140,7 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
         SqlBuilder insert;
         insert << "INSERT INTO QZ_Phase_ProjectType (ProjectTypeID, PhaseID, Phase_Order ) VALUES( " << num(typeId)
                << ", " << num(phaseId) << ", " << num(order + 1) << " )";
-        runChange(insert);
+        noteChangeResult(runChange(insert));
     }
     if (!partsPosted) {
         // Every part of the phase, active or not, that the type does not list yet.
@@ -148,7 +149,7 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
             << num(typeId) << ", " << num(phaseId) << ", PartID, " << num(1) << " FROM QZ_Part WHERE PhaseID = "
             << num(phaseId) << " AND PartID NOT IN( SELECT PartID FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = "
             << num(typeId) << " AND PhaseID = " << num(phaseId) << " )";
-        runChange(sql);
+        noteChangeResult(runChange(sql));
         return;
     }
     // The posted parts replace the phase's parts in the type, in the posted order.
@@ -157,15 +158,15 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
     SqlBuilder remove;
     remove << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
            << " AND PhaseID = " << num(phaseId);
-    if (runChange(remove) == -1) return;
+    if (runChange(remove) == -1) return noteSaved(false);
     int order = 0;
     for (const int part : taken) {
         SqlBuilder insert;
         insert << "INSERT INTO QZ_Phase_Part_ProjectType(ProjectTypeID,PhaseID,PartID,Part_Order) VALUES("
                << num(typeId) << "," << num(phaseId) << "," << num(part) << "," << num(++order) << ")";
-        if (runChange(insert) == -1) return;
+        if (runChange(insert) == -1) return noteSaved(false);
     }
-    tx.commit();
+    noteSaved(tx.commit() == 0);
 }
 
 void linkPhaseToType()
@@ -181,7 +182,7 @@ void setTypeParts()
         SqlBuilder sql;
         sql << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
             << " AND PartID = " << num(formInt("PartID"));
-        runChange(sql);
+        noteChangeResult(runChange(sql));
         return;
     }
     const int phaseId = formInt("PhaseID");
@@ -190,14 +191,14 @@ void setTypeParts()
     SqlBuilder remove;
     remove << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
            << " AND PhaseID = " << num(phaseId);
-    if (runChange(remove) == -1) return;
+    if (runChange(remove) == -1) return noteSaved(false);
     for (const int part : taken) {
         SqlBuilder insert;
         insert << "INSERT INTO QZ_Phase_Part_ProjectType( ProjectTypeID, PhaseID, PartID ) VALUES( " << num(typeId)
                << ", " << num(phaseId) << ", " << num(part) << " )";
-        if (runChange(insert) == -1) return;
+        if (runChange(insert) == -1) return noteSaved(false);
     }
-    tx.commit();
+    noteSaved(tx.commit() == 0);
 }
 
 void removeTypePhase()
@@ -211,5 +212,5 @@ void removeTypePhase()
     phase << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phaseId);
     parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
           << " AND PhaseID = " << num(phaseId);
-    if (runChange(phase) != -1 && runChange(parts) != -1) tx.commit();
+    noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && tx.commit() == 0);
 }

@@ -255,6 +255,15 @@ ChangeMessage messageOf(Outcome outcome)
     return ChangeMessage::Failed;
 }
 
+// What a registration on a project also records, inside the registration's transaction so
+// that the change commits once (a durable commit waits for the disk). A failure here is
+// logged and leaves the registration standing.
+void keepBooks(int projectId)
+{
+    rememberLastProject(projectId);
+    markProjectStarted(projectId);
+}
+
 } // namespace
 
 bool parseRowId(std::string_view value, std::int64_t& rowId)
@@ -278,22 +287,23 @@ void deleteTimeRow()
     getFormInt("ProjectID", projectId, 0);
     const Outcome outcome = runInTransaction([&] {
         if (!lockDays({old->date})) return Outcome::Failed;
-        return removeRow(*old);
+        const Outcome removed = removeRow(*old);
+        if (removed == Outcome::Done) rememberLastProject(projectId);
+        return removed;
     });
     changeMessage = messageOf(outcome);
-    if (outcome == Outcome::Done) rememberLastProject(projectId);
 }
 
 void insertTimeRow()
 {
     std::optional<NewRow> row = readNewRow(changeMessage);
     if (!row) return;
-    if (appendRow(*row) != Outcome::Done) {
-        changeMessage = ChangeMessage::Failed;
-        return;
-    }
-    rememberLastProject(row->projectId);
-    markProjectStarted(row->projectId);
+    const Outcome outcome = runInTransaction([&] {
+        const Outcome appended = appendRow(*row);
+        if (appended == Outcome::Done) keepBooks(row->projectId);
+        return appended;
+    });
+    changeMessage = messageOf(outcome);
 }
 
 // The changed row leaves its place and is appended at the end of its (perhaps other) day,
@@ -308,10 +318,9 @@ void updateTimeRow()
     const Outcome outcome = runInTransaction([&] {
         if (!lockDays({old->date, row->date})) return Outcome::Failed;
         const Outcome removed = removeRow(*old);
-        return removed == Outcome::Done ? appendRow(*row) : removed;
+        const Outcome appended = removed == Outcome::Done ? appendRow(*row) : removed;
+        if (appended == Outcome::Done) keepBooks(row->projectId);
+        return appended;
     });
     changeMessage = messageOf(outcome);
-    if (outcome != Outcome::Done) return;
-    rememberLastProject(row->projectId);
-    markProjectStarted(row->projectId);
 }

@@ -24,7 +24,16 @@ void printLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", ext
 void printMKey(PageOutput& out, std::string_view) { printFormat(out, "%d", currentExtraRow->MKey); }
 // Texts stand in attribute values as well as in text.
 void printPhaseName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->ActivityName, out); }
-void printPartName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->PartName, out); }
+// The shared row record carries the activity under PartName: the part's own name is looked
+// up, once per part of the request.
+void printPartName(PageOutput& out, std::string_view)
+{
+    static std::map<int, std::string> names;
+    const int part = currentExtraRow->PartID;
+    auto found = names.find(part);
+    if (found == names.end()) found = names.emplace(part, partName(part)).first;
+    printHtmlAttribute(found->second, out);
+}
 void printUserName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->UserName, out); }
 void printDeliverer(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->DelivName, out); }
 void printArticle(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->Article, out); }

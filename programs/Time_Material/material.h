@@ -25,7 +25,7 @@ inline constexpr std::uint32_t kNoArticlesText = 24;
 inline constexpr std::uint32_t kSaveRefusedText = 28;    // a malformed or unknown value
 inline constexpr std::uint32_t kChangeRefusedText = 29;  // invoiced, another user's, or gone
 inline constexpr std::uint32_t kActivityText = 40010;
-inline constexpr std::uint32_t kFailedText = 40012;
+inline constexpr std::uint32_t kFailedText = 40020;  // the database failed: refusals have 28 and 29
 
 // The posted place; 0 when absent.
 extern int materialProjectID;
@@ -61,6 +61,8 @@ void printRegisteredExtraRows(PageOutput& out);
 void printMaterialReport(PageOutput& out);
 void PrintProjectName(PageOutput& out);
 void PrintPhaseName(PageOutput& out);
+// The catalogue name of a part in the user's language; empty for no part (0).
+std::string partName(int partId);
 void printArticleArray(PageOutput& out);
 
 // Expands the row template in `buffer` for currentExtraRow.

@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kMaterialProjectTitleWidth = 151;   // 150 characters
 constexpr std::size_t kMaterialActivityNameWidth = 101;   // 100 characters
 constexpr std::size_t kCatalogueNameWidth = 151;    // 150 characters
+constexpr std::size_t kPartNameWidth = 256;         // QZ_Part names: 255 characters
 constexpr std::size_t kCatalogueUnitWidth = 21;     // 20 characters
 
 void printInt(PageOutput& out, int value) { printFormat(out, "%d", value); }
@@ -70,8 +71,7 @@ const std::array<TagEntry, 21> kPageTags{{
     {"Tagg", printTaggTag},
     {"ProjectName", printProjectName},
     {"PhaseName", printPhaseName},
-    // Time-registration mode has no part name.
-    {"PartName", [](PageOutput&, std::string_view) {}},
+    {"PartName", [](PageOutput& out, std::string_view) { printHtmlText(partName(materialPartID), out); }},
     {"Months", printMonths},
     {"RegDate", printRegDate},
     {"Report", printReport},
@@ -119,6 +119,15 @@ void PrintPhaseName(PageOutput& out)
     }
     printFormat(out, "<tr><td valign=\"top\">%s:</td><td><b>%s</b>&nbsp;</td></tr>\n",
                 getWord(kActivityText).c_str(), escapeHtmlText(*name).c_str());
+}
+
+std::string partName(int partId)
+{
+    if (partId == 0) return {};
+    // Part ids are unique over all phases; the name is the catalogue's, as time entry shows it.
+    SqlBuilder sql;
+    sql << "SELECT " << userLanguageIdent() << " FROM QZ_Part WHERE PartID = " << num(partId);
+    return readText(sql, kPartNameWidth).value_or(std::string());
 }
 
 // The catalogue for the form's script: prod[i] = new Product(supplier, article, name, unit,

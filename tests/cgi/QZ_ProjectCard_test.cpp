@@ -17,6 +17,8 @@ namespace {
 
 const std::string kFailed =
     "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDbFailed =
+    "A database error occurred and the change was not saved. Please try again, and report the error if it persists.";
 const std::string kAccess =
     "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 
@@ -82,13 +84,15 @@ TEST_F(ProjectCard, CreatingFromATypeCopiesItsActivePhasesAndParts)
     EXPECT_EQ(q("SELECT PhaseID, PartID, PartDescription, Part_Order FROM QZ_Project_Phase_Part WHERE ProjectID = 2"
                 " ORDER BY PhaseID, PartID"),
               "1|1|Kravanalys med kunden|1\n2|2|Programmering|1");
-    // The posted members once each; the leader only as a member of the phases and parts.
+    // The posted members once each; the leader only as a member of the phases and parts,
+    // which the posted members join too, with the project's period.
     EXPECT_EQ(q("SELECT UserName FROM QZ_Project_Members WHERE ProjectID = 2 ORDER BY UserName"), "admin\nmember");
-    EXPECT_EQ(q("SELECT PhaseID, UserName FROM QZ_Project_Phase_Members WHERE ProjectID = 2 ORDER BY PhaseID"),
-              "1|leader\n2|leader");
+    EXPECT_EQ(q("SELECT PhaseID, UserName FROM QZ_Project_Phase_Members WHERE ProjectID = 2 ORDER BY PhaseID, UserName"),
+              "1|admin\n1|leader\n1|member\n2|admin\n2|leader\n2|member");
     EXPECT_EQ(q("SELECT PhaseID, PartID, UserName, StartDate, EndDate FROM QZ_Project_Phase_Part_Members"
-                " WHERE ProjectID = 2 ORDER BY PhaseID, PartID"),
-              "1|1|leader|2025-01-01|2025-12-31\n2|2|leader|2025-01-01|2025-12-31");
+                " WHERE ProjectID = 2 ORDER BY PhaseID, PartID, UserName"),
+              "1|1|admin|2025-01-01|2025-12-31\n1|1|leader|2025-01-01|2025-12-31\n1|1|member|2025-01-01|2025-12-31\n"
+              "2|2|admin|2025-01-01|2025-12-31\n2|2|leader|2025-01-01|2025-12-31\n2|2|member|2025-01-01|2025-12-31");
     EXPECT_EQ(q("SELECT UserName, ProjectID FROM QZ_LastProjects"), "admin|2");
 }
 
@@ -180,7 +184,8 @@ TEST_F(ProjectCard, AFailedCreateLeavesNoHalfMadeProject)
     for (auto& [name, value] : fields)
         if (name == "DescLang") value = "DE";
     const std::string page = post("admin", fields);
-    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_TRUE(contains(page, kDbFailed));
+    EXPECT_FALSE(contains(page, kFailed));
     EXPECT_TRUE(contains(page, "<h1>New project</h1>"));
     EXPECT_EQ(projects(), "1");
     for (const char* table : {"QZ_Project_Members", "QZ_Project_Phase", "QZ_Project_Phase_Part",
@@ -415,15 +420,42 @@ TEST_F(ProjectCard, AChangeThatFailsPartWayLeavesTheProjectAsItWas)
     }
     change.emplace_back("NewResponsibleAll", "1");
     const std::string page = post("admin", change);
-    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_TRUE(contains(page, kDbFailed));
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_LastProjects"), "0");
     EXPECT_NE(env_.sqlLog().find("refused"), std::string::npos);
 
     // Without the trigger the same change is saved whole.
     db_.exec("DROP TRIGGER t_refuse_parts ON QZ_Project_Phase_Part");
-    EXPECT_FALSE(contains(post("admin", change), kFailed));
+    const std::string saved = post("admin", change);
+    EXPECT_FALSE(contains(saved, kFailed));
+    EXPECT_FALSE(contains(saved, kDbFailed));
     EXPECT_EQ(q("SELECT ProjectLeader_UserName, Project_Title FROM QZ_Project WHERE ProjectID = 1"), "lena|Handed over");
     EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase_Part WHERE ProjectID = 1 AND Responsible_UserName <> 'lena'"), "0");
     EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Members WHERE ProjectID = 1 AND UserName = 'lena'"), "1");
+}
+
+TEST_F(ProjectCard, AMemberChosenForANewProjectIsOfferedItInTimeEntryAndRegistersOnIt)
+{
+    // An inactive user posted as a member joins nothing.
+    db_.exec("UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = 'admin'");
+    post("leader", newProject("Member shop"));
+    ASSERT_EQ(projects(), "1\n2");
+    EXPECT_EQ(q("SELECT UserName, COUNT(*) FROM QZ_Project_Phase_Part_Members WHERE ProjectID = 2"
+                " GROUP BY UserName ORDER BY UserName"),
+              "leader|2\nmember|2");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase_Members WHERE ProjectID = 2 AND UserName = 'admin'"), "0");
+
+    const std::string member = env_.signIn("member");
+    CgiResult arrays = env_.get("Time_Entry", "Selection=1&FrameSet=SA", member);
+    ASSERT_EQ(arrays.exitCode, 0);
+    EXPECT_TRUE(contains(cgiBody(arrays.out), "new Project(1,\"Member shop\",2)")) << cgiBody(arrays.out);
+
+    CgiResult saved = env_.post("Time_Entry",
+                                {{"Action", "Insert"}, {"RegDate", "2025-03-10"}, {"ProjectID", "2"}, {"PhaseID", "1"},
+                                 {"PartID", "2"}, {"TimeType", "1"}, {"Hours", "2"}, {"Minutes", "0"},
+                                 {"Comments", ""}, {"Registered", "1"}, {"FrameSet", "SA"}},
+                                member);
+    ASSERT_EQ(saved.exitCode, 0);
+    EXPECT_EQ(q("SELECT ProjectID, PartID, UserName FROM TIME_TimeTable WHERE ProjectID = 2"), "2|2|member");
 }

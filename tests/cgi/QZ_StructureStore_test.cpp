@@ -240,6 +240,43 @@ TEST_F(StructureStore, PartsPhasesAndTheirLanguages)
     EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Phase_Part_ProjectType WHERE PartID = 3"), "0");
 }
 
+TEST_F(StructureStore, AChangeThatWasNotMadeIsShownOnThePageItReturnsTo)
+{
+    const std::string refused = "<p class=\"error\">The change was not saved: a value is not valid or the change is not allowed.";
+    const std::string failed = "<p class=\"error\">A database error occurred and the change was not saved.";
+    const std::string cookie = env_.signIn("admin");
+    auto page = [&](const std::string& address) {
+        return cgiBody(env_.get("QZ_StructureStore", address.substr(address.find('?') + 1), cookie).out);
+    };
+
+    // A new part for a phase that is not in the catalogue: nothing is made, and the phase's
+    // page (there is none) says that the change was refused.
+    std::string to = change("QZ_Admin_Parts", {{"PhaseID", "99"}, {"PartID", "0"}, {"PartName", "Lost"}},
+                            "QZ_StructureStore.exe?Page=Phase&PhaseID=99");
+    EXPECT_EQ(to, "QZ_StructureStore.exe?Page=Phase&PhaseID=99&Error=1&FrameSet=QZ");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Part WHERE PartID > 3"), "0");
+    std::string shown = page(to);
+    EXPECT_TRUE(contains(shown, refused)) << shown;
+    EXPECT_FALSE(contains(shown, failed)) << shown;
+
+    // A part that the database refuses to store: the phase's page says the database failed.
+    db_.exec("CREATE FUNCTION t_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql;"
+             "CREATE TRIGGER t_refuse_parts BEFORE INSERT ON QZ_Part FOR EACH ROW EXECUTE FUNCTION t_refuse();");
+    to = change("QZ_Admin_Parts", {{"PhaseID", "1"}, {"PartID", "0"}, {"PartName", "Budget"}},
+                "QZ_StructureStore.exe?Page=Phase&PhaseID=1");
+    EXPECT_EQ(to, "QZ_StructureStore.exe?Page=Phase&PhaseID=1&Error=2&FrameSet=QZ");
+    EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Part WHERE PartID > 3"), "0");
+    shown = page(to);
+    EXPECT_TRUE(contains(shown, failed)) << shown;
+    EXPECT_FALSE(contains(shown, "The page cannot be shown")) << "the phase's own page";
+
+    // A change that was made says nothing.
+    to = change("QZ_Admin_Phases", {{"PhaseID", "1"}, {"PhaseName", "Start"}}, "QZ_StructureStore.exe?Page=Phase&PhaseID=1");
+    EXPECT_EQ(to, "QZ_StructureStore.exe?Page=Phase&PhaseID=1&FrameSet=QZ");
+    shown = page(to);
+    EXPECT_FALSE(contains(shown, refused) || contains(shown, failed)) << shown;
+}
+
 TEST_F(StructureStore, TakingOwnership)
 {
     db_.exec("UPDATE QZ_Phase SET OwnedBy = 'leader'; UPDATE QZ_Part SET OwnedBy = 'leader'");

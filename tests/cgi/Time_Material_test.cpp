@@ -257,6 +257,7 @@ TEST_F(Material, FormPageNamesThePlaceAndListsTheCatalogue)
     std::string page = get("member", "Upper=1&ProjectID=1&PhaseID=3&PartID=3&FrameSet=SA&RegDate=2025-03-04");
     EXPECT_TRUE(contains(page, "<td><b>Web shop for Exempelkunden</b>&nbsp;</td>")) << page;
     EXPECT_TRUE(contains(page, "<tr><td valign=\"top\">Activity:</td><td><b>Travel</b>&nbsp;</td></tr>\n")) << page;
+    EXPECT_TRUE(contains(page, "<tr><td valign=\"top\">Part:</td><td><b>Testing</b>&nbsp;</td></tr>\n")) << page;
     EXPECT_TRUE(contains(page, "prod[0] = new Product(0,2,\"Mileage allowance\",\"mil\",18.50)\n"
                                "prod[1] = new Product(1,1,\"Network cable\",\"m\",25.00)\n"))
         << page;
@@ -366,17 +367,17 @@ TEST_F(Material, ReportGroupsTheProjectsMaterialByActivityAndPart)
         "<link rel=\"stylesheet\" href=\"../style.css\">\n</head>\n<body class=\"entry\">\n"
         "<h1>Material report</h1>\n<p>Project: <b>Web shop for Exempelkunden</b></p>\n"
         "<table cellspacing=\"0\" cellpadding=2 border=0 width=\"100%\">\n"
-        "<tr><th colspan=\"8\" class=\"group\">Activity: Development</th></tr>\n" + heading +
+        "<tr><th colspan=\"8\" class=\"group\">Activity: Development, Part: Requirements</th></tr>\n" + heading +
         "<tr class=\"Line1\"><td>2025-03-03</td><td>member</td><td>Kontorsleverant\xF6ren AB</td>"
         "<td>Network cable</td><td class=\"num\">10.00</td><td>m</td><td class=\"num\">25.00</td>"
         "<td class=\"num\">250.00</td></tr>\n"
         "<tr class=\"Line2\"><td>2025-03-04</td><td>leader</td><td></td><td>Cable ties</td>"
         "<td class=\"num\">2.00</td><td>pkt</td><td class=\"num\">12.50</td><td class=\"num\">25.00</td></tr>\n"
-        "<tr><th colspan=\"8\" class=\"group\">Activity: Development</th></tr>\n" + heading +
+        "<tr><th colspan=\"8\" class=\"group\">Activity: Development, Part: Programming</th></tr>\n" + heading +
         "<tr class=\"Line1\"><td>2025-03-05</td><td>member</td><td></td><td>Screws</td>"
         "<td class=\"num\">1.00</td><td>box</td><td class=\"num\">40.00</td><td class=\"num\">40.00</td></tr>\n"
         "</table><br><table cellspacing=\"0\" cellpadding=2 border=0 width=\"100%\">\n"
-        "<tr><th colspan=\"8\" class=\"group\">Activity: Travel</th></tr>\n" + heading +
+        "<tr><th colspan=\"8\" class=\"group\">Activity: Travel, Part: Testing</th></tr>\n" + heading +
         "<tr class=\"Line1\"><td>2025-03-06</td><td>admin</td><td></td><td>Mileage allowance</td>"
         "<td class=\"num\">12.00</td><td>mil</td><td class=\"num\">18.50</td><td class=\"num\">222.00</td></tr>\n"
         "\n\n</table>\n"
@@ -389,4 +390,22 @@ TEST_F(Material, ReportGroupsTheProjectsMaterialByActivityAndPart)
     EXPECT_TRUE(contains(mine, "<b>290.00</b> (2 rows)")) << mine;
     EXPECT_FALSE(contains(mine, "Cable ties")) << mine;
     EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(Material, ADatabaseFailureSaysSoAndARefusalKeepsItsOwnText)
+{
+    const std::string failed = "<p class=\"error\">A database error occurred and the change was not saved.";
+    db_.exec("CREATE FUNCTION t_refuse() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'refused'; END $$ LANGUAGE plpgsql;"
+             "CREATE TRIGGER t_refuse_extra BEFORE INSERT OR UPDATE OR DELETE ON TIME_Extra"
+             " FOR EACH ROW EXECUTE FUNCTION t_refuse();");
+    std::string page = post("member", kFreeText);
+    EXPECT_TRUE(contains(page, failed)) << page;
+    EXPECT_FALSE(contains(page, kSaveRefused)) << page;
+
+    FormFields badDate = kFreeText;
+    for (auto& [name, value] : badDate)
+        if (name == "RegDate") value = "2025-02-30";
+    page = post("member", badDate);
+    EXPECT_TRUE(contains(page, kSaveRefused)) << page;
+    EXPECT_FALSE(contains(page, failed)) << page;
 }

@@ -71,6 +71,33 @@ TEST_F(LoginCheck, NoSessionRowOrHostileCookieRedirectsWithCheckFailed)
     EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_UserSessions"), "1");
 }
 
+TEST_F(LoginCheck, LookAlikeCookieNamesAreNoSession)
+{
+    const std::string id = env_.signIn("member").substr(std::string("SessionID=").size());
+    for (const std::string& cookie : {"XSessionID=" + id, "fooSessionID=" + id, "SessionIDx=" + id, "sessionid=" + id,
+                                      "a=SessionID=" + id}) {
+        EXPECT_EQ(probe(cookie).out, kSignInRedirect) << cookie;
+    }
+    // A look-alike in front of the real cookie is passed over, whatever it holds.
+    const std::string leader = env_.signIn("leader");
+    CgiResult r = probe("XSessionID=" + id + "; fooSessionID=" + id + "; " + leader);
+    EXPECT_EQ(field(r, "UserName"), "leader") << r.out;
+}
+
+TEST_F(LoginCheck, ExpiredSessionRedirectsWithCheckFailed)
+{
+    const std::string old = env_.signIn("member");
+    db_.exec("UPDATE VOR_UserSessions SET Created = now() - interval '400 days';");
+    EXPECT_EQ(probe(old).out, kCheckFailedRedirect);
+
+    // SessionHours sets the lifetime; the default is 12 hours.
+    const std::string recent = env_.signIn("leader");
+    db_.exec("UPDATE VOR_UserSessions SET Created = now() - interval '2 hours' WHERE UserName = 'leader';");
+    EXPECT_EQ(field(probe(recent), "UserName"), "leader");
+    env_.writeConfig(env_.defaultConfig() + "SessionHours 1\n");
+    EXPECT_EQ(probe(recent).out, kCheckFailedRedirect);
+}
+
 TEST_F(LoginCheck, InactiveOrMissingQzUserRedirectsWithCheckFailed)
 {
     std::string inactive = env_.signIn("member");

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
+#include <vector>
 
 using testsupport::CgiResult;
 using testsupport::cgiBody;
@@ -16,6 +18,10 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kWrongLogin = "Wrong user name or password.";
+const std::string kForeignPost = "Please sign in on this page.";
+
+// What a browser sends with a form posted from the sign-in page itself.
+const testsupport::EnvVars kOwnPage = {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://127.0.0.1:8080"}};
 
 class SignIn : public ::testing::Test {
 protected:
@@ -24,16 +30,40 @@ protected:
         if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
     }
 
-    CgiResult signIn(const std::string& user, const std::string& password)
+    CgiResult signIn(const std::string& user, const std::string& password, const testsupport::EnvVars& from = kOwnPage)
     {
-        return env_.post("VOR_SignIn", {{"Caller", "TIME"}, {"UserName", user}, {"PassWord", password}});
+        return env_.post("VOR_SignIn", {{"Caller", "TIME"}, {"UserName", user}, {"PassWord", password}}, "", from);
+    }
+
+    // The message paragraph of the sign-in form, or "<no form>".
+    static std::string message(const CgiResult& r)
+    {
+        static const std::regex paragraph("<p class=\"error\">([^<]*)</p>");
+        std::smatch m;
+        return std::regex_search(r.out, m, paragraph) ? m[1].str() : "<no form>";
+    }
+
+    std::string failures(const std::string& user)
+    {
+        return db_.query("SELECT Failures FROM VOR_SignInFailures WHERE UserName = '" + user + "'");
+    }
+
+    void holdJustFailed(const std::string& user)
+    {
+        db_.exec("UPDATE VOR_SignInFailures SET LastFailure = now() + interval '10 minutes' WHERE UserName = '" + user + "';");
+    }
+
+    void endWait(const std::string& user, int seconds)
+    {
+        db_.exec("UPDATE VOR_SignInFailures SET LastFailure = now() - interval '" + std::to_string(seconds) +
+                 " seconds' WHERE UserName = '" + user + "';");
     }
 
     // The cookie text "SessionID=<id>" of a successful sign-in, or "" when there is none.
-    static std::string issuedCookie(const CgiResult& r)
+    static std::string issuedCookie(const CgiResult& r, const std::string& secure = "")
     {
-        static const std::regex header(
-            "Set-Cookie: (SessionID=[A-Za-z0-9]{30}); Path=/; HttpOnly; SameSite=Lax\nLocation: ../time/start.htm\n\n");
+        const std::regex header("Set-Cookie: (SessionID=[A-Za-z0-9]{30}); Path=/" + secure +
+                                "; HttpOnly; SameSite=Lax\nLocation: ../time/start.htm\n\n");
         std::smatch m;
         return std::regex_match(r.out, m, header) ? m[1].str() : "";
     }
@@ -123,11 +153,134 @@ TEST_F(SignIn, WrongPasswordOrUserGetsOneMessageAndIsLoggedWithoutThePassword)
     EXPECT_EQ(log.find("leader123"), std::string::npos) << log;
 }
 
-TEST_F(SignIn, PasswordInTheAddressIsNotAccepted)
+TEST_F(SignIn, PasswordIsTakenOnlyFromAPostOfThisApplicationsOwnOrigin)
 {
-    CgiResult r = env_.get("VOR_SignIn", "UserName=member&PassWord=member123");
-    EXPECT_EQ(r.out.find("Set-Cookie"), std::string::npos);
+    CgiResult get = env_.get("VOR_SignIn", "UserName=member&PassWord=member123", "", kOwnPage);
+    EXPECT_EQ(get.out.find("Set-Cookie"), std::string::npos);
+    EXPECT_EQ(message(get), "");
+
+    struct Case {
+        const char* why;
+        testsupport::EnvVars env;
+    };
+    const Case foreign[] = {
+        {"another site", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://evil.example"}}},
+        {"another port of this host", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://127.0.0.1:9090"}}},
+        {"neither Origin nor Referer", {{"HTTP_HOST", "127.0.0.1:8080"}}},
+        {"a sandboxed frame", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "null"}}},
+        {"the browser says cross-site",
+         {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://127.0.0.1:8080"}, {"HTTP_SEC_FETCH_SITE", "cross-site"}}},
+        {"a referer elsewhere", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_REFERER", "http://evil.example/x"}}},
+    };
+    for (const Case& c : foreign) {
+        SCOPED_TRACE(c.why);
+        CgiResult r = signIn("member", "member123", c.env);
+        EXPECT_EQ(cgiHeaders(r.out), "Content-type: text/html\n\n");
+        EXPECT_EQ(message(r), kForeignPost);
+    }
     EXPECT_EQ(sessionRows("member"), "0");
+    EXPECT_EQ(failures("member"), "") << "a foreign post is no try";
+
+    // Without Origin, the Referer of our own sign-in page counts.
+    CgiResult referer = signIn("member", "member123",
+                               {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_REFERER", "http://127.0.0.1:8080/cgi-bin/VOR_SignIn.exe"}});
+    EXPECT_NE(issuedCookie(referer), "") << referer.out;
+}
+
+TEST_F(SignIn, TheCookieIsSecureWhenServedOverHttps)
+{
+    CgiResult r = signIn("member", "member123",
+                         {{"HTTPS", "on"}, {"HTTP_HOST", "time.example"}, {"HTTP_ORIGIN", "https://time.example"}});
+    const std::string cookie = issuedCookie(r, "; Secure");
+    ASSERT_NE(cookie, "") << r.out;
+    CgiResult signOff = env_.get("QZ_SignOff", "", cookie, {{"HTTPS", "on"}});
+    EXPECT_NE(signOff.out.find("Set-Cookie: SessionID=; Path=/; Secure; Max-Age=0"), std::string::npos) << signOff.out;
+}
+
+TEST_F(SignIn, AfterFiveFailuresTheNameWaitsWithoutAPasswordCheck)
+{
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_EQ(message(signIn("member", "Wrong-" + std::to_string(i))), kWrongLogin) << i;
+        EXPECT_EQ(failures("member"), std::to_string(i));
+    }
+    // The waits are seconds long, and a slow test run could outlast them. So the tests move
+    // the last failure: later than now holds the name at "just failed" (a last failure later
+    // than now counts as now), earlier than now ends the wait.
+    holdJustFailed("member");
+    CgiResult waiting = signIn("member", "member123");
+    EXPECT_EQ(message(waiting), "Too many failed sign-ins for this user name. Please try again in 1 second.");
+    EXPECT_EQ(issuedCookie(waiting), "") << "the right password during the wait is not even checked";
+    EXPECT_EQ(failures("member"), "5") << "a refused try is no failure";
+    EXPECT_EQ(sessionRows("member"), "0");
+
+    // Other names are not held up.
+    EXPECT_NE(issuedCookie(signIn("leader", "leader123")), "");
+
+    // The wait over, a wrong password counts once more, and the wait doubles.
+    endWait("member", 1);
+    EXPECT_EQ(message(signIn("member", "Wrong-6")), kWrongLogin);
+    EXPECT_EQ(failures("member"), "6");
+    holdJustFailed("member");
+    EXPECT_EQ(message(signIn("member", "member123")),
+              "Too many failed sign-ins for this user name. Please try again in 2 seconds.");
+
+    // The right password after the wait signs in and clears the count.
+    endWait("member", 2);
+    EXPECT_NE(issuedCookie(signIn("member", "member123")), "");
+    EXPECT_EQ(failures("member"), "");
+    EXPECT_EQ(message(signIn("member", "Wrong-7")), kWrongLogin);
+    EXPECT_EQ(failures("member"), "1");
+}
+
+TEST_F(SignIn, TheWaitDoublesUpToAMinuteAlsoForUnknownNames)
+{
+    struct Case {
+        int failures;
+        const char* wait;
+    } cases[] = {{7, "4 seconds"}, {8, "8 seconds"}, {10, "32 seconds"}, {11, "60 seconds"}, {40, "60 seconds"}};
+    for (const Case& c : cases) {
+        // A name that does not exist waits like one that does: the wait tells nothing.
+        for (const std::string user : {"member", "nobody"}) {
+            SCOPED_TRACE(user + " " + std::to_string(c.failures));
+            db_.exec("DELETE FROM VOR_SignInFailures; INSERT INTO VOR_SignInFailures (UserName, Failures) VALUES ('" +
+                     user + "', " + std::to_string(c.failures) + ");");
+            holdJustFailed(user);
+            EXPECT_EQ(message(signIn(user, "whatever")),
+                      std::string("Too many failed sign-ins for this user name. Please try again in ") + c.wait + ".");
+            EXPECT_EQ(failures(user), std::to_string(c.failures));
+        }
+    }
+}
+
+TEST_F(SignIn, ParallelTriesAfterAWaitGetOneCheck)
+{
+    db_.exec("INSERT INTO VOR_SignInFailures (UserName, Failures) VALUES ('member', 11);");
+    endWait("member", 60);
+    constexpr int kTries = 16;
+    std::vector<CgiResult> results(kTries);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTries; ++i)
+        threads.emplace_back([&, i] { results[i] = signIn("member", "Wrong-" + std::to_string(i)); });
+    for (std::thread& t : threads) t.join();
+    int checked = 0;
+    for (const CgiResult& r : results) {
+        if (message(r) == kWrongLogin) ++checked;
+        else EXPECT_NE(message(r).find("Please try again in "), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(checked, 1);
+    EXPECT_EQ(failures("member"), "12");
+}
+
+TEST_F(SignIn, ASignInRemovesSessionsPastTheirLifetime)
+{
+    db_.exec("INSERT INTO VOR_UserSessions (SessionID, UserName, Created) VALUES"
+             " ('OldOne1', 'admin', now() - interval '400 days'), ('OldOne2', 'member', now() - interval '13 hours'),"
+             " ('Recent1', 'admin', now() - interval '11 hours');"
+             "INSERT INTO VOR_SignInFailures (UserName, Failures, LastFailure) VALUES"
+             " ('nobody', 9, now() - interval '25 hours'), ('someone', 2, now() - interval '1 hour');");
+    ASSERT_NE(issuedCookie(signIn("leader", "leader123")), "");
+    EXPECT_EQ(db_.query("SELECT SessionID FROM VOR_UserSessions WHERE UserName <> 'leader' ORDER BY 1"), "Recent1");
+    EXPECT_EQ(db_.query("SELECT UserName FROM VOR_SignInFailures ORDER BY 1"), "someone");
 }
 
 TEST_F(SignIn, PasswordToolStoresANewHash)

@@ -45,18 +45,82 @@ TEST_F(Bookkeeping, UsingAProjectAgainKeepsOneRowAndMovesItToTheTop)
     EXPECT_EQ(sqlLog(), "");
 }
 
-TEST_F(Bookkeeping, AFailedInsertKeepsTheProjectAmongTheRecentOnes)
+TEST_F(Bookkeeping, AFailedStampKeepsTheProjectWhereItWas)
+{
+    struct Case {
+        const char* name;
+        const char* refuse;    // the statement a trigger refuses for project 99
+        const char* before;    // admin's row for project 99 before, or empty
+        const char* after;     // admin's LastEdited for project 99 after
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"used before: the stamp refused", "UPDATE", "2020-01-01 10:00:00", "2020-01-01 10:00:00", "UPDATE QZ_LastProjects"},
+        {"first use: the insert refused", "INSERT", "", "", "INSERT INTO QZ_LastProjects"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_.exec(std::string("DELETE FROM QZ_LastProjects;") +
+                 (*c.before ? std::string("INSERT INTO QZ_LastProjects VALUES ('admin', 99, '") + c.before + "');" : "") +
+                 "CREATE OR REPLACE FUNCTION t_refuse_99() RETURNS trigger AS $$"
+                 " BEGIN IF NEW.ProjectID = 99 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
+                 "CREATE TRIGGER t_refuse_99 BEFORE " + c.refuse +
+                 " ON QZ_LastProjects FOR EACH ROW EXECUTE FUNCTION t_refuse_99();");
+        const std::size_t logged = sqlLog().size();
+        rememberLastProject(99);
+        const std::string kept = db_.query("SELECT LastEdited FROM QZ_LastProjects WHERE UserName = 'admin'");
+        db_.exec("DROP TRIGGER t_refuse_99 ON QZ_LastProjects; DROP FUNCTION t_refuse_99();");
+        EXPECT_EQ(kept, c.after);
+        EXPECT_NE(sqlLog().find(c.logged, logged), std::string::npos) << sqlLog();
+    }
+}
+
+// A request of the same user inserts the row between this one's stamp (which found none)
+// and its insert: the insert clashes, and the row is stamped instead. Inside a change's
+// transaction the clash must not cost the change.
+TEST_F(Bookkeeping, ARowInsertedAMomentBeforeIsStampedAndTheChangeStands)
 {
     db_.exec("DELETE FROM QZ_LastProjects;"
-             "INSERT INTO QZ_LastProjects VALUES ('admin', 99, '2020-01-01 10:00:00');"
-             "CREATE OR REPLACE FUNCTION t_refuse_99() RETURNS trigger AS $$"
-             " BEGIN IF NEW.ProjectID = 99 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql;"
-             "CREATE TRIGGER t_refuse_99 BEFORE INSERT ON QZ_LastProjects FOR EACH ROW EXECUTE FUNCTION t_refuse_99();");
-    rememberLastProject(99);
-    const std::string kept = db_.query("SELECT LastEdited FROM QZ_LastProjects WHERE UserName = 'admin'");
-    db_.exec("DROP TRIGGER t_refuse_99 ON QZ_LastProjects; DROP FUNCTION t_refuse_99();");
-    EXPECT_EQ(kept, "2020-01-01 10:00:00");
-    EXPECT_NE(sqlLog().find("INSERT INTO QZ_LastProjects"), std::string::npos) << sqlLog();
+             "INSERT INTO QZ_LastProjects VALUES ('admin', 7, '2020-01-01 10:00:00');"
+             "DELETE FROM QZ_Project WHERE ProjectID = 70;"
+             "INSERT INTO QZ_Project (ProjectID, Project_Title, State) VALUES (70, 'new', 1);"
+             "CREATE TABLE t_skip_once (n integer); INSERT INTO t_skip_once VALUES (1);"
+             "CREATE OR REPLACE FUNCTION t_skip_first() RETURNS trigger AS $$"
+             " BEGIN IF EXISTS (SELECT 1 FROM t_skip_once) THEN DELETE FROM t_skip_once; RETURN NULL; END IF;"
+             " RETURN NEW; END $$ LANGUAGE plpgsql;"
+             "CREATE TRIGGER t_skip_first BEFORE UPDATE ON QZ_LastProjects FOR EACH ROW EXECUTE FUNCTION t_skip_first();");
+    {
+        DbTransaction change;
+        markProjectStarted(70);
+        rememberLastProject(7);
+        EXPECT_EQ(change.commit(), 0);
+    }
+    const std::string stamped = db_.query("SELECT LastEdited > '2020-01-01 10:00:00' FROM QZ_LastProjects WHERE ProjectID = 7");
+    const std::string state = db_.query("SELECT State FROM QZ_Project WHERE ProjectID = 70");
+    const std::string skipped = db_.query("SELECT count(*) FROM t_skip_once");
+    db_.exec("DROP TRIGGER t_skip_first ON QZ_LastProjects; DROP FUNCTION t_skip_first(); DROP TABLE t_skip_once;"
+             "DELETE FROM QZ_Project WHERE ProjectID = 70;");
+    EXPECT_EQ(skipped, "0");  // the first stamp did find nothing
+    EXPECT_EQ(stamped, "t");
+    EXPECT_EQ(state, "2");
+    EXPECT_EQ(sqlLog(), "");
+}
+
+TEST_F(Bookkeeping, ItCommitsOrRollsBackWithTheChangeThatCarriesIt)
+{
+    db_.exec("DELETE FROM QZ_LastProjects;");
+    {
+        DbTransaction change;
+        rememberLastProject(7);
+        change.rollback();
+    }
+    EXPECT_EQ(recent("admin"), "");
+    {
+        DbTransaction change;
+        rememberLastProject(8);
+        EXPECT_EQ(change.commit(), 0);
+    }
+    EXPECT_EQ(recent("admin"), "8");
 }
 
 TEST_F(Bookkeeping, OnlyAProjectInStateOneMovesToStateTwo)

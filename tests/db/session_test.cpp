@@ -28,7 +28,8 @@ protected:
         setenv("ODBCINI", db_.odbcIni().c_str(), 1);
         savedCwd_ = fs::current_path();
         work_ = testsupport::makeTempDir();
-        fs::current_path(work_);  // logfile.log is written here
+        fs::current_path(work_);  // logfile.log and config.ini are here
+        testsupport::writeFile(work_ + "/config.ini", "SERVER VOR\n");
         ASSERT_EQ(dbConnect(TestDatabase::login(), TestDatabase::password(), "VOR"), 0);
         db_.exec("DELETE FROM VOR_UserSessions WHERE UserName IN ('sess_anna', 'sess_bo');"
                  "DELETE FROM VOR_Users WHERE UserName IN ('sess_anna', 'sess_bo');"
@@ -113,7 +114,7 @@ TEST_F(SessionLookup, WithTwoRowsTheLastWinsAndValuesAreCutToTheirWidths)
 {
     db_.exec("DROP SCHEMA IF EXISTS sess_two CASCADE; CREATE SCHEMA sess_two;"
              "CREATE TABLE sess_two.VOR_Users_UserSessions (SessionID varchar(64), UserName varchar(40),"
-             " User_FName varchar(80), User_LName varchar(80), Language varchar(20));"
+             " User_FName varchar(80), User_LName varchar(80), Language varchar(20), Created timestamp DEFAULT now());"
              "INSERT INTO sess_two.VOR_Users_UserSessions VALUES ('Twice1', 'first', 'F1', 'L1', 'SE');"
              "INSERT INTO sess_two.VOR_Users_UserSessions VALUES ('Twice1', 'second_user_name_is_long', '" +
              std::string(60, 'f') + "', NULL, 'ENGLISH');");
@@ -141,9 +142,44 @@ TEST_F(SessionLookup, FailedQueryIsLoggedWithTheIdMasked)
     const std::regex line(
         "[ 0-9]{7}[0-9]\\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\t\\d+\\tsession\\.cpp \\( \\d+ \\): "
         "SELECT User_FName,User_LName,UserName,Language FROM VOR_Users_UserSessions "
-        "WHERE SessionID = '\\*+'\\n");
+        "WHERE SessionID = '\\*+' AND [^\\n]*Created[^\\n]* < 43200\\n");
     EXPECT_TRUE(std::regex_match(log, line)) << log;
     EXPECT_EQ(log.find("Secret42"), std::string::npos);
+}
+
+TEST_F(SessionLookup, ASessionEndsItsLifetimeAfterSignIn)
+{
+    struct Case {
+        const char* config;   // the SessionHours line, if any
+        const char* age;      // how long ago the session was opened
+        int found;
+    } cases[] = {
+        {"", "11 hours 59 minutes", 1},
+        {"", "12 hours 1 minute", 0},
+        {"", "400 days", 0},
+        {"SessionHours 1\n", "50 minutes", 1},
+        {"SessionHours 1\n", "61 minutes", 0},
+        {"SessionHours 48\n", "47 hours", 1},
+        {"SessionHours 8784\n", "365 days", 1},
+        // Anything but whole hours from 1 to a year is the default of 12.
+        {"SessionHours 0\n", "11 hours", 1},
+        {"SessionHours 0\n", "13 hours", 0},
+        {"SessionHours -5\n", "13 hours", 0},
+        {"SessionHours 8785\n", "13 hours", 0},
+        {"SessionHours 99999999999\n", "13 hours", 0},
+        {"SessionHours 1.5\n", "13 hours", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.config) + c.age);
+        testsupport::writeFile(work_ + "/config.ini", std::string("SERVER VOR\n") + c.config);
+        db_.exec(std::string("UPDATE VOR_UserSessions SET Created = now() - interval '") + c.age +
+                 "' WHERE SessionID = 'Ab12Cd34';");
+        SessionUser user;
+        user.sessionId = "Ab12Cd34";
+        EXPECT_EQ(loadSessionUser(user), c.found);
+        EXPECT_EQ(user.UserName, c.found ? "sess_anna" : "");
+    }
+    EXPECT_EQ(logText(), "");
 }
 
 TEST_F(SessionLookup, WithoutConnectionNothingIsFound)

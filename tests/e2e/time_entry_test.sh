@@ -20,7 +20,9 @@ cleanup() {
   "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
   rm -rf "$RUN"
 }
-trap cleanup EXIT INT TERM
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() {
   echo "FAIL: $*"

@@ -2,8 +2,11 @@
 demo project, part and activity, see it listed with the day's sum, open the row's material
 and register one article there, go back to time entry, change the row to 8 h, delete it; with
 a project title that opens an HTML comment and a script, register and delete a row again;
-sign out. Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
+sign out. Then a leader creates a project with the member chosen, and the member registers
+time on it; and the leader types a price with a decimal comma and sees it saved.
+Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
+import datetime
 import os
 import subprocess
 import shutil
@@ -103,6 +106,18 @@ def chosen(d, name):
     return Select(d.find_element(By.NAME, name)).first_selected_option.get_attribute("value")
 
 
+def sign_in(driver, user, password):
+    """Signs in through the landing page and waits for the menu."""
+    driver.get(BASE + "time/")
+    driver.find_element(By.LINK_TEXT, "Sign in").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.find_elements(By.ID, "UserName"))
+    driver.find_element(By.ID, "UserName").send_keys(user)
+    driver.find_element(By.ID, "PassWord").send_keys(password)
+    driver.find_element(By.CSS_SELECTOR, "input[type=submit]").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuTimeEntry"), "the menu after signing in")
+    assert "start.htm" in driver.current_url, driver.current_url
+
+
 ENTRY = ("Page4", "EntryForm")
 LIST = ("Page4", "Registered")
 MENU = ("Page3",)
@@ -116,15 +131,7 @@ def main():
     profile = tempfile.mkdtemp(prefix="vor-e2e-profile-")
     driver = make_driver(profile)
     try:
-        # Sign in through the landing page.
-        driver.get(BASE + "time/")
-        driver.find_element(By.LINK_TEXT, "Sign in").click()
-        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.find_elements(By.ID, "UserName"))
-        driver.find_element(By.ID, "UserName").send_keys("member")
-        driver.find_element(By.ID, "PassWord").send_keys("member123")
-        driver.find_element(By.CSS_SELECTOR, "input[type=submit]").click()
-        wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuTimeEntry"), "the menu after signing in")
-        assert "start.htm" in driver.current_url, driver.current_url
+        sign_in(driver, "member", "member123")
 
         # Open time entry from the menu.
         enter(driver, *MENU)
@@ -244,10 +251,83 @@ def main():
         assert not driver.find_elements(By.TAG_NAME, "frameset"), driver.current_url
         print("e2e: signed in, registered 7:30 on a part, registered its material, changed to 8:00, deleted,"
               " registered and deleted on a project titled with <!--<script>, signed out")
+        new_project_member_registers(driver)
+        price_with_decimal_comma(driver)
         return 0
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+NEW_PROJECT = "Shop extension"
+
+
+def new_project_member_registers(driver):
+    """A leader creates a project of the demo type with the member chosen; the member then
+    finds it in time entry and registers 2 h on it."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuNewProject"), "the administration menu")
+    driver.find_element(By.ID, "menuNewProject").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "Project_Title"), "the new-project page")
+    today = datetime.date.today()
+    driver.find_element(By.ID, "Project_Title").send_keys(NEW_PROJECT)
+    period = (("StartDate", today - datetime.timedelta(days=30)), ("ReadyDate", today + datetime.timedelta(days=365)))
+    for field, day in period:
+        box = driver.find_element(By.ID, field)
+        box.clear()
+        box.send_keys(day.isoformat())
+    driver.find_element(By.CSS_SELECTOR, "input[name=ProjectType][value='1']").click()
+    Select(driver.find_element(By.ID, "PMember")).select_by_value("member")
+    driver.find_element(By.CSS_SELECTOR, "input[type=submit]").click()
+    wait_in(driver, ("Page4",), lambda d: "Project card" in d.find_element(By.TAG_NAME, "h1").text,
+            "the card of the new project")
+    shot(driver, "7-new-project")
+
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuTimeEntry").click()
+    def offered(d):
+        return [o for o in Select(d.find_element(By.ID, "ProjectID")).options if NEW_PROJECT in o.text]
+    wait_in(driver, ENTRY, offered, "the new project offered to its member")
+    wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
+    enter(driver, *ENTRY)
+    Select(driver.find_element(By.ID, "ProjectID")).select_by_value(offered(driver)[0].get_attribute("value"))
+    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the new project's parts")
+    Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
+    Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(ACTIVITY)
+    Select(driver.find_element(By.NAME, "Hours")).select_by_value("2")
+    Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
+    driver.find_element(By.ID, "SaveButton").click()
+    wait_in(driver, LIST, rows_show(["2:00"]), "the member's row on the new project")
+    row = driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+    assert NEW_PROJECT in row.text, row.text
+    shot(driver, "8-member-registered")
+    print("e2e: a leader created a project with a member, who registered 2:00 on it")
+
+
+def price_with_decimal_comma(driver):
+    """A leader opens his project's card, chooses the project's rate and types 850,50."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    driver.get(BASE + "time/cgi/QZ_ProjectCard.exe?ProjectID=" + PROJECT_ID + "&FrameSet=SA")
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "PricePageType"), "the project card's price choice")
+    Select(driver.find_element(By.ID, "PricePageType")).select_by_value("1")
+    driver.find_element(By.ID, "PricePageType").find_element(By.XPATH, "./ancestor::form").submit()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "PricePerHour"), "the price page of the project's rate")
+    box = driver.find_element(By.ID, "PricePerHour")
+    box.clear()
+    box.send_keys("850,50")
+    box.find_element(By.XPATH, "./ancestor::form").find_element(By.CSS_SELECTOR, "input[type=submit]").click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "PricePerHour").get_attribute("value") == "850.50",
+            "the rate saved as 850.50")
+    error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
+    assert error == "", error
+    shot(driver, "9-price")
+    print("e2e: a leader typed 850,50 as the project's rate and saw 850.50 saved")
 
 
 if __name__ == "__main__":

@@ -1,36 +1,97 @@
 #!/usr/bin/env bash
 # The run command serves the application: start it on a private folder and port, fetch the
-# landing page, a program address and the user manuals through the web server, check that
-# configuration and logs are not served, then stop it (TERM, as Ctrl-C does for a person) and
-# check that it stopped.
+# landing page, sign in through the web server and fetch one page of each program with the
+# response headers every answer carries, and the user manuals; check that configuration and
+# logs are not served, that a second start on a taken port or a broken database fails with a
+# message and no address, that a stale process-id file stops nothing else; stop it (TERM, as
+# Ctrl-C does for a person); start it again served as HTTPS behind a proxy (VOR_HTTPS=1) for
+# the Secure cookie.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
 RUN=$(mktemp -d /tmp/vor-serve-test.XXXXXX)
-chmod 755 "$RUN"
+OTHER=$(mktemp -d /tmp/vor-serve-test.XXXXXX)
+chmod 755 "$RUN" "$OTHER"
 LOG="$RUN/app.out"
-fail() { echo "FAIL: $*"; echo "--- app output"; cat "$LOG"; [ -f "$RUN/lighttpd/error.log" ] && cat "$RUN/lighttpd/error.log"; cleanup; exit 1; }
+APP=
+SLEEPER=
+
 cleanup() {
-  [ -n "${APP:-}" ] && kill -TERM "$APP" 2>/dev/null && wait "$APP" 2>/dev/null
+  if [ -n "$APP" ]; then
+    kill -TERM "$APP" 2>/dev/null
+    wait "$APP" 2>/dev/null
+  fi
+  [ -n "$SLEEPER" ] && kill "$SLEEPER" 2>/dev/null
   "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
-  rm -rf "$RUN"
+  "$REPO/scripts/stop-app.sh" "$OTHER" >/dev/null 2>&1
+  rm -rf "$RUN" "$OTHER"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+fail() {
+  echo "FAIL: $*"
+  echo "--- app output"
+  cat "$LOG"
+  [ -f "$RUN/lighttpd/error.log" ] && cat "$RUN/lighttpd/error.log"
+  exit 1
 }
 
-port=18080
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
+free_port() {
+  local p="$1"
+  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
+  echo "$p"
+}
 
-VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
-APP=$!
-for _ in $(seq 600); do
-  grep -q "runs at:" "$LOG" && break
-  kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
-  sleep 0.2
-done
+# start_app [VAR=value...]: the run command in the background, as a person starts it; waits for its address.
+start_app() {
+  : > "$LOG"
+  env VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 "$@" setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
+  APP=$!
+  for _ in $(seq 600); do
+    grep -q "runs at:" "$LOG" && return 0
+    kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
+    sleep 0.2
+  done
+  fail "the run command printed no address"
+}
+
+stop_app() {
+  kill -TERM "$APP"
+  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
+  wait "$APP"
+  local rc=$?
+  APP=
+  [ "$rc" = 0 ] || fail "the run command stopped with exit $rc"
+}
+
+# The headers every answer carries, each exactly once.
+check_headers() {
+  local headers="$1" what="$2" h
+  for h in "Cache-Control: no-store" "X-Content-Type-Options: nosniff" \
+    "Content-Security-Policy: frame-ancestors 'self'" "X-Frame-Options: SAMEORIGIN"; do
+    [ "$(tr -d '\r' < "$headers" | grep -ci "^${h%%:*}:")" = 1 ] || fail "$what: ${h%%:*} not sent exactly once"
+    tr -d '\r' < "$headers" | grep -qix "$h" || fail "$what: no \"$h\""
+  done
+}
+
+# sign_in USER PASSWORD ORIGIN: the headers of a sign-in posted as the browser posts the form.
+sign_in() {
+  curl -s -D - -o /dev/null -H "Origin: $3" --data "Caller=TIME&UserName=$1&PassWord=$2" \
+    "http://127.0.0.1:$port/cgi-bin/VOR_SignIn.exe" | tr -d '\r'
+}
+
+port=$(free_port 18080)
+start_app
 url=$(grep -o 'http://127.0.0.1:[0-9]*/time/' "$LOG" | head -n1)
-[ -n "$url" ] || fail "no address printed"
+[ "$url" = "http://127.0.0.1:$port/time/" ] || fail "printed address \"$url\" is not the port asked for"
 grep -q "member123" "$LOG" || fail "no demo login printed"
+[ "$(cat "$RUN/lighttpd.pid" 2>/dev/null)" != "" ] || fail "no process-id file while running"
 
-page=$(curl -fsS "$url") || fail "landing page not served"
+page=$(curl -fsS -D "$RUN/h.txt" "$url") || fail "landing page not served"
 echo "$page" | grep -q "Time registration" || fail "landing page without its title"
+check_headers "$RUN/h.txt" "landing page"
 curl -fsS "${url}style.css" >/dev/null || fail "stylesheet not served"
 
 code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/config.ini")
@@ -38,12 +99,11 @@ code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/config.ini")
 code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/logfile.log")
 [ "$code" = 403 ] || [ "$code" = 404 ] || fail "logfile.log answered $code"
 
-# A program of the system, when one is built, answers through CGI (a redirect to sign-in without a session).
-prog=$(ls "$RUN/www/time/cgi/" | grep '\.exe$' | head -n1)
-if [ -n "$prog" ]; then
-  code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/$prog")
-  [ "$code" = 200 ] || [ "$code" = 302 ] || fail "$prog answered $code"
-fi
+# Sign-in takes a password only from a post of the application's own origin.
+sign_in admin admin123 "http://evil.example" | grep -q '^Set-Cookie:' && fail "a foreign post signed in"
+cookie=$(sign_in admin admin123 "http://127.0.0.1:$port" | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\);.*/\1/p')
+[ -n "$cookie" ] || fail "no session cookie from a sign-in of our own origin"
+sign_in admin admin123 "http://127.0.0.1:$port" | grep '^Set-Cookie:' | grep -q Secure && fail "Secure cookie over plain HTTP"
 
 # The about page lists each manual with its size, and the web server serves the manual itself
 # (signed in as the demo member, as a browser would be).
@@ -63,10 +123,59 @@ for name in $(echo "$manuals" | grep -o "manual_TIME_[A-Z]*\.pdf"); do
   echo "$manuals" | grep -F "$name')\">" | grep -qF "($kb kb)" || fail "$name listed with another size than its $kb kb: $manuals"
 done
 
-kill -TERM "$APP"
-for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
-APP=
+# One page of each program, signed in (signing off last), and the headers of each.
+progs=$(ls "$RUN/www/time/cgi/" | grep '\.exe$' | grep -v '^QZ_SignOff\.exe$'; ls "$RUN/www/time/cgi/" | grep '^QZ_SignOff\.exe$')
+[ -n "$progs" ] || fail "no program installed"
+for prog in $progs; do
+  code=$(curl -s -D "$RUN/h.txt" -o "$RUN/body.txt" -w '%{http_code}' -b "$cookie" "${url}cgi/$prog")
+  [ "$code" = 200 ] || fail "$prog answered $code"
+  grep -q "VOR_SignIn" "$RUN/h.txt" && fail "$prog sent the signed-in user to sign in"
+  check_headers "$RUN/h.txt" "$prog"
+done
+curl -s -D "$RUN/h.txt" -o /dev/null "http://127.0.0.1:$port/cgi-bin/VOR_SignIn.exe"
+check_headers "$RUN/h.txt" "sign-in page"
+
+# A second start on the taken port fails at once with a message and prints no address.
+out=$(VOR_RUN_DIR="$OTHER" VOR_PORT="$port" VOR_SKIP_BUILD=1 "$REPO/scripts/app.sh" 2>&1)
+rc=$?
+[ "$rc" != 0 ] || fail "a start on a taken port exited 0"
+echo "$out" | grep -q "port $port is already in use" || fail "no message for the taken port: $out"
+echo "$out" | grep -q "runs at" && fail "an address printed for a taken port"
+# A second start on the same folder leaves the running one alone.
+out=$(VOR_RUN_DIR="$RUN" VOR_PORT="$(free_port $((port + 1)))" VOR_SKIP_BUILD=1 "$REPO/scripts/app.sh" 2>&1)
+[ $? != 0 ] || fail "a second start on the same folder exited 0"
+echo "$out" | grep -q "already runs" || fail "no message for a second start: $out"
+curl -fsS "$url" >/dev/null || fail "the second start stopped the first"
+
+# A database that does not start: a message naming it, a non-zero exit, nothing left running.
+mkdir -p "$OTHER/pg/data" && echo 15 > "$OTHER/pg/data/PG_VERSION"
+out=$(VOR_RUN_DIR="$OTHER" VOR_PORT="$(free_port $((port + 1)))" VOR_SKIP_BUILD=1 "$REPO/scripts/app.sh" 2>&1)
+[ $? != 0 ] || fail "a start without a database exited 0"
+echo "$out" | grep -q "failed while starting PostgreSQL" || fail "no message for the database: $out"
+echo "$out" | grep -q "runs at" && fail "an address printed without a database"
+[ -e "$OTHER/lighttpd.pid" ] && fail "a process-id file left by a failed start"
+
+stop_app
 curl -s "$url" >/dev/null && fail "the web server still answers after stopping"
-cleanup
-echo "run command serves the application and stops cleanly"
+grep -q "Stopped." "$LOG" || fail "no word that it stopped"
+[ -e "$RUN/lighttpd.pid" ] && fail "the process-id file outlived the web server"
+
+# A process-id file left behind names some other process by now: stop leaves it alone.
+sleep 300 &
+SLEEPER=$!
+echo "$SLEEPER" > "$RUN/lighttpd.pid"
+"$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
+kill -0 "$SLEEPER" 2>/dev/null || fail "stop-app.sh killed a process that was not its web server"
+[ -e "$RUN/lighttpd.pid" ] && fail "stop-app.sh kept a stale process-id file"
+kill "$SLEEPER"
+SLEEPER=
+
+# Served as HTTPS behind a proxy: the programs hear of it, the cookie is Secure, and a post
+# from the https:// page is the application's own.
+start_app VOR_HTTPS=1
+grep -q "marked Secure" "$LOG" || fail "no word of the Secure cookies"
+sign_in admin admin123 "http://127.0.0.1:$port" | grep -q '^Set-Cookie:' && fail "an http:// origin signed in behind HTTPS"
+sign_in admin admin123 "https://127.0.0.1:$port" | grep '^Set-Cookie:' | grep -q "; Secure" ||
+  fail "no Secure session cookie behind HTTPS"
+stop_app
+echo "run command serves the application, fails clearly and stops cleanly"

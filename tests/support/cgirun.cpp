@@ -107,7 +107,8 @@ CgiResult runCgi(const CgiRequest& req)
     std::string workDir = req.workDir.empty() ? makeTempDir() : req.workDir;
 
     std::vector<std::string> envStrings;
-    for (const char* keep : {"PATH", "ODBCINI", "ODBCSYSINI", "VOR_REGISTRY_DIR", "TZ", "LANG", "LC_ALL"}) {
+    for (const char* keep : {"PATH", "ODBCINI", "ODBCSYSINI", "VOR_REGISTRY_DIR", "TZ", "LANG", "LC_ALL", "ASAN_OPTIONS",
+                             "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
         bool overridden = false;
         for (const auto& [k, v] : req.env)
             if (k == keep) overridden = true;

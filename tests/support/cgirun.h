@@ -8,7 +8,7 @@ namespace testsupport {
 
 struct CgiRequest {
     std::string program;                                   // path of the binary
-    std::vector<std::pair<std::string, std::string>> env;  // CGI variables; of the parent only PATH and ODBC* pass
+    std::vector<std::pair<std::string, std::string>> env;  // CGI variables; of the parent only PATH, ODBC*, locale and sanitizer settings pass
     std::string body;                                      // standard input; closed after it
     std::string workDir;                                   // working directory; empty: a fresh temp folder
 };

@@ -93,7 +93,8 @@ TEST_F(ConfigLookup, ChoosesTheSourceByCookieKeyNameAndKeyNameId)
         {"cookie reads under TIME", "KeyNameID=7; SessionID=abc", nullptr, "MALLPATH", "/tpl7time/", "SOFTWARE\\VOR\\7\\TIME"},
         {"cookie falls back to three components", "KeyNameID=7; SessionID=abc", nullptr, "LOGDIR", "/log7/", "SOFTWARE\\VOR\\7\\TIME"},
         {"cookie, value nowhere", "KeyNameID=7", nullptr, "HELPDIR", "unset", "SOFTWARE\\VOR\\7\\TIME"},
-        {"cookie name is a plain substring", "XKeyNameIDY=7", nullptr, "MALLPATH", "/tpl7time/", "SOFTWARE\\VOR\\7\\TIME"},
+        {"a look-alike cookie name is another cookie", "XKeyNameID=7; KeyNameIDY=7", "SERVER filedsn\n", "SERVER", "filedsn", ""},
+        {"the whole name after a look-alike", "XKeyNameID=99; KeyNameID=7", nullptr, "MALLPATH", "/tpl7time/", "SOFTWARE\\VOR\\7\\TIME"},
         {"cookie beats config.ini", "KeyNameID=7", "KeyName Branch\\Main\n", "MALLPATH", "/tpl7time/", "SOFTWARE\\VOR\\7\\TIME"},
         {"KeyName: that key only", "", "KeyName Branch\\Main\n", "MALLPATH", "/branch/", "SOFTWARE\\Branch\\Main"},
         {"KeyName: no TIME, no fallback", "", "KeyName Branch\\Main\n", "LOGDIR", "unset", "SOFTWARE\\Branch\\Main"},
@@ -173,19 +174,21 @@ struct CookieCase {
     const char* value;  // "keep" when the target is not written
 };
 
-TEST(Cookies, GetCookieValueFindsPlainSubstrings)
+TEST(Cookies, GetCookieValueMatchesWholeNames)
 {
     const CookieCase cases[] = {
         {"KeyNameID=7; SessionID=abc", "KeyNameID", 50, 0, "7"},
         {"SessionID=abc; KeyNameID=12", "KeyNameID", 50, 0, "12"},
-        {"XKeyNameIDY=5", "KeyNameID", 50, 0, "5"},
-        {"keynameid=5", "KeyNameID", 50, 4, "keep"},  // case-sensitive
+        {"XKeyNameIDY=5", "KeyNameID", 50, 4, "keep"},
+        {"XKeyNameID=5; KeyNameID=6", "KeyNameID", 50, 0, "6"},
+        {"KeyNameID=6; KeyNameID=5", "KeyNameID", 50, 0, "6"},  // the first of one name
+        {"keynameid=5", "KeyNameID", 50, 4, "keep"},           // case-sensitive
         {"SessionID=abc", "KeyNameID", 50, 4, "keep"},
         {"", "KeyNameID", 50, 4, "keep"},
         {"KeyNameID=; a=1", "KeyNameID", 50, 3, "keep"},
-        {"KeyNameID; a=1", "KeyNameID", 50, 3, "keep"},  // '=' only after the ';' does not count
-        {"KeyNameID", "KeyNameID", 50, 3, "keep"},
-        {"KeyNameID= 7", "KeyNameID", 50, 0, " 7"},
+        {"KeyNameID; a=1", "KeyNameID", 50, 4, "keep"},  // a part without '=' has no name
+        {"a=KeyNameID=5", "KeyNameID", 50, 4, "keep"},
+        {"KeyNameID= 7 ;x=1", "KeyNameID", 50, 0, "7"},
         {"KeyNameID=123456", "KeyNameID", 4, 0, "123"},
     };
     const std::string saved = cgiEnv.httpCookie;
@@ -214,7 +217,9 @@ TEST_F(ConfigFixture, SessionIdComesFromTheConfiguredCookie)
         {"SERVER x\n", "SessionID=AB12; KeyNameID=2", 1, "AB12"},
         {"SessionIDName TSID\n", "SessionID=1; TSID=77", 1, "77"},
         {"SessionIDName TSID\n", "SessionID=1", 0, "keep"},
-        {nullptr, "XSessionID=5", 1, "5"},
+        {nullptr, "XSessionID=5", 0, "keep"},
+        {nullptr, "XSessionID=5; fooSessionID=6; SessionIDx=7; SessionID=AB12", 1, "AB12"},
+        {"SessionIDName TSID\n", "XTSID=1", 0, "keep"},
         {nullptr, "SessionID=", 1, ""},
         {nullptr, "SessionID=a b;c=d", 1, "a b"},
         {nullptr, "sessionid=5", 0, "keep"},

@@ -113,6 +113,16 @@ TEST(Dialect, ContainsConditionRefusesAColumnThatIsNoName)
     EXPECT_FALSE(sql.valid());
 }
 
+TEST(Dialect, SecondsSinceRefusesAColumnThatIsNoName)
+{
+    for (const char* dbms : {"PostgreSQL", "Oracle", "ACCESS", kSqlServer}) {
+        EXPECT_TRUE(sqlSecondsSince(dbms, "Created").valid()) << dbms;
+        SqlBuilder sql;
+        sql << "DELETE FROM VOR_UserSessions WHERE " << sqlSecondsSince(dbms, "Created) OR (1=1") << " > 0";
+        EXPECT_FALSE(sql.valid()) << dbms;
+    }
+}
+
 } // namespace
 
 TEST(Dialect, KeyLockOnlyWherePostgreSQLSerialisesTheTakers)

@@ -1,0 +1,127 @@
+#include "throttle.h"
+
+#include "QZ_Global.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr int kTakeTries = 8;  // each lost race re-reads the count that won
+constexpr int kForgetFailuresSeconds = 24 * 3600;
+constexpr const char* kUniqueViolation = "23505";
+
+struct FailureCount {
+    bool found = false;
+    int failures = 0;
+    std::int64_t secondsSince = 0;  // since the last counted try
+};
+
+std::optional<FailureCount> readFailures(const std::string& userName)
+{
+    SqlBuilder sql;
+    sql << "SELECT Failures, " << sqlSecondsSince(dbDbmsName(), "LastFailure")
+        << " FROM VOR_SignInFailures WHERE UserName = " << text(userName);
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        logSqlError(st);
+        return std::nullopt;
+    }
+    FailureCount count;
+    st.bindCol(1, count.failures);
+    st.bindCol(2, count.secondsSince);
+    const int rc = st.fetch();
+    if (rc == -1) {
+        logSqlError(st);
+        return std::nullopt;
+    }
+    count.found = rc == 0;
+    return count;
+}
+
+bool clashed()
+{
+    std::string state, message;
+    int native = 0;
+    return dbError(state, native, message) == 0 && state == kUniqueViolation;
+}
+
+// 1 counted, 0 another request counted first, -1 failed (logged).
+int countFirstFailure(const std::string& userName)
+{
+    SqlBuilder sql;
+    sql << "INSERT INTO VOR_SignInFailures (UserName, Failures, LastFailure) VALUES (" << text(userName) << ", 1, "
+        << sqlNowExpression(dbDbmsName()) << ")";
+    DbStatement st(sql);
+    if (st.execute() == 0) return 1;
+    if (clashed()) return 0;
+    logSqlError(st);
+    return -1;
+}
+
+int countNextFailure(const std::string& userName, int failuresRead)
+{
+    SqlBuilder sql;
+    sql << "UPDATE VOR_SignInFailures SET Failures = Failures + 1, LastFailure = " << sqlNowExpression(dbDbmsName())
+        << " WHERE UserName = " << text(userName) << " AND Failures = " << num(failuresRead);
+    DbStatement st(sql);
+    const int rc = st.execute();
+    if (rc == 0) return 1;
+    if (rc == 100) return 0;
+    logSqlError(st);
+    return -1;
+}
+
+void run(const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) logSqlError(st);
+}
+
+} // namespace
+
+int signInDelaySeconds(int failures)
+{
+    if (failures < kFreeSignInFailures) return 0;
+    const int doublings = failures - kFreeSignInFailures;
+    return doublings >= 6 ? kMaxSignInDelaySeconds : std::min(1 << doublings, kMaxSignInDelaySeconds);
+}
+
+SignInTry takeSignInTry(const std::string& userName)
+{
+    int wait = 1;
+    for (int attempt = 0; attempt < kTakeTries; ++attempt) {
+        const std::optional<FailureCount> count = readFailures(userName);
+        if (!count) return {SignInTry::Failed};
+        const int delay = signInDelaySeconds(count->failures);
+        // A last failure later than now (a clock set back) counts as now.
+        const std::int64_t since = std::max<std::int64_t>(0, count->secondsSince);
+        if (count->found && since < delay) return {SignInTry::Wait, static_cast<int>(delay - since)};
+        const int counted = count->found ? countNextFailure(userName, count->failures) : countFirstFailure(userName);
+        if (counted == 1) return {SignInTry::Taken};
+        if (counted == -1) return {SignInTry::Failed};
+        wait = std::max(1, signInDelaySeconds(count->failures + 1));
+    }
+    // Every race lost: many tries for this name at this very moment.
+    return {SignInTry::Wait, wait};
+}
+
+void clearSignInFailures(const std::string& userName)
+{
+    SqlBuilder sql;
+    sql << "DELETE FROM VOR_SignInFailures WHERE UserName = " << text(userName);
+    run(sql);
+}
+
+void removeExpiredSignInRows()
+{
+    SqlBuilder sessions;
+    sessions << "DELETE FROM VOR_UserSessions WHERE " << sqlSecondsSince(dbDbmsName(), "Created")
+             << " >= " << num(sessionLifetimeSeconds());
+    run(sessions);
+    SqlBuilder failures;
+    failures << "DELETE FROM VOR_SignInFailures WHERE " << sqlSecondsSince(dbDbmsName(), "LastFailure")
+             << " >= " << num(kForgetFailuresSeconds);
+    run(failures);
+}
