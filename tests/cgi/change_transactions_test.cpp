@@ -49,8 +49,12 @@ TEST(ChangeTransactions, ATimeRegistrationAndWhatItRecordsCommitOnce)
                              {"PartID", "2"},      {"TimeType", "1"}, {"Hours", "1"},     {"Minutes", "0"},
                              {"Registered", "1"},  {"FrameSet", "SA"}};
         if (std::string(c.action) != "Insert") {
+            // The row as the page showed it: its position and its row id.
+            const std::string where =
+                std::string(" FROM TIME_TimeTable WHERE UserName = 'member' AND RegDate = '") + kDay + "'";
             fields.push_back({"OldDate", kDay});
-            fields.push_back({"Position", "1"});
+            fields.push_back({"Position", db.query("SELECT DayPos" + where)});
+            fields.push_back({"RowID", db.query("SELECT RowID" + where)});
         }
         CgiResult r = env.post("Time_Entry", fields, cookie);
         EXPECT_EQ(r.exitCode, 0) << r.err;
