@@ -166,11 +166,11 @@ TEST_F(SignIn, PasswordIsTakenOnlyFromAPostOfThisApplicationsOwnOrigin)
     const Case foreign[] = {
         {"another site", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://evil.example"}}},
         {"another port of this host", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://127.0.0.1:9090"}}},
-        {"neither Origin nor Referer", {{"HTTP_HOST", "127.0.0.1:8080"}}},
+        {"neither Origin nor Referer", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", ""}}},
         {"a sandboxed frame", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "null"}}},
         {"the browser says cross-site",
          {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", "http://127.0.0.1:8080"}, {"HTTP_SEC_FETCH_SITE", "cross-site"}}},
-        {"a referer elsewhere", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_REFERER", "http://evil.example/x"}}},
+        {"a referer elsewhere", {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_ORIGIN", ""}, {"HTTP_REFERER", "http://evil.example/x"}}},
     };
     for (const Case& c : foreign) {
         SCOPED_TRACE(c.why);
@@ -183,7 +183,9 @@ TEST_F(SignIn, PasswordIsTakenOnlyFromAPostOfThisApplicationsOwnOrigin)
 
     // Without Origin, the Referer of our own sign-in page counts.
     CgiResult referer = signIn("member", "member123",
-                               {{"HTTP_HOST", "127.0.0.1:8080"}, {"HTTP_REFERER", "http://127.0.0.1:8080/cgi-bin/VOR_SignIn.exe"}});
+                               {{"HTTP_HOST", "127.0.0.1:8080"},
+                                {"HTTP_ORIGIN", ""},
+                                {"HTTP_REFERER", "http://127.0.0.1:8080/cgi-bin/VOR_SignIn.exe"}});
     EXPECT_NE(issuedCookie(referer), "") << referer.out;
 }
 
