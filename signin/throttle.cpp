@@ -10,7 +10,6 @@ namespace {
 
 constexpr int kTakeTries = 8;  // each lost race re-reads the count that won
 constexpr int kForgetFailuresSeconds = 24 * 3600;
-constexpr const char* kUniqueViolation = "23505";
 
 struct FailureCount {
     bool found = false;
@@ -18,33 +17,18 @@ struct FailureCount {
     std::int64_t secondsSince = 0;  // since the last counted try
 };
 
+constexpr Column<FailureCount> kFailureColumns[] = {{&FailureCount::failures}, {&FailureCount::secondsSince}};
+
 std::optional<FailureCount> readFailures(const std::string& userName)
 {
     SqlBuilder sql;
     sql << "SELECT Failures, " << sqlSecondsSince(dbDbmsName(), "LastFailure")
         << " FROM VOR_SignInFailures WHERE UserName = " << text(userName);
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        logSqlError(st);
-        return std::nullopt;
-    }
     FailureCount count;
-    st.bindCol(1, count.failures);
-    st.bindCol(2, count.secondsSince);
-    const int rc = st.fetch();
-    if (rc == -1) {
-        logSqlError(st);
-        return std::nullopt;
-    }
+    const int rc = readRow(sql, kFailureColumns, count);
+    if (rc == -1) return std::nullopt;
     count.found = rc == 0;
     return count;
-}
-
-bool clashed()
-{
-    std::string state, message;
-    int native = 0;
-    return dbError(state, native, message) == 0 && state == kUniqueViolation;
 }
 
 // 1 counted, 0 another request counted first, -1 failed (logged).
@@ -53,11 +37,8 @@ int countFirstFailure(const std::string& userName)
     SqlBuilder sql;
     sql << "INSERT INTO VOR_SignInFailures (UserName, Failures, LastFailure) VALUES (" << text(userName) << ", 1, "
         << sqlNowExpression(dbDbmsName()) << ")";
-    DbStatement st(sql);
-    if (st.execute() == 0) return 1;
-    if (clashed()) return 0;
-    logSqlError(st);
-    return -1;
+    const int rc = runChangeUnlessClash(sql);
+    return rc == kChangeClashed ? 0 : rc == -1 ? -1 : 1;
 }
 
 int countNextFailure(const std::string& userName, int failuresRead)
@@ -65,18 +46,8 @@ int countNextFailure(const std::string& userName, int failuresRead)
     SqlBuilder sql;
     sql << "UPDATE VOR_SignInFailures SET Failures = Failures + 1, LastFailure = " << sqlNowExpression(dbDbmsName())
         << " WHERE UserName = " << text(userName) << " AND Failures = " << num(failuresRead);
-    DbStatement st(sql);
-    const int rc = st.execute();
-    if (rc == 0) return 1;
-    if (rc == 100) return 0;
-    logSqlError(st);
-    return -1;
-}
-
-void run(const SqlBuilder& sql)
-{
-    DbStatement st(sql);
-    if (st.execute() == -1) logSqlError(st);
+    const int rc = runChange(sql);
+    return rc == 100 ? 0 : rc == -1 ? -1 : 1;
 }
 
 } // namespace
@@ -111,7 +82,7 @@ void clearSignInFailures(const std::string& userName)
 {
     SqlBuilder sql;
     sql << "DELETE FROM VOR_SignInFailures WHERE UserName = " << text(userName);
-    run(sql);
+    runChange(sql);
 }
 
 void removeExpiredSignInRows()
@@ -119,9 +90,9 @@ void removeExpiredSignInRows()
     SqlBuilder sessions;
     sessions << "DELETE FROM VOR_UserSessions WHERE " << sqlSecondsSince(dbDbmsName(), "Created")
              << " >= " << num(sessionLifetimeSeconds());
-    run(sessions);
+    runChange(sessions);
     SqlBuilder failures;
     failures << "DELETE FROM VOR_SignInFailures WHERE " << sqlSecondsSince(dbDbmsName(), "LastFailure")
              << " >= " << num(kForgetFailuresSeconds);
-    run(failures);
+    runChange(failures);
 }
