@@ -4,6 +4,7 @@
 # (time_entry_walk.py), then stop everything, whatever happened.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$REPO/tests/support/runapp.sh"
 RUN=$(mktemp -d /tmp/vor-e2e.XXXXXX)
 chmod 755 "$RUN"
 LOG="$RUN/app.out"
@@ -37,17 +38,8 @@ for tool in /usr/bin/chromium /usr/bin/chromedriver; do
 done
 /usr/bin/python3 -c "import selenium" 2>/dev/null || fail "python3-selenium is missing"
 
-port=18600
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-
-VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
-APP=$!
-for _ in $(seq 600); do
-  grep -q "runs at:" "$LOG" && break
-  kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
-  sleep 0.2
-done
-grep -q "runs at:" "$LOG" || fail "the run command did not start"
+port=$(free_port 18600)
+start_app
 
 mkdir -p "$RUN/shots"
 VOR_E2E_PGDIR="$RUN/pg" setsid timeout 240 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &

@@ -7,6 +7,7 @@
 # is checked the same way.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$REPO/tests/support/runapp.sh"
 source "$REPO/scripts/common.sh"
 set +e
 RUN=$(mktemp -d /tmp/vor-connection-test.XXXXXX)
@@ -39,15 +40,8 @@ connects() {
   [ "$out" = "in as $role" ]
 }
 
-port=18280
-while (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; do port=$((port + 1)); done
-VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
-APP=$!
-for _ in $(seq 600); do
-  grep -q "runs at:" "$LOG" && break
-  kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
-  sleep 0.2
-done
+port=$(free_port 18280)
+start_app
 base="http://127.0.0.1:$port"
 POOL="$RUN/pooler/sock"
 PG="$RUN/pg/sock"

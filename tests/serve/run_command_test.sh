@@ -8,6 +8,7 @@
 # the Secure cookie.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$REPO/tests/support/runapp.sh"
 RUN=$(mktemp -d /tmp/vor-serve-test.XXXXXX)
 OTHER=$(mktemp -d /tmp/vor-serve-test.XXXXXX)
 chmod 755 "$RUN" "$OTHER"
@@ -35,25 +36,6 @@ fail() {
   cat "$LOG"
   [ -f "$RUN/lighttpd/error.log" ] && cat "$RUN/lighttpd/error.log"
   exit 1
-}
-
-free_port() {
-  local p="$1"
-  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
-  echo "$p"
-}
-
-# start_app [VAR=value...]: the run command in the background, as a person starts it; waits for its address.
-start_app() {
-  : > "$LOG"
-  env VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 "$@" setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
-  APP=$!
-  for _ in $(seq 600); do
-    grep -q "runs at:" "$LOG" && return 0
-    kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
-    sleep 0.2
-  done
-  fail "the run command printed no address"
 }
 
 stop_app() {

@@ -1,0 +1,24 @@
+# Starting the run command from a test script, as a person starts it. The script that sources
+# this file sets RUN (the run folder), port, LOG (where the command's output goes) and a
+# fail function that prints its message and exits.
+
+# free_port FIRST: the first port from FIRST up that nothing listens on.
+free_port() {
+  local p="$1"
+  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
+  echo "$p"
+}
+
+# start_app [VAR=value...]: the run command in the background in its own session; sets APP
+# and waits for the address it prints.
+start_app() {
+  : > "$LOG"
+  env VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 "$@" setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
+  APP=$!
+  for _ in $(seq 600); do
+    grep -q "runs at:" "$LOG" && return 0
+    kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
+    sleep 0.2
+  done
+  fail "the run command printed no address"
+}
