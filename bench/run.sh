@@ -161,6 +161,9 @@ SQL
 )
 read -r BENCH_MPROJECT BENCH_MACTIVITY BENCH_MPART <<<"${MPLACE:-$BENCH_PROJECT $BENCH_ACTIVITY $BENCH_PART}"
 NEWDAY=$(date -d "$LAST_DAY + 1 day" +%F)
+# The month of that day, for the month reports.
+BENCH_MONTH=$((10#${BENCH_DAY:5:2}))
+BENCH_YEAR=${BENCH_DAY:0:4}
 
 session_cookie() {
   local user="$1" id
@@ -179,6 +182,8 @@ fill_placeholders() {
   s="${s//@mactivity/$BENCH_MACTIVITY}"
   s="${s//@mpart/$BENCH_MPART}"
   s="${s//@day/$BENCH_DAY}"
+  s="${s//@month/$BENCH_MONTH}"
+  s="${s//@year/$BENCH_YEAR}"
   s="${s//@project/$BENCH_PROJECT}"
   s="${s//@activity/$BENCH_ACTIVITY}"
   s="${s//@part/$BENCH_PART}"

@@ -42,7 +42,8 @@ bool matches(const PageRoute& page)
 void runAction(std::span<const ActionRoute> actions)
 {
     for (const ActionRoute& action : actions) {
-        if (!holds(action.field, action.value)) continue;
+        const bool present = action.value.empty() ? fieldValue(action.field).has_value() : holds(action.field, action.value);
+        if (!present) continue;
         // A page elsewhere can make a browser send a GET or a POST here with the user's
         // cookie, but not with this application's origin.
         if (action.route == Route::ChangesData && !isSameOriginPost()) refuseRequest();

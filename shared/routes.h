@@ -16,7 +16,9 @@ enum class Route { ReadsOnly, ChangesData };
 
 using ActionHandler = void (*)();
 
-// An action runs when the request's `field` holds `value`; the first such row wins.
+// An action runs when the request's `field` holds `value` (a row without a value: when the
+// field is present with any value, as for a submit button's caption); the first such row
+// wins.
 struct ActionRoute {
     std::string_view value;
     ActionHandler run;

@@ -172,6 +172,19 @@ inline std::vector<ChangeRequest> changeRequests()
         {"StructureStore_DeactivatePhase", "QZ_StructureStore", "Source=QZ_Admin_Phases_Delete",
          store("QZ_Admin_Phases_Delete", {{"PhaseID", "2"}}), "", "SELECT State FROM QZ_Phase WHERE PhaseID = 2",
          kChanged, kRefused, kRefused},
+
+        // The activities register: administrators only.
+        {"TaskTypes_New", "Time_TaskTypes", "SaveNew=",
+         {{"SaveNew", "Save"}, {"ActivityID", "0"}, {"ActivityName", "Support"}, {"PricePerHour", "700"}}, "",
+         "SELECT count(*) FROM TIME_Activity", kChanged, kRefused, kRefused},
+        {"TaskTypes_Prices", "Time_TaskTypes", "SavePrice=",
+         {{"SavePrice", "Save"}, {"ActivityID", "1"}, {"CostPerHour", "410"}, {"PricePerHour", "960"}}, "",
+         "SELECT PricePerHour FROM TIME_Activity WHERE ActivityID = 1", kChanged, kRefused, kRefused},
+        {"TaskTypes_Languages", "Time_TaskTypes", "SaveLang=",
+         {{"SaveLang", "Save"}, {"ActivityID", "1"}, {"LanguageID", "SE"}, {"ActivityName#SE", "Utv"}}, "",
+         "SELECT SE FROM TIME_Activity WHERE ActivityID = 1", kChanged, kRefused, kRefused},
+        {"TaskTypes_Delete", "Time_TaskTypes", "Delete=", {{"Delete", "Delete"}, {"ActivityID", "3"}}, "",
+         "SELECT State FROM TIME_Activity WHERE ActivityID = 3", kChanged, kRefused, kRefused},
     };
 }
 

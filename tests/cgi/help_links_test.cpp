@@ -72,6 +72,10 @@ TEST_F(HelpLinks, EveryLinkOpensAHelpFileWithTheSectionItNames)
         {"Time_Material", "Upper=1&ProjectID=1&PhaseID=3&PartID=3&FrameSet=SA"},
         // Without a frame set the pages take the project module's.
         {"Time_Material", "Upper=1&ProjectID=1&PhaseID=3&PartID=3"},
+        {"Time_SheetA", "Top=1&FrameSet=SA"},
+        {"Time_SheetC", "Top=1&FrameSet=SA"},
+        {"Time_SheetE", "Top=1&FrameSet=SA"},
+        {"Time_TaskTypes", "Top=1"},
     };
     for (const char* language : {"UK", "SE"}) {
         db_.exec(std::string("UPDATE VOR_Users SET Language = '") + language + "';");

@@ -161,3 +161,12 @@ TEST_F(NewKeysInParallel, StructureStoreRecords)
     });
     expectEachOnce("QZ_Project_Type", "UK", "TypeID", "UK LIKE 'type %'", "type ", 16);
 }
+
+TEST_F(NewKeysInParallel, Activities)
+{
+    postAtOnce("Time_TaskTypes", "admin", 16, [](int i) {
+        return FormFields{{"SaveNew", "Save"}, {"ActivityID", "0"}, {"ActivityName", "activity " + std::to_string(i)}};
+    });
+    expectEachOnce("TIME_Activity", "UK", "ActivityID", "UK LIKE 'activity %'", "activity ", 16);
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_Activity WHERE SE LIKE 'activity %'"), "16");
+}

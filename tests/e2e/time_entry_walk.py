@@ -3,7 +3,10 @@ demo project, part and activity, see it listed with the day's sum, open the row'
 and register one article there, go back to time entry, change the row to 8 h, delete it; with
 a project title that opens an HTML comment and a script, register and delete a row again;
 sign out. Then a leader creates a project with the member chosen, and the member registers
-time on it; and the leader types a price with a decimal comma and sees it saved.
+time on it; and the leader types a price with a decimal comma and sees it saved. The member
+opens his month by day and by project, the leader picks the member's month; an administrator
+creates an activity described in SE and UK, finds it in the activity list and registers time
+on it.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -253,6 +256,8 @@ def main():
               " registered and deleted on a project titled with <!--<script>, signed out")
         new_project_member_registers(driver)
         price_with_decimal_comma(driver)
+        month_reports(driver)
+        new_activity_registered(driver)
         return 0
     finally:
         driver.quit()
@@ -328,6 +333,110 @@ def price_with_decimal_comma(driver):
     assert error == "", error
     shot(driver, "9-price")
     print("e2e: a leader typed 850,50 as the project's rate and saw 850.50 saved")
+
+
+REPORT = ("Page4", "ReportMain")
+
+
+def open_report(driver, menu_id):
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the report menu")
+    driver.find_element(By.ID, menu_id).click()
+
+
+def month_reports(driver):
+    """The member sees this month's 2 h on the new project by day and by project; the leader
+    picks the member in the user list and sees the same month."""
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    open_report(driver, "menuMonthByDay")
+    wait_in(driver, REPORT, lambda d: NEW_PROJECT in d.find_element(By.ID, "DayList").text, "the month by day")
+    rows = driver.find_element(By.ID, "DayList").text
+    assert "Month total 2:00" in rows, rows
+    shot(driver, "10-month-by-day")
+    open_report(driver, "menuMonthByProject")
+    wait_in(driver, REPORT, lambda d: NEW_PROJECT in d.find_element(By.ID, "ProjectList").text,
+            "the month by project")
+    assert "Month total 2:00" in driver.find_element(By.ID, "ProjectList").text
+    shot(driver, "11-month-by-project")
+
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    open_report(driver, "menuMonthByDay")
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.NAME, "UserName"), "the user list")
+    Select(driver.find_element(By.NAME, "UserName")).select_by_value("member")
+    wait_in(driver, REPORT, lambda d: "Maria Martinsson" in d.find_element(By.TAG_NAME, "h2").text
+            and NEW_PROJECT in d.find_element(By.ID, "DayList").text, "the member's month for the leader")
+    shot(driver, "12-leader-picks-member")
+    print("e2e: the member read his month by day and by project, the leader picked the member's month")
+
+
+NEW_ACTIVITY = "Code review"
+ACTIVITIES = ("Page4", "ActivityMain")
+
+
+def new_activity_registered(driver):
+    """An administrator creates an activity, names and describes it in SE and UK, finds it
+    in the activity list and registers 1 h on it."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
+    driver.find_element(By.ID, "menuMore").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuActivities"), "the second administration menu")
+    driver.find_element(By.ID, "menuActivities").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.CSS_SELECTOR, "#NewForm input[type=submit]"),
+            "the activities page")
+    driver.find_element(By.CSS_SELECTOR, "#NewForm input[type=submit]").click()
+    wait_in(driver, ACTIVITIES, lambda d: d.find_element(By.ID, "ActivityName"), "the new-activity page")
+    driver.find_element(By.ID, "ActivityName").send_keys(NEW_ACTIVITY)
+    driver.find_element(By.ID, "ActivityDesc").send_keys("Reading another's code")
+    box = driver.find_element(By.ID, "PricePerHour")
+    box.clear()
+    box.send_keys("900")
+    driver.find_element(By.ID, "SaveNew").click()
+    wait_in(driver, ACTIVITIES, lambda d: d.find_element(By.TAG_NAME, "h2").text == NEW_ACTIVITY, "the new activity")
+    driver.find_element(By.ID, "UpdateLang").click()
+    wait_in(driver, ACTIVITIES, lambda d: d.find_element(By.ID, "ActivityName#SE"), "the language page")
+    for field, value in (("ActivityName#SE", "Kodgranskning"), ("ActivityDesc#SE", "Granska annans kod"),
+                         ("ActivityDesc#UK", "Review of another's code")):
+        box = driver.find_element(By.ID, field)
+        box.clear()
+        box.send_keys(value)
+    driver.find_element(By.ID, "SaveLang").click()
+    wait_in(driver, ACTIVITIES, lambda d: d.find_element(By.ID, "ActivityDesc#UK").get_attribute("value")
+            == "Review of another's code", "the saved texts")
+    assert driver.find_element(By.ID, "ActivityName#SE").get_attribute("value") == "Kodgranskning"
+    shot(driver, "13-activity-languages")
+
+    open_report(driver, "menuActivityList")
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "SearchVar"), "the activity search")
+    driver.find_element(By.ID, "SearchVar").send_keys("another")
+    driver.find_element(By.ID, "SearchButton").click()
+    wait_in(driver, ("Page4", "ActivityList"), lambda d: "Review of another's code"
+            in d.find_element(By.ID, "ActivityTable").text, "the new activity found")
+    assert "Development" not in driver.find_element(By.ID, "ActivityTable").text
+    shot(driver, "14-activity-list")
+
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuTimeEntry").click()
+    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
+    wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
+    enter(driver, *ENTRY)
+    Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
+    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the project's parts")
+    Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
+    Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(NEW_ACTIVITY)
+    Select(driver.find_element(By.NAME, "Hours")).select_by_value("1")
+    Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
+    driver.find_element(By.ID, "SaveButton").click()
+    wait_in(driver, LIST, rows_show(["1:00"]), "the row on the new activity")
+    row = driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+    assert NEW_ACTIVITY in row.text, row.text
+    shot(driver, "15-activity-registered")
+    print("e2e: an administrator created an activity in SE and UK, found it in the list and registered 1:00 on it")
 
 
 if __name__ == "__main__":

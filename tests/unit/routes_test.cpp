@@ -18,6 +18,7 @@ std::string shown;
 void insertRow() { ran += "insert;"; }
 void showTotals() { ran += "totals;"; }
 void saveMarks() { ran += "marks;"; }
+void saveNew() { ran += "new;"; }
 
 // Records the page instead of filling a template.
 std::string record(std::string_view templateName)
@@ -30,6 +31,7 @@ constexpr ActionRoute kActions[] = {
     {"Insert", insertRow, Route::ChangesData},
     {"Totals", showTotals, Route::ReadsOnly},
     {"1", saveMarks, Route::ChangesData, "ToDo"},
+    {"", saveNew, Route::ChangesData, "SaveNew"},
 };
 
 constexpr PageRoute kPages[] = {
@@ -79,6 +81,10 @@ TEST(Dispatcher, ChangesOnlyFromASameOriginPostAndTheFirstPresentFieldChoosesThe
         {"GET", From::SameOrigin, "Registered=1&Frame=1", "", "frame.htm", false},
         {"GET", From::SameOrigin, "Frame=&Registered=1", "", "registered.htm", false},
         {"GET", From::SameOrigin, "Action=Other", "", "default.htm", false},
+        // A route without a value runs on any value of its field, never on an empty one.
+        {"POST", From::SameOrigin, "SaveNew=Save", "new;", "default.htm", false},
+        {"POST", From::SameOrigin, "SaveNew=", "", "default.htm", false},
+        {"GET", From::SameOrigin, "SaveNew=Save", "", "default.htm", true},
     };
     for (const Case& c : cases) {
         freeFormEntries();
@@ -110,6 +116,7 @@ TEST(Dispatcher, ListsItsRoutesOneALine)
               "action\tAction\tInsert\tchanges\n"
               "action\tAction\tTotals\treads\n"
               "action\tToDo\t1\tchanges\n"
+              "action\tSaveNew\t\tchanges\n"
               "page\tFrame\t\tframe.htm\n"
               "page\tAction\tTotals\ttotals.htm\n"
               "page\tRegistered\t\tregistered.htm\n"

@@ -1,0 +1,16 @@
+// Time_SheetA: the page entry.
+#include "sheeta.h"
+
+int sheetAMain()
+{
+    if (!checkLogin(currentUser)) return 0;
+    printContentType("text/html");
+    words = getWords("Time_SheetA", 1);
+    helpPage = "TIME_Admin";
+    sheetADispatch();
+    freeWords(words);
+    dbDisconnect();
+    return 0;
+}
+
+int pageMain() { return sheetAMain(); }
