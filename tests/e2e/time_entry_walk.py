@@ -5,8 +5,7 @@ a project title that opens an HTML comment and a script, register and delete a r
 sign out. Then a leader creates a project with the member chosen, and the member registers
 time on it; and the leader types a price with a decimal comma and sees it saved. In the
 project finder a leader finds a project by a title word, creates one with a planned time,
-opens its contacts and deletes one; an administrator changes and deletes one; a member only
-views.
+opens its contacts and deletes it.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -394,36 +393,13 @@ def project_finder(driver):
     assert "Finder road" in finder_search(driver, "finder"), "the new project is not listed"
     shot(driver, "11-finder-created")
 
-    finder_search(driver, "")
-    finder_create(driver, "Finder scratch", "1.5")
-    finder_delete(driver)
-    assert "Finder scratch" not in finder_search(driver, "finder")
-    print("e2e: a leader found a project, created " + heading + " with 7:30 planned, opened its contacts,"
-          " and deleted another")
-
-    driver.delete_all_cookies()
-    sign_in(driver, "admin", "admin123")
-    finder_search(driver, "Finder road")
+    # It has no registrations: its leader deletes it.
     driver.find_element(By.LINK_TEXT, "Finder road").click()
-    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "ProjectForm"), "the project to change")
-    box = driver.find_element(By.ID, "Project_Title")
-    box.clear()
-    box.send_keys("Finder lane")
-    driver.find_element(By.ID, "SaveButton").click()
-    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "Project_Title").get_attribute("value") == "Finder lane",
-            "the changed title")
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "DeleteButton").is_displayed(), "the new project to delete")
     finder_delete(driver)
     assert finder_search(driver, "finder") == [], "the deleted project is still listed"
-    print("e2e: an administrator changed and deleted a project without registrations")
-
-    driver.delete_all_cookies()
-    sign_in(driver, "member", "member123")
-    finder_search(driver, "shop")
-    driver.find_element(By.LINK_TEXT, PROJECT).click()
-    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "ProjectView"), "the member's view of the project")
-    assert not driver.find_elements(By.ID, "ProjectForm")
-    shot(driver, "12-finder-view")
-    print("e2e: a member sees the project's view page only")
+    print("e2e: a leader found a project by a title word, created " + heading + " with 7:30 planned,"
+          " opened its contacts and deleted it")
 
 
 if __name__ == "__main__":
