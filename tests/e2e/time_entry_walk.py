@@ -394,6 +394,7 @@ def project_finder(driver):
     shot(driver, "11-finder-created")
 
     # It has no registrations: its leader deletes it.
+    enter(driver, *FINDER)
     driver.find_element(By.LINK_TEXT, "Finder road").click()
     wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "DeleteButton").is_displayed(), "the new project to delete")
     finder_delete(driver)
