@@ -1,6 +1,7 @@
 #include "customer.h"
 
 #include "db.h"
+#include "escape.h"
 #include "sqlbuilder.h"
 #include "statements.h"
 
@@ -39,4 +40,32 @@ int loadCustomerRow(int customerId, CustomerRow& customer, std::string& pageMess
         return 0;
     }
     return 1;
+}
+
+void printProjectContactRows(int customerId, int projectId, PageOutput& out)
+{
+    static constexpr std::size_t kContactNameWidth = 51;
+    static constexpr std::size_t kContactEmailWidth = 101;
+    SqlBuilder sql;
+    sql << "SELECT   a.ContactID ,b.FName ,b.LName ,b.Email FROM QZ_ProjectContacts a , QZ_Customer_Contacts b WHERE "
+           "a.ContactID = b.ContactID AND a.CustomerID = b.CustomerID AND a.CustomerID = "
+        << num(customerId) << " AND a.ProjectID = " << num(projectId);
+    struct Contact {
+        int id = 0;
+        std::string first;
+        std::string last;
+        std::string email;
+    };
+    static constexpr Column<Contact> kColumns[] = {{&Contact::id},
+                                                   {&Contact::first, kContactNameWidth},
+                                                   {&Contact::last, kContactNameWidth},
+                                                   {&Contact::email, kContactEmailWidth}};
+    for (const Contact& c : readRows(sql, kColumns)) {
+        const std::string mail = escapeHtmlAttribute(c.email);
+        printFormat(out,
+                    "<tr>\n<td width=\"50%%\">\n<a href=\"javascript:void(0)\" onclick=\"return "
+                    "viewCustomerContact('%d')\">%s %s</a>\n</td>\n<td width=\"50%%\">\n<a "
+                    "href=\"mailto:%s\">%s</a>\n</td>\n</tr>\n",
+                    c.id, escapeHtmlText(c.first).c_str(), escapeHtmlText(c.last).c_str(), mail.c_str(), mail.c_str());
+    }
 }

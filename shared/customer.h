@@ -1,5 +1,7 @@
 #pragma once
 // One customer's head data, as the project print and the invoice print show it.
+#include "pageout.h"
+
 #include <cstddef>
 #include <string>
 
@@ -37,3 +39,8 @@ struct CustomerRow {
 // the fields keep their values and the result is 0 (a failed statement is also logged; a
 // missing row is not); 1 when the row was read.
 int loadCustomerRow(int customerId, CustomerRow& customer, std::string& pageMessage);
+
+// The contact persons of the project's customer that the project names, one table row each:
+// the name links to viewCustomerContact(id), the e-mail address to mailto. Names and
+// addresses are escaped for the page; a failed read is logged and prints nothing more.
+void printProjectContactRows(int customerId, int projectId, PageOutput& out);

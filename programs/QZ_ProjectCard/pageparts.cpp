@@ -6,7 +6,6 @@
 namespace {
 
 inline constexpr std::size_t kContactNameWidth = 51;
-inline constexpr std::size_t kContactEmailWidth = 101;
 inline constexpr std::size_t kTypeRadioNameWidth = 257;
 
 std::string todayUtc()
@@ -107,26 +106,5 @@ void printMemberCandidates(PageOutput& out)
 
 void printProjectContactList(PageOutput& out)
 {
-    SqlBuilder sql;
-    sql << "SELECT   a.ContactID ,b.FName ,b.LName ,b.Email FROM QZ_ProjectContacts a , QZ_Customer_Contacts b WHERE "
-           "a.ContactID = b.ContactID AND a.CustomerID = b.CustomerID AND a.CustomerID = "
-        << num(cardProject.CustomerID) << " AND a.ProjectID = " << num(cardProject.ProjectID);
-    struct Contact {
-        int id = 0;
-        std::string first;
-        std::string last;
-        std::string email;
-    };
-    static constexpr Column<Contact> kColumns[] = {{&Contact::id},
-                                                   {&Contact::first, kContactNameWidth},
-                                                   {&Contact::last, kContactNameWidth},
-                                                   {&Contact::email, kContactEmailWidth}};
-    for (const Contact& c : readRows(sql, kColumns)) {
-        const std::string mail = escapeHtmlAttribute(c.email);
-        printFormat(out,
-                    "<tr>\n<td width=\"50%%\">\n<a href=\"javascript:void(0)\" onclick=\"return "
-                    "viewCustomerContact('%d')\">%s %s</a>\n</td>\n<td width=\"50%%\">\n<a "
-                    "href=\"mailto:%s\">%s</a>\n</td>\n</tr>\n",
-                    c.id, escapeHtmlText(c.first).c_str(), escapeHtmlText(c.last).c_str(), mail.c_str(), mail.c_str());
-    }
+    printProjectContactRows(cardProject.CustomerID, cardProject.ProjectID, out);
 }

@@ -81,6 +81,15 @@ inline FormFields projectHead(const char* projectId)
             {"ProjectGroup", "2"},     {"DescLang", "UK"}};
 }
 
+// The project finder's edit form of a project (led by leader).
+inline FormFields finderProject(const char* projectId)
+{
+    return {{"Action", "saveProject"}, {"ProjectID", projectId},           {"Project_Title", "Changed"},
+            {"ProjectLeader_UserName", "leader"}, {"ProjectStart", "2025-01-01"}, {"ProjectEnd", "2025-12-31"},
+            {"State", "1"},            {"CustomerID", "1"},                {"ResultUnit", "100"},
+            {"CostType", "4"},         {"PriceType", "5"},                 {"PlannedTime", "7:30"}};
+}
+
 // A change of the structure store, returning to its list of project types.
 inline FormFields store(const char* source, FormFields fields)
 {
@@ -129,6 +138,18 @@ inline std::vector<ChangeRequest> changeRequests()
          {{"ToDo", "1"}, {"ProjectID", "1"}, {"CustomerID", "1"}, {"CustomerContact", "2"}},
          "INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, FName, LName) VALUES (1, 2, 'Bo', 'Berg');",
          "SELECT string_agg(ContactID::text, ',') FROM QZ_ProjectContacts", kChanged, kChanged, kRefused},
+
+        // The project finder: as the project card; a deletion by the same.
+        {"ProjectFinder_Create", "Time_ProjectFinder", "Action=saveProject", finderProject("0"), "",
+         "SELECT count(*) FROM QZ_Project", kChanged, kChanged, kRefused},
+        {"ProjectFinder_ChangeLedByLeader", "Time_ProjectFinder", "Action=saveProject", finderProject("1"), "",
+         "SELECT Project_Title FROM QZ_Project WHERE ProjectID = 1", kChanged, kChanged, kRefused},
+        {"ProjectFinder_ChangeNamingAMemberLeader", "Time_ProjectFinder", "Action=saveProject", finderProject("1"),
+         "UPDATE QZ_Project SET ProjectLeader_UserName = 'member' WHERE ProjectID = 1",
+         "SELECT Project_Title FROM QZ_Project WHERE ProjectID = 1", kChanged, kRefused, kRefused},
+        {"ProjectFinder_Delete", "Time_ProjectFinder", "Action=deleteProject",
+         {{"Action", "deleteProject"}, {"ProjectID", "1"}}, "", "SELECT count(*) FROM QZ_Project", kChanged, kChanged,
+         kRefused},
 
         // The structure store: administrators only.
         {"StructureStore_NewType", "QZ_StructureStore", "Source=QZ_Admin_ProjectTypes",

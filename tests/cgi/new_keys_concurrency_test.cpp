@@ -140,6 +140,29 @@ TEST_F(NewKeysInParallel, NewProjects)
               "16");
 }
 
+TEST_F(NewKeysInParallel, NewProjectsFromTheFinder)
+{
+    postAtOnce("Time_ProjectFinder", "leader", 16, [](int i) {
+        return FormFields{{"Action", "saveProject"},
+                          {"ProjectID", "0"},
+                          {"Project_Title", "road " + std::to_string(i)},
+                          {"ProjectLeader_UserName", "leader"},
+                          {"ProjectStart", "2025-01-01"},
+                          {"ProjectEnd", "2025-12-31"},
+                          {"State", "1"},
+                          {"CustomerID", "1"},
+                          {"ResultUnit", "100"},
+                          {"CostType", "4"},
+                          {"PriceType", "5"},
+                          {"PlannedTime", "1:00"}};
+    });
+    expectEachOnce("QZ_Project", "Project_Title", "ProjectID", "Project_Title LIKE 'road %'", "road ", 16);
+    // Each project got its own planned time.
+    EXPECT_EQ(db_.query("SELECT COUNT(DISTINCT t.ProjectID) FROM QZ_PlannedTime t, QZ_Project p"
+                        " WHERE t.ProjectID = p.ProjectID AND p.Project_Title LIKE 'road %'"),
+              "16");
+}
+
 TEST_F(NewKeysInParallel, StructureStoreRecords)
 {
     const std::string page = "QZ_StructureStore.exe?Page=Types";

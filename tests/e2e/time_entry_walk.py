@@ -6,7 +6,8 @@ sign out. Then a leader creates a project with the member chosen, and the member
 time on it; and the leader types a price with a decimal comma and sees it saved. The member
 opens his month by day and by project, the leader picks the member's month; an administrator
 creates an activity described in SE and UK, finds it in the activity list and registers time
-on it.
+on it. In the project finder a leader finds a project by a title word, creates one with a planned time,
+opens its contacts and deletes it.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -258,6 +259,7 @@ def main():
         price_with_decimal_comma(driver)
         month_reports(driver)
         new_activity_registered(driver)
+        project_finder(driver)
         return 0
     finally:
         driver.quit()
@@ -437,6 +439,74 @@ def new_activity_registered(driver):
     assert NEW_ACTIVITY in row.text, row.text
     shot(driver, "15-activity-registered")
     print("e2e: an administrator created an activity in SE and UK, found it in the list and registered 1:00 on it")
+FINDER = ("Page4",)
+
+
+def finder_search(driver, word):
+    """Opens the finder from the menu and lists the projects whose title holds the word."""
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuProjects").click()
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "SearchVar"), "the finder's search page")
+    driver.find_element(By.ID, "SearchVar").send_keys(word)
+    driver.find_element(By.ID, "SearchButton").click()
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "ProjectList"), "the finder's list")
+    return [a.text for a in driver.find_elements(By.CSS_SELECTOR, "#ProjectList a.project")]
+
+
+def finder_create(driver, title, planned):
+    """From the finder's list, creates a project with a planned time; returns its page's heading."""
+    driver.find_element(By.CSS_SELECTOR, "#NewProjectForm input[type=submit]").click()
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "ProjectForm"), "the finder's new-project page")
+    driver.find_element(By.ID, "Project_Title").send_keys(title)
+    box = driver.find_element(By.ID, "PlannedTime")
+    box.clear()
+    box.send_keys(planned)
+    driver.find_element(By.ID, "SaveButton").click()
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "DeleteButton").is_displayed(), "the new project's page")
+    error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
+    assert error == "", error
+    return driver.find_element(By.TAG_NAME, "h1").text
+
+
+def finder_delete(driver):
+    driver.find_element(By.ID, "DeleteButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, FINDER, lambda d: "New project" in d.find_element(By.TAG_NAME, "h1").text,
+            "an empty new project after the deletion")
+    error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
+    assert error == "", error
+
+
+def project_finder(driver):
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    assert PROJECT in finder_search(driver, "shop"), "the demo project is not found by a title word"
+    driver.find_element(By.LINK_TEXT, PROJECT).click()
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "ProjectForm"), "the leader's own project to edit")
+    shot(driver, "10-finder-project")
+
+    finder_search(driver, "")
+    heading = finder_create(driver, "Finder road", "7:30")
+    assert driver.find_element(By.ID, "PlannedTime").get_attribute("value") == "7:30"
+    # Its contacts open in a window of their own.
+    main_window = driver.current_window_handle
+    driver.find_element(By.CSS_SELECTOR, "input[onClick='editContactPerson()']").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: len(d.window_handles) > 1)
+    driver.switch_to.window([h for h in driver.window_handles if h != main_window][0])
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.find_elements(By.NAME, "CustomerContact"))
+    driver.close()
+    driver.switch_to.window(main_window)
+    assert "Finder road" in finder_search(driver, "finder"), "the new project is not listed"
+    shot(driver, "11-finder-created")
+
+    # It has no registrations: its leader deletes it.
+    enter(driver, *FINDER)
+    driver.find_element(By.LINK_TEXT, "Finder road").click()
+    wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "DeleteButton").is_displayed(), "the new project to delete")
+    finder_delete(driver)
+    assert finder_search(driver, "finder") == [], "the deleted project is still listed"
+    print("e2e: a leader found a project by a title word, created " + heading + " with 7:30 planned,"
+          " opened its contacts and deleted it")
 
 
 if __name__ == "__main__":
