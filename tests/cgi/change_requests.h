@@ -172,6 +172,21 @@ inline std::vector<ChangeRequest> changeRequests()
         {"StructureStore_DeactivatePhase", "QZ_StructureStore", "Source=QZ_Admin_Phases_Delete",
          store("QZ_Admin_Phases_Delete", {{"PhaseID", "2"}}), "", "SELECT State FROM QZ_Phase WHERE PhaseID = 2",
          kChanged, kRefused, kRefused},
+
+        // Monthly report definitions: made by leaders and administrators, changed and deleted
+        // by their owner or an administrator (1 is the demo's, owned by admin; 3 is leader's).
+        {"MonthSheet_NewDefinition", "QZ_MonthSheet", "Action=saveReport",
+         {{"Action", "saveReport"}, {"ReportID", "0"}, {"ReportTitle", "Mine"}, {"UserName", "X"}}, "",
+         "SELECT count(*) FROM QZ_MonthSheet", kChanged, kChanged, kRefused},
+        {"MonthSheet_SaveAnothers", "QZ_MonthSheet", "Action=saveReport",
+         {{"Action", "saveReport"}, {"ReportID", "1"}, {"ReportTitle", "Taken"}, {"UserName", "X"}}, "",
+         "SELECT ReportTitle FROM QZ_MonthSheet WHERE ReportID = 1", kChanged, kRefused, kRefused},
+        {"MonthSheet_DeleteAnothers", "QZ_MonthSheet", "Action=deleteReport",
+         {{"Action", "deleteReport"}, {"ReportID", "1"}}, "",
+         "SELECT count(*) FROM QZ_MonthSheet WHERE ReportID = 1", kChanged, kRefused, kRefused},
+        {"MonthSheet_DeleteOwn", "QZ_MonthSheet", "Action=deleteReport", {{"Action", "deleteReport"}, {"ReportID", "3"}},
+         "INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner) VALUES (3, 'Lars', 'leader');",
+         "SELECT count(*) FROM QZ_MonthSheet WHERE ReportID = 3", kChanged, kChanged, kRefused},
     };
 }
 

@@ -161,3 +161,12 @@ TEST_F(NewKeysInParallel, StructureStoreRecords)
     });
     expectEachOnce("QZ_Project_Type", "UK", "TypeID", "UK LIKE 'type %'", "type ", 16);
 }
+
+TEST_F(NewKeysInParallel, MonthlyReportDefinitions)
+{
+    postAtOnce("QZ_MonthSheet", "leader", 16, [](int i) {
+        return FormFields{{"Action", "saveReport"}, {"ReportID", "0"}, {"UserName", "X"},
+                          {"ReportTitle", "month " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_MonthSheet", "ReportTitle", "ReportID", "ReportTitle LIKE 'month %'", "month ", 16);
+}
