@@ -287,4 +287,43 @@ SELECT pp.ProjectID, pp.PhaseID, pp.PartID, m.UserName, pp.StartDate, pp.EndDate
 INSERT INTO QZ_ProjectContacts (ProjectID, CustomerID, ContactID) VALUES
     (1, 1, 1);
 
+------------------------------------------------------------------------
+-- Calendars, planned time, holidays and two shared monthly reports
+------------------------------------------------------------------------
+
+-- Every weekday of the current year is a working day of 8 hours.
+INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime)
+SELECT d::date, u.UserName, 480
+  FROM generate_series(date_trunc('year', current_date), date_trunc('year', current_date) + interval '1 year' - interval '1 day', interval '1 day') AS d,
+       (VALUES ('admin'), ('leader'), ('member')) AS u(UserName)
+ WHERE extract(isodow FROM d) < 6;
+
+-- Half of the member's and a quarter of the leader's weekdays are planned on the programming part.
+INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime)
+SELECT c.RegDate, c.UserName, 1, 2, 2, CASE c.UserName WHEN 'member' THEN 240 ELSE 120 END
+  FROM QZ_UserCalendar c
+ WHERE c.UserName IN ('member', 'leader');
+
+INSERT INTO QZ_Holidays (HolidayID, HolidayDate, IsHalfHoliday, SE, UK)
+SELECT h.id, make_date(extract(year FROM current_date)::int, h.m, h.d), h.half, h.se, h.uk
+  FROM (VALUES (1, 1, 1, 0, 'Nyårsdagen', 'New Year''s Day'),
+               (2, 1, 6, 0, 'Trettondedag jul', 'Epiphany'),
+               (3, 5, 1, 0, 'Första maj', 'May Day'),
+               (4, 6, 6, 0, 'Sveriges nationaldag', 'National Day of Sweden'),
+               (5, 12, 24, 0, 'Julafton', 'Christmas Eve'),
+               (6, 12, 25, 0, 'Juldagen', 'Christmas Day'),
+               (7, 12, 26, 0, 'Annandag jul', 'Boxing Day'),
+               (8, 12, 31, 1, 'Nyårsafton', 'New Year''s Eve')) AS h(id, m, d, half, se, uk);
+
+-- The member's own holiday: two weeks in July.
+INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName, DateFrom, DateTo, UserText)
+VALUES (1, 0, 'member', make_date(extract(year FROM current_date)::int, 7, 6),
+        make_date(extract(year FROM current_date)::int, 7, 19), 'Semester');
+
+-- Shared with every user: a member sees his own month in each.
+INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner, ReportCode, UserName, PerUserName, DimensionID1, DimensionID2)
+VALUES (1, 'Registered time per user', 'admin', 2, 'X', 1, 4, 13);
+INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner, ReportCode, UserName, PerProjectID, DimensionID1, DimensionID2)
+VALUES (2, 'Registered time per project', 'admin', 2, 'X', 1, 4, 0);
+
 COMMIT;

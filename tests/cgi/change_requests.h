@@ -206,6 +206,20 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT SE FROM TIME_Activity WHERE ActivityID = 1", kChanged, kRefused, kRefused},
         {"TaskTypes_Delete", "Time_TaskTypes", "Delete=", {{"Delete", "Delete"}, {"ActivityID", "3"}}, "",
          "SELECT State FROM TIME_Activity WHERE ActivityID = 3", kChanged, kRefused, kRefused},
+        // Monthly report definitions: made by leaders and administrators, changed and deleted
+        // by their owner or an administrator (1 is the demo's, owned by admin; 3 is leader's).
+        {"MonthSheet_NewDefinition", "QZ_MonthSheet", "Action=saveReport",
+         {{"Action", "saveReport"}, {"ReportID", "0"}, {"ReportTitle", "Mine"}, {"UserName", "X"}}, "",
+         "SELECT count(*) FROM QZ_MonthSheet", kChanged, kChanged, kRefused},
+        {"MonthSheet_SaveAnothers", "QZ_MonthSheet", "Action=saveReport",
+         {{"Action", "saveReport"}, {"ReportID", "1"}, {"ReportTitle", "Taken"}, {"UserName", "X"}}, "",
+         "SELECT ReportTitle FROM QZ_MonthSheet WHERE ReportID = 1", kChanged, kRefused, kRefused},
+        {"MonthSheet_DeleteAnothers", "QZ_MonthSheet", "Action=deleteReport",
+         {{"Action", "deleteReport"}, {"ReportID", "1"}}, "",
+         "SELECT count(*) FROM QZ_MonthSheet WHERE ReportID = 1", kChanged, kRefused, kRefused},
+        {"MonthSheet_DeleteOwn", "QZ_MonthSheet", "Action=deleteReport", {{"Action", "deleteReport"}, {"ReportID", "3"}},
+         "INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner) VALUES (3, 'Lars', 'leader');",
+         "SELECT count(*) FROM QZ_MonthSheet WHERE ReportID = 3", kChanged, kChanged, kRefused},
     };
 }
 

@@ -193,3 +193,12 @@ TEST_F(NewKeysInParallel, Activities)
     expectEachOnce("TIME_Activity", "UK", "ActivityID", "UK LIKE 'activity %'", "activity ", 16);
     EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_Activity WHERE SE LIKE 'activity %'"), "16");
 }
+
+TEST_F(NewKeysInParallel, MonthlyReportDefinitions)
+{
+    postAtOnce("QZ_MonthSheet", "leader", 16, [](int i) {
+        return FormFields{{"Action", "saveReport"}, {"ReportID", "0"}, {"UserName", "X"},
+                          {"ReportTitle", "month " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_MonthSheet", "ReportTitle", "ReportID", "ReportTitle LIKE 'month %'", "month ", 16);
+}

@@ -37,7 +37,9 @@ protected:
         SignedInDatabase::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         removeFixture();
-        exec("INSERT INTO QZ_Users (UserName, User_Role, Active_Status, UserGroupID) VALUES ('rl_anna', 3, 1, 3);"
+        // The lists hold the fixture alone, without the demo's holidays.
+        exec("DELETE FROM QZ_Holidays; DELETE FROM QZ_UserHolidays;"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, UserGroupID) VALUES ('rl_anna', 3, 1, 3);"
              "INSERT INTO QZ_Holidays (HolidayID, HolidayDate, IsHalfHoliday, SE, UK) VALUES"
              " (901, '2031-01-01', 0, 'Nyarsdagen', 'New Year''s Day'),"
              " (902, '2031-12-24', 1, 'Julafton', 'Christmas Eve'),"

@@ -7,7 +7,9 @@ time on it; and the leader types a price with a decimal comma and sees it saved.
 opens his month by day and by project, the leader picks the member's month; an administrator
 creates an activity described in SE and UK, finds it in the activity list and registers time
 on it. In the project finder a leader finds a project by a title word, creates one with a planned time,
-opens its contacts and deletes it.
+opens its contacts and deletes it. The
+leader defines a monthly report per user and per project and shows this month, and the member
+opens a shared report and sees only his own time.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -260,6 +262,7 @@ def main():
         month_reports(driver)
         new_activity_registered(driver)
         project_finder(driver)
+        monthly_reports(driver)
         return 0
     finally:
         driver.quit()
@@ -507,6 +510,65 @@ def project_finder(driver):
     assert finder_search(driver, "finder") == [], "the deleted project is still listed"
     print("e2e: a leader found a project by a title word, created " + heading + " with 7:30 planned,"
           " opened its contacts and deleted it")
+MONTH_TOP = ("Page4", "MonthTop")
+MONTH_MAIN = ("Page4", "MonthMain")
+
+
+def open_monthly_report(driver):
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMonthSheet"), "the reports menu")
+    driver.find_element(By.ID, "menuMonthSheet").click()
+    wait_in(driver, MONTH_TOP, lambda d: d.find_element(By.ID, "reportList"), "the monthly report's choice")
+
+
+def month_rows(d):
+    """Each shown block's selection and month sum."""
+    return [(r.find_element(By.TAG_NAME, "b").text.strip(), r.find_element(By.CSS_SELECTOR, "b.monthTime").text.strip())
+            for r in d.find_elements(By.CSS_SELECTOR, "div.monthRow")]
+
+
+def monthly_reports(driver):
+    """The leader defines a report per user and per project and shows this month: the member's
+    2:00 on the new project is a block of its own. The member opens the shared report per user
+    and sees his own month only."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    open_monthly_report(driver)
+    driver.find_element(By.ID, "newReport").click()
+    wait_in(driver, MONTH_MAIN, lambda d: d.find_element(By.ID, "reportTitle"), "the report editor")
+    title = driver.find_element(By.ID, "reportTitle")
+    title.clear()
+    title.send_keys("Leader's month")
+    driver.find_element(By.ID, "perUser").click()
+    driver.find_element(By.ID, "perProject").click()
+    driver.find_element(By.ID, "saveReport").click()
+    wait_in(driver, MONTH_TOP, lambda d: "Leader's month" in Select(d.find_element(By.ID, "reportList"))
+            .first_selected_option.text, "the saved report chosen")
+    driver.find_element(By.ID, "showReport").click()
+
+    def member_block(d):
+        rows = month_rows(d)
+        return [r for r in rows if r[1] == "2:00"] and rows
+    rows = wait_in(driver, MONTH_MAIN, member_block, "the report per user and project")
+    page = driver.find_element(By.TAG_NAME, "body").text
+    assert "Martinsson, Maria" in page and NEW_PROJECT in page, page
+    shot(driver, "10-monthly-report")
+
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    open_monthly_report(driver)
+    shared = [o for o in Select(driver.find_element(By.ID, "reportList")).options
+              if o.text.startswith("Registered time per user")]
+    assert shared, "the shared report is offered"
+    Select(driver.find_element(By.ID, "reportList")).select_by_value(shared[0].get_attribute("value"))
+    driver.find_element(By.ID, "showReport").click()
+    rows = wait_in(driver, MONTH_MAIN, lambda d: month_rows(d), "the member's own month")
+    assert rows == [("Martinsson, Maria", "2:00")], rows
+    page = driver.find_element(By.TAG_NAME, "body").text
+    assert "Larsson" not in page, page
+    shot(driver, "11-member-month")
+    print("e2e: a leader defined a monthly report per user and project; the member saw his own month")
 
 
 if __name__ == "__main__":

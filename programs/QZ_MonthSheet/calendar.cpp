@@ -1,0 +1,225 @@
+// QZ_MonthSheet: a row's week calendar, its bottom lines and the names of its selection.
+#include "report.h"
+
+#include <cstdint>
+
+namespace {
+
+inline constexpr int kTextSum = 2;
+inline constexpr int kTextWeek = 4;
+inline constexpr int kTextDay = 6;
+inline constexpr int kTextTime = 7;
+inline constexpr int kTextPercentOf = 14;
+inline constexpr int kTextProjectGroup = 23;
+inline constexpr int kTextCustomer = 24;
+inline constexpr int kTextResultUnit = 25;
+inline constexpr int kTextProjectType = 36;
+inline constexpr std::size_t kDayNameSlots = 8;
+inline constexpr std::size_t kDayNameLength = 19;
+
+const char* word(int id) { return getWord(static_cast<std::uint32_t>(id)).c_str(); }
+
+bool sameDay(const std::tm& a, const std::tm& b)
+{
+    return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday;
+}
+
+const Holiday* findHoliday(const std::tm& day)
+{
+    for (const Holiday& h : reportState.holidays)
+        if (sameDay(h.HolidayDate, day)) return &h;
+    return nullptr;
+}
+
+const UserHoliday* findUserHoliday(std::int64_t day)
+{
+    for (const UserHoliday& h : reportState.userHolidays)
+        if (tmToLocalSeconds(h.DateFrom) <= day && day <= tmToLocalSeconds(h.DateTo)) return &h;
+    return nullptr;
+}
+
+std::string minutesOrBlank(int minutes)
+{
+    return minutes == 0 ? std::string("&nbsp;") : formatMinutes(minutes, report.TimeFormat);
+}
+
+std::string percentOrBlank(int percent) { return percent == 0 ? std::string("&nbsp;") : std::to_string(percent); }
+
+int slotOf(const std::array<int, kDayTotalsSlots>& sums, int id) { return sums[static_cast<std::size_t>(daySlot(id))]; }
+
+const std::string& dayName(std::size_t index)
+{
+    static const std::string none;
+    const std::vector<std::string>& names = reportState.dayNames;
+    if (index >= names.size()) index %= 7;
+    return index < names.size() ? names[index] : none;
+}
+
+void printDayCell(PageOutput& out, std::int64_t seconds, std::array<int, kDayTotalsSlots>& weekSums)
+{
+    std::tm day{};
+    timeToTm(day, seconds);
+    const bool inMonth = day.tm_mon + 1 == monthPage.Month && day.tm_year + 1900 == monthPage.Year;
+    const Holiday* holiday = findHoliday(day);
+    const UserHoliday* userHoliday = findUserHoliday(seconds);
+    const char* dayClass = !inMonth ? " class=\"grey\"" : (day.tm_wday == 0 || holiday) ? " class=\"red\"" : "";
+    printFormat(out,
+                "<tr><td class=\"listLine2\" align=\"right\" height=18><font%s>%d</font></td>\n"
+                "<td class=\"listLine2\" align=\"center\" nowrap><font%s>%s</font>",
+                dayClass, day.tm_mday, dayClass,
+                escapeHtmlText(dayName(static_cast<std::size_t>(day.tm_wday))).c_str());
+    if (holiday || userHoliday)
+        printFormat(out, "<img src=\"../images/holidayinfo.gif\" alt=\"%s\">",
+                    escapeHtmlAttribute(holiday ? holiday->Name : userHoliday->UserText).c_str());
+    out.write("</td>\n<td class=\"listLine2\" align=\"right\" nowrap>");
+
+    int value = 0;
+    int percent = 0;
+    DayTotalsList& days = reportState.rowDays;
+    std::size_t& head = reportState.rowDayHead;
+    if (head < days.size() && sameDay(days[head].date, day)) {
+        const DayTotals& d = days[head];
+        for (std::size_t s = 0; s < weekSums.size(); ++s)
+            weekSums[s] = static_cast<int>(static_cast<std::uint32_t>(weekSums[s]) + static_cast<std::uint32_t>(d.slots[s]));
+        value = slotOf(d.slots, report.DimensionID1);
+        percent = slotOf(d.slots, report.DimensionID2);
+        ++head;
+    }
+    const char* valueClass = inMonth ? "" : " class=\"grey\"";
+    printFormat(out, "<font%s>%s</font>", valueClass, minutesOrBlank(value).c_str());
+    if (report.DimensionID2 > 0)
+        printFormat(out, "</td><td class=\"listLine2\" align=\"right\" nowrap><font%s>%s</font></td></tr>\n",
+                    valueClass, percentOrBlank(percent).c_str());
+    else
+        out.write("</td><td class=\"listLine2\">&nbsp;</td></tr>\n");
+}
+
+void printWeekSums(PageOutput& out, const std::array<int, kDayTotalsSlots>& weekSums)
+{
+    const TimeDimension& d1 = findTimeDimension(report.DimensionID1);
+    printFormat(out,
+                "<tr><td class=\"listLabel\" align=\"center\" colspan=2 height=18 nowrap><font class=\"tiny\">%s</font></td>\n"
+                "<td class=\"listLabel\" align=\"right\" nowrap><b>%s</b></td>",
+                escapeHtmlText(d1.TinyName).c_str(), formatMinutes(slotOf(weekSums, report.DimensionID1), report.TimeFormat).c_str());
+    if (report.DimensionID2 > 0) {
+        const TimeDimension& d2 = findTimeDimension(report.DimensionID2);
+        const TimeDimension& other = findTimeDimension(otherOperandId());
+        printFormat(out,
+                    "<td class=\"listLabel\" align=\"right\" nowrap>%s</td></tr>\n"
+                    "<tr><td class=\"listLabel\" align=\"center\" colspan=2 nowrap><font class=\"tiny\">%s</font></td>\n"
+                    "<td class=\"listLabel\" align=\"right\" nowrap><b>%s</b></td>",
+                    percentOrBlank(percentOf(slotOf(weekSums, d2.CalcID1), slotOf(weekSums, d2.CalcID2))).c_str(),
+                    escapeHtmlText(other.TinyName).c_str(),
+                    formatMinutes(slotOf(weekSums, otherOperandId()), report.TimeFormat).c_str());
+    }
+    out.write("<td class=\"listLabel\">&nbsp;</td></tr>\n</table></td>\n");
+}
+
+} // namespace
+
+void loadDayNames()
+{
+    if (reportState.dayNamesLoaded) return;
+    reportState.dayNamesLoaded = true;
+    WordList names = getWords("Time_ShortDay", 0);
+    for (const WordEntry& w : names) {
+        if (reportState.dayNames.size() == kDayNameSlots) break;
+        reportState.dayNames.push_back(w.text.substr(0, kDayNameLength));
+    }
+    freeWords(names);
+}
+
+void printDayName(PageOutput& out, int n)
+{
+    loadDayNames();
+    const long index = static_cast<long>(n) + monthPage.firstWeekDay;
+    if (index < 0) return;
+    printHtmlText(dayName(static_cast<std::size_t>(index)), out);
+}
+
+void printMonthCalendar(PageOutput& out)
+{
+    const std::optional<std::int64_t> start = dateToLocalSeconds(monthPage.weeks.periodStart);
+    if (!start) return;
+    std::int64_t day = *start;
+    for (int column = 0; column < monthPage.weeks.weekCount; ++column) {
+        std::array<int, kDayTotalsSlots> weekSums{};
+        printFormat(out,
+                    "<td width=\"%d%%\" valign=\"top\">\n<table width=\"100%%\" cellspacing=0 cellpadding=1 border=0>\n"
+                    "<tr><td width=\"100%%\" colspan=4 align=\"center\" class=\"listHdr\">\n%s %d</td></tr>\n"
+                    "<tr><td width=\"40%%\" class=\"listLabel\" align=\"center\" colspan=2>%s</td>\n",
+                    100 / monthPage.weeks.weekCount, word(kTextWeek),
+                    weekNumber(day, monthPage.firstWeekDay, monthPage.minimalDays), word(kTextDay));
+        if (report.DimensionID2 > 0)
+            printFormat(out,
+                        "<td width=\"35%%\" class=\"listLabel\" align=\"right\">%s</td>\n"
+                        "<td width=\"25%%\" class=\"listLabel\" align=\"right\">%%</td>\n</tr>\n",
+                        word(kTextTime));
+        else
+            printFormat(out, "<td class=\"listLabel\" align=\"right\">%s</td>\n<td class=\"listLabel\">&nbsp;</td>\n</tr>\n",
+                        word(kTextTime));
+        for (int i = 0; i < 7; ++i, day += kSecondsPerDay) printDayCell(out, day, weekSums);
+        printWeekSums(out, weekSums);
+    }
+}
+
+void printBottomLines(PageOutput& out)
+{
+    if (report.DimensionID2 <= 0) return;
+    const TimeDimension& d2 = findTimeDimension(report.DimensionID2);
+    const TimeDimension& other = findTimeDimension(otherOperandId());
+    const auto& sums = reportState.monthSums;
+    printFormat(out,
+                "<tr><td nowrap><b>%s:</b></td><td>%s</td><td nowrap><font class=\"tiny\">%s:</font></td>"
+                "<td align=\"right\" nowrap><b>%s</b></td></tr>\n"
+                "<tr><td nowrap><b>%s:</b></td><td>%s</td><td nowrap><font class=\"tiny\">%s:</font></td>"
+                "<td align=\"right\" nowrap><b>%d%%</b></td></tr>\n",
+                escapeHtmlText(other.TinyName).c_str(), escapeHtmlText(other.LongName).c_str(), word(kTextSum),
+                formatMinutes(slotOf(sums, otherOperandId()), report.TimeFormat).c_str(), word(kTextPercentOf),
+                escapeHtmlText(d2.LongName).c_str(), word(kTextSum),
+                percentOf(slotOf(sums, d2.CalcID1), slotOf(sums, d2.CalcID2)));
+}
+
+void printMonthTime(PageOutput& out)
+{
+    printMinutes(slotOf(reportState.monthSums, report.DimensionID1), report.TimeFormat, out);
+}
+
+void printDimension1Name(PageOutput& out, bool tiny)
+{
+    const TimeDimension& d1 = findTimeDimension(report.DimensionID1);
+    printHtmlText(tiny ? d1.TinyName : d1.LongName, out);
+}
+
+void printUserSelection(PageOutput& out)
+{
+    const ReportDefinition& r = report;
+    const ReportState& s = reportState;
+    const bool grouped = r.PerUserResultUnit || r.PerUserGroupID || r.PerUserName;
+    if (grouped || r.UserName == "X") {
+        if (!r.UserResultUnit.empty() && s.show.userResultUnit)
+            printFormat(out, "%s:&nbsp;&nbsp;", escapeHtmlText(s.names.userResultUnit).c_str());
+        if (r.UserGroupID >= 0 && s.show.userGroup)
+            printFormat(out, "%s:&nbsp;&nbsp;", escapeHtmlText(s.names.userGroup).c_str());
+    }
+    if (r.UserName != "X" && s.show.user) printHtmlText(s.names.user, out);
+}
+
+void printProjectSelection(PageOutput& out)
+{
+    const ReportDefinition& r = report;
+    const ReportState& s = reportState;
+    auto line = [&](const char* label, const std::string& value) {
+        printFormat(out, "<tr><td>%s: <b>%s</b></td></tr>", label, escapeHtmlText(value).c_str());
+    };
+    if (r.ProjectID > 0 && s.show.project) {
+        line(getWord(kTextProject).c_str(), s.names.projectTitle);
+        return;
+    }
+    if (r.ProjectGroup > 0) line(word(kTextProjectGroup), monthPage.projectGroupName);
+    if (r.ProjectType > 0 && s.show.projectType) line(word(kTextProjectType), s.names.projectType);
+    if (!r.ProjectResultUnit.empty() && s.show.projectResultUnit)
+        printFormat(out, "<tr><td>%s: <b>%s - %s</b></td></tr>", word(kTextResultUnit),
+                    escapeHtmlText(r.ProjectResultUnit).c_str(), escapeHtmlText(s.names.projectResultUnit).c_str());
+    if (r.CustomerID >= 1 && s.show.customer) line(word(kTextCustomer), s.names.customer);
+}

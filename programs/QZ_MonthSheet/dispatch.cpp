@@ -1,0 +1,114 @@
+// QZ_MonthSheet: the Action field chooses at most one change and then one page.
+#include "monthsheet.h"
+
+#include <climits>
+#include <cstdlib>
+#include <ctime>
+
+ReportDefinition report;
+MonthPage monthPage;
+
+namespace {
+
+inline constexpr std::size_t kActionWidth = 30;
+inline constexpr std::size_t kMonthNameWidth = 50;
+inline constexpr int kNewReportTitle = 40;
+
+void saveReport()
+{
+    if (saveReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+}
+
+void deleteReport()
+{
+    if (deleteReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+}
+
+// A member only reads definitions; the editor offers him nothing to load.
+std::string loadEditor(std::string_view templateName)
+{
+    if (!mayReport()) monthPage.message = getWord(kTextFailed);
+    else if (report.ReportID == 0) report.ReportTitle = getWord(kNewReportTitle);
+    else if (loadReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+    return std::string(templateName);
+}
+
+std::string loadReportPage(std::string_view templateName)
+{
+    if (loadReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+    monthPage.projectGroupName = report.ProjectGroup > 0 ? getWord(static_cast<std::uint32_t>(report.ProjectGroup + 25))
+                                                         : getWord(kTextAll);
+    if (report.TimeFormat < 0) report.TimeFormat = currentUser.TimeFormat;
+    const WeekSettings week = getWeekSettings();
+    monthPage.firstWeekDay = week.firstWeekDay;
+    monthPage.minimalDays = week.minimalDays;
+    monthPage.weeks = monthWeeks(monthPage.Year, monthPage.Month, week.firstWeekDay, week.minimalDays);
+    keepMemberToOwnTime();
+    return std::string(templateName);
+}
+
+// An unknown or missing Action answers with the header alone.
+std::string headerOnly(std::string_view) { return {}; }
+
+constexpr ActionRoute kActions[] = {
+    {"saveReport", saveReport, Route::ChangesData},
+    {"deleteReport", deleteReport, Route::ChangesData},
+};
+
+constexpr PageRoute kPages[] = {
+    {"Action", "QZ_MonthSheet_top.htm", nullptr, "saveReport"},
+    {"Action", "QZ_MonthSheet_top.htm", nullptr, "deleteReport"},
+    {"Action", "QZ_MonthSheet_top.htm", nullptr, "loadTop"},
+    {"Action", "QZ_MonthSheet_settings.htm", nullptr, "loadSettings"},
+    {"Action", "QZ_MonthSheet_main.htm", loadEditor, "editReport"},
+    {"Action", "QZ_MonthSheet_report.htm", loadReportPage, "loadReport"},
+    {"", "", headerOnly},
+};
+
+} // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
+
+void settleReportMonth(int& year, int& month)
+{
+    if (month >= 1 && month <= 12 && year >= 1901 && year <= 2099) return;
+    // The local date: just after midnight on the 1st the month is already the new one.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    year = local.tm_year + 1900;
+    month = local.tm_mon + 1;
+}
+
+void monthSheetDispatch()
+{
+    getFormString("MonthName", monthPage.MonthName, kMonthNameWidth);
+    getFormInt("Month", monthPage.Month, 0);
+    getFormInt("Year", monthPage.Year, 0);
+    settleReportMonth(monthPage.Year, monthPage.Month);
+    getFormInt("ReportID", report.ReportID, 1);
+    // The report list gives other users' definitions as negative numbers.
+    if (report.ReportID < 0) report.ReportID = report.ReportID == INT_MIN ? INT_MAX : -report.ReportID;
+    dispatchRequest(programRoutes, monthSheetTags());
+}
+
+MonthWeeks monthWeeks(int year, int month, int firstWeekDay, int minimalDays)
+{
+    MonthWeeks w;
+    const std::optional<std::int64_t> first = dateToLocalSeconds(formatString("%d-%02d-01", year, month));
+    const std::optional<std::int64_t> last =
+        dateToLocalSeconds(formatString("%d-%02d-%02d", year, month, daysInMonth(year, month)));
+    if (!first || !last) return w;
+    w.firstWeek = weekNumber(*first, firstWeekDay, minimalDays);
+    // The 1st in the last week of the previous year: the column before week 1.
+    if (w.firstWeek > 50) w.firstWeek = 0;
+    // A week back from the last day keeps December's last days, which may lie in week 1 of
+    // the next year, at the end of this year's numbering.
+    w.lastWeek = weekNumber(*last - 7 * kSecondsPerDay, firstWeekDay, minimalDays);
+    w.weekCount = w.lastWeek - w.firstWeek + 2;
+    if (w.weekCount < 1) w.weekCount = 1;
+    const std::int64_t start = weekStartSeconds(year, w.firstWeek, firstWeekDay, minimalDays);
+    w.periodStart = formatIsoDate(start);
+    w.periodEnd = formatIsoDate(start + (7 * static_cast<std::int64_t>(w.weekCount) - 1) * kSecondsPerDay);
+    return w;
+}

@@ -1,0 +1,162 @@
+// QZ_MonthSheet: the definition editor's lists and the select boxes above a report.
+#include "report.h"
+
+#include <cstdint>
+
+namespace {
+
+inline constexpr int kTextUser = 1;
+inline constexpr int kTextUserGroup = 12;
+inline constexpr int kTextProjectLabel = 22;
+inline constexpr int kTextCustomer = 24;
+inline constexpr int kTextResultUnit = 25;
+inline constexpr int kTextProjectType = 36;
+inline constexpr int kTextSharing = 46;
+inline constexpr int kTextPrivate = 47;
+inline constexpr int kTextLeaders = 48;
+inline constexpr int kTextEverybody = 49;
+inline constexpr int kSelectCut = 40;
+inline constexpr std::size_t kNameWidth = 51;
+
+const char* word(int id) { return getWord(static_cast<std::uint32_t>(id)).c_str(); }
+
+void openSelect(PageOutput& out, const std::string& label, const char* field)
+{
+    printFormat(out, "<tr><td>%s:</td><td><select name=\"%s\" onChange=\"this.form.submit()\">\n", label.c_str(), field);
+}
+
+void closeSelect(PageOutput& out) { out.write("</select>\n</td></tr>\n"); }
+
+// A re-posted value replaces the definition's value.
+void repostedText(const char* field, std::string& value, std::size_t width)
+{
+    std::string posted;
+    const int rc = getFormString(field, posted, width);
+    if (rc == FormSuccess || rc == FormTruncated) value = posted;
+}
+
+void repostedInt(const char* field, int& value) { getFormInt(field, value, value); }
+
+struct ArrayUser {
+    std::string UserName;
+    std::string last;
+    std::string first;
+    int UserGroupID = 0;
+    std::string ResultUnit;
+};
+constexpr Column<ArrayUser> kArrayUserColumns[] = {
+    {&ArrayUser::UserName, kReportUserNameWidth}, {&ArrayUser::last, kNameWidth}, {&ArrayUser::first, kNameWidth},
+    {&ArrayUser::UserGroupID}, {&ArrayUser::ResultUnit, kReportResultUnitWidth}};
+
+struct PercentRow {
+    int DimensionID = 0;
+    std::string name;
+    int CalcID1 = 0;
+    int CalcID2 = 0;
+};
+constexpr Column<PercentRow> kPercentColumns[] = {{&PercentRow::DimensionID},
+                                                  {&PercentRow::name, kDimensionShortNameWidth},
+                                                  {&PercentRow::CalcID1},
+                                                  {&PercentRow::CalcID2}};
+
+} // namespace
+
+void printSelectBoxes(PageOutput& out)
+{
+    ReportDefinition& r = report;
+    ShowFlags& show = reportState.show;
+    out.write("<table cellspacing=0 cellpadding=3 border=0>\n");
+    // A member's report is his own time: he gets no box for the user side.
+    if (mayReport()) {
+        if (!r.UserName.empty() && r.UserName != "X") {
+            repostedText("UserName", r.UserName, kReportUserNameWidth);
+            openSelect(out, word(kTextUser), "UserName");
+            printUserOptions(r.UserName, kSelectCut, 1, out);
+            closeSelect(out);
+            show.user = false;
+        }
+        if (r.UserGroupID != -1) {
+            repostedInt("UserGroupID", r.UserGroupID);
+            openSelect(out, word(kTextUserGroup), "UserGroupID");
+            printUserGroupOptions(r.UserGroupID, kSelectCut, 0, out);
+            closeSelect(out);
+            show.userGroup = false;
+        }
+        if (!r.UserResultUnit.empty()) {
+            repostedText("UserResultUnit", r.UserResultUnit, kReportResultUnitWidth);
+            openSelect(out, formatString("%s %s", word(kTextUser), word(kTextResultUnit)), "UserResultUnit");
+            printResultUnitOptions(r.UserResultUnit, kSelectCut, 0, out);
+            closeSelect(out);
+            show.userResultUnit = false;
+        }
+    }
+    if (r.ProjectID != -1) {
+        repostedInt("ProjectID", r.ProjectID);
+        openSelect(out, word(kTextProjectLabel), "ProjectID");
+        printProjectOptions(2, 0, currentUser.ProjectOrder, r.ProjectID, kSelectCut, out);
+        closeSelect(out);
+        show.project = false;
+    }
+    if (!r.ProjectResultUnit.empty()) {
+        repostedText("ResultUnit", r.ProjectResultUnit, kReportResultUnitWidth);
+        openSelect(out, formatString("%s %s", getWord(kTextProject).c_str(), word(kTextResultUnit)), "ResultUnit");
+        printResultUnitOptions(r.ProjectResultUnit, kSelectCut, 0, out);
+        closeSelect(out);
+        show.projectResultUnit = false;
+    }
+    if (r.ProjectType != -1) {
+        repostedInt("ProjectType", r.ProjectType);
+        openSelect(out, word(kTextProjectType), "ProjectType");
+        printProjectTypeOptions(r.ProjectType, kSelectCut, out);
+        closeSelect(out);
+        show.projectType = false;
+    }
+    if (r.CustomerID != -1) {
+        repostedInt("CustomerID", r.CustomerID);
+        openSelect(out, word(kTextCustomer), "CustomerID");
+        printCustomerOptions(r.CustomerID, kSelectCut, out);
+        closeSelect(out);
+        show.customer = false;
+    }
+    out.write("</table>\n");
+    if (r.UserName.empty()) r.UserName = currentUser.UserName;
+}
+
+void printReportCodeOptions(PageOutput& out)
+{
+    if (!mayAdminister()) return;
+    auto checked = [](int code) { return report.ReportCode == code ? " checked" : ""; };
+    printFormat(out,
+                "<tr><td valign=\"top\">%s:</td>\n"
+                "<td><input type=\"radio\" name=\"ReportCode\" value=\"0\" onClick=\"checkReportCode()\"%s>%s<br>\n"
+                "<input type=\"radio\" name=\"ReportCode\" value=\"1\" onClick=\"checkReportCode()\"%s>%s<br>\n"
+                "<input type=\"radio\" name=\"ReportCode\" value=\"2\" onClick=\"checkReportCode()\"%s>%s\n</td>\n",
+                word(kTextSharing), checked(0), word(kTextPrivate), checked(1), word(kTextLeaders), checked(2),
+                word(kTextEverybody));
+}
+
+void printUserArray(PageOutput& out)
+{
+    if (!mayReport()) return;
+    const SqlBuilder sql(
+        "SELECT UserName, User_LName, User_FName, UserGroupID, ResultUnit FROM vw_VOR_QZ_Users WHERE Active_Status > 0"
+        " OR UserName IN( SELECT DISTINCT UserName FROM TIME_TimeTable ) OR UserName IN( SELECT DISTINCT UserName"
+        " FROM QZ_PlannedTime ) OR UserName IN( SELECT DISTINCT UserName FROM QZ_UserCalendar ) ORDER BY User_LName,"
+        " User_FName");
+    int i = 0;
+    for (const ArrayUser& u : readRows(sql, kArrayUserColumns))
+        printFormat(out, "userArray[%d] = new User('%s','%s, %s',%d,'%s')\n", i++,
+                    escapeScriptString(u.UserName).c_str(), escapeScriptString(u.last).c_str(),
+                    escapeScriptString(u.first).c_str(), u.UserGroupID, escapeScriptString(u.ResultUnit).c_str());
+}
+
+void printPercentArray(PageOutput& out)
+{
+    SqlBuilder sql;
+    sql << "SELECT DimensionID, " << userLanguageIdent("short")
+        << ", CalcID1, CalcID2 FROM QZ_TimeDimensions WHERE DimensionType = 4 AND TimeSA = 1 ORDER BY OrderBy";
+    int i = 0;
+    for (const PercentRow& p : readRows(sql, kPercentColumns))
+        printFormat(out, "percentArray[%d] = new Percent(\"%s\", %d, %d, %d)\n", i++,
+                    escapeScriptString(p.name).c_str(), p.DimensionID, p.CalcID1, p.CalcID2);
+}

@@ -1,0 +1,326 @@
+// QZ_MonthSheet: the report's rows, one per combination of its grouping levels.
+#include "periodtime.h"
+#include "report.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <utility>
+
+ReportState reportState;
+
+namespace {
+
+inline constexpr int kTextNoRows = 38;
+inline constexpr int kTextProjectGroup1 = 26;
+inline constexpr int kTextProjectGroup2 = 27;
+inline constexpr std::size_t kLevelIdWidth = 16;
+inline constexpr std::size_t kLevelNameWidth = 101;
+inline constexpr std::size_t kRowTemplateWidth = 65536;
+
+struct LevelEntry {
+    std::string id;
+    std::string name;
+};
+using LevelList = std::vector<LevelEntry>;
+
+struct NumberedEntry {
+    int id = 0;
+    std::string name;
+};
+constexpr Column<NumberedEntry> kNumberedColumns[] = {{&NumberedEntry::id},
+                                                      {&NumberedEntry::name, kLevelNameWidth}};
+constexpr Column<LevelEntry> kTextColumns[] = {{&LevelEntry::id, kLevelIdWidth},
+                                               {&LevelEntry::name, kLevelNameWidth}};
+
+struct UserEntry {
+    std::string UserName;
+    std::string last;
+    std::string first;
+};
+constexpr Column<UserEntry> kUserColumns[] = {
+    {&UserEntry::UserName, kLevelIdWidth}, {&UserEntry::last, kLevelNameWidth}, {&UserEntry::first, kLevelNameWidth}};
+
+// Sums wrap like the 32-bit slots they add up.
+int wrappingSum(int a, int b)
+{
+    return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+LevelList numberedList(const SqlBuilder& sql)
+{
+    LevelList list;
+    for (NumberedEntry& e : readRows(sql, kNumberedColumns)) list.push_back({std::to_string(e.id), std::move(e.name)});
+    return list;
+}
+
+// The lists of the levels that the definition groups by or fixes; a level without a list
+// runs once and leaves its value as it is.
+struct Levels {
+    std::optional<LevelList> userResultUnits, userGroups, users, projectGroups, projectTypes, projectResultUnits,
+        customers;
+};
+
+LevelList resultUnitList(std::string_view fixed)
+{
+    SqlBuilder sql;
+    sql << "SELECT ResultUnit, " << userLanguageIdent() << " FROM QZ_ResultUnit";
+    if (!fixed.empty()) sql << " WHERE ResultUnit = " << text(fixed);
+    sql << " ORDER BY ResultUnit";
+    return readRows(sql, kTextColumns);
+}
+
+Levels buildLevels()
+{
+    const ReportDefinition& r = report;
+    Levels levels;
+    if (r.PerUserGroupID || r.UserGroupID != -1) {
+        SqlBuilder sql;
+        sql << "SELECT UserGroupID, " << userLanguageIdent() << " FROM QZ_UserGroups";
+        if (!r.PerUserGroupID) sql << " WHERE UserGroupID = " << num(r.UserGroupID);
+        sql << " ORDER BY 2";
+        levels.userGroups = numberedList(sql);
+    }
+    if (r.PerUserName || r.UserName != "X") {
+        SqlBuilder sql;
+        sql << "SELECT UserName, User_LName, User_FName FROM vw_VOR_QZ_Users";
+        if (r.PerUserName) {
+            // The fixed values narrow the list, not the values of the outer levels.
+            sql << " WHERE Active_Status = 1";
+            if (!r.UserResultUnit.empty()) sql << " AND ResultUnit = " << text(r.UserResultUnit);
+            if (r.UserGroupID >= 0) sql << " AND UserGroupID = " << num(r.UserGroupID);
+        } else {
+            sql << " WHERE UserName = " << text(r.UserName);
+        }
+        sql << " ORDER BY 2, 3";
+        LevelList users;
+        for (UserEntry& u : readRows(sql, kUserColumns))
+            users.push_back({std::move(u.UserName), formatString("%s, %s", u.last.c_str(), u.first.c_str())});
+        levels.users = std::move(users);
+    }
+    if (r.PerProjectGroup)
+        levels.projectGroups = LevelList{{"1", getWord(kTextProjectGroup1)}, {"2", getWord(kTextProjectGroup2)}};
+    if (r.PerProjectType || r.ProjectType != -1) {
+        SqlBuilder sql;
+        sql << "SELECT TypeID, " << userLanguageIdent() << " FROM QZ_Project_Type WHERE Active_Status = 1";
+        if (!r.PerProjectType) sql << " AND TypeID = " << num(r.ProjectType);
+        sql << " ORDER BY " << userLanguageIdent();
+        levels.projectTypes = numberedList(sql);
+    }
+    if (r.PerUserResultUnit || !r.UserResultUnit.empty())
+        levels.userResultUnits = resultUnitList(r.PerUserResultUnit ? std::string_view{} : r.UserResultUnit);
+    if (r.PerProjectResultUnit || !r.ProjectResultUnit.empty())
+        levels.projectResultUnits = resultUnitList(r.PerProjectResultUnit ? std::string_view{} : r.ProjectResultUnit);
+    if (r.PerCustomerID || r.CustomerID != -1) {
+        SqlBuilder sql;
+        sql << "SELECT CustomerID, Company FROM QZ_Customers";
+        if (!r.PerCustomerID) sql << " WHERE CustomerID = " << num(r.CustomerID);
+        sql << " ORDER BY Company";
+        levels.customers = numberedList(sql);
+    }
+    return levels;
+}
+
+// The report walk: the levels nested outermost first, each combination one possible row.
+class ReportWalk {
+public:
+    ReportWalk(PageOutput& out, Levels levels) : out_(out), levels_(std::move(levels)) {}
+
+    void run()
+    {
+        noGrouping_ = !(report.PerUserName || report.PerUserResultUnit || report.PerUserGroupID ||
+                        report.PerProjectGroup || report.PerProjectType || report.PerProjectResultUnit ||
+                        report.PerCustomerID);
+        // Every combination of a definition that names one user without grouping by users
+        // selects him alone: only his time is read.
+        const bool oneUser = !report.PerUserName && report.UserName != "X" && !report.UserName.empty();
+        time_.load(monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "");
+        loadProjects();
+        readRowTemplate("QZ_MonthSheet_report_ex.htm", rowTemplate_, kRowTemplateWidth, out_);
+        walk(0);
+    }
+
+    int printed() const { return printed_; }
+
+private:
+    void walkList(const std::optional<LevelList>& list, int level, auto&& set)
+    {
+        if (!list) {
+            walk(level + 1);
+            return;
+        }
+        for (const LevelEntry& e : *list) {
+            set(e);
+            walk(level + 1);
+        }
+    }
+
+    void walk(int level)
+    {
+        ReportDefinition& r = report;
+        ReportNames& n = reportState.names;
+        switch (level) {
+        case 0:
+            walkList(levels_.userResultUnits, level, [&](const LevelEntry& e) {
+                r.UserResultUnit = e.id;
+                n.userResultUnit = e.name;
+            });
+            break;
+        case 1:
+            walkList(levels_.userGroups, level, [&](const LevelEntry& e) {
+                r.UserGroupID = std::atoi(e.id.c_str());
+                n.userGroup = e.name;
+            });
+            break;
+        case 2:
+            walkList(levels_.users, level, [&](const LevelEntry& e) {
+                r.UserName = e.id;
+                n.user = e.name;
+            });
+            break;
+        case 3:
+            walkList(levels_.projectGroups, level, [&](const LevelEntry& e) {
+                r.ProjectGroup = std::atoi(e.id.c_str());
+                monthPage.projectGroupName = e.name;
+            });
+            break;
+        case 4:
+            walkList(levels_.projectTypes, level, [&](const LevelEntry& e) {
+                r.ProjectType = std::atoi(e.id.c_str());
+                n.projectType = e.name;
+            });
+            break;
+        case 5:
+            walkList(levels_.projectResultUnits, level, [&](const LevelEntry& e) {
+                r.ProjectResultUnit = e.id;
+                n.projectResultUnit = e.name;
+            });
+            break;
+        case 6:
+            walkList(levels_.customers, level, [&](const LevelEntry& e) {
+                r.CustomerID = std::atoi(e.id.c_str());
+                n.customer = e.name;
+            });
+            break;
+        default:
+            walkProjects();
+            break;
+        }
+    }
+
+    // The projects are read once; each combination keeps those of its group, customer and
+    // result unit (the project type does not narrow the list: the sums apply it).
+    void loadProjects()
+    {
+        if (report.PerProjectID) {
+            projects_ = getProjectInfo(0, 2, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "", out_);
+        } else if (report.ProjectID > 0) {
+            projects_ = getProjectInfo(report.ProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "", out_);
+        }
+    }
+
+    void walkProjects()
+    {
+        ReportDefinition& r = report;
+        if (r.PerProjectID) {
+            for (const ProjectInfo& p : projects_) {
+                if (r.ProjectGroup > 0 && p.ProjectGroup != r.ProjectGroup) continue;
+                if (r.CustomerID > 0 && p.CustomerID != r.CustomerID) continue;
+                if (!r.ProjectResultUnit.empty() && p.ResultUnit != r.ProjectResultUnit) continue;
+                r.ProjectID = p.ProjectID;
+                reportState.names.projectTitle = p.Project_Title;
+                combination();
+            }
+        } else if (r.ProjectID != -1) {
+            // A fixed project that is not found (0 among them) gives no row.
+            for (const ProjectInfo& p : projects_) {
+                if (p.ProjectID != r.ProjectID) continue;
+                reportState.names.projectTitle = p.Project_Title;
+                combination();
+                break;
+            }
+        } else {
+            combination();
+        }
+    }
+
+    void combination()
+    {
+        const ReportDefinition& r = report;
+        reportState.monthSums.fill(0);
+        freeDayTotals(reportState.rowDays);
+        reportState.rowDays = time_.daysFor(DaySelection{r.ProjectGroup, r.ProjectType, r.CustomerID,
+                                                       r.ProjectResultUnit, r.ProjectID, r.UserResultUnit,
+                                                       r.UserGroupID, r.UserName});
+        reportState.rowDayHead = 0;
+        for (const DayTotals& d : reportState.rowDays) {
+            if (d.date.tm_mon + 1 != monthPage.Month || d.date.tm_year + 1900 != monthPage.Year) continue;
+            for (std::size_t s = 0; s < reportState.monthSums.size(); ++s)
+                reportState.monthSums[s] = wrappingSum(reportState.monthSums[s], d.slots[s]);
+        }
+        const auto& sums = reportState.monthSums;
+        if (noGrouping_ || sums[static_cast<std::size_t>(daySlot(r.DimensionID1))] != 0 ||
+            sums[static_cast<std::size_t>(daySlot(otherOperandId()))] != 0) {
+            expandTemplateText(rowTemplate_, monthSheetTags(), out_);
+            ++printed_;
+        }
+    }
+
+    PageOutput& out_;
+    Levels levels_;
+    PeriodTime time_;
+    ProjectInfoList projects_;
+    std::string rowTemplate_;
+    bool noGrouping_ = true;
+    int printed_ = 0;
+};
+
+} // namespace
+
+int daySlot(int id) { return id >= 0 && id < kDayTotalsSlots ? id : 0; }
+
+void loadTimeDimensions()
+{
+    if (reportState.dimensionsLoaded) return;
+    reportState.dimensions = getTimeDimensions(-1);
+    reportState.dimensionsLoaded = true;
+}
+
+const TimeDimension& findTimeDimension(int id)
+{
+    static const TimeDimension none;
+    for (const TimeDimension& d : reportState.dimensions)
+        if (d.DimensionID == id) return d;
+    return none;
+}
+
+int otherOperandId()
+{
+    if (report.DimensionID2 <= 0) return 0;
+    const TimeDimension& d2 = findTimeDimension(report.DimensionID2);
+    return d2.CalcID1 == report.DimensionID1 ? d2.CalcID2 : d2.CalcID1;
+}
+
+void keepMemberToOwnTime()
+{
+    if (mayReport()) return;
+    report.UserName = currentUser.UserName;
+    report.PerUserName = report.PerUserGroupID = report.PerUserResultUnit = 0;
+    report.UserGroupID = -1;
+    report.UserResultUnit.clear();
+}
+
+void printMonthReport(PageOutput& out)
+{
+    keepMemberToOwnTime();
+    loadDayNames();
+    const MonthWeeks& w = monthPage.weeks;
+    reportState.holidays = getHolidays(userLanguageColumn(), w.periodStart, w.periodEnd);
+    reportState.userHolidays = getUserHolidays(report.UserGroupID, report.UserName, w.periodStart, w.periodEnd);
+    loadTimeDimensions();
+    ReportWalk walk(out, buildLevels());
+    walk.run();
+    freeHolidays(reportState.holidays);
+    freeUserHolidays(reportState.userHolidays);
+    if (walk.printed() == 0) printFormat(out, "<font>%s</font>", getWord(kTextNoRows).c_str());
+}

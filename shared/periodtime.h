@@ -1,0 +1,69 @@
+#pragma once
+// A period's time in memory, for reports that sum it for many selections: read once with a
+// fixed number of statements (users, projects, working time per user and day, planned,
+// registered and debitable time per user, project and day), then summed per day for each
+// selection by the rules of timePerday (daytotals.h), so that the statements do not grow
+// with the number of users and projects.
+//
+//   PeriodTime time;
+//   time.load("2025-02-24", "2025-04-06", "");
+//   DayTotalsList days = time.daysFor(DaySelection{.userGroupId = 2, .userName = "X"});
+#include "daytotals.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+// One combination's selection, with timePerday's meaning of each value.
+struct DaySelection {
+    int projectGroup = 0;
+    int projectType = 0;
+    int customerId = 0;
+    std::string projectResultUnit;
+    int projectId = 0;
+    std::string userResultUnit;
+    int userGroupId = -1;
+    std::string userName;
+};
+
+class PeriodTime {
+public:
+    // Reads the users, the projects and the period's time. With `onlyUser` not empty only
+    // that user's time is read (every combination of the report then selects him alone).
+    void load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser);
+    // The days with rows for the selection, in date order, as timePerday gives them with
+    // all four measures asked for.
+    DayTotalsList daysFor(const DaySelection& filter) const;
+
+private:
+    struct UserInfo {
+        int groupId = 0;
+        std::string resultUnit;
+    };
+    struct ProjectAttributes {
+        int group = 0;
+        int type = 0;
+        int customerId = 0;
+        std::string resultUnit;
+    };
+    struct PlaceDay {
+        std::int64_t day = 0;  // local seconds of the date
+        int planned = 0;
+        int registered = 0;
+        int debitable = 0;
+    };
+    struct UserTime {
+        std::vector<std::pair<std::int64_t, int>> working;  // day, minutes
+        std::unordered_map<int, std::vector<PlaceDay>> byProject;
+    };
+
+    bool userSelected(const std::string& name, const DaySelection& filter) const;
+    bool projectSelected(int projectId, const DaySelection& filter) const;
+
+    std::unordered_map<std::string, UserInfo> users_;
+    std::unordered_map<int, ProjectAttributes> projects_;
+    std::unordered_map<std::string, UserTime> time_;
+};

@@ -1,0 +1,113 @@
+// A period's time read once and summed in memory gives, for every selection, the days that
+// timePerday gives with one statement per selection.
+#include "periodtime.h"
+
+#include "signed_in_db.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// March 2033, away from the demo data. Groups 2 (pt_anna, pt_bo) and 3 (pt_carl, "x"); ghost
+// has time but no QZ_Users row; project 2 is of group 2, type 1, customer 1, unit 100, and
+// project 77 does not exist. Time type 3 is not debitable and 42 does not exist.
+class PeriodTimeInMemory : public SignedInDatabase {
+protected:
+    void SetUp() override
+    {
+        SignedInDatabase::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        removeFixture();
+        exec("INSERT INTO QZ_Users (UserName, User_Role, Active_Status, UserGroupID, ResultUnit) VALUES"
+             " ('pt_anna', 3, 1, 2, 'R2'), ('pt_bo', 3, 1, 2, '100'), ('pt_carl', 3, 1, 3, '100'),"
+             " ('x', 3, 1, 3, 'R2');"
+             "INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectGroup, ProjectType, CustomerID, ResultUnit)"
+             " VALUES (2, 'Second project', 2, 1, 1, '100');"
+             "UPDATE QZ_Project SET ProjectGroup = 1, ResultUnit = 'R2' WHERE ProjectID = 1;"
+             "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES"
+             " ('2033-03-07', 'pt_anna', 480), ('2033-03-07', 'pt_bo', 450), ('2033-03-07', 'pt_carl', 420),"
+             " ('2033-03-08', 'pt_anna', 480), ('2033-03-08', 'x', 100), ('2033-03-09', 'ghost', 300),"
+             " ('2033-03-10', 'X', 60);"
+             "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime) VALUES"
+             " ('2033-03-07', 'pt_anna', 1, 1, 0, 240), ('2033-03-07', 'pt_anna', 2, 1, 1, 30),"
+             " ('2033-03-08', 'pt_bo', 77, 1, 0, 90), ('2033-03-11', 'ghost', 2, 1, 0, 15);"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, TimeTypeID) VALUES"
+             " ('pt_anna', 1, '2033-03-07', 200, 1, 1, 1), ('pt_anna', 2, '2033-03-07', 100, 1, 2, 3),"
+             " ('pt_anna', 3, '2033-03-07', 50, 2, 1, 42), ('pt_bo', 1, '2033-03-07', 60, 2, 1, 1),"
+             " ('pt_bo', 2, '2033-03-12', 35, 77, 1, 1), ('pt_carl', 1, '2033-03-09', 120, 1, 1, 1),"
+             " ('x', 1, '2033-03-09', 10, 2, 1, 3), ('ghost', 1, '2033-03-10', 25, 1, 1, 1),"
+             " ('pt_anna', 4, '2033-04-01', 999, 1, 1, 1);");
+    }
+
+    void TearDown() override
+    {
+        if (!IsSkipped()) removeFixture();
+        SignedInDatabase::TearDown();
+    }
+
+    void removeFixture()
+    {
+        exec("DELETE FROM QZ_UserCalendar WHERE RegDate BETWEEN '2033-01-01' AND '2033-12-31';"
+             "DELETE FROM QZ_PlannedTime WHERE RegDate BETWEEN '2033-01-01' AND '2033-12-31';"
+             "DELETE FROM TIME_TimeTable WHERE RegDate BETWEEN '2033-01-01' AND '2033-12-31';"
+             "DELETE FROM QZ_Project WHERE ProjectID = 2;"
+             "DELETE FROM QZ_Users WHERE UserName IN ('pt_anna', 'pt_bo', 'pt_carl', 'x');");
+    }
+};
+
+std::string dayText(const DayTotalsList& days)
+{
+    std::string text;
+    for (const DayTotals& d : days) {
+        text += std::to_string(d.date.tm_year + 1900) + "-" + std::to_string(d.date.tm_mon + 1) + "-" +
+                std::to_string(d.date.tm_mday) + ":";
+        for (int s : d.slots) text += " " + std::to_string(s);
+        text += "\n";
+    }
+    return text;
+}
+
+} // namespace
+
+TEST_F(PeriodTimeInMemory, EverySelectionGivesTheDaysOfTimePerday)
+{
+    PeriodTime time;
+    time.load("2033-03-06", "2033-03-31", "");
+    int nonEmpty = 0;
+    for (const char* user : {"", "X", "pt_anna", "x", "ghost", "nobody"})
+        for (int group : {-1, 2, 3})
+            for (const char* userUnit : {"", "R2"})
+                for (int project : {0, 1, 77})
+                    for (int projectGroup : {0, 2})
+                        for (int projectType : {0, 1})
+                            for (int customer : {0, 1})
+                                for (const char* projectUnit : {"", "100"}) {
+                                    const DaySelection s{projectGroup, projectType, customer, projectUnit, project,
+                                                         userUnit,     group,       user};
+                                    const DayTotalsList expected =
+                                        timePerday(projectGroup, projectType, customer, projectUnit, project, -1, -1,
+                                                   userUnit, group, user, "2033-03-06", "2033-03-31", 15);
+                                    ASSERT_EQ(dayText(time.daysFor(s)), dayText(expected))
+                                        << "user " << user << ", group " << group << ", user unit " << userUnit
+                                        << ", project " << project << ", project group " << projectGroup
+                                        << ", type " << projectType << ", customer " << customer
+                                        << ", project unit " << projectUnit;
+                                    if (!expected.empty()) ++nonEmpty;
+                                }
+    // The fixture shows something in most selections, not only empty lists.
+    EXPECT_GT(nonEmpty, 400);
+    EXPECT_EQ(sqlLog(), "");
+}
+
+TEST_F(PeriodTimeInMemory, OneUsersTimeAlone)
+{
+    PeriodTime time;
+    time.load("2033-03-06", "2033-03-31", "pt_anna");
+    EXPECT_EQ(dayText(time.daysFor(DaySelection{.userName = "pt_anna"})),
+              dayText(timePerday(0, 0, 0, "", 0, -1, -1, "", -1, "pt_anna", "2033-03-06", "2033-03-31", 15)));
+    EXPECT_EQ(dayText(time.daysFor(DaySelection{.userName = "X"})),
+              dayText(timePerday(0, 0, 0, "", 0, -1, -1, "", -1, "pt_anna", "2033-03-06", "2033-03-31", 15)));
+}
