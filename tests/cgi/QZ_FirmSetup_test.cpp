@@ -130,7 +130,7 @@ TEST_F(FirmSetup, AFreshDatabaseMakesTheSettingsRowWhole)
     const std::string page = get("Action=getInvoices");
     EXPECT_TRUE(contains(page, "name=\"JournalSuffix\" value=\"1\""));
     EXPECT_TRUE(contains(page, "name=\"PaymentTerms\" value=\"30\""));
-    EXPECT_EQ(db_.query("SELECT LastBaseNumber || LastInvoiceNumber || LastJournalNumber || BasePrefix || InvoicePrefix"
+    EXPECT_EQ(db_.query("SELECT '' || LastBaseNumber || LastInvoiceNumber || LastJournalNumber || BasePrefix || InvoicePrefix"
                         " || JournalPrefix || DeliveryTerms || ShipVia || PaymentTerms || VATPercent || OverdueInterest"
                         " FROM QZ_InvoiceInfo"),
               "0003000");
@@ -182,7 +182,7 @@ TEST_F(FirmSetup, ApostrophesAreStoredIntactAndShownEscaped)
     std::string page = post(fields);
     for (const std::string& f : companyFields) {
         EXPECT_EQ(db_.query("SELECT " + f + " FROM QZ_CompanyInfo"), "o'n\"<" + f.substr(0, 4));
-        EXPECT_TRUE(contains(page, "value=\"o&#39;n&quot;&lt;" + f.substr(0, 4) + "\"")) << f << "\n" << page;
+        EXPECT_TRUE(contains(page, "value=\"o&#39;n&#34;&lt;" + f.substr(0, 4) + "\"")) << f << "\n" << page;
     }
 
     page = post({{"Action", "saveInvoices"}, {"BasePrefix", "U'1"}, {"InvoicePrefix", "F'\""}, {"JournalPrefix", "A'"},
@@ -193,7 +193,7 @@ TEST_F(FirmSetup, ApostrophesAreStoredIntactAndShownEscaped)
                         " || '|' || ShipVia || '|' || PaymentTerms || '|' || VATPercent || '|' || OverdueInterest"
                         " FROM QZ_InvoiceInfo"),
               "U'1|F'\"|A'|Fritt v'rt|O'Post|20|12.5|8");
-    EXPECT_TRUE(contains(page, "value=\"F&#39;&quot;\""));
+    EXPECT_TRUE(contains(page, "value=\"F&#39;&#34;\""));
     EXPECT_TRUE(contains(page, "name=\"VATPercent\" value=\"12.5\""));
 }
 
