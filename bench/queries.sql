@@ -77,7 +77,9 @@ SELECT a.ProjectID, SUM(b.RegTime), 0 FROM QZ_Project a, TIME_TimeTable b
 UNION ALL
 SELECT a.ProjectID, 0, SUM(b.RegTime) FROM QZ_Project a, TIME_TimeTable b, QZ_TimeTypes d
  WHERE a.ProjectID = b.ProjectID AND a.ProjectID = %s AND b.TimeTypeID = d.TimeTypeID AND d.IsDebitable = 1
- GROUP BY a.ProjectID$q$, :'project', :'project'));
+ GROUP BY a.ProjectID$q$, :'project', :'project')),
+(14, 'time rows of a time type (in use?)', $q$
+SELECT COUNT(*) FROM TIME_TimeTable WHERE TimeTypeID = 2$q$);
 
 CREATE FUNCTION pg_temp.median_ms(q text) RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE

@@ -874,6 +874,8 @@ SELECT v.UserName,
 CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)
     INCLUDE (RegTime, TimeTypeID);
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
+-- Whether a time type is in use (the company settings keep a used type from deletion).
+CREATE INDEX time_timetable_timetype      ON TIME_TimeTable (TimeTypeID);
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);

@@ -98,6 +98,18 @@ inline FormFields store(const char* source, FormFields fields)
     return fields;
 }
 
+// The account page's seven rows, each account starting with 9.
+inline FormFields firmAccounts()
+{
+    FormFields fields{{"Action", "saveAccounts"}};
+    for (int row = 1; row <= 7; ++row) {
+        fields.emplace_back("InsideSE", "9" + std::to_string(row));
+        fields.emplace_back("InsideEU", "8" + std::to_string(row));
+        fields.emplace_back("OutsideEU", "7" + std::to_string(row));
+    }
+    return fields;
+}
+
 inline std::vector<ChangeRequest> changeRequests()
 {
     return {
@@ -220,6 +232,38 @@ inline std::vector<ChangeRequest> changeRequests()
         {"MonthSheet_DeleteOwn", "QZ_MonthSheet", "Action=deleteReport", {{"Action", "deleteReport"}, {"ReportID", "3"}},
          "INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner) VALUES (3, 'Lars', 'leader');",
          "SELECT count(*) FROM QZ_MonthSheet WHERE ReportID = 3", kChanged, kChanged, kRefused},
+        // Company settings: administrators only.
+        {"FirmSetup_SaveBasic", "QZ_FirmSetup", "Action=saveBasic", {{"Action", "saveBasic"}, {"CompanyName", "New AB"}},
+         "", "SELECT CompanyName FROM QZ_CompanyInfo", kChanged, kRefused, kRefused},
+        {"FirmSetup_SaveAccounts", "QZ_FirmSetup", "Action=saveAccounts", firmAccounts(), "",
+         "SELECT string_agg(InsideSE, ',' ORDER BY ContoID) FROM QZ_ContoNumbers", kChanged, kRefused, kRefused},
+        {"FirmSetup_SaveInvoices", "QZ_FirmSetup", "Action=saveInvoices",
+         {{"Action", "saveInvoices"}, {"InvoicePrefix", "INV"}, {"InvoiceSuffix", "100"}, {"BaseSuffix", "1"},
+          {"JournalSuffix", "1"}},
+         "", "SELECT InvoicePrefix || LastInvoiceNumber FROM QZ_InvoiceInfo", kChanged, kRefused, kRefused},
+        {"FirmSetup_SaveLanguages", "QZ_FirmSetup", "Action=saveLanguages",
+         {{"Action", "saveLanguages"}, {"IsDefault", "SE"}, {"IsActive", "SE"}}, "",
+         "SELECT LanguageID FROM VOR_Languages WHERE Is_Default = 1", kChanged, kRefused, kRefused},
+        {"FirmSetup_NewTimeType", "QZ_FirmSetup", "Action=saveTimeType",
+         {{"Action", "saveTimeType"}, {"TimeTypeID", "-1"}, {"TimeName#UK", "Travel"}, {"LanguageID", "UK"}}, "",
+         "SELECT count(*) FROM QZ_TimeTypes", kChanged, kRefused, kRefused},
+        {"FirmSetup_DeleteTimeType", "QZ_FirmSetup", "Action=deleteTimeType",
+         {{"Action", "deleteTimeType"}, {"TimeTypeID", "9"}},
+         "INSERT INTO QZ_TimeTypes (TimeTypeID, OrderBy, SE, UK) VALUES (9, 9, 'Resa', 'Travel');",
+         "SELECT count(*) FROM QZ_TimeTypes", kChanged, kRefused, kRefused},
+        {"FirmSetup_NewResultUnit", "QZ_FirmSetup", "Action=saveResultUnit",
+         {{"Action", "saveResultUnit"}, {"ResultUnit", "200"}, {"OldUnit", ""}, {"ResultUnit#UK", "Branch"}}, "",
+         "SELECT count(*) FROM QZ_ResultUnit", kChanged, kRefused, kRefused},
+        {"FirmSetup_DeleteResultUnit", "QZ_FirmSetup", "Action=deleteResultUnit",
+         {{"Action", "deleteResultUnit"}, {"ResultUnit", "300"}},
+         "INSERT INTO QZ_ResultUnit (ResultUnit, SE, UK) VALUES ('300', 'Filial', 'Branch');",
+         "SELECT count(*) FROM QZ_ResultUnit", kChanged, kRefused, kRefused},
+        {"FirmSetup_SaveTimeOrder", "QZ_FirmSetup", "Action=saveTimeOrder",
+         {{"Action", "saveTimeOrder"}, {"TimeTypeOrder#1", "9"}}, "",
+         "SELECT OrderBy FROM QZ_TimeTypes WHERE TimeTypeID = 1", kChanged, kRefused, kRefused},
+        {"FirmSetup_SaveMinuteSettings", "QZ_FirmSetup", "Action=saveMinuteSettings",
+         {{"Action", "saveMinuteSettings"}, {"MinuteInterval", "30"}}, "",
+         "SELECT SettingValue FROM QZ_Settings WHERE SettingName = 'MinuteInterval'", kChanged, kRefused, kRefused},
     };
 }
 

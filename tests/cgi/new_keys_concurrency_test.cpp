@@ -202,3 +202,47 @@ TEST_F(NewKeysInParallel, MonthlyReportDefinitions)
     });
     expectEachOnce("QZ_MonthSheet", "ReportTitle", "ReportID", "ReportTitle LIKE 'month %'", "month ", 16);
 }
+
+TEST_F(NewKeysInParallel, NewTimeTypes)
+{
+    postAtOnce("QZ_FirmSetup", "admin", 16, [](int i) {
+        return FormFields{{"Action", "saveTimeType"}, {"TimeTypeID", "-1"}, {"TimeName#UK", "type " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_TimeTypes", "UK", "TimeTypeID", "UK LIKE 'type %'", "type ", 16);
+    // Each new type is also the next in the display order.
+    EXPECT_EQ(db_.query("SELECT COUNT(DISTINCT OrderBy) FROM QZ_TimeTypes"), db_.query("SELECT COUNT(*) FROM QZ_TimeTypes"));
+}
+
+// The invoicing program takes numbers (as its one statement does) while administrators save
+// the numbering page, some from a page shown long before: no number is handed out twice.
+TEST_F(NewKeysInParallel, NumbersTakenWhileTheNumberingIsSavedAreNeverShared)
+{
+    std::vector<std::string> cookies;
+    for (int i = 0; i < 8; ++i) cookies.push_back(env_.signIn("admin"));
+    std::vector<std::vector<std::string>> taken(8);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 8; ++i) {
+        threads.emplace_back([&, i] {
+            for (int n = 0; n < 6; ++n)
+                taken[static_cast<std::size_t>(i)].push_back(db_.query(
+                    "UPDATE QZ_InvoiceInfo SET LastInvoiceNumber = LastInvoiceNumber + 1 RETURNING LastInvoiceNumber"));
+        });
+        threads.emplace_back([&, i] {
+            const std::string next = i % 2 == 0 ? "5" : std::to_string(10 + 3 * i);
+            const CgiResult r = env_.post("QZ_FirmSetup",
+                                          {{"Action", "saveInvoices"}, {"InvoiceSuffix", next}, {"BaseSuffix", "1"},
+                                           {"JournalSuffix", "1"}},
+                                          cookies[static_cast<std::size_t>(i)]);
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    std::set<std::string> numbers;
+    std::size_t count = 0;
+    for (const std::vector<std::string>& list : taken) {
+        numbers.insert(list.begin(), list.end());
+        count += list.size();
+    }
+    EXPECT_EQ(numbers.size(), count) << "a number was given twice";
+    EXPECT_EQ(env_.sqlLog(), "");
+}

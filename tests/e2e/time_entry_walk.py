@@ -9,7 +9,9 @@ creates an activity described in SE and UK, finds it in the activity list and re
 on it. In the project finder a leader finds a project by a title word, creates one with a planned time,
 opens its contacts and deletes it. The
 leader defines a monthly report per user and per project and shows this month, and the member
-opens a shared report and sees only his own time.
+opens a shared report and sees only his own time. Last, an
+administrator keeps the company settings page by page, and time entry offers the new time
+type and minute step.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -263,6 +265,7 @@ def main():
         new_activity_registered(driver)
         project_finder(driver)
         monthly_reports(driver)
+        company_settings(driver)
         return 0
     finally:
         driver.quit()
@@ -384,6 +387,35 @@ ACTIVITIES = ("Page4", "ActivityMain")
 def new_activity_registered(driver):
     """An administrator creates an activity, names and describes it in SE and UK, finds it
     in the activity list and registers 1 h on it."""
+SETTINGS = ("Page4", "FirmSetupMain")
+SETTINGS_LIST = ("Page4", "FirmSetupMain", "FirmSetupList")
+
+
+def save_settings_page(driver, frames, what):
+    """Saves the form of the settings page in `frames` and waits for it to come back clean."""
+    enter(driver, *frames)
+    old = driver.find_element(By.ID, "SaveButton")
+    old.click()
+    def saved(d):
+        try:
+            old.is_enabled()
+            return False  # still the page before the save
+        except StaleElementReferenceException:
+            pass
+        d.find_element(By.ID, "SaveButton")
+        return d.find_element(By.ID, "ErrorMsg").text.strip() == ""
+    wait_in(driver, frames, saved, what)
+
+
+def open_settings_tab(driver, tab, frames, element, what):
+    enter(driver, "Page4")
+    driver.find_element(By.ID, tab).click()
+    wait_in(driver, frames, lambda d: d.find_element(By.ID, element), what)
+
+
+def company_settings(driver):
+    """An administrator opens Company settings from the administration menu and saves each
+    page; the member then finds the new time type and the minute step in time entry."""
     driver.delete_all_cookies()
     sign_in(driver, "admin", "admin123")
     enter(driver, *MENU)
@@ -569,6 +601,59 @@ def monthly_reports(driver):
     assert "Larsson" not in page, page
     shot(driver, "11-member-month")
     print("e2e: a leader defined a monthly report per user and project; the member saw his own month")
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuCompany"), "the second administration menu")
+    driver.find_element(By.ID, "menuCompany").click()
+    wait_in(driver, SETTINGS, lambda d: d.find_element(By.ID, "CompanyName"), "the company page")
+    box = driver.find_element(By.ID, "CompanyName")
+    box.clear()
+    box.send_keys("O'Neil & Co AB")
+    save_settings_page(driver, SETTINGS, "the company saved")
+    assert driver.find_element(By.ID, "CompanyName").get_attribute("value") == "O'Neil & Co AB"
+
+    open_settings_tab(driver, "tabInvoices", SETTINGS, "InvoiceSuffix", "the numbering page")
+    box = driver.find_element(By.ID, "InvoiceSuffix")
+    box.clear()
+    box.send_keys("1001")
+    save_settings_page(driver, SETTINGS, "the numbering saved")
+    assert driver.find_element(By.ID, "InvoiceSuffix").get_attribute("value") == "1001"
+
+    open_settings_tab(driver, "tabAccounts", SETTINGS, "AccountForm", "the account page")
+    save_settings_page(driver, SETTINGS, "the accounts saved")
+    open_settings_tab(driver, "tabLanguages", SETTINGS, "LanguageForm", "the language page")
+    save_settings_page(driver, SETTINGS, "the languages saved")
+    open_settings_tab(driver, "tabMinutes", SETTINGS, "MinuteForm", "the minute step page")
+    driver.find_element(By.CSS_SELECTOR, "input[name=MinuteInterval][value='30']").click()
+    save_settings_page(driver, SETTINGS, "the minute step saved")
+
+    open_settings_tab(driver, "tabResultUnits", SETTINGS_LIST, "ErrorMsg", "the result unit list")
+    enter(driver, *SETTINGS)
+    driver.find_element(By.ID, "NewButton").click()
+    wait_in(driver, SETTINGS_LIST, lambda d: d.find_element(By.ID, "ResultUnit"), "a new result unit")
+    driver.find_element(By.ID, "ResultUnit").send_keys("200")
+    driver.find_element(By.NAME, "ResultUnit#UK").send_keys("Branch")
+    save_settings_page(driver, SETTINGS_LIST, "the result unit saved")
+    assert driver.find_element(By.ID, "ResultUnit").get_attribute("value") == "200"
+
+    open_settings_tab(driver, "tabTimeTypes", SETTINGS_LIST, "OrderForm", "the time type list")
+    enter(driver, *SETTINGS)
+    driver.find_element(By.ID, "NewButton").click()
+    wait_in(driver, SETTINGS_LIST, lambda d: d.find_element(By.NAME, "TimeName#UK"), "a new time type")
+    box = driver.find_element(By.NAME, "TimeName#UK")
+    box.clear()
+    box.send_keys("Travel")
+    save_settings_page(driver, SETTINGS_LIST, "the time type saved")
+    shot(driver, "10-company-settings")
+
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuTimeEntry").click()
+    wait_in(driver, ENTRY, lambda d: "Travel" in [o.text for o in Select(d.find_element(By.ID, "TimeType")).options],
+            "the new time type in time entry")
+    minutes = [o.get_attribute("value") for o in Select(driver.find_element(By.NAME, "Minutes")).options]
+    assert minutes == ["0", "30"], minutes
+    sql("UPDATE QZ_Settings SET SettingValue = '15' WHERE SettingName = 'MinuteInterval'")
+    print("e2e: an administrator kept the company settings; time entry offers the new type and the 30-minute step")
 
 
 if __name__ == "__main__":
