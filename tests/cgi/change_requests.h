@@ -172,6 +172,17 @@ inline std::vector<ChangeRequest> changeRequests()
         {"StructureStore_DeactivatePhase", "QZ_StructureStore", "Source=QZ_Admin_Phases_Delete",
          store("QZ_Admin_Phases_Delete", {{"PhaseID", "2"}}), "", "SELECT State FROM QZ_Phase WHERE PhaseID = 2",
          kChanged, kRefused, kRefused},
+
+        // The article catalogue: administrators only.
+        {"CatalogAdmin_NewArticle", "QZ_CatalogAdmin", "Action=saveArticle",
+         {{"Action", "saveArticle"}, {"ArtID", "0"}, {"ArticleName", "Tape"}, {"Unit", "roll"}}, "",
+         "SELECT count(*) FROM QZ_ArticlesAndServices", kChanged, kRefused, kRefused},
+        {"CatalogAdmin_DeleteArticle", "QZ_CatalogAdmin", "Action=deleteArticle",
+         {{"Action", "deleteArticle"}, {"ArtID", "1"}}, "", "SELECT count(*) FROM QZ_ArticlesAndServices", kChanged,
+         kRefused, kRefused},
+        {"CatalogAdmin_ArticleNames", "QZ_CatalogAdmin", "Action=updateLanguages",
+         {{"Action", "updateLanguages"}, {"ArtID", "1"}, {"LanguageID", "UK"}, {"ArticleName#UK", "Cable"}}, "",
+         "SELECT UK FROM QZ_ArticlesAndServices WHERE ArtID = 1", kChanged, kRefused, kRefused},
     };
 }
 

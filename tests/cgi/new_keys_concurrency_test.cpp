@@ -161,3 +161,11 @@ TEST_F(NewKeysInParallel, StructureStoreRecords)
     });
     expectEachOnce("QZ_Project_Type", "UK", "TypeID", "UK LIKE 'type %'", "type ", 16);
 }
+
+TEST_F(NewKeysInParallel, Articles)
+{
+    postAtOnce("QZ_CatalogAdmin", "admin", 16, [](int i) {
+        return FormFields{{"Action", "saveArticle"}, {"ArtID", "0"}, {"ArticleName", "art " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_ArticlesAndServices", "UK", "ArtID", "UK LIKE 'art %'", "art ", 16);
+}
