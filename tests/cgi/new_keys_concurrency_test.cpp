@@ -169,3 +169,16 @@ TEST_F(NewKeysInParallel, Articles)
     });
     expectEachOnce("QZ_ArticlesAndServices", "UK", "ArtID", "UK LIKE 'art %'", "art ", 16);
 }
+
+TEST_F(NewKeysInParallel, CustomersAndTheirContacts)
+{
+    postAtOnce("QZ_ClientRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveCustomer"}, {"CustomerID", "0"}, {"Company", "firm " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Customers", "Company", "CustomerID", "Company LIKE 'firm %'", "firm ", 16);
+    postAtOnce("QZ_ClientRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveContact"}, {"CustomerID", "1"}, {"ContactID", "0"},
+                          {"LName", "person " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Customer_Contacts", "LName", "ContactID", "CustomerID = 1 AND LName LIKE 'person %'", "person ", 16);
+}
