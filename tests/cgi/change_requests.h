@@ -212,6 +212,21 @@ inline std::vector<ChangeRequest> changeRequests()
         {"ClientRegistry_Export", "QZ_ClientRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
          kChanged, kChanged, kChanged, true},
 
+        // The supplier register: changes by administrators, the export by everybody.
+        {"SupplierRegistry_NewSupplier", "QZ_SupplierRegistry", "Action=SaveDeliverer",
+         {{"Action", "SaveDeliverer"}, {"DelivID", "0"}, {"Company", "New AB"}}, "",
+         "SELECT count(*) FROM QZ_Deliverers", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_DeleteSupplier", "QZ_SupplierRegistry", "Action=DeleteDeliverer",
+         {{"Action", "DeleteDeliverer"}, {"DelivID", "2"}}, "INSERT INTO QZ_Deliverers (DelivID) VALUES (2);",
+         "SELECT count(*) FROM QZ_Deliverers", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_SaveContact", "QZ_SupplierRegistry", "Action=SaveContact",
+         {{"Action", "SaveContact"}, {"DelivID", "1"}, {"ContactID", "1"}, {"LName", "Other"}}, "",
+         "SELECT LName FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_DeleteContact", "QZ_SupplierRegistry", "Action=DeleteContact",
+         {{"Action", "DeleteContact"}, {"DelivID", "1"}, {"ContactID", "1"}}, "",
+         "SELECT count(*) FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_Export", "QZ_SupplierRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
+         kChanged, kChanged, kChanged, true},
     };
 }
 

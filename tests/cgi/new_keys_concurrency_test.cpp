@@ -182,3 +182,16 @@ TEST_F(NewKeysInParallel, CustomersAndTheirContacts)
     });
     expectEachOnce("QZ_Customer_Contacts", "LName", "ContactID", "CustomerID = 1 AND LName LIKE 'person %'", "person ", 16);
 }
+
+TEST_F(NewKeysInParallel, SuppliersAndTheirContacts)
+{
+    postAtOnce("QZ_SupplierRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveDeliverer"}, {"DelivID", "0"}, {"Company", "shop " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Deliverers", "DelivName", "DelivID", "DelivName LIKE 'shop %'", "shop ", 16);
+    postAtOnce("QZ_SupplierRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveContact"}, {"DelivID", "1"}, {"ContactID", "0"},
+                          {"LName", "seller " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Deliverer_Contacts", "LName", "ContactID", "DelivID = 1 AND LName LIKE 'seller %'", "seller ", 16);
+}

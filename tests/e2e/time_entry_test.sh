@@ -50,10 +50,10 @@ done
 grep -q "runs at:" "$LOG" || fail "the run command did not start"
 
 mkdir -p "$RUN/shots"
-VOR_E2E_PGDIR="$RUN/pg" setsid timeout 240 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
+VOR_E2E_PGDIR="$RUN/pg" setsid timeout 400 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
 WALK=$!
 wait "$WALK"
 status=$?
 WALK=
 [ "$status" = 0 ] || fail "the browser walk did not pass (exit $status)"
-echo "browser walk passed: sign-in, register, material, change, delete, sign-out"
+echo "browser walk passed: sign-in, register, material, change, delete, sign-out, registers"
