@@ -880,6 +880,9 @@ CREATE INDEX time_timetable_timetype      ON TIME_TimeTable (TimeTypeID);
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);
 CREATE INDEX time_extra_place             ON TIME_Extra (ProjectID, PhaseID, PartID);
+-- The delete guards of the article and supplier registers count a register row's uses.
+CREATE INDEX time_extra_article           ON TIME_Extra (ArtID);
+CREATE INDEX time_extra_deliverer         ON TIME_Extra (DelivID);
 
 CREATE INDEX qz_usercalendar_user_date     ON QZ_UserCalendar (UserName, RegDate);
 

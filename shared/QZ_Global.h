@@ -25,3 +25,4 @@
 #include "wordtab.h"
 #include "memberinfo.h"
 #include "projectinfo.h"
+#include "registers.h"

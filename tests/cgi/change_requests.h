@@ -6,6 +6,7 @@
 // without a row here fails that test: a new program adds its rows with its routes.
 #include "pageenv.h"
 
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -28,7 +29,18 @@ struct ChangeRequest {
     const char* fixture;  // SQL run on the fresh database first
     const char* shows;    // a query whose result the change alters
     Outcome administrator, leader, member;
+    // The change writes the signed-in user's download file "<user>.xls" instead of a row.
+    bool download = false;
 };
+
+// Whether a download file "<user>.xls" lies in any session folder under `excelDir`.
+inline bool wroteDownload(const std::string& excelDir, const std::string& user)
+{
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(excelDir, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename() == user + ".xls") return true;
+    return false;
+}
 
 // Test names and messages show a row by its name.
 inline void PrintTo(const ChangeRequest& c, std::ostream* os) { *os << c.name; }
@@ -264,6 +276,48 @@ inline std::vector<ChangeRequest> changeRequests()
         {"FirmSetup_SaveMinuteSettings", "QZ_FirmSetup", "Action=saveMinuteSettings",
          {{"Action", "saveMinuteSettings"}, {"MinuteInterval", "30"}}, "",
          "SELECT SettingValue FROM QZ_Settings WHERE SettingName = 'MinuteInterval'", kChanged, kRefused, kRefused},
+        // The article catalogue: administrators only.
+        {"CatalogAdmin_NewArticle", "QZ_CatalogAdmin", "Action=saveArticle",
+         {{"Action", "saveArticle"}, {"ArtID", "0"}, {"ArticleName", "Tape"}, {"Unit", "roll"}}, "",
+         "SELECT count(*) FROM QZ_ArticlesAndServices", kChanged, kRefused, kRefused},
+        {"CatalogAdmin_DeleteArticle", "QZ_CatalogAdmin", "Action=deleteArticle",
+         {{"Action", "deleteArticle"}, {"ArtID", "1"}}, "", "SELECT count(*) FROM QZ_ArticlesAndServices", kChanged,
+         kRefused, kRefused},
+        {"CatalogAdmin_ArticleNames", "QZ_CatalogAdmin", "Action=updateLanguages",
+         {{"Action", "updateLanguages"}, {"ArtID", "1"}, {"LanguageID", "UK"}, {"ArticleName#UK", "Cable"}}, "",
+         "SELECT UK FROM QZ_ArticlesAndServices WHERE ArtID = 1", kChanged, kRefused, kRefused},
+
+        // The customer register: changes by administrators, the export by everybody.
+        {"ClientRegistry_NewCustomer", "QZ_ClientRegistry", "Action=SaveCustomer",
+         {{"Action", "SaveCustomer"}, {"CustomerID", "0"}, {"Company", "New AB"}}, "",
+         "SELECT count(*) FROM QZ_Customers", kChanged, kRefused, kRefused},
+        {"ClientRegistry_DeleteCustomer", "QZ_ClientRegistry", "Action=DeleteCustomer",
+         {{"Action", "DeleteCustomer"}, {"CustomerID", "2"}}, "INSERT INTO QZ_Customers (CustomerID) VALUES (2);",
+         "SELECT count(*) FROM QZ_Customers", kChanged, kRefused, kRefused},
+        {"ClientRegistry_SaveContact", "QZ_ClientRegistry", "Action=SaveContact",
+         {{"Action", "SaveContact"}, {"CustomerID", "1"}, {"ContactID", "1"}, {"LName", "Other"}}, "",
+         "SELECT LName FROM QZ_Customer_Contacts", kChanged, kRefused, kRefused},
+        {"ClientRegistry_DeleteContact", "QZ_ClientRegistry", "Action=DeleteContact",
+         {{"Action", "DeleteContact"}, {"CustomerID", "1"}, {"ContactID", "1"}}, "",
+         "SELECT count(*) FROM QZ_Customer_Contacts", kChanged, kRefused, kRefused},
+        {"ClientRegistry_Export", "QZ_ClientRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
+         kChanged, kChanged, kChanged, true},
+
+        // The supplier register: changes by administrators, the export by everybody.
+        {"SupplierRegistry_NewSupplier", "QZ_SupplierRegistry", "Action=SaveDeliverer",
+         {{"Action", "SaveDeliverer"}, {"DelivID", "0"}, {"Company", "New AB"}}, "",
+         "SELECT count(*) FROM QZ_Deliverers", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_DeleteSupplier", "QZ_SupplierRegistry", "Action=DeleteDeliverer",
+         {{"Action", "DeleteDeliverer"}, {"DelivID", "2"}}, "INSERT INTO QZ_Deliverers (DelivID) VALUES (2);",
+         "SELECT count(*) FROM QZ_Deliverers", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_SaveContact", "QZ_SupplierRegistry", "Action=SaveContact",
+         {{"Action", "SaveContact"}, {"DelivID", "1"}, {"ContactID", "1"}, {"LName", "Other"}}, "",
+         "SELECT LName FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_DeleteContact", "QZ_SupplierRegistry", "Action=DeleteContact",
+         {{"Action", "DeleteContact"}, {"DelivID", "1"}, {"ContactID", "1"}}, "",
+         "SELECT count(*) FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
+        {"SupplierRegistry_Export", "QZ_SupplierRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
+         kChanged, kChanged, kChanged, true},
     };
 }
 

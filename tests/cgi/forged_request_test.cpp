@@ -118,6 +118,9 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
                                  : env.post(route.program, c.fields, cookie, f.headers);
             EXPECT_EQ(r.exitCode, 0) << c.name << ", " << f.what;
             EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << f.what;
+            if (c.download) {
+                EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), "admin")) << c.name << ", " << f.what;
+            }
             EXPECT_NE(cgiBody(r.out).find(kAccessText), std::string::npos) << c.name << ", " << f.what;
         }
     }

@@ -246,3 +246,37 @@ TEST_F(NewKeysInParallel, NumbersTakenWhileTheNumberingIsSavedAreNeverShared)
     EXPECT_EQ(numbers.size(), count) << "a number was given twice";
     EXPECT_EQ(env_.sqlLog(), "");
 }
+
+TEST_F(NewKeysInParallel, Articles)
+{
+    postAtOnce("QZ_CatalogAdmin", "admin", 16, [](int i) {
+        return FormFields{{"Action", "saveArticle"}, {"ArtID", "0"}, {"ArticleName", "art " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_ArticlesAndServices", "UK", "ArtID", "UK LIKE 'art %'", "art ", 16);
+}
+
+TEST_F(NewKeysInParallel, CustomersAndTheirContacts)
+{
+    postAtOnce("QZ_ClientRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveCustomer"}, {"CustomerID", "0"}, {"Company", "firm " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Customers", "Company", "CustomerID", "Company LIKE 'firm %'", "firm ", 16);
+    postAtOnce("QZ_ClientRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveContact"}, {"CustomerID", "1"}, {"ContactID", "0"},
+                          {"LName", "person " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Customer_Contacts", "LName", "ContactID", "CustomerID = 1 AND LName LIKE 'person %'", "person ", 16);
+}
+
+TEST_F(NewKeysInParallel, SuppliersAndTheirContacts)
+{
+    postAtOnce("QZ_SupplierRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveDeliverer"}, {"DelivID", "0"}, {"Company", "shop " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Deliverers", "DelivName", "DelivID", "DelivName LIKE 'shop %'", "shop ", 16);
+    postAtOnce("QZ_SupplierRegistry", "admin", 16, [](int i) {
+        return FormFields{{"Action", "SaveContact"}, {"DelivID", "1"}, {"ContactID", "0"},
+                          {"LName", "seller " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Deliverer_Contacts", "LName", "ContactID", "DelivID = 1 AND LName LIKE 'seller %'", "seller ", 16);
+}

@@ -44,8 +44,19 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
         EXPECT_EQ(r.exitCode, 0) << run.user;
         const std::string who = *run.user ? run.user : "(not signed in)";
         switch (run.expected) {
-        case Outcome::Changed: EXPECT_NE(db.query(c.shows), shownBefore) << who; break;
-        case Outcome::Refused: EXPECT_EQ(databaseFingerprint(db), before) << who; break;
+        case Outcome::Changed:
+            if (c.download) {
+                EXPECT_TRUE(changerequests::wroteDownload(env.excelDir(), run.user)) << who;
+            } else {
+                EXPECT_NE(db.query(c.shows), shownBefore) << who;
+            }
+            break;
+        case Outcome::Refused:
+            EXPECT_EQ(databaseFingerprint(db), before) << who;
+            if (c.download) {
+                EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), run.user)) << who;
+            }
+            break;
         case Outcome::OwnInstead:
             EXPECT_EQ(db.query(c.shows), shownBefore) << who;
             EXPECT_NE(databaseFingerprint(db), before) << who;

@@ -11,7 +11,9 @@ opens its contacts and deletes it. The
 leader defines a monthly report per user and per project and shows this month, and the member
 opens a shared report and sees only his own time. Last, an
 administrator keeps the company settings page by page, and time entry offers the new time
-type and minute step.
+type and minute step. Then an
+administrator keeps a customer and a supplier with two contacts each, downloads both exports
+and creates an article of that supplier named in SE and UK; a member finds the customer.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -21,6 +23,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import urllib.request
 
 from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
@@ -266,6 +269,7 @@ def main():
         project_finder(driver)
         monthly_reports(driver)
         company_settings(driver)
+        registers(driver)
         return 0
     finally:
         driver.quit()
@@ -418,6 +422,18 @@ def company_settings(driver):
     page; the member then finds the new time type and the minute step in time entry."""
     driver.delete_all_cookies()
     sign_in(driver, "admin", "admin123")
+PAGE = ("Page4",)
+REGISTERS = (("menuCustomers", "Walk customer AB", "CustomerID"), ("menuSuppliers", "Walk supplier AB", "DelivID"))
+
+
+def download(driver, address):
+    """The file at the address, fetched with the browser's session."""
+    cookie = "; ".join(c["name"] + "=" + c["value"] for c in driver.get_cookies())
+    request = urllib.request.Request(address, headers={"Cookie": cookie})
+    return urllib.request.urlopen(request, timeout=WAIT_SECONDS).read()
+
+
+def open_register(driver, menu_id):
     enter(driver, *MENU)
     driver.find_element(By.ID, "menuAdministration").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
@@ -654,6 +670,80 @@ def monthly_reports(driver):
     assert minutes == ["0", "30"], minutes
     sql("UPDATE QZ_Settings SET SettingValue = '15' WHERE SettingName = 'MinuteInterval'")
     print("e2e: an administrator kept the company settings; time entry offers the new type and the 30-minute step")
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the registers in the menu")
+    driver.find_element(By.ID, menu_id).click()
+
+
+def keep_register(driver, menu_id, name, key):
+    """Searches the register, creates a row with two contacts and downloads the export."""
+    open_register(driver, menu_id)
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "SearchVar"), "the register's search")
+    driver.find_element(By.ID, "SearchVar").send_keys("AB")
+    driver.find_element(By.ID, "SearchButton").click()
+    wait_in(driver, PAGE, lambda d: d.find_elements(By.CSS_SELECTOR, "#SearchRows td a"), "the rows found")
+    driver.find_element(By.CSS_SELECTOR, "input[type=submit][value^='New']").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "Company"), "the form of a new row")
+    driver.find_element(By.ID, "Company").send_keys(name)
+    driver.find_element(By.ID, "SaveButton").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.NAME, key).get_attribute("value") != "0", "the saved row")
+    for last in ("Alm", "Berg"):
+        driver.find_element(By.CSS_SELECTOR, "input[type=button][value='Add a contact person']").click()
+        wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "LName"), "the contact form")
+        driver.find_element(By.ID, "FName").send_keys("Ann")
+        driver.find_element(By.ID, "LName").send_keys(last)
+        driver.find_element(By.ID, "SaveContact").click()
+        wait_in(driver, PAGE, lambda d: d.find_element(By.NAME, "ContactID").get_attribute("value") != "0",
+                "the saved contact")
+        driver.find_element(By.ID, "BackToOwner").click()
+        wait_in(driver, PAGE, lambda d: ("Ann " + last) in d.find_element(By.ID, "ContactPersons").text,
+                "the contact listed")
+    open_register(driver, menu_id)
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ExportButton"), "the export button")
+    driver.find_element(By.ID, "ExportButton").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ExcelLink"), "the download link")
+    data = download(driver, driver.find_element(By.ID, "ExcelLink").get_attribute("href"))
+    assert name.encode() in data and b"\tAnn\tAlm\t" in data and b"\tAnn\tBerg\t" in data, data[:300]
+
+
+def registers(driver):
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    for menu_id, name, key in REGISTERS:
+        keep_register(driver, menu_id, name, key)
+    shot(driver, "10-registers")
+
+    # An article of the new supplier, named in both languages.
+    open_register(driver, "menuArticles")
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "SearchVar"), "the article search")
+    driver.find_element(By.CSS_SELECTOR, "input[type=submit][value='New article']").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ArticleName"), "the new-article form")
+    driver.find_element(By.ID, "ArticleName").send_keys("Walk tape")
+    driver.find_element(By.ID, "Unit").send_keys("roll")
+    driver.find_element(By.ID, "Art_Price").clear()
+    driver.find_element(By.ID, "Art_Price").send_keys("12,50")
+    Select(driver.find_element(By.ID, "DelivID")).select_by_visible_text(REGISTERS[1][1])
+    driver.find_element(By.ID, "SaveButton").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "LanguagesLink"), "the saved article")
+    driver.find_element(By.ID, "LanguagesLink").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ArticleName_SE"), "the article's names")
+    box = driver.find_element(By.ID, "ArticleName_SE")
+    box.clear()
+    box.send_keys("Promenadtejp")
+    driver.find_element(By.ID, "SaveNames").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ArticleName_SE").get_attribute("value") == "Promenadtejp"
+            and d.find_element(By.ID, "ArticleName_UK").get_attribute("value") == "Walk tape", "the names saved")
+    shot(driver, "11-article")
+
+    # A member finds the customer and sees its plain page.
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    driver.get(BASE + "time/cgi/QZ_ClientRegistry.exe?Action=FreeSearch&SearchVar=Walk&FrameSet=SA")
+    wait_in(driver, (), lambda d: d.find_element(By.LINK_TEXT, REGISTERS[0][1]), "the customer found")
+    driver.find_element(By.LINK_TEXT, REGISTERS[0][1]).click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "Owner"), "the customer's plain page")
+    assert not driver.find_elements(By.ID, "SaveButton")
+    print("e2e: an administrator kept a customer and a supplier with contacts, downloaded both exports and"
+          " named an article in two languages; a member found the customer")
 
 
 if __name__ == "__main__":
