@@ -72,6 +72,11 @@ INI
   chmod 640 "$file"
 }
 write_config "$WWW/time/cgi/config.ini"
+# The user import stores an uploaded file outside the document root until it has read it.
+mkdir -p "$RUN/uploads"
+chown www-data:www-data "$RUN/uploads" && chmod 700 "$RUN/uploads"
+printf 'UPLOAD_PATH %s/uploads/\n' "$RUN" > "$WWW/time/cgi/CgiUpload.ini"
+chmod 644 "$WWW/time/cgi/CgiUpload.ini"
 write_config "$WWW/cgi-bin/config.ini"
 for d in "$WWW/time/cgi" "$WWW/cgi-bin"; do
   touch "$d/logfile.log"

@@ -121,6 +121,10 @@ inline FormFields firmAccounts()
     }
     return fields;
 }
+// One staged row of admin's upload.
+inline constexpr const char* kStagedUser =
+    "INSERT INTO TEMP_QZ_Users (Cnt, UploadID, UserName, PassWord, User_FName, User_LName, UserRole, Active_Status,"
+    " CompID, Language, QZ_Active_Status) VALUES (1, 'admin', 'ny', 'x', 'N', 'Y', 3, 1, 1, 'UK', 1);";
 
 inline std::vector<ChangeRequest> changeRequests()
 {
@@ -318,6 +322,54 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT count(*) FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
         {"SupplierRegistry_Export", "QZ_SupplierRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
          kChanged, kChanged, kChanged, true},
+        // Users: administrators keep every user; the others their own record only.
+        {"StaffRegistry_SaveMembersRecord", "QZ_StaffRegistry", "Action=SaveUser",
+         {{"Action", "SaveUser"}, {"UserName", "member"}, {"FName", "Maria"}, {"LName", "Martinsson"},
+          {"Phonenumber", "555"}, {"UserLanguage", "UK"}, {"Resultunit", "100"}, {"User_Role", "3"}},
+         "", "SELECT Phonenumber FROM VOR_Users WHERE UserName = 'member'", kChanged, kRefused, kChanged},
+        {"StaffRegistry_NewUser", "QZ_StaffRegistry", "Action=SaveUser",
+         {{"Action", "SaveUser"}, {"UserName", ""}, {"NewUserName", "newbie"}, {"Password", "pw"},
+          {"UserLanguage", "UK"}, {"Resultunit", "100"}, {"User_Role", "3"}},
+         "", "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
+        {"StaffRegistry_Deactivate", "QZ_StaffRegistry", "Action=DeleteUser",
+         {{"Action", "DeleteUser"}, {"UserName", "member"}}, "",
+         "SELECT Active_Status FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
+        {"StaffRegistry_Activate", "QZ_StaffRegistry", "Action=ActivateUser",
+         {{"Action", "ActivateUser"}, {"UserName", "olle"}},
+         "INSERT INTO VOR_Users (UserName, Active_Status, CompID) VALUES ('olle', 1, 1);"
+         "INSERT INTO QZ_Users (UserName, Active_Status) VALUES ('olle', 0);",
+         "SELECT Active_Status FROM QZ_Users WHERE UserName = 'olle'", kChanged, kRefused, kRefused},
+        {"StaffRegistry_TakeIn", "QZ_StaffRegistry", "Action=ImportUser",
+         {{"Action", "ImportUser"}, {"UserName", "olle"}},
+         "INSERT INTO VOR_Users (UserName, Active_Status, CompID) VALUES ('olle', 1, 1);",
+         "SELECT count(*) FROM QZ_Users", kChanged, kRefused, kRefused},
+
+        // The user import: administrators only.
+        {"StaffImport_Upload", "QZ_StaffImport", "Action=UploadUsers", {{"Action", "UploadUsers"}}, kStagedUser,
+         "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
+        {"StaffImport_DropRow", "QZ_StaffImport", "Action=DeleteUploadUser",
+         {{"Action", "DeleteUploadUser"}, {"Cnt", "1"}, {"UserName", "ny"}}, kStagedUser,
+         "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
+        {"StaffImport_RenameRow", "QZ_StaffImport", "Action=SaveUploadUser",
+         {{"Action", "SaveUploadUser"}, {"Cnt", "1"}, {"UserName", "ny"}, {"newUserName", "ny2"}}, kStagedUser,
+         "SELECT UserName FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
+        {"StaffImport_Commit", "QZ_StaffImport", "Action=UploadUsers_IntoDB", {{"Action", "UploadUsers_IntoDB"}},
+         kStagedUser, "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
+    };
+}
+
+// Requests that change no table but write a download file, which the rights matrix cannot
+// see: the forged-request test finds their routes here.
+struct DownloadRequest {
+    const char* program;
+    const char* route;
+    FormFields fields;
+};
+
+inline std::vector<DownloadRequest> downloadRequests()
+{
+    return {
+        {"QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}},
     };
 }
 

@@ -13,7 +13,9 @@ opens a shared report and sees only his own time. Last, an
 administrator keeps the company settings page by page, and time entry offers the new time
 type and minute step. Then an
 administrator keeps a customer and a supplier with two contacts each, downloads both exports
-and creates an article of that supplier named in SE and UK; a member finds the customer.
+and creates an article of that supplier named in SE and UK; a member finds the customer. Last an
+administrator creates a user, writes the users' spreadsheet and imports the example user file
+(renaming its twice-named row), and the new user changes his own phone.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -270,6 +272,7 @@ def main():
         monthly_reports(driver)
         company_settings(driver)
         registers(driver)
+        users_kept_and_imported(driver)
         return 0
     finally:
         driver.quit()
@@ -744,6 +747,66 @@ def registers(driver):
     assert not driver.find_elements(By.ID, "SaveButton")
     print("e2e: an administrator kept a customer and a supplier with contacts, downloaded both exports and"
           " named an article in two languages; a member found the customer")
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+USERS = "time/cgi/QZ_StaffRegistry.exe?FrameSet=SA&Action="
+
+
+def users_kept_and_imported(driver):
+    """An administrator creates a user, downloads the users' spreadsheet and imports the
+    example file; the new user signs in and changes his phone, an imported one signs in."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    driver.get(BASE + USERS + "NewUser")
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "NewUserName"), "the new-user page")
+    for field, value in (("NewUserName", "walker"), ("FName", "Walt"), ("LName", "Walker"), ("Password", "walk123")):
+        driver.find_element(By.ID, field).send_keys(value)
+    driver.find_element(By.ID, "saveButton").click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "shownUserName").text == "walker", "the new user's record")
+    shot(driver, "10-new-user")
+
+    driver.get(BASE + USERS + "FreeSearch")
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "excelButton"), "the users' search page")
+    driver.find_element(By.ID, "excelButton").click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "excelLink"), "the spreadsheet link")
+    assert driver.find_element(By.ID, "excelLink").get_attribute("href").endswith("/admin.xls")
+
+    driver.get(BASE + USERS + "FreeSearch&Import=1")
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "userFile"), "the import form")
+    driver.find_element(By.ID, "userFile").send_keys(os.path.join(REPO, "templates", "www", "uuploadexample_UK.txt"))
+    driver.find_element(By.ID, "uploadButton").click()
+    wait_in(driver, (), lambda d: len(d.find_elements(By.CSS_SELECTOR, "#stagedUsers tr.listLine2")) == 2,
+            "the review with the name that comes twice marked")
+    assert not driver.find_element(By.ID, "commitButton").is_enabled()
+    driver.find_elements(By.CSS_SELECTOR, "#stagedUsers tr.listLine2 a")[0].click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "newUserName"), "the staged row's page")
+    box = driver.find_element(By.ID, "newUserName")
+    box.clear()
+    box.send_keys("bosse.eklund")
+    driver.find_element(By.ID, "renameButton").click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "commitButton").is_enabled(), "the commit offered")
+    driver.find_element(By.ID, "commitButton").click()
+    wait_in(driver, (), lambda d: "imported" in d.find_element(By.ID, "message").text, "the users imported")
+    shot(driver, "11-imported")
+
+    driver.delete_all_cookies()
+    sign_in(driver, "walker", "walk123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuOwnRecord"), "the member's administration menu")
+    driver.find_element(By.ID, "menuOwnRecord").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "Phonenumber"), "his own record")
+    driver.find_element(By.ID, "Phonenumber").send_keys("08-700 00 00")
+    driver.find_element(By.ID, "saveButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "Phonenumber").get_attribute("value") == "08-700 00 00",
+            "his phone saved")
+    error = driver.find_element(By.ID, "message").text.strip()
+    assert error == "", error
+    shot(driver, "12-own-phone")
+
+    driver.delete_all_cookies()
+    sign_in(driver, "anna.berg", "vinter2024")
+    print("e2e: an administrator created a user, wrote the spreadsheet and imported the example file;"
+          " the new user changed his phone and an imported user signed in")
 
 
 if __name__ == "__main__":

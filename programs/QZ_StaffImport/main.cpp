@@ -1,0 +1,34 @@
+// QZ_StaffImport: the page entry. The uploaded file is stored only for an administrator's
+// upload from this application's own page, after the sign-in check.
+#include "staffimport.h"
+
+#include "multipart.h"
+#include "origin.h"
+
+void setupRuntime()
+{
+    enableFileUploads();
+    useUserImportLayer();
+}
+
+int staffImportMain()
+{
+    if (!checkLogin(currentUser)) return 0;
+    printContentType("text/html");
+    if (!mayAdminister()) {
+        stdoutPage().write("ACCESS DENIED");
+        dbDisconnect();
+        return 0;
+    }
+    std::string action;
+    getFormString("Action", action, kActionWidth);
+    if (action == "UploadUsers" && isSameOriginPost()) storeUploadedFiles();
+    words = getWords(kStaffImportKey, 1);
+    helpPage = "TIME_Admin";
+    staffImportDispatch();
+    freeWords(words);
+    dbDisconnect();
+    return 0;
+}
+
+int pageMain() { return staffImportMain(); }

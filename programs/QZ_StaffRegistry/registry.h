@@ -1,0 +1,98 @@
+#pragma once
+// QZ_StaffRegistry: the users' page. Search, view and keep users; administrators create,
+// take in, deactivate and re-activate them; everybody keeps his own record and writes the
+// list of colleagues as a spreadsheet file.
+#include "QZ_Global.h"
+#include "usernames.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+inline constexpr const char* kStaffRegistryKey = "QZ_StaffRegistry";
+inline constexpr std::uint32_t kTextNewButton = 15;
+inline constexpr std::uint32_t kTextDeleteButton = 25;
+inline constexpr std::uint32_t kTextNameTaken = 59;      // a new name exists or is not allowed
+inline constexpr std::uint32_t kTextPricePerHour = 63;
+inline constexpr std::uint32_t kTextImportButton = 67;
+inline constexpr std::uint32_t kTextActivateButton = 71;
+inline constexpr std::uint32_t kTextRefused = 40012;     // shared: not saved, not valid or not allowed
+
+// Widths of the record's texts (buffer sizes: the end of text included).
+inline constexpr std::size_t kActionWidth = 50;
+inline constexpr std::size_t kSearchTextWidth = 100;
+inline constexpr std::size_t kPersonNameWidth = 51;
+inline constexpr std::size_t kAddressWidth = 51;
+inline constexpr std::size_t kZipcodeWidth = 21;
+inline constexpr std::size_t kCityWidth = 51;
+inline constexpr std::size_t kPhoneWidth = 26;
+inline constexpr std::size_t kEmailWidth = 101;
+inline constexpr std::size_t kUserLanguageWidth = 5;
+inline constexpr std::size_t kUnitWidth = 9;
+inline constexpr std::size_t kPersonalCodeWidth = 13;
+inline constexpr std::size_t kUpdatePasswordWidth = 20;
+// Passwords are hashed whole up to the sign-in's bound; a longer one is refused, never cut.
+inline constexpr std::size_t kPasswordMaxLength = 256;
+inline constexpr std::size_t kRoleNameWidth = 256;
+
+struct UserForm {
+    std::string UserName;
+    std::string NewUserName;
+    std::string FName;
+    std::string LName;
+    std::string Adress;
+    std::string Zipcode;
+    std::string City;
+    std::string Phonenumber;
+    std::string Cellphonenumber;
+    std::string Fax;
+    std::string Email;
+    std::string UserLanguage;
+    std::string Resultunit;
+    std::string Password;   // only from the form, only for the hash; never printed
+    std::string Personal_Code_Number;
+    int ProjectOrder = 0;
+    int User_Role = 0;
+    int UserGroup = 0;
+    int TimeFormat = 0;
+    int EmployeNumber = 0;
+    double Costperhour = 0;
+    double Priceperhour = 0;
+};
+
+extern UserForm userForm;
+extern std::string pageMessage;
+extern std::string searchText;
+// The link of the spreadsheet written by this request ("../excelfiles/<folder>/<user>").
+extern std::string excelLink;
+
+// userform.cpp
+// The request's UserName, whole: a longer text than a name can be names nobody.
+std::string postedUserName();
+void readUserForm();
+void loadUserRecord();
+bool isOwnRecord(std::string_view userName);
+
+// save.cpp: the actions.
+void deleteUserAction();
+void saveUserAction();
+void activateUserAction();
+void importUserAction();
+// The result of the last "SaveUser": below 0 the new-user page again.
+int lastSaveResult();
+// A request that the role may not make: nothing changed, the search page with 40012.
+void refuseWithSearchPage();
+bool refusedToSearchPage();
+
+// lists.cpp
+void printActiveUsers(PageOutput& out);
+void printInactiveUsers(PageOutput& out);
+void printRoleOptions(PageOutput& out);
+
+// excel.cpp: false when the file could not be placed ("ERROR to find excelpath").
+void writeUserSpreadsheet();
+bool spreadsheetPathFailed();
+
+// dispatch.cpp, tags.cpp
+void staffRegistryDispatch();
+TagTable staffRegistryTags();

@@ -1,0 +1,264 @@
+// QZ_StaffRegistry run as the web server runs it: administrators keep users, everybody else
+// only his own record's personal fields; new users get a hash the sign-in accepts; the
+// spreadsheet goes into the session's download folder.
+#include "change_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+
+using changerequests::databaseFingerprint;
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kNameTaken = "The user name exists already or is not allowed";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// The record form as the page posts it for the user, with his stored values.
+FormFields record(const std::string& user, FormFields changes = {})
+{
+    FormFields f = {{"Action", "SaveUser"}, {"UserName", user},   {"FName", "Maria"},       {"LName", "Martinsson"},
+                    {"Adress", "Storgatan 1"}, {"Zipcode", "111 22"}, {"City", "Stockholm"},
+                    {"Phonenumber", "08-123 456 30"}, {"Cellphonenumber", "070-123 45 30"}, {"Email", "m@x.example"},
+                    {"UserLanguage", "UK"}, {"Resultunit", "100"}, {"User_Role", "3"}, {"UserGroup", "0"},
+                    {"ProjectOrder", "0"}, {"TimeFormat", "1"}, {"EmployeNumber", "1003"},
+                    {"Costperhour", "350"}, {"Priceperhour", "850"}};
+    for (auto& [name, value] : changes) {
+        bool replaced = false;
+        for (auto& field : f)
+            if (field.first == name) field.second = value, replaced = true;
+        if (!replaced) f.emplace_back(name, value);
+    }
+    return f;
+}
+
+class StaffRegistry : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    std::string post(const std::string& user, const FormFields& fields)
+    {
+        CgiResult r = env_.post("QZ_StaffRegistry", fields, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+
+    std::string get(const std::string& user, const std::string& query)
+    {
+        CgiResult r = env_.get("QZ_StaffRegistry", query, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+
+    std::string settings(const std::string& user)
+    {
+        return db_.query("SELECT User_Role, UserGroupID, ResultUnit, CostPerHour, PricePerHour, EmployeNumber,"
+                         " Active_Status FROM QZ_Users WHERE UserName = '" + user + "'");
+    }
+
+    bool signsIn(const std::string& user, const std::string& password)
+    {
+        CgiResult r = env_.post("VOR_SignIn", {{"Caller", "TIME"}, {"UserName", user}, {"PassWord", password}});
+        return contains(r.out, "Set-Cookie: SessionID=") && contains(r.out, "Location: ../time/start.htm");
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+TEST_F(StaffRegistry, HostilePostsOfOthersChangeNothing)
+{
+    db_.exec("UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = 'leader';"
+             "INSERT INTO VOR_Users (UserName, User_FName, User_LName, Active_Status, CompID) VALUES ('newbie', 'N', 'B', 1, 1);"
+             "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five');");
+    struct Case {
+        const char* user;
+        FormFields fields;
+        const char* page;  // an element of the page shown
+    };
+    const Case cases[] = {
+        {"member", record("admin", {{"Phonenumber", "1"}}), "name=\"search\""},
+        {"member", record("", {{"NewUserName", "sneaky"}, {"Password", "pw"}}), "name=\"search\""},
+        {"member", {{"Action", "DeleteUser"}, {"UserName", "admin"}}, "name=\"search\""},
+        {"member", {{"Action", "DeleteUser"}, {"UserName", "member"}}, "name=\"search\""},
+        {"member", {{"Action", "ActivateUser"}, {"UserName", "leader"}}, "name=\"search\""},
+        {"member", {{"Action", "ImportUser"}, {"UserName", "newbie"}}, "name=\"search\""},
+        {"member", {{"Action", "FreeSearch"}, {"SearchInactive", "1"}}, "name=\"search\""},
+        {"member", {{"Action", "FreeSearch"}, {"Import", "1"}}, "name=\"search\""},
+        {"member", {{"Action", "NewUser"}}, "name=\"search\""},
+        {"member", record("membe", {{"Phonenumber", "1"}}), "name=\"search\""},
+        {"admin", {{"Action", "DeleteUser"}, {"UserName", "admin"}}, "id=\"inactiveUsers\""},
+        {"admin", {{"Action", "ActivateUser"}, {"UserName", "member"}}, "name=\"record\""},
+        {"admin", {{"Action", "ImportUser"}, {"UserName", "member"}}, "name=\"record\""},
+        {"admin", record("member", {{"UserLanguage", "XX"}}), "name=\"record\""},
+        {"admin", record("member", {{"User_Role", "7"}}), "name=\"record\""},
+        {"admin", record("member", {{"UserGroup", "6"}}), "name=\"record\""},
+        {"admin", record("member", {{"Resultunit", "999"}}), "name=\"record\""},
+        {"admin", record("member", {{"Password", std::string(257, 'p')}, {"UpdatePassWord", "UpdatePassWord"}}),
+         "name=\"record\""},
+        {"member", record("member", {{"UserLanguage", "XX"}}), "name=\"record\""},
+        {"member", record("member", {{"UserLanguage", "UK;--"}}), "name=\"record\""},
+    };
+    for (const Case& c : cases) {
+        const std::string before = databaseFingerprint(db_);
+        const std::string page = post(c.user, c.fields);
+        EXPECT_EQ(databaseFingerprint(db_), before) << c.user << " " << c.fields[0].second << " " << c.fields[1].second;
+        EXPECT_TRUE(contains(page, kRefused)) << c.user << " " << c.fields[0].second << "\n" << page;
+        EXPECT_TRUE(contains(page, c.page)) << c.user << " " << c.fields[0].second << "\n" << page;
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+// Members and leaders keep their record's personal fields; role, group, unit, rates and
+// employee number stay as stored whatever they post, and nobody changes his own role.
+TEST_F(StaffRegistry, OwnSavesKeepWhatOnlyAnAdministratorChanges)
+{
+    db_.exec("INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five');"
+             "INSERT INTO QZ_ResultUnit (ResultUnit, SE, UK) VALUES ('200', 'Filial', 'Branch');");
+    const FormFields hostile = {{"User_Role", "1"}, {"UserGroup", "5"}, {"Resultunit", "200"}, {"Costperhour", "1"},
+                                {"Priceperhour", "2"}, {"EmployeNumber", "7"}, {"Phonenumber", "555"}};
+    for (const char* user : {"member", "leader"}) {
+        const std::string stored = settings(user);
+        const std::string page = post(user, record(user, hostile));
+        EXPECT_FALSE(contains(page, kRefused)) << user;
+        EXPECT_EQ(settings(user), stored) << user;
+        EXPECT_EQ(db_.query(std::string("SELECT Phonenumber FROM VOR_Users WHERE UserName = '") + user + "'"), "555");
+    }
+    // The administrator's own save keeps his role and takes the rest.
+    post("admin", record("admin", {{"User_Role", "3"}, {"UserGroup", "5"}, {"Phonenumber", "777"}}));
+    EXPECT_EQ(db_.query("SELECT User_Role, UserGroupID FROM QZ_Users WHERE UserName = 'admin'"), "1|5");
+    // Another user's role is the administrator's to change.
+    post("admin", record("member", {{"User_Role", "2"}}));
+    EXPECT_EQ(db_.query("SELECT User_Role FROM QZ_Users WHERE UserName = 'member'"), "2");
+}
+
+TEST_F(StaffRegistry, ANewUserGetsBothRowsAndAHashTheSignInAccepts)
+{
+    const std::string password = "s3cret pass";
+    const std::string page = post("admin", record("", {{"NewUserName", "newbie"}, {"FName", "Nils"},
+                                                       {"LName", "O'Neil"}, {"Password", password}}));
+    EXPECT_FALSE(contains(page, kRefused)) << page;
+    EXPECT_EQ(db_.query("SELECT a.User_LName, b.User_Role, b.Active_Status FROM VOR_Users a, QZ_Users b"
+                        " WHERE a.UserName = b.UserName AND a.UserName = 'newbie'"),
+              "O'Neil|3|1");
+    const std::string hash = db_.query("SELECT PassWord FROM VOR_Users WHERE UserName = 'newbie'");
+    EXPECT_EQ(hash.rfind("$y$", 0), 0u) << hash;
+    EXPECT_FALSE(contains(page, password));
+    EXPECT_FALSE(contains(page, hash));
+    // His group's default week is his.
+    EXPECT_EQ(db_.query("SELECT UserGroupID, Monday FROM QZ_DefaultTimes WHERE UserName = 'newbie'"), "0|480");
+    EXPECT_TRUE(signsIn("newbie", password));
+    EXPECT_EQ(env_.sqlLog(), "");
+
+    // The password changes only when asked for exactly.
+    post("admin", record("newbie", {{"Password", "other"}, {"UpdatePassWord", "updatepassword"}}));
+    EXPECT_EQ(db_.query("SELECT PassWord FROM VOR_Users WHERE UserName = 'newbie'"), hash);
+    post("admin", record("newbie", {{"Password", "other"}, {"UpdatePassWord", "UpdatePassWord"}}));
+    EXPECT_TRUE(signsIn("newbie", "other"));
+}
+
+TEST_F(StaffRegistry, RefusedNewNamesWriteNothing)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, Active_Status, CompID) VALUES ('gone', 0, 1);");
+    for (const std::string name : {"X", "admin", "gone", "", "a/b", "..", "abcdefghijklmnop", "O'Neil"}) {
+        const std::string before = databaseFingerprint(db_);
+        const std::string page = post("admin", record("", {{"NewUserName", name}, {"FName", "Ann'a"}, {"Password", "pw"}}));
+        EXPECT_EQ(databaseFingerprint(db_), before) << name;
+        EXPECT_TRUE(contains(page, kNameTaken)) << name;
+        // The new-user page again, with the posted texts as typed.
+        EXPECT_TRUE(contains(page, "id=\"NewUserName\"")) << name;
+        EXPECT_TRUE(contains(page, "value=\"Ann&#39;a\"")) << page;
+    }
+}
+
+TEST_F(StaffRegistry, SavingADeactivatedUserActivatesHim)
+{
+    db_.exec("UPDATE QZ_Users SET Active_Status = 0, PlanSavedTime = 99 WHERE UserName = 'member';");
+    post("admin", record("member"));
+    EXPECT_EQ(db_.query("SELECT Active_Status, PlanSavedTime FROM QZ_Users WHERE UserName = 'member'"), "1|0");
+}
+
+// A role the register does not know (the user import's 99) is offered, chosen, and kept by a
+// save that posts it back.
+TEST_F(StaffRegistry, AnUnknownStoredRoleIsKept)
+{
+    db_.exec("UPDATE QZ_Users SET User_Role = 99 WHERE UserName = 'member';");
+    const std::string page = get("admin", "Action=GetUser&UserName=member");
+    EXPECT_TRUE(contains(page, "<option value=\"99\" selected>99</option>")) << page;
+    post("admin", record("member", {{"User_Role", "99"}, {"Phonenumber", "1"}}));
+    EXPECT_EQ(db_.query("SELECT User_Role FROM QZ_Users WHERE UserName = 'member'"), "99");
+}
+
+TEST_F(StaffRegistry, SearchQuotesTheWordsAndKeepsWildcards)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Active_Status, CompID) VALUES"
+             " ('oneil', 'Nils', 'O''Neil', 1, 1);"
+             "INSERT INTO QZ_Users (UserName, Active_Status) VALUES ('oneil', 1);");
+    struct Case {
+        const char* search;
+        std::vector<std::string> listed;
+    };
+    const Case cases[] = {
+        {"O'N", {"oneil"}},
+        {"%", {"admin", "leader", "member", "oneil"}},
+        {"ma%ia", {"member"}},
+        {"l_rs", {"leader"}},
+    };
+    for (const Case& c : cases) {
+        const std::string page =
+            get("member", "Action=FreeSearch&SearchText=" + testsupport::formEncode({{"x", c.search}}).substr(2));
+        std::vector<std::string> listed;
+        static const std::regex link("loadUser\\('([^']*)'\\)");
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), link); it != std::sregex_iterator(); ++it)
+            listed.push_back((*it)[1]);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, c.listed) << c.search;
+    }
+    EXPECT_TRUE(contains(get("member", "Action=FreeSearch&SearchText=O%27N"), "O&#39;Neil, Nils"));
+}
+
+TEST_F(StaffRegistry, TheSpreadsheetByteForByte)
+{
+    db_.exec("UPDATE VOR_Users SET Address = 'Gata\t2', Fax = 'f', Personal_Code_Number = '197001010000'"
+             " WHERE UserName = 'leader';"
+             "UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = 'member';");
+    const std::string adminRow = "Alice\tAndersson\tStorgatan 1\t111 22\tStockholm\t08-123 456 10\t070-123 45 10\t\t"
+                                 "admin@demoforetaget.example\t";
+    const std::string leaderRow = "Lars\tLarsson\tGata 2\t111 22\tStockholm\t08-123 456 20\t070-123 45 20\tf\t"
+                                  "leader@demoforetaget.example\t";
+    struct Case {
+        const char* user;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"admin", "User name\tFirst name\tLast name\tAddress\tZip code\tCity\tPhone\tMobile\tFax\tE-mail\tRole\t"
+                  "Personal code number\t\r\n\r\n"
+                  "admin\t" + adminRow + "Administrator\t\t\r\n" +
+                  "leader\t" + leaderRow + "Project leader\t197001010000\t\r\n"},
+        {"leader", "First name\tLast name\tAddress\tZip code\tCity\tPhone\tMobile\tFax\tE-mail\t"
+                   "Personal code number\t\r\n\r\n" + adminRow + "\t\r\n" + leaderRow + "197001010000\t\r\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string page = post(c.user, {{"Action", "GetExcel"}});
+        std::smatch m;
+        const std::regex link(std::string("\\.\\./excelfiles/([0-9a-f]{32})/") + c.user + "\\.xls");
+        ASSERT_TRUE(std::regex_search(page, m, link)) << page;
+        EXPECT_EQ(testsupport::readFile(env_.excelDir() + m[1].str() + "/" + c.user + ".xls"), c.file) << c.user;
+    }
+    // A GET writes nothing.
+    EXPECT_FALSE(std::regex_search(get("admin", "Action=GetExcel"), std::regex("excelfiles/")));
+}
+
+} // namespace
