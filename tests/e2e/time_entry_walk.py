@@ -253,6 +253,7 @@ def main():
               " registered and deleted on a project titled with <!--<script>, signed out")
         new_project_member_registers(driver)
         price_with_decimal_comma(driver)
+        leader_invoices_his_time(driver)
         return 0
     finally:
         driver.quit()
@@ -328,6 +329,50 @@ def price_with_decimal_comma(driver):
     assert error == "", error
     shot(driver, "9-price")
     print("e2e: a leader typed 850,50 as the project's rate and saw 850.50 saved")
+
+
+def leader_invoices_his_time(driver):
+    """The leader opens the invoice bases from the menu, picks the demo project (the run
+    command's week of free registrations), ticks its activities, previews, creates and
+    approves the base; time entry then no longer offers to change his rows on it."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoicing"), "the reports menu")
+    driver.find_element(By.ID, "menuInvoicing").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoiceBases"), "the invoicing menu")
+    driver.find_element(By.ID, "menuInvoiceBases").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_elements(By.PARTIAL_LINK_TEXT, PROJECT), "the projects with free time")
+    driver.find_element(By.PARTIAL_LINK_TEXT, PROJECT).click()
+    wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#phases input[type=checkbox]"),
+            "the project's activities and parts")
+    shot(driver, "10-base-activities")
+    driver.find_element(By.ID, "previewButton").click()
+    wait_in(driver, ("Page4", "preview"), lambda d: "Larsson, Lars" in d.find_element(By.ID, "previewRows").text,
+            "the preview with the leader's time")
+    shot(driver, "11-base-preview")
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "createButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "status").get_attribute("data-status") == "1",
+            "the new base, open")
+    number = driver.find_element(By.ID, "baseNumber").text
+    assert number.startswith("U"), number
+    driver.find_element(By.ID, "approveButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "status").get_attribute("data-status") == "2",
+            "the base approved")
+    error = driver.find_element(By.ID, "errorMsg").text.strip()
+    assert error == "", error
+    assert driver.find_element(By.ID, "baseNumber").text == number
+    shot(driver, "12-base-approved")
+
+    day = (datetime.date.today() - datetime.timedelta(days=7)).isoformat()
+    driver.get(BASE + "time/cgi/Time_Entry.exe?Registered=1&FrameSet=SA&RegDate=" + day)
+    wait_in(driver, (), lambda d: listed_rows(d), "the leader's day on the base")
+    rows = listed_rows(driver)
+    assert all("Edit" not in r.text and "Delete" not in r.text for r in rows), [r.text for r in rows]
+    print("e2e: a leader previewed, created and approved invoice base " + number + "; time entry no longer"
+          " offers to change its rows")
 
 
 if __name__ == "__main__":
