@@ -33,6 +33,8 @@ struct CodeRow {
     std::optional<TableWord> fixedWord;  // the tables the Code works on, whatever is posted
 };
 
+// One row per Code that has a handler; a new Code is a row here and, when it runs a handler,
+// a row of kActions below.
 constexpr std::array kCodes{
     CodeRow{0, Answer::Page, Access::OwnBases, false, std::nullopt},
     CodeRow{1, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
@@ -52,14 +54,13 @@ const CodeRow* findCode(int code)
 
 // The document a Code names must exist with a number above 0; a project leader's must be a
 // base he created.
-bool mayUseDocument(const CodeRow& row)
+bool mayUseDocument()
 {
     if (request.InvoiceNumber <= 0) return false;
     SqlBuilder sql;
     sql << "SELECT 1 FROM " << headTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = "
         << num(request.InvoiceNumber);
     if (currentRole() != Role::Administrator) sql << " AND CreatedBy = " << text(currentUser.UserName);
-    (void)row;
     return rowExists(sql);
 }
 
@@ -71,7 +72,7 @@ bool mayRunCode(const CodeRow& row)
         if (row.access == Access::LedProject && !mayBillProject(request.Project)) return false;
         if (row.access == Access::OwnBases && tableWord != TableWord::InvoiceBase) return false;
     }
-    return !row.namesDocument || mayUseDocument(row);
+    return !row.namesDocument || mayUseDocument();
 }
 
 void readRequest()

@@ -69,7 +69,8 @@ int moveDocument(const Move& m)
     DbStatement st(head);
     const int rc = st.execute();
     if (rc == -1) {
-        reportInvoiceSqlError(head.str());
+        logSqlError(st);
+        showInvoiceSqlError(head.str());
         return -1;
     }
     if (rc == 100) return 1;
@@ -99,10 +100,10 @@ int loadInvoiceHeader()
         << headTable(tableWord) << " h WHERE h." << numberColumn(tableWord) << " = " << num(request.InvoiceNumber)
         << " AND c.CustomerID = h.CustomerID";
     InvoiceHeader head;
-    if (readRow(sql, kHeaderColumns, head) != 0) {
-        reportInvoiceSqlError(sql.str());
-        return 1;
-    }
+    const int rc = readRow(sql, kHeaderColumns, head);
+    if (rc == 100) reportInvoiceSqlError(sql.str());
+    if (rc == -1) showInvoiceSqlError(sql.str());
+    if (rc != 0) return 1;
     if (head.RegDate.size() > kHeadDateLength) head.RegDate.resize(kHeadDateLength);
     if (head.LastPaymentDate.size() > kHeadDateLength) head.LastPaymentDate.resize(kHeadDateLength);
     head.number = request.InvoiceNumber;

@@ -3,7 +3,9 @@ demo project, part and activity, see it listed with the day's sum, open the row'
 and register one article there, go back to time entry, change the row to 8 h, delete it; with
 a project title that opens an HTML comment and a script, register and delete a row again;
 sign out. Then a leader creates a project with the member chosen, and the member registers
-time on it; and the leader types a price with a decimal comma and sees it saved.
+time on it; and the leader types a price with a decimal comma and sees it saved. Last, the
+leader previews, creates and approves an invoice base of the demo project's free time, after
+which time entry no longer offers to change his rows on it.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -348,6 +350,7 @@ def leader_invoices_his_time(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#phases input[type=checkbox]"),
             "the project's activities and parts")
     shot(driver, "10-base-activities")
+    enter(driver, "Page4")
     driver.find_element(By.ID, "previewButton").click()
     wait_in(driver, ("Page4", "preview"), lambda d: "Larsson, Lars" in d.find_element(By.ID, "previewRows").text,
             "the preview with the leader's time")
