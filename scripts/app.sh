@@ -103,6 +103,8 @@ fi
 STAGE="loading the demo database"
 if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
   load_database "$PGDIR" "$PGPORT" vor
+  # Registrations to invoice; the tests' databases start without any.
+  psql_as_vor "$PGDIR" "$PGPORT" vor -f - < "$REPO/db/demo_registrations.sql" >/dev/null
 fi
 # A database kept from an earlier version still has the password it had then.
 pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null

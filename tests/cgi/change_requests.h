@@ -125,6 +125,27 @@ inline FormFields firmAccounts()
 inline constexpr const char* kStagedUser =
     "INSERT INTO TEMP_QZ_Users (Cnt, UploadID, UserName, PassWord, User_FName, User_LName, UserRole, Active_Status,"
     " CompID, Language, QZ_Active_Status) VALUES (1, 'admin', 'ny', 'x', 'N', 'Y', 3, 1, 1, 'UK', 1);";
+// An invoice base of project 1 (led by leader) from its free time up to a date.
+inline FormFields invoiceBase(const char* code)
+{
+    return {{"Code", code},       {"Template", "InvoiceBase_Result.htm"}, {"Project", "1"}, {"Customer", "1"},
+            {"PriceType", "5"},   {"CountryGroup", "0"}, {"ResultUnit", "100"}, {"ToDate", "2025-03-31"},
+            {"Phase", "1"},       {"Part", "2"}};
+}
+
+// Bases 5 (leader's) and 6 (admin's) of project 1, open, each with a row on it.
+inline constexpr const char* kOpenBases =
+    "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID)"
+    " VALUES (5, 1, 'leader', 1, 1), (6, 1, 'admin', 1, 1);"
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
+    " InvoiceStatus, InvoiceBaseNumber) VALUES ('leader', 1, '2025-03-05', 60, 1, 1, 2, 1, 1, 5),"
+    " ('admin', 1, '2025-03-05', 60, 1, 1, 2, 1, 1, 6);";
+
+inline FormFields baseMove(const char* code, const char* number, const char* from, const char* to)
+{
+    return {{"Code", code}, {"InvoiceNumber", number}, {"InvoiceStatus", from}, {"StatusNew", to},
+            {"Template", "InvoiceBase_Result.htm"}};
+}
 
 inline std::vector<ChangeRequest> changeRequests()
 {
@@ -370,6 +391,21 @@ inline std::vector<DownloadRequest> downloadRequests()
 {
     return {
         {"QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}},
+        // Invoice bases: administrators, and leaders on the projects they lead and the bases
+        // they created.
+        {"Invoice_CreateBase", "QZ_Invoice", "Code=1", invoiceBase("1"), kDayRows,
+         "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kChanged, kRefused},
+        {"Invoice_CreateBaseOfAnothersProject", "QZ_Invoice", "Code=1", invoiceBase("1"),
+         "UPDATE QZ_Project SET ProjectLeader_UserName = 'admin' WHERE ProjectID = 1",
+         "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
+        {"Invoice_WriteOff", "QZ_Invoice", "Code=22", invoiceBase("22"), kDayRows,
+         "SELECT string_agg(InvoiceStatus::text, ',') FROM TIME_TimeTable", kChanged, kChanged, kRefused},
+        {"Invoice_ApproveBase", "QZ_Invoice", "Code=6", baseMove("6", "5", "1", "2"), kOpenBases,
+         "SELECT InvoiceStatus FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 5", kChanged, kChanged, kRefused},
+        {"Invoice_ApproveAnothersBase", "QZ_Invoice", "Code=6", baseMove("6", "6", "1", "2"), kOpenBases,
+         "SELECT InvoiceStatus FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 6", kChanged, kRefused, kRefused},
+        {"Invoice_ApproveBaseOnItsPage", "QZ_Invoice", "Code=7", baseMove("7", "5", "1", "2"), kOpenBases,
+         "SELECT string_agg(InvoiceStatus::text, ',') FROM TIME_TimeTable", kChanged, kChanged, kRefused},
     };
 }
 

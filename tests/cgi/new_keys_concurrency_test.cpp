@@ -280,3 +280,21 @@ TEST_F(NewKeysInParallel, SuppliersAndTheirContacts)
     });
     expectEachOnce("QZ_Deliverer_Contacts", "LName", "ContactID", "DelivID = 1 AND LName LIKE 'seller %'", "seller ", 16);
 }
+}
+
+TEST_F(NewKeysInParallel, InvoiceBaseNumbers)
+{
+    // Invoice numbers come from a counter, not from the largest key: 32 bases at once get the
+    // numbers 1 to 32, each once.
+    postAtOnce("QZ_Invoice", "leader", 32, [](int) {
+        return FormFields{{"Code", "1"},     {"Template", "InvoiceBase_Result.htm"}, {"Project", "1"},
+                          {"Customer", "1"}, {"PriceType", "5"}, {"CountryGroup", "0"}, {"ResultUnit", "100"}};
+    });
+    EXPECT_EQ(db_.query("SELECT count(*) || '|' || count(DISTINCT InvoiceBaseNumber) || '|' || min(InvoiceBaseNumber)"
+                        " || '|' || max(InvoiceBaseNumber) FROM QZ_InvoiceBase_Header"),
+              "32|32|1|32");
+    // Each base has its own total line.
+    EXPECT_EQ(db_.query("SELECT count(DISTINCT InvoiceBaseNumber) FROM QZ_InvoiceBase_Line WHERE LineType = 10"), "32");
+    EXPECT_EQ(db_.query("SELECT LastBaseNumber FROM QZ_InvoiceInfo"), "32");
+    EXPECT_EQ(env_.sqlLog(), "");
+}

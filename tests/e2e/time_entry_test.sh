@@ -42,10 +42,10 @@ port=$(free_port 18600)
 start_app
 
 mkdir -p "$RUN/shots"
-VOR_E2E_PGDIR="$RUN/pg" setsid timeout 400 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
+VOR_E2E_PGDIR="$RUN/pg" setsid timeout 900 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
 WALK=$!
 wait "$WALK"
 status=$?
 WALK=
 [ "$status" = 0 ] || fail "the browser walk did not pass (exit $status)"
-echo "browser walk passed: sign-in, register, material, change, delete, sign-out, registers"
+echo "browser walk passed: time entry, material, projects, reports, settings, registers, users, invoice bases"

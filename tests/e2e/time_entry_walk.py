@@ -6,16 +6,16 @@ sign out. Then a leader creates a project with the member chosen, and the member
 time on it; and the leader types a price with a decimal comma and sees it saved. The member
 opens his month by day and by project, the leader picks the member's month; an administrator
 creates an activity described in SE and UK, finds it in the activity list and registers time
-on it. In the project finder a leader finds a project by a title word, creates one with a planned time,
-opens its contacts and deletes it. The
-leader defines a monthly report per user and per project and shows this month, and the member
-opens a shared report and sees only his own time. Last, an
-administrator keeps the company settings page by page, and time entry offers the new time
-type and minute step. Then an
-administrator keeps a customer and a supplier with two contacts each, downloads both exports
-and creates an article of that supplier named in SE and UK; a member finds the customer. Last an
-administrator creates a user, writes the users' spreadsheet and imports the example user file
-(renaming its twice-named row), and the new user changes his own phone.
+on it. In the project finder a leader finds a project by a title word, creates one with a
+planned time, opens its contacts and deletes it. The leader defines a monthly report per user
+and per project and shows this month, and the member opens a shared report and sees only his
+own time. An administrator keeps the company settings page by page, and time entry offers the
+new time type and minute step; he keeps a customer and a supplier with two contacts each,
+downloads both exports and creates an article of that supplier named in SE and UK, and a
+member finds the customer. An administrator creates a user, writes the users' spreadsheet and
+imports the example user file (renaming its twice-named row), and the new user changes his own
+phone. Last, the leader previews, creates and approves an invoice base of the demo project's
+free time, after which time entry no longer offers to change his rows on it.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -273,6 +273,7 @@ def main():
         company_settings(driver)
         registers(driver)
         users_kept_and_imported(driver)
+        leader_invoices_his_time(driver)
         return 0
     finally:
         driver.quit()
@@ -394,49 +395,8 @@ ACTIVITIES = ("Page4", "ActivityMain")
 def new_activity_registered(driver):
     """An administrator creates an activity, names and describes it in SE and UK, finds it
     in the activity list and registers 1 h on it."""
-SETTINGS = ("Page4", "FirmSetupMain")
-SETTINGS_LIST = ("Page4", "FirmSetupMain", "FirmSetupList")
-
-
-def save_settings_page(driver, frames, what):
-    """Saves the form of the settings page in `frames` and waits for it to come back clean."""
-    enter(driver, *frames)
-    old = driver.find_element(By.ID, "SaveButton")
-    old.click()
-    def saved(d):
-        try:
-            old.is_enabled()
-            return False  # still the page before the save
-        except StaleElementReferenceException:
-            pass
-        d.find_element(By.ID, "SaveButton")
-        return d.find_element(By.ID, "ErrorMsg").text.strip() == ""
-    wait_in(driver, frames, saved, what)
-
-
-def open_settings_tab(driver, tab, frames, element, what):
-    enter(driver, "Page4")
-    driver.find_element(By.ID, tab).click()
-    wait_in(driver, frames, lambda d: d.find_element(By.ID, element), what)
-
-
-def company_settings(driver):
-    """An administrator opens Company settings from the administration menu and saves each
-    page; the member then finds the new time type and the minute step in time entry."""
     driver.delete_all_cookies()
     sign_in(driver, "admin", "admin123")
-PAGE = ("Page4",)
-REGISTERS = (("menuCustomers", "Walk customer AB", "CustomerID"), ("menuSuppliers", "Walk supplier AB", "DelivID"))
-
-
-def download(driver, address):
-    """The file at the address, fetched with the browser's session."""
-    cookie = "; ".join(c["name"] + "=" + c["value"] for c in driver.get_cookies())
-    request = urllib.request.Request(address, headers={"Cookie": cookie})
-    return urllib.request.urlopen(request, timeout=WAIT_SECONDS).read()
-
-
-def open_register(driver, menu_id):
     enter(driver, *MENU)
     driver.find_element(By.ID, "menuAdministration").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
@@ -493,6 +453,8 @@ def open_register(driver, menu_id):
     assert NEW_ACTIVITY in row.text, row.text
     shot(driver, "15-activity-registered")
     print("e2e: an administrator created an activity in SE and UK, found it in the list and registered 1:00 on it")
+
+
 FINDER = ("Page4",)
 
 
@@ -561,6 +523,8 @@ def project_finder(driver):
     assert finder_search(driver, "finder") == [], "the deleted project is still listed"
     print("e2e: a leader found a project by a title word, created " + heading + " with 7:30 planned,"
           " opened its contacts and deleted it")
+
+
 MONTH_TOP = ("Page4", "MonthTop")
 MONTH_MAIN = ("Page4", "MonthMain")
 
@@ -620,6 +584,43 @@ def monthly_reports(driver):
     assert "Larsson" not in page, page
     shot(driver, "11-member-month")
     print("e2e: a leader defined a monthly report per user and project; the member saw his own month")
+
+
+SETTINGS = ("Page4", "FirmSetupMain")
+SETTINGS_LIST = ("Page4", "FirmSetupMain", "FirmSetupList")
+
+
+def save_settings_page(driver, frames, what):
+    """Saves the form of the settings page in `frames` and waits for it to come back clean."""
+    enter(driver, *frames)
+    old = driver.find_element(By.ID, "SaveButton")
+    old.click()
+    def saved(d):
+        try:
+            old.is_enabled()
+            return False  # still the page before the save
+        except StaleElementReferenceException:
+            pass
+        d.find_element(By.ID, "SaveButton")
+        return d.find_element(By.ID, "ErrorMsg").text.strip() == ""
+    wait_in(driver, frames, saved, what)
+
+
+def open_settings_tab(driver, tab, frames, element, what):
+    enter(driver, "Page4")
+    driver.find_element(By.ID, tab).click()
+    wait_in(driver, frames, lambda d: d.find_element(By.ID, element), what)
+
+
+def company_settings(driver):
+    """An administrator opens Company settings from the administration menu and saves each
+    page; the member then finds the new time type and the minute step in time entry."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
+    driver.find_element(By.ID, "menuMore").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuCompany"), "the second administration menu")
     driver.find_element(By.ID, "menuCompany").click()
     wait_in(driver, SETTINGS, lambda d: d.find_element(By.ID, "CompanyName"), "the company page")
@@ -673,6 +674,24 @@ def monthly_reports(driver):
     assert minutes == ["0", "30"], minutes
     sql("UPDATE QZ_Settings SET SettingValue = '15' WHERE SettingName = 'MinuteInterval'")
     print("e2e: an administrator kept the company settings; time entry offers the new type and the 30-minute step")
+
+
+PAGE = ("Page4",)
+REGISTERS = (("menuCustomers", "Walk customer AB", "CustomerID"), ("menuSuppliers", "Walk supplier AB", "DelivID"))
+
+
+def download(driver, address):
+    """The file at the address, fetched with the browser's session."""
+    cookie = "; ".join(c["name"] + "=" + c["value"] for c in driver.get_cookies())
+    request = urllib.request.Request(address, headers={"Cookie": cookie})
+    return urllib.request.urlopen(request, timeout=WAIT_SECONDS).read()
+
+
+def open_register(driver, menu_id):
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
+    driver.find_element(By.ID, "menuMore").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the registers in the menu")
     driver.find_element(By.ID, menu_id).click()
 
@@ -747,6 +766,8 @@ def registers(driver):
     assert not driver.find_elements(By.ID, "SaveButton")
     print("e2e: an administrator kept a customer and a supplier with contacts, downloaded both exports and"
           " named an article in two languages; a member found the customer")
+
+
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 USERS = "time/cgi/QZ_StaffRegistry.exe?FrameSet=SA&Action="
 
@@ -807,6 +828,51 @@ def users_kept_and_imported(driver):
     sign_in(driver, "anna.berg", "vinter2024")
     print("e2e: an administrator created a user, wrote the spreadsheet and imported the example file;"
           " the new user changed his phone and an imported user signed in")
+
+
+def leader_invoices_his_time(driver):
+    """The leader opens the invoice bases from the menu, picks the demo project (the run
+    command's week of free registrations), ticks its activities, previews, creates and
+    approves the base; time entry then no longer offers to change his rows on it."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoicing"), "the reports menu")
+    driver.find_element(By.ID, "menuInvoicing").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoiceBases"), "the invoicing menu")
+    driver.find_element(By.ID, "menuInvoiceBases").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_elements(By.PARTIAL_LINK_TEXT, PROJECT), "the projects with free time")
+    driver.find_element(By.PARTIAL_LINK_TEXT, PROJECT).click()
+    wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#phases input[type=checkbox]"),
+            "the project's activities and parts")
+    shot(driver, "10-base-activities")
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "previewButton").click()
+    wait_in(driver, ("Page4", "preview"), lambda d: "Larsson, Lars" in d.find_element(By.ID, "previewRows").text,
+            "the preview with the leader's time")
+    shot(driver, "11-base-preview")
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "createButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "status").get_attribute("data-status") == "1",
+            "the new base, open")
+    number = driver.find_element(By.ID, "baseNumber").text
+    assert number.startswith("U"), number
+    driver.find_element(By.ID, "approveButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "status").get_attribute("data-status") == "2",
+            "the base approved")
+    error = driver.find_element(By.ID, "errorMsg").text.strip()
+    assert error == "", error
+    assert driver.find_element(By.ID, "baseNumber").text == number
+    shot(driver, "12-base-approved")
+
+    day = (datetime.date.today() - datetime.timedelta(days=7)).isoformat()
+    driver.get(BASE + "time/cgi/Time_Entry.exe?Registered=1&FrameSet=SA&RegDate=" + day)
+    wait_in(driver, (), lambda d: listed_rows(d), "the leader's day on the base")
+    rows = listed_rows(driver)
+    assert all("Edit" not in r.text and "Delete" not in r.text for r in rows), [r.text for r in rows]
+    print("e2e: a leader previewed, created and approved invoice base " + number + "; time entry no longer"
+          " offers to change its rows")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,73 @@
+// QZ_Invoice: what every handler shares: the table words, failure reports, accounts.
+#include "invoice.h"
+
+std::string contoTable[kCountryGroups][kContoRows];
+
+SqlPiece headTable(TableWord w)
+{
+    return ident(w == TableWord::InvoiceBase ? "QZ_InvoiceBase_Header" : "QZ_Invoice_Header",
+                 {"QZ_InvoiceBase_Header", "QZ_Invoice_Header"});
+}
+
+SqlPiece lineTable(TableWord w)
+{
+    return ident(w == TableWord::InvoiceBase ? "QZ_InvoiceBase_Line" : "QZ_Invoice_Line",
+                 {"QZ_InvoiceBase_Line", "QZ_Invoice_Line"});
+}
+
+SqlPiece numberColumn(TableWord w)
+{
+    return ident(w == TableWord::InvoiceBase ? "InvoiceBaseNumber" : "InvoiceNumber",
+                 {"InvoiceBaseNumber", "InvoiceNumber"});
+}
+
+TableWord tableWordOf(int invoiceStatus)
+{
+    return invoiceStatus < kStatusOpenInvoice ? TableWord::InvoiceBase : TableWord::Invoice;
+}
+
+const std::string& contoOf(int countryGroup, int row)
+{
+    static const std::string none;
+    if (countryGroup < 0 || countryGroup >= kCountryGroups || row < 0 || row >= kContoRows) return none;
+    return contoTable[countryGroup][row];
+}
+
+void showInvoiceSqlError(const std::string& statement)
+{
+    if (isReplyCode(request.Code)) {
+        // A line break inside the statement (a typed text) would end the reply's line.
+        std::string line = statement;
+        flattenWhitespace(line);
+        for (char& c : line)
+            if (c == '\r') c = ' ';
+        replyText += "$error$\nSQL-error = " + line + "\n";
+    } else {
+        pageMessage = "SQL-error: " + statement;
+    }
+}
+
+void reportInvoiceSqlError(const std::string& statement, std::source_location where)
+{
+    showInvoiceSqlError(statement);
+    logSqlError(statement, where);
+}
+
+bool runInvoiceStatement(const SqlBuilder& sql, std::source_location where)
+{
+    DbStatement st(sql);
+    if (st.execute() != -1) return true;
+    logSqlError(st, where);
+    showInvoiceSqlError(sql.valid() ? sql.str() : sql.error());
+    return false;
+}
+
+// The same people who may change the project (which must exist).
+bool mayBillProject(int projectId) { return mayChangeProject(projectId); }
+
+bool documentExists(TableWord w, int number)
+{
+    SqlBuilder sql;
+    sql << "SELECT 1 FROM " << headTable(w) << " WHERE " << numberColumn(w) << " = " << num(number);
+    return rowExists(sql);
+}

@@ -1,0 +1,196 @@
+// QZ_Invoice: the Code of a request chooses its handler, who may run it and how it is
+// answered. A Code without a row answers nothing after the header.
+#include "invoice.h"
+
+#include <array>
+
+BillingRequest request;
+InvoiceHeader invoiceHeader;
+InvoiceLineList invoiceLines;
+TableWord tableWord = TableWord::InvoiceBase;
+WordList monthWords;
+std::string pageMessage;
+std::string replyText;
+bool invoiceRefused = false;
+std::string languageColumn;
+
+namespace {
+
+enum class Answer { Page, Reply };
+
+// Who may use a Code besides an administrator (who may use every one); a member may use none.
+enum class Access {
+    LedProject,  // a project leader, on a project he leads
+    OwnBases,    // a project leader, on bases (and, naming one, a base he created)
+    Nobody,      // administrators only (invoices, booking, journals)
+};
+
+struct CodeRow {
+    int code;
+    Answer answer;
+    Access access;
+    bool namesDocument;  // works on the posted InvoiceNumber, whose head must exist
+    std::optional<TableWord> fixedWord;  // the tables the Code works on, whatever is posted
+};
+
+// One row per Code that has a handler; a new Code is a row here and, when it runs a handler,
+// a row of kActions below.
+constexpr std::array kCodes{
+    CodeRow{0, Answer::Page, Access::OwnBases, false, std::nullopt},
+    CodeRow{1, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
+    CodeRow{3, Answer::Page, Access::OwnBases, true, std::nullopt},
+    CodeRow{6, Answer::Reply, Access::OwnBases, true, std::nullopt},
+    CodeRow{7, Answer::Page, Access::OwnBases, true, std::nullopt},
+    CodeRow{10, Answer::Reply, Access::OwnBases, false, std::nullopt},
+    CodeRow{22, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
+};
+
+const CodeRow* findCode(int code)
+{
+    for (const CodeRow& row : kCodes)
+        if (row.code == code) return &row;
+    return nullptr;
+}
+
+// The document a Code names must exist with a number above 0; a project leader's must be a
+// base he created.
+bool mayUseDocument()
+{
+    if (request.InvoiceNumber <= 0) return false;
+    SqlBuilder sql;
+    sql << "SELECT 1 FROM " << headTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = "
+        << num(request.InvoiceNumber);
+    if (currentRole() != Role::Administrator) sql << " AND CreatedBy = " << text(currentUser.UserName);
+    return rowExists(sql);
+}
+
+bool mayRunCode(const CodeRow& row)
+{
+    const Role role = currentRole();
+    if (role != Role::Administrator) {
+        if (role != Role::ProjectLeader || row.access == Access::Nobody) return false;
+        if (row.access == Access::LedProject && !mayBillProject(request.Project)) return false;
+        if (row.access == Access::OwnBases && tableWord != TableWord::InvoiceBase) return false;
+    }
+    return !row.namesDocument || mayUseDocument();
+}
+
+void readRequest()
+{
+    request.Code = formInt("Code");
+    request.NewCode = formInt("NewCode");
+    request.IsApplet = formInt("IsApplet");
+    request.Project = formInt("Project");
+    request.InvoiceNumber = formInt("InvoiceNumber");
+    request.StatusNew = formInt("StatusNew");
+    request.AllCustomers = formInt("AllCustomers");
+    request.Preview = formInt("Preview");
+    request.ProjectGroup = formInt("ProjectGroup");
+    request.InvoiceStatus = formInt("InvoiceStatus");
+    request.Customer = formInt("Customer");
+    request.PriceType = formInt("PriceType");
+    request.CountryGroup = formInt("CountryGroup");
+    request.Company = formText("Company", kCompanyWidth);
+    request.Template = formText("Template", kTemplateWidth);
+    request.ToDate = formText("ToDate", kToDateWidth);
+    request.ResultUnit = formText("ResultUnit", kResultUnitFieldWidth);
+    request.ProjectTitle = formText("ProjectTitle", kProjectTitleFieldWidth);
+    if (request.ToDate.empty()) {
+        DateParts today;
+        datePartsNow(today);
+        request.ToDate = today.date;
+    }
+    request.toDate = parseIsoDate(request.ToDate);
+}
+
+// The refusal of a reply Code: the access text for a request from elsewhere, else 40012.
+void printReplyRefusal(PageOutput& out)
+{
+    out.write("$new$\n$error$\n");
+    printWord(requestRefused() ? kAccessText : kTextRefused, out);
+    out.write("\n$end$\n");
+}
+
+std::string answerRequest(std::string_view)
+{
+    const CodeRow* row = findCode(request.Code);
+    if (!row) return "";
+    if (row->answer == Answer::Page) return request.Template;
+    PageOutput& out = stdoutPage();
+    if (requestRefused() || invoiceRefused) {
+        printReplyRefusal(out);
+        return "";
+    }
+    out.write("$new$\n");
+    if (request.Code == 10) {
+        printWord(kTextBase, out);
+        out.write("\n");
+    }
+    out.write(replyText);
+    out.write("$end$\n");
+    return "";
+}
+
+void createBase()
+{
+    if (!invoiceRefused) createInvoiceBase();
+}
+void writeOff()
+{
+    if (!invoiceRefused) writeOffRows();
+}
+void loadHead()
+{
+    if (!invoiceRefused) loadInvoiceHeader();
+}
+void moveStatus()
+{
+    if (!invoiceRefused) changeInvoiceStatus();
+}
+void moveStatusAndLoad()
+{
+    if (invoiceRefused) return;
+    changeInvoiceStatus();
+    if (!invoiceRefused) loadInvoiceHeader();
+}
+
+constexpr ActionRoute kActions[] = {
+    {"1", createBase, Route::ChangesData, "Code"},
+    {"3", loadHead, Route::ReadsOnly, "Code"},
+    {"6", moveStatus, Route::ChangesData, "Code"},
+    {"7", moveStatusAndLoad, Route::ChangesData, "Code"},
+    {"22", writeOff, Route::ChangesData, "Code"},
+};
+
+constexpr PageRoute kPages[] = {
+    {"", "", answerRequest},
+};
+
+} // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
+
+bool isReplyCode(int code)
+{
+    const CodeRow* row = findCode(code);
+    return row && row->answer == Answer::Reply;
+}
+
+void refuseInvoiceRequest() { invoiceRefused = true; }
+
+void billingDispatch()
+{
+    pageMessage.clear();
+    replyText.clear();
+    readRequest();
+    const CodeRow* row = findCode(request.Code);
+    if (!row) return;
+    tableWord = row->fixedWord.value_or(tableWordOf(request.InvoiceStatus));
+    // A template is a plain name of the template folder; any other answers as a missing file.
+    const bool plainTemplate = row->answer != Answer::Page || isPlainFileName(request.Template);
+    if (!request.toDate || !plainTemplate || !mayRunCode(*row)) refuseInvoiceRequest();
+    TemplateOptions options;
+    options.nameFromRequest = true;
+    dispatchRequest(programRoutes, billingTags(), options);
+    invoiceLines.clear();
+}

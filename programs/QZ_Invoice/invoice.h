@@ -1,0 +1,216 @@
+#pragma once
+// QZ_Invoice: invoice bases and invoices, their states and numbers. One request does one
+// thing, chosen by the integer field Code; page Codes end in a template, the line editor's
+// Codes in a framed plain-text reply.
+#include "QZ_Global.h"
+#include "invoicenumbers.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+inline constexpr const char* kInvoiceKey = "QZ_Invoice";
+inline constexpr const char* kMonthKey = "Time_Months";
+inline constexpr std::uint32_t kTextRefused = 40012;  // shared: nothing was changed
+
+// Texts of the program's key.
+inline constexpr std::uint32_t kTextProject = 3;
+inline constexpr std::uint32_t kTextActivity = 9;
+inline constexpr std::uint32_t kTextMaterial = 13;
+inline constexpr std::uint32_t kTextChoose = 17;
+inline constexpr std::uint32_t kTextBase = 23;
+inline constexpr std::uint32_t kTextInvoice = 24;
+inline constexpr std::uint32_t kTextFixedPrice = 53;
+inline constexpr std::uint32_t kTextMorePayments = 54;
+inline constexpr std::uint32_t kTextLastPayment = 55;
+inline constexpr std::uint32_t kTextTotal = 56;
+inline constexpr std::uint32_t kTextTime = 61;
+inline constexpr std::uint32_t kTextAmount = 103;
+inline constexpr std::uint32_t kTextInvoiced = 112;
+
+// Widths (the end of text included) of what the program reads and keeps.
+inline constexpr std::size_t kCompanyWidth = 100;
+inline constexpr std::size_t kTemplateWidth = 50;
+inline constexpr std::size_t kToDateWidth = 15;
+inline constexpr std::size_t kResultUnitFieldWidth = 9;
+inline constexpr std::size_t kProjectTitleFieldWidth = 100;
+inline constexpr std::size_t kLanguageFieldWidth = 10;
+inline constexpr std::size_t kHeadTextWidth = 101;
+inline constexpr std::size_t kHeadShortTextWidth = 51;
+inline constexpr std::size_t kHeadCommentsWidth = 255;
+inline constexpr std::size_t kLanguageIDWidth10 = 11;
+inline constexpr std::size_t kRowTextWidth = 255;     // texts of the base's rows
+inline constexpr std::size_t kLineTxtLength = 63;     // QZ_*_Line.Txt
+inline constexpr std::size_t kLineCommentsLength = 261;  // QZ_*_Line.Comments
+inline constexpr std::size_t kContoWidth = 9;
+
+// Invoice states (of heads, lines and registrations).
+inline constexpr int kStatusFree = 0;
+inline constexpr int kStatusOpenBase = 1;
+inline constexpr int kStatusApprovedBase = 2;
+inline constexpr int kStatusOpenInvoice = 3;
+inline constexpr int kStatusApprovedInvoice = 4;
+inline constexpr int kStatusWrittenOff = 7;
+
+// The request's fields.
+struct BillingRequest {
+    int Code = 0;
+    int NewCode = 0;
+    int IsApplet = 0;
+    int Project = 0;
+    int InvoiceNumber = 0;
+    int StatusNew = 0;
+    int AllCustomers = 0;
+    int Preview = 0;
+    int ProjectGroup = 0;
+    int InvoiceStatus = 0;
+    int Customer = 0;
+    int PriceType = 0;
+    int CountryGroup = 0;
+    std::string Company;
+    std::string Template;
+    std::string ToDate;
+    std::string ResultUnit;
+    std::string ProjectTitle;
+    std::optional<IsoDate> toDate;  // ToDate parsed; nothing when it names no real day
+};
+
+// The head of the current base or invoice.
+struct InvoiceHeader {
+    int number = 0;
+    int CustomerID = 0;
+    int InvoiceStatus = 0;
+    std::string Company;
+    double VATPercent = 0;
+    int PaymentTerms = 0;
+    std::string RegDate;
+    std::string NumberPrefix;
+    std::string LastPaymentDate;
+    std::string DeliveryTerms;
+    std::string ShipVia;
+    std::string Address;
+    std::string City;
+    std::string Country;
+    std::string Comments;
+    std::string YourReference;
+    std::string OurReference;
+    std::string Zipcode;
+    std::string YourOrderNumber;
+    std::string CreatedBy;
+    double OverdueInterest = 0;
+    int ProjectID = 0;
+    int PriceType = 0;
+    int ListFormat = 0;
+    int CountryGroup = 0;
+    std::string LanguageID;
+    double InvoiceTotal = 0;
+};
+
+// One line of a base or invoice, texts as typed (quoted only when SQL is built).
+struct InvoiceLine {
+    int LineID = 0;
+    int LinePos = 0;
+    int LineType = 0;
+    int ProjectID = -1;
+    int PhaseID = -1;
+    int PartID = -1;
+    std::string UserName;
+    std::string ResultUnit;
+    std::string Conto;
+    std::string Txt;
+    std::string Comments;
+    double Amount = 0;
+    double Price = 0;
+    int InvoiceStatus = 0;
+    int VATcode = 0;
+    int ArtID = 0;  // only in memory
+};
+using InvoiceLineList = std::vector<InvoiceLine>;
+
+// Line types.
+enum LineType : int {
+    LineProjectHeading = 1,
+    LineActivityHeading = 2,
+    LineTime = 4,
+    LineMaterial = 5,
+    LineFixedPrice = 6,
+    LineActivitySubtotal = 8,
+    LineProjectSubtotal = 9,
+    LineTotal = 10,
+    LineReceivable = 13,
+    LineMaterialHeading = 15,
+};
+
+// Which tables a statement works on: bases or invoices.
+enum class TableWord { InvoiceBase, Invoice };
+
+// Process-wide state of the request.
+extern BillingRequest request;
+extern InvoiceHeader invoiceHeader;
+extern InvoiceLineList invoiceLines;
+extern TableWord tableWord;
+extern WordList monthWords;
+extern std::string pageMessage;   // ERROR_MSG
+extern std::string replyText;     // what a reply Code writes between its frame lines
+extern bool invoiceRefused;       // refused by the rights or the checks: text 40012
+extern std::string languageColumn;  // the user's (or the posted) language code
+
+// Accounts by country group (0 to 2) and role (ContoID 1 to 7, from 0).
+inline constexpr int kCountryGroups = 3;
+inline constexpr int kContoRows = 7;
+extern std::string contoTable[kCountryGroups][kContoRows];
+// The account of a role for a country group; empty outside groups 0 to 2.
+const std::string& contoOf(int countryGroup, int row);
+
+int billingMain();
+void billingDispatch();
+
+// Failures: a reply Code writes "$error$\nSQL-error = ..." into its reply, a page Code sets
+// the page message; both log the statement.
+void reportInvoiceSqlError(const std::string& statement, std::source_location where = std::source_location::current());
+// The same for a failure already logged where it happened.
+void showInvoiceSqlError(const std::string& statement);
+// Runs a change; false after its failure was reported.
+bool runInvoiceStatement(const SqlBuilder& sql, std::source_location where = std::source_location::current());
+// The request was refused: nothing changes, text 40012 shows.
+void refuseInvoiceRequest();
+bool isReplyCode(int code);
+
+// Table words.
+SqlPiece headTable(TableWord w);
+SqlPiece lineTable(TableWord w);
+SqlPiece numberColumn(TableWord w);
+TableWord tableWordOf(int invoiceStatus);
+
+// Documents and states.
+int loadInvoiceHeader();
+void changeInvoiceStatus();  // Codes 6 and 7
+bool documentExists(TableWord w, int number);
+
+// Base creation and write-off.
+void createInvoiceBase();
+void writeOffRows();
+// Parsed Phase/Part pairs; nothing when they are not exactly pairs of integers.
+std::optional<std::vector<std::pair<int, int>>> postedPairs();
+void addInvoiceLine(int linePos, int lineType, int projectID, int phaseID, int partID, int vatCode,
+                    const std::string& resultUnit, const std::string& conto, const std::string& userName,
+                    const std::string& txt, const std::string& comments, double amount, double price, int status,
+                    int artID);
+bool insertInvoiceLines(TableWord w, int number);
+bool updateInvoiceTotal(TableWord w, int number);
+bool insertInvoiceHeader(TableWord w);
+bool loadContoNumbers();
+bool loadInvoiceCustomer(int customer);
+bool loadLineUserNames(bool withUserPrice);
+bool loadArticleAccounts(const std::string& language);
+void printInvoicePreview(PageOutput& out);
+
+// Page lists.
+void printProjectList(PageOutput& out);
+void printPhaseList(PageOutput& out);
+// True when the signed-in user may see and bill the project: an administrator any, a
+// project leader those he leads.
+bool mayBillProject(int projectId);
+
+TagTable billingTags();

@@ -1,0 +1,38 @@
+// QZ_Invoice: the page entry.
+#include "invoice.h"
+
+namespace {
+
+inline constexpr std::size_t kCookieFieldWidth = 500;
+inline constexpr std::size_t kLinguaWidth = 31;
+
+// A posted Language names the texts' and names' columns only when it is a language of the
+// register made of letters; anything else is ignored.
+void takePostedLanguage()
+{
+    const std::string posted = formText("Language", kLanguageFieldWidth);
+    if (posted.size() > 1 && posted.size() < kLanguageWidth && isLanguageColumn(posted)) currentUser.Language = posted;
+}
+
+} // namespace
+
+int billingMain()
+{
+    // The line editor holds no browser cookie and sends the session's cookie text instead.
+    if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
+    if (!checkLogin(currentUser)) return 0;
+    printContentType("text/html");
+    takePostedLanguage();
+    languageColumn = userLanguageColumn();
+    std::string lingua = formText("Lingua", kLinguaWidth);
+    if (lingua.empty()) lingua = kInvoiceKey;
+    words = getWords(lingua, 1);
+    monthWords = getWords(kMonthKey, 0);
+    billingDispatch();
+    freeWords(monthWords);
+    freeWords(words);
+    dbDisconnect();
+    return 0;
+}
+
+int pageMain() { return billingMain(); }

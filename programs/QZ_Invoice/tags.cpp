@@ -1,0 +1,178 @@
+// QZ_Invoice: the tag table of the invoicing pages (billingTemplate): the current
+// document's head, the request's values and the lists a base is chosen from.
+#include "invoice.h"
+
+#include <array>
+
+namespace {
+
+inline constexpr std::size_t kShownTitleLength = 60;
+inline constexpr std::uint32_t kTextSave = 40002;
+inline constexpr std::uint32_t kTextSaveAndClose = 40007;
+
+void printInt(PageOutput& out, int value) { printFormat(out, "%d", value); }
+
+void tagTagg(PageOutput& out, std::string_view argument) { printTaggTag(out, argument); }
+void tagLeader(PageOutput& out, std::string_view)
+{
+    if (currentRole() == Role::Administrator) out.write("-1");
+    else printHtmlAttribute(currentUser.UserName, out);
+}
+void tagLanguage(PageOutput& out, std::string_view) { printHtmlAttribute(currentUser.Language, out); }
+void tagPrintLanguage(PageOutput& out, std::string_view) { printHtmlAttribute(invoiceHeader.LanguageID, out); }
+void tagLanguageNo(PageOutput& out, std::string_view)
+{
+    printInt(out, currentUser.Language == "SE" ? 1 : currentUser.Language == "UK" ? 2 : 0);
+}
+void tagErrorMsg(PageOutput& out, std::string_view)
+{
+    if (printAccessText(out)) return;
+    if (invoiceRefused) printWord(kTextRefused, out);
+    else printHtmlText(pageMessage, out);
+}
+void tagCode(PageOutput& out, std::string_view) { printInt(out, request.NewCode); }
+void tagStatusGif(PageOutput& out, std::string_view)
+{
+    const int s = request.InvoiceStatus;
+    printFormat(out, "<img src=\"%s\">",
+                s == kStatusApprovedBase || s >= kStatusApprovedInvoice ? "../images/checkbox_checked.gif"
+                                                                         : "../images/checkbox_partly_checked.gif");
+}
+void tagInvoiceType(PageOutput& out, std::string_view)
+{
+    printWord(request.InvoiceStatus < kStatusOpenInvoice ? kTextBase : kTextInvoice, out);
+}
+void tagInvoiceNumber(PageOutput& out, std::string_view) { printInt(out, request.InvoiceNumber); }
+// Journals are made by a later handler; no request here makes one.
+void tagJournalNumber(PageOutput& out, std::string_view) { printInt(out, 0); }
+void tagInvoiceStatus(PageOutput& out, std::string_view) { printInt(out, request.InvoiceStatus); }
+void tagNumberPrefix(PageOutput& out, std::string_view) { printHtmlText(invoiceHeader.NumberPrefix, out); }
+void tagCustomerId(PageOutput& out, std::string_view) { printInt(out, request.Customer); }
+void tagProjectId(PageOutput& out, std::string_view) { printInt(out, request.Project); }
+
+void printCut(PageOutput& out, std::string text)
+{
+    truncateWithDots(text, kShownTitleLength);
+    printHtmlAttribute(text, out);
+}
+void tagProjectTitle(PageOutput& out, std::string_view) { printCut(out, request.ProjectTitle); }
+// The customer's company once a head or customer was read, else the posted one.
+void tagCompany(PageOutput& out, std::string_view)
+{
+    printCut(out, invoiceHeader.Company.empty() ? request.Company : invoiceHeader.Company);
+}
+
+template <std::string InvoiceHeader::*Field>
+void tagHeadText(PageOutput& out, std::string_view)
+{
+    printHtmlAttribute(invoiceHeader.*Field, out);
+}
+void tagPaymentTerms(PageOutput& out, std::string_view) { printInt(out, invoiceHeader.PaymentTerms); }
+void tagOverdueInterest(PageOutput& out, std::string_view) { printFormat(out, "%g", invoiceHeader.OverdueInterest); }
+void tagVatPercent(PageOutput& out, std::string_view) { printFormat(out, "%g", invoiceHeader.VATPercent); }
+void tagToDate(PageOutput& out, std::string_view argument) { printTagValue(request.ToDate, argument, out); }
+void tagAllCustomers(PageOutput& out, std::string_view) { printInt(out, request.AllCustomers); }
+void tagInvoiceTotal(PageOutput& out, std::string_view) { printFormat(out, "%.2f", invoiceHeader.InvoiceTotal); }
+void tagSaveButtons(PageOutput& out, std::string_view)
+{
+    const int s = request.InvoiceStatus;
+    if (s != 0 && s != kStatusOpenBase && s != kStatusOpenInvoice && s != kStatusApprovedInvoice) return;
+    printFormat(out,
+                "<input type='button' value='%s' onClick='save(9)'><input type='button' value='%s' onClick='save(99)'>",
+                escapeHtmlAttribute(getWord(kTextSave)).c_str(), escapeHtmlAttribute(getWord(kTextSaveAndClose)).c_str());
+}
+
+void tagFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
+void tagTargetMain(PageOutput& out, std::string_view) { out.write(targetMain); }
+void tagTargetUpper(PageOutput& out, std::string_view) { out.write(targetUpper); }
+void tagTargetNav(PageOutput& out, std::string_view) { out.write(targetNav); }
+void tagFrameMain(PageOutput& out, std::string_view) { out.write(frameMain); }
+void tagFrameUpper(PageOutput& out, std::string_view) { out.write(frameUpper); }
+void tagHelpPage(PageOutput& out, std::string_view) { out.write(helpPage); }
+
+bool showsLists() { return !invoiceRefused && !requestRefused(); }
+
+// The option lists of a base: the posted project's and customer's stored values chosen.
+void tagPriceType(PageOutput& out, std::string_view)
+{
+    if (!showsLists() || !mayBillProject(request.Project)) return;
+    SqlBuilder sql;
+    sql << "SELECT PriceType FROM QZ_Project WHERE ProjectID = " << num(request.Project);
+    printPriceTypeOptions(readInt(sql).value_or(0), 0, out);
+}
+void tagResultUnit(PageOutput& out, std::string_view)
+{
+    if (!showsLists() || !mayBillProject(request.Project)) return;
+    SqlBuilder sql;
+    sql << "SELECT ResultUnit FROM QZ_Project WHERE ProjectID = " << num(request.Project);
+    printResultUnitOptions(readText(sql, kResultUnitFieldWidth).value_or(""), 0, 0, out);
+}
+void tagCountryGroup(PageOutput& out, std::string_view)
+{
+    if (!showsLists() || !mayBillProject(request.Project)) return;
+    SqlBuilder sql;
+    sql << "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = " << num(request.Customer);
+    printCountryGroupOptions(readInt(sql).value_or(0), 0, out);
+}
+void tagListProjects(PageOutput& out, std::string_view) { printProjectList(out); }
+void tagListPhases(PageOutput& out, std::string_view) { printPhaseList(out); }
+void tagPrintPreview(PageOutput& out, std::string_view)
+{
+    if (request.Preview != 0) printInvoicePreview(out);
+}
+
+const std::array kBillingTags{
+    TagEntry{"Tagg", tagTagg},
+    TagEntry{"LEADER", tagLeader},
+    TagEntry{"LANGUAGE", tagLanguage},
+    TagEntry{"PRINT_LANGUAGE", tagPrintLanguage},
+    TagEntry{"LANGUAGE_NO", tagLanguageNo},
+    TagEntry{"ERROR_MSG", tagErrorMsg},
+    TagEntry{"CODE", tagCode},
+    TagEntry{"STATUS_GIF", tagStatusGif},
+    TagEntry{"INVOICE_TYPE", tagInvoiceType},
+    TagEntry{"INVOICE_NUMBER", tagInvoiceNumber},
+    TagEntry{"JOURNAL_NUMBER", tagJournalNumber},
+    TagEntry{"INVOICE_STATUS", tagInvoiceStatus},
+    TagEntry{"NUMBER_PREFIX", tagNumberPrefix},
+    TagEntry{"CUSTOMER_ID", tagCustomerId},
+    TagEntry{"PROJECT_ID", tagProjectId},
+    TagEntry{"PROJECT_TITLE", tagProjectTitle},
+    TagEntry{"COMPANY", tagCompany},
+    TagEntry{"ADDRESS", tagHeadText<&InvoiceHeader::Address>},
+    TagEntry{"ZIPCODE", tagHeadText<&InvoiceHeader::Zipcode>},
+    TagEntry{"CITY", tagHeadText<&InvoiceHeader::City>},
+    TagEntry{"COUNTRY", tagHeadText<&InvoiceHeader::Country>},
+    TagEntry{"DELIVERY_TERMS", tagHeadText<&InvoiceHeader::DeliveryTerms>},
+    TagEntry{"SHIP_VIA", tagHeadText<&InvoiceHeader::ShipVia>},
+    TagEntry{"YOUR_ORDERNUMBER", tagHeadText<&InvoiceHeader::YourOrderNumber>},
+    TagEntry{"YOUR_REFERENCE", tagHeadText<&InvoiceHeader::YourReference>},
+    TagEntry{"OUR_REFERENCE", tagHeadText<&InvoiceHeader::OurReference>},
+    TagEntry{"COMMENT", tagHeadText<&InvoiceHeader::Comments>},
+    TagEntry{"REG_DATE", tagHeadText<&InvoiceHeader::RegDate>},
+    TagEntry{"LAST_PAYMENT_DATE", tagHeadText<&InvoiceHeader::LastPaymentDate>},
+    TagEntry{"PAYMENT_TERMS", tagPaymentTerms},
+    TagEntry{"OVERDUE_INTEREST", tagOverdueInterest},
+    TagEntry{"VATPercent", tagVatPercent},
+    TagEntry{"TO_DATE", tagToDate},
+    TagEntry{"ALL_CUSTOMERS", tagAllCustomers},
+    TagEntry{"INVOICE_TOTAL", tagInvoiceTotal},
+    TagEntry{"SAVE_BUTTONS", tagSaveButtons},
+    TagEntry{"HelpPage", tagHelpPage},
+    TagEntry{"FRAME_SET", tagFrameSet},
+    TagEntry{"TARGET_MAIN", tagTargetMain},
+    TagEntry{"TARGET_UPPER", tagTargetUpper},
+    TagEntry{"TARGET_NAV", tagTargetNav},
+    TagEntry{"FRAME_MAIN", tagFrameMain},
+    TagEntry{"FRAME_UPPER", tagFrameUpper},
+    TagEntry{"PRICE_TYPE", tagPriceType},
+    TagEntry{"RESULT_UNIT", tagResultUnit},
+    TagEntry{"COUNTRY_GROUP", tagCountryGroup},
+    TagEntry{"LIST_PROJECTS", tagListProjects},
+    TagEntry{"LIST_PHASES", tagListPhases},
+    TagEntry{"PRINT_PREVIEW", tagPrintPreview},
+};
+
+} // namespace
+
+TagTable billingTags() { return kBillingTags; }
