@@ -339,8 +339,10 @@ REPORT = ("Page4", "ReportMain")
 
 
 def open_report(driver, menu_id):
+    """Clicks the report menu's entry, opening the report menu first unless it shows already."""
     enter(driver, *MENU)
-    driver.find_element(By.ID, "menuReports").click()
+    if not driver.find_elements(By.ID, menu_id):
+        driver.find_element(By.ID, "menuReports").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the report menu")
     driver.find_element(By.ID, menu_id).click()
 
