@@ -423,6 +423,8 @@ def new_activity_registered(driver):
     shot(driver, "14-activity-list")
 
     enter(driver, *MENU)
+    driver.find_element(By.ID, "menuBack").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuTimeEntry"), "the main menu")
     driver.find_element(By.ID, "menuTimeEntry").click()
     wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
     wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
