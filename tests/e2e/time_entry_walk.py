@@ -342,6 +342,9 @@ def open_report(driver, menu_id):
     """Clicks the report menu's entry, opening the report menu first unless it shows already."""
     enter(driver, *MENU)
     if not driver.find_elements(By.ID, menu_id):
+        if not driver.find_elements(By.ID, "menuReports"):
+            driver.find_element(By.ID, "menuBack").click()
+            wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuReports"), "the main menu")
         driver.find_element(By.ID, "menuReports").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the report menu")
     driver.find_element(By.ID, menu_id).click()
