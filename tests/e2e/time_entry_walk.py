@@ -355,8 +355,13 @@ REPORT = ("Page4", "ReportMain")
 
 
 def open_report(driver, menu_id):
+    """Clicks the report menu's entry, opening the report menu first unless it shows already."""
     enter(driver, *MENU)
-    driver.find_element(By.ID, "menuReports").click()
+    if not driver.find_elements(By.ID, menu_id):
+        if not driver.find_elements(By.ID, "menuReports"):
+            driver.find_element(By.ID, "menuBack").click()
+            wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuReports"), "the main menu")
+        driver.find_element(By.ID, "menuReports").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the report menu")
     driver.find_element(By.ID, menu_id).click()
 
@@ -437,6 +442,8 @@ def new_activity_registered(driver):
     shot(driver, "14-activity-list")
 
     enter(driver, *MENU)
+    driver.find_element(By.ID, "menuBack").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuTimeEntry"), "the main menu")
     driver.find_element(By.ID, "menuTimeEntry").click()
     wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
     wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
