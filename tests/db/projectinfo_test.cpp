@@ -37,6 +37,8 @@ protected:
              "        ('member', 1, '2024-05-10',  90, 11, 2, 0, 1),"
              "        ('leader', 1, '2024-06-01',  30, 11, 3, 0, 3),"
              "        ('leader', 1, '2023-02-01',  45, 12, 1, 0, 1);"
+             // The demo project's planned time is not part of these sums.
+             "DELETE FROM QZ_PlannedTime WHERE ProjectID = 1;"
              "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime) VALUES"
              " ('2024-03-01', 'member', 10, 0, 0, 240), ('2024-05-10', 'leader', 11, 0, 0, 60);"
              "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, Quantity, Cost, Price, RegDate) VALUES"
