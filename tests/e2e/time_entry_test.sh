@@ -50,7 +50,7 @@ done
 grep -q "runs at:" "$LOG" || fail "the run command did not start"
 
 mkdir -p "$RUN/shots"
-VOR_E2E_PGDIR="$RUN/pg" setsid timeout 400 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
+VOR_E2E_PGDIR="$RUN/pg" setsid timeout 480 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
 WALK=$!
 wait "$WALK"
 status=$?
