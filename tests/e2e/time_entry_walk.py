@@ -695,11 +695,13 @@ def download(driver, address):
 
 
 def open_register(driver, menu_id):
+    """Clicks the register's menu entry, on the administration menu's second page."""
     enter(driver, *MENU)
-    driver.find_element(By.ID, "menuAdministration").click()
-    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
-    driver.find_element(By.ID, "menuMore").click()
-    wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the registers in the menu")
+    if not driver.find_elements(By.ID, menu_id):
+        driver.find_element(By.ID, "menuAdministration").click()
+        wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuMore"), "the administration menu")
+        driver.find_element(By.ID, "menuMore").click()
+        wait_in(driver, MENU, lambda d: d.find_element(By.ID, menu_id), "the registers in the menu")
     driver.find_element(By.ID, menu_id).click()
 
 
