@@ -122,15 +122,37 @@ bool PeriodTime::projectSelected(int projectId, const DaySelection& filter) cons
            (filter.projectResultUnit.empty() || p.resultUnit == filter.projectResultUnit);
 }
 
+const std::vector<std::pair<std::int64_t, int>>& PeriodTime::workingFor(const DaySelection& filter) const
+{
+    if (workingKept_ && workingUser_ == filter.userName && workingGroup_ == filter.userGroupId &&
+        workingUnit_ == filter.userResultUnit)
+        return working_;
+    std::map<std::int64_t, int> days;
+    auto addUser = [&](const UserTime& t) {
+        for (const auto& [day, minutes] : t.working) days[day] = add(days[day], minutes);
+    };
+    if (isSingleUser(filter.userName)) {
+        // One user: the group and result unit filters do not apply.
+        const auto t = time_.find(filter.userName);
+        if (t != time_.end()) addUser(t->second);
+    } else {
+        for (const auto& [name, t] : time_)
+            if (userSelected(name, filter)) addUser(t);
+    }
+    working_.assign(days.begin(), days.end());
+    workingUser_ = filter.userName;
+    workingGroup_ = filter.userGroupId;
+    workingUnit_ = filter.userResultUnit;
+    workingKept_ = true;
+    return working_;
+}
+
 DayTotalsList PeriodTime::daysFor(const DaySelection& filter) const
 {
     std::map<std::int64_t, DayTotals> days;
+    // Working time belongs to users: project filters do not narrow it.
+    for (const auto& [day, minutes] : workingFor(filter)) days[day].slots[kSlotWorking] = minutes;
     auto addUser = [&](const UserTime& t) {
-        // Working time belongs to users: project filters do not narrow it.
-        for (const auto& [day, minutes] : t.working) {
-            DayTotals& d = days[day];
-            d.slots[kSlotWorking] = add(d.slots[kSlotWorking], minutes);
-        }
         auto addPlace = [&](const std::vector<PlaceDay>& place) {
             for (const PlaceDay& p : place) {
                 DayTotals& d = days[p.day];
@@ -148,7 +170,6 @@ DayTotalsList PeriodTime::daysFor(const DaySelection& filter) const
             if (projectSelected(projectId, filter)) addPlace(place);
     };
     if (isSingleUser(filter.userName)) {
-        // One user: the group and result unit filters do not apply.
         const auto t = time_.find(filter.userName);
         if (t != time_.end()) addUser(t->second);
     } else {

@@ -7,7 +7,9 @@
 //
 //   PeriodTime time;
 //   time.load("2025-02-24", "2025-04-06", "");
-//   DayTotalsList days = time.daysFor(DaySelection{.userGroupId = 2, .userName = "X"});
+//   DaySelection group;
+//   group.userGroupId = 2;
+//   DayTotalsList days = time.daysFor(group);
 #include "daytotals.h"
 
 #include <cstdint>
@@ -61,9 +63,18 @@ private:
     };
 
     bool userSelected(const std::string& name, const DaySelection& filter) const;
+    // The selected users' working time per day; kept for the next selection of the same
+    // users, since a report walks its projects inside each user selection.
+    const std::vector<std::pair<std::int64_t, int>>& workingFor(const DaySelection& filter) const;
     bool projectSelected(int projectId, const DaySelection& filter) const;
 
     std::unordered_map<std::string, UserInfo> users_;
     std::unordered_map<int, ProjectAttributes> projects_;
     std::unordered_map<std::string, UserTime> time_;
+
+    mutable bool workingKept_ = false;
+    mutable std::string workingUser_;
+    mutable int workingGroup_ = 0;
+    mutable std::string workingUnit_;
+    mutable std::vector<std::pair<std::int64_t, int>> working_;
 };

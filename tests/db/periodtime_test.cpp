@@ -106,8 +106,12 @@ TEST_F(PeriodTimeInMemory, OneUsersTimeAlone)
 {
     PeriodTime time;
     time.load("2033-03-06", "2033-03-31", "pt_anna");
-    EXPECT_EQ(dayText(time.daysFor(DaySelection{.userName = "pt_anna"})),
+    DaySelection anna;
+    anna.userName = "pt_anna";
+    DaySelection everybody;
+    everybody.userName = "X";
+    EXPECT_EQ(dayText(time.daysFor(anna)),
               dayText(timePerday(0, 0, 0, "", 0, -1, -1, "", -1, "pt_anna", "2033-03-06", "2033-03-31", 15)));
-    EXPECT_EQ(dayText(time.daysFor(DaySelection{.userName = "X"})),
+    EXPECT_EQ(dayText(time.daysFor(everybody)),
               dayText(timePerday(0, 0, 0, "", 0, -1, -1, "", -1, "pt_anna", "2033-03-06", "2033-03-31", 15)));
 }
