@@ -376,21 +376,6 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT UserName FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
         {"StaffImport_Commit", "QZ_StaffImport", "Action=UploadUsers_IntoDB", {{"Action", "UploadUsers_IntoDB"}},
          kStagedUser, "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
-    };
-}
-
-// Requests that change no table but write a download file, which the rights matrix cannot
-// see: the forged-request test finds their routes here.
-struct DownloadRequest {
-    const char* program;
-    const char* route;
-    FormFields fields;
-};
-
-inline std::vector<DownloadRequest> downloadRequests()
-{
-    return {
-        {"QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}},
         // Invoice bases: administrators, and leaders on the projects they lead and the bases
         // they created.
         {"Invoice_CreateBase", "QZ_Invoice", "Code=1", invoiceBase("1"), kDayRows,
@@ -406,18 +391,8 @@ inline std::vector<DownloadRequest> downloadRequests()
          "SELECT InvoiceStatus FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 6", kChanged, kRefused, kRefused},
         {"Invoice_ApproveBaseOnItsPage", "QZ_Invoice", "Code=7", baseMove("7", "5", "1", "2"), kOpenBases,
          "SELECT string_agg(InvoiceStatus::text, ',') FROM TIME_TimeTable", kChanged, kChanged, kRefused},
+        // The users' spreadsheet: every user writes it.
+        {"StaffRegistry_Spreadsheet", "QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
+         kChanged, kChanged, kChanged, true},
     };
 }
-
-// Every table's rows but the sessions' (the tests sign users in), as one hash: equal before
-// and after a request when it changed nothing.
-inline std::string databaseFingerprint(testsupport::TestDatabase& db)
-{
-    return db.query(
-        "SELECT md5(string_agg(t.table_name || ':' || (xpath('/row/c/text()', query_to_xml(format("
-        "'SELECT md5(coalesce(string_agg(x::text, ''|'' ORDER BY x::text), '''')) AS c FROM %I x', t.table_name),"
-        " false, true, '')))[1]::text, ',' ORDER BY t.table_name)) FROM information_schema.tables t"
-        " WHERE t.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND lower(t.table_name) <> 'vor_usersessions'");
-}
-
-} // namespace changerequests

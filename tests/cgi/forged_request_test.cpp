@@ -125,19 +125,6 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
             EXPECT_NE(cgiBody(r.out).find(kAccessText), std::string::npos) << c.name << ", " << f.what;
         }
     }
-    for (const changerequests::DownloadRequest& d : changerequests::downloadRequests()) {
-        if (d.program != route.program || d.route != route.route) continue;
-        ++rows;
-        TestDatabase db;
-        ProgramEnv env(db);
-        const std::string cookie = env.signIn("admin");
-        for (const Forgery& f : kForgeries) {
-            const auto r = f.get ? env.get(route.program, formEncode(d.fields), cookie, f.headers)
-                                 : env.post(route.program, d.fields, cookie, f.headers);
-            EXPECT_NE(cgiBody(r.out).find(kAccessText), std::string::npos) << d.route << ", " << f.what;
-            EXPECT_TRUE(std::filesystem::is_empty(env.excelDir())) << d.route << ", " << f.what;
-        }
-    }
     EXPECT_GT(rows, 0) << "the route changes data and has no row in the rights matrix";
 }
 
