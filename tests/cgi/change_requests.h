@@ -396,3 +396,16 @@ inline std::vector<ChangeRequest> changeRequests()
          kChanged, kChanged, kChanged, true},
     };
 }
+
+// Every table's rows but the sessions' (the tests sign users in), as one hash: equal before
+// and after a request when it changed nothing.
+inline std::string databaseFingerprint(testsupport::TestDatabase& db)
+{
+    return db.query(
+        "SELECT md5(string_agg(t.table_name || ':' || (xpath('/row/c/text()', query_to_xml(format("
+        "'SELECT md5(coalesce(string_agg(x::text, ''|'' ORDER BY x::text), '''')) AS c FROM %I x', t.table_name),"
+        " false, true, '')))[1]::text, ',' ORDER BY t.table_name)) FROM information_schema.tables t"
+        " WHERE t.table_schema = 'public' AND t.table_type = 'BASE TABLE' AND lower(t.table_name) <> 'vor_usersessions'");
+}
+
+} // namespace changerequests
