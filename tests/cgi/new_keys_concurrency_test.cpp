@@ -280,7 +280,6 @@ TEST_F(NewKeysInParallel, SuppliersAndTheirContacts)
     });
     expectEachOnce("QZ_Deliverer_Contacts", "LName", "ContactID", "DelivID = 1 AND LName LIKE 'seller %'", "seller ", 16);
 }
-}
 
 TEST_F(NewKeysInParallel, InvoiceBaseNumbers)
 {
