@@ -2,9 +2,16 @@
 // and pages by role and by how a change went.
 #include "registers.h"
 
+#include "escape.h"
+#include "login.h"
+#include "pages.h"
 #include "rights.h"
 #include "routes.h"
+#include "statements.h"
 #include "words.h"
+
+#include <array>
+#include <vector>
 
 namespace {
 
@@ -86,4 +93,58 @@ std::string exportPage(std::string_view templateName)
         return {};
     }
     return std::string(templateName);
+}
+
+namespace {
+
+struct SearchRow {
+    int key = 0;
+    std::string name;
+    std::string phone;
+    std::string fax;
+    std::string web;
+};
+
+inline constexpr std::size_t kSearchRowTemplateWidth = 8192;
+const SearchRow* searchRow = nullptr;
+RowLineNo searchLineNo;
+
+void printSearchText(PageOutput& out, const std::string& s) { out.write(escapeHtmlAttribute(s)); }
+void rowKey(PageOutput& out, std::string_view) { printFormat(out, "%d", searchRow->key); }
+void rowName(PageOutput& out, std::string_view) { printSearchText(out, searchRow->name); }
+void rowPhone(PageOutput& out, std::string_view) { printSearchText(out, searchRow->phone); }
+void rowFax(PageOutput& out, std::string_view) { printSearchText(out, searchRow->fax); }
+void rowWeb(PageOutput& out, std::string_view) { printSearchText(out, searchRow->web); }
+void rowLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", searchLineNo.value); }
+void rowFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
+
+} // namespace
+
+void printRegisterSearchRows(const SqlBuilder& sql, const RegisterSearch& search, PageOutput& out)
+{
+    const Column<SearchRow> columns[] = {
+        {&SearchRow::key},           {&SearchRow::name, search.nameWidth}, {&SearchRow::phone, search.phoneWidth},
+        {&SearchRow::fax, search.phoneWidth}, {&SearchRow::web, search.webWidth},
+    };
+    const std::array<TagEntry, 7> rowTags{{
+        {search.keyTag, rowKey},
+        {search.nameTag, rowName},
+        {"Phone", rowPhone},
+        {"Fax", rowFax},
+        {"WWWaddress", rowWeb},
+        {"LineNo", rowLineNo},
+        {"FrameSet", rowFrameSet},
+    }};
+    std::vector<SearchRow> rows;
+    const bool read = readRowsInto(rows, sql, columns);
+    std::string rowTemplate;
+    if (!rows.empty() && !readRowTemplate(search.rowTemplate, rowTemplate, kSearchRowTemplateWidth, out)) return;
+    searchLineNo.reset();
+    for (const SearchRow& row : rows) {
+        searchRow = &row;
+        expandRowTemplate(rowTemplate, RowTemplateKind::B, rowTags, out);
+        searchLineNo.advance();
+    }
+    searchRow = nullptr;
+    if (!read) out.write(search.failureText);
 }

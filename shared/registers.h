@@ -110,6 +110,20 @@ void loadRegisterContact(std::string_view nameColumn, std::size_t nameWidth, Pag
 // The tag rows of the contact pages and what both registers' pages share: ContactID,
 // ContactPersons, ExcelLink, randomValue, Header, DeleteContact, AddContactButton, the C_
 // contact fields. `ownTags` come first.
+// A register's search list: the rows of `sql` (key, name, phone, fax, web address, in that
+// order), each expanded from the row template with the key and the name under the register's
+// own tag names; a failed query prints `failureText` after the rows it read.
+struct RegisterSearch {
+    std::string_view keyTag;
+    std::string_view nameTag;
+    std::size_t nameWidth;
+    std::size_t phoneWidth;
+    std::size_t webWidth;
+    std::string_view rowTemplate;
+    std::string_view failureText;
+};
+void printRegisterSearchRows(const SqlBuilder& sql, const RegisterSearch& search, PageOutput& out);
+
 TagTable registerTags(TagTable ownTags);
 // The ErrorMsg tag: the access text of a refused request, else registerMessage.
 void printRegisterMessage(PageOutput& out, std::string_view argument);

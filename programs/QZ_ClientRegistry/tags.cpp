@@ -6,43 +6,7 @@
 
 namespace {
 
-inline constexpr std::size_t kRowTemplateWidth = 8192;
-
-struct SearchRow {
-    int CustomerID = 0;
-    std::string Company;
-    std::string Phonenumber;
-    std::string Fax;
-    std::string WWWAddress;
-};
-
-constexpr Column<SearchRow> kSearchColumns[] = {
-    {&SearchRow::CustomerID}, {&SearchRow::Company, kCustomerCompanyWidth}, {&SearchRow::Phonenumber, kCustomerPhoneWidth},
-    {&SearchRow::Fax, kCustomerPhoneWidth}, {&SearchRow::WWWAddress, kCustomerWWWAddressWidth},
-};
-
-const SearchRow* currentRow = nullptr;
-RowLineNo lineNo;
-
 void printText(PageOutput& out, const std::string& s) { out.write(escapeHtmlAttribute(s)); }
-
-void rowCustomerID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->CustomerID); }
-void rowCompany(PageOutput& out, std::string_view) { printText(out, currentRow->Company); }
-void rowPhone(PageOutput& out, std::string_view) { printText(out, currentRow->Phonenumber); }
-void rowFax(PageOutput& out, std::string_view) { printText(out, currentRow->Fax); }
-void rowWWWaddress(PageOutput& out, std::string_view) { printText(out, currentRow->WWWAddress); }
-void rowLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", lineNo.value); }
-void rowFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
-
-const std::array<TagEntry, 7> kRowTags{{
-    {"CustomerID", rowCustomerID},
-    {"Company", rowCompany},
-    {"Phone", rowPhone},
-    {"Fax", rowFax},
-    {"WWWaddress", rowWWWaddress},
-    {"LineNo", rowLineNo},
-    {"FrameSet", rowFrameSet},
-}};
 
 void tagNewCustomer(PageOutput& out, std::string_view)
 {
@@ -115,18 +79,8 @@ void printCustomerSearchRows(PageOutput& out)
     sql << "SELECT CustomerID, Company, Phonenumber, Fax, WWWAddress FROM QZ_Customers";
     if (!searchVar.empty()) sql << " WHERE " << sqlContainsCondition(dbmsName, "Company", searchVar);
     sql << " ORDER BY Company";
-    std::vector<SearchRow> rows;
-    const bool read = readRowsInto(rows, sql, kSearchColumns);
-    std::string rowTemplate;
-    if (!rows.empty() && !readRowTemplate("CustomerResults.htm", rowTemplate, kRowTemplateWidth, out)) return;
-    lineNo.reset();
-    for (const SearchRow& row : rows) {
-        currentRow = &row;
-        expandRowTemplate(rowTemplate, RowTemplateKind::B, kRowTags, out);
-        lineNo.advance();
-    }
-    currentRow = nullptr;
-    if (!read) out.write("ERROR to do customer search.");
+    printRegisterSearchRows(sql, {"CustomerID", "Company", kCustomerCompanyWidth, kCustomerPhoneWidth, kCustomerWWWAddressWidth,
+                                   "CustomerResults.htm", "ERROR to do customer search."}, out);
 }
 
 TagTable clientRegistryTags() { return registerTags(kClientTags); }

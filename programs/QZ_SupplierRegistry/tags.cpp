@@ -6,43 +6,7 @@
 
 namespace {
 
-inline constexpr std::size_t kRowTemplateWidth = 8192;
-
-struct SearchRow {
-    int DelivID = 0;
-    std::string DelivName;
-    std::string Phonenumber;
-    std::string Fax;
-    std::string WWWAddress;
-};
-
-constexpr Column<SearchRow> kSearchColumns[] = {
-    {&SearchRow::DelivID}, {&SearchRow::DelivName, kDelivNameWidth}, {&SearchRow::Phonenumber, kSupplierPhoneWidth},
-    {&SearchRow::Fax, kSupplierPhoneWidth}, {&SearchRow::WWWAddress, kSupplierWWWAddressWidth},
-};
-
-const SearchRow* currentRow = nullptr;
-RowLineNo lineNo;
-
 void printText(PageOutput& out, const std::string& s) { out.write(escapeHtmlAttribute(s)); }
-
-void rowDelivererID(PageOutput& out, std::string_view) { printFormat(out, "%d", currentRow->DelivID); }
-void rowDeliverer(PageOutput& out, std::string_view) { printText(out, currentRow->DelivName); }
-void rowPhone(PageOutput& out, std::string_view) { printText(out, currentRow->Phonenumber); }
-void rowFax(PageOutput& out, std::string_view) { printText(out, currentRow->Fax); }
-void rowWWWaddress(PageOutput& out, std::string_view) { printText(out, currentRow->WWWAddress); }
-void rowLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", lineNo.value); }
-void rowFrameSet(PageOutput& out, std::string_view) { out.write(frameSet); }
-
-const std::array<TagEntry, 7> kRowTags{{
-    {"DelivererID", rowDelivererID},
-    {"Deliverer", rowDeliverer},
-    {"Phone", rowPhone},
-    {"Fax", rowFax},
-    {"WWWaddress", rowWWWaddress},
-    {"LineNo", rowLineNo},
-    {"FrameSet", rowFrameSet},
-}};
 
 void tagNewDeliverer(PageOutput& out, std::string_view)
 {
@@ -97,18 +61,8 @@ void printSupplierSearchRows(PageOutput& out)
     sql << "SELECT DelivID, DelivName, Phonenumber, Fax, WWWAddress FROM QZ_Deliverers  WHERE DelivID > 0";
     if (!searchVar.empty()) sql << " AND " << sqlContainsCondition(dbmsName, "DelivName", searchVar);
     sql << " ORDER BY DelivName";
-    std::vector<SearchRow> rows;
-    const bool read = readRowsInto(rows, sql, kSearchColumns);
-    std::string rowTemplate;
-    if (!rows.empty() && !readRowTemplate("DelivererResults.htm", rowTemplate, kRowTemplateWidth, out)) return;
-    lineNo.reset();
-    for (const SearchRow& row : rows) {
-        currentRow = &row;
-        expandRowTemplate(rowTemplate, RowTemplateKind::B, kRowTags, out);
-        lineNo.advance();
-    }
-    currentRow = nullptr;
-    if (!read) out.write("ERROR to do Deliverer search.");
+    printRegisterSearchRows(sql, {"DelivererID", "Deliverer", kDelivNameWidth, kSupplierPhoneWidth, kSupplierWWWAddressWidth,
+                                   "DelivererResults.htm", "ERROR to do Deliverer search."}, out);
 }
 
 TagTable supplierRegistryTags() { return registerTags(kSupplierTags); }

@@ -250,6 +250,7 @@ TEST_F(ProjectFinder, TheViewShowsTheProjectAsText)
 {
     db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
              " RowID) VALUES ('member', 1, '2025-03-10', 90, 1, 1, 2, 1, 1);"
+             "DELETE FROM QZ_PlannedTime;"
              "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PlannedTime) VALUES ('2025-01-10', 'leader', 1, 600);"
              "UPDATE QZ_Customer_Contacts SET FName = 'Ka<rin', Email = 'k\"@x.example' WHERE ContactID = 1;");
     const std::string page = get("member", "ProjectID=1&FrameSet=SA");

@@ -59,6 +59,7 @@ TEST_F(SheetA, ALeapFebruaryDayByDayWithHolidayAndTotals)
              " ('member', 1, '2024-02-13', 60, 1, 1, 2, 'a <b> & c', 1),"
              " ('member', 1, '2024-02-29', 45, 1, 3, 2, '', 2),"
              " ('leader', 1, '2024-02-13', 600, 1, 1, 2, 'not hers', 1);"
+             "DELETE FROM QZ_Holidays;"
              "INSERT INTO QZ_Holidays (HolidayID, HolidayDate, SE, UK) VALUES (1, '2024-02-14', 'Hjartans', 'Hearts');");
     const std::string p = page("member", "Action=Report_1&Month=2&Year=2024&FrameSet=SA");
 

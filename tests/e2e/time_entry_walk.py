@@ -51,6 +51,22 @@ def sql(statement):
                     "-h", folder + "/sock", "-p", "5432", "-d", "vor", "-c", statement], check=True)
 
 
+def sql_value(query):
+    """The one value a query gives on the application's database."""
+    folder = os.environ["VOR_E2E_PGDIR"]
+    return subprocess.run(["runuser", "-u", "postgres", "--", "psql", "-X", "-q", "-At", "-v", "ON_ERROR_STOP=1",
+                           "-h", folder + "/sock", "-p", "5432", "-d", "vor", "-c", query],
+                          check=True, capture_output=True, text=True).stdout.strip()
+
+
+def member_month_time():
+    """The member's registered time this month as "h:mm": the run command's demo week of
+    registrations may fall in this month too."""
+    minutes = int(sql_value("SELECT COALESCE(SUM(RegTime), 0) FROM TIME_TimeTable WHERE UserName = 'member'"
+                            " AND date_trunc('month', RegDate) = date_trunc('month', current_date)"))
+    return "%d:%02d" % (minutes // 60, minutes % 60)
+
+
 def make_driver(profile):
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -373,13 +389,14 @@ def month_reports(driver):
     sign_in(driver, "member", "member123")
     open_report(driver, "menuMonthByDay")
     wait_in(driver, REPORT, lambda d: NEW_PROJECT in d.find_element(By.ID, "DayList").text, "the month by day")
+    month_total = "Month total " + member_month_time()
     rows = driver.find_element(By.ID, "DayList").text
-    assert "Month total 2:00" in rows, rows
+    assert month_total in rows, rows
     shot(driver, "10-month-by-day")
     open_report(driver, "menuMonthByProject")
     wait_in(driver, REPORT, lambda d: NEW_PROJECT in d.find_element(By.ID, "ProjectList").text,
             "the month by project")
-    assert "Month total 2:00" in driver.find_element(By.ID, "ProjectList").text
+    assert month_total in driver.find_element(By.ID, "ProjectList").text
     shot(driver, "11-month-by-project")
 
     driver.delete_all_cookies()
@@ -586,7 +603,7 @@ def monthly_reports(driver):
     Select(driver.find_element(By.ID, "reportList")).select_by_value(shared[0].get_attribute("value"))
     driver.find_element(By.ID, "showReport").click()
     rows = wait_in(driver, MONTH_MAIN, lambda d: month_rows(d), "the member's own month")
-    assert rows == [("Martinsson, Maria", "2:00")], rows
+    assert rows == [("Martinsson, Maria", member_month_time())], rows
     page = driver.find_element(By.TAG_NAME, "body").text
     assert "Larsson" not in page, page
     shot(driver, "11-member-month")
