@@ -29,6 +29,9 @@ std::vector<std::string>& tempDirs()
     return dirs;
 }
 
+// Tests run programs and queries from several threads at once.
+std::mutex tempDirsLock;
+
 void removeTempDirs()
 {
     if (std::getenv("VOR_KEEP_TEMP")) return;
@@ -53,6 +56,7 @@ std::string makeTempDir()
         ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
         return "/tmp";
     }
+    const std::lock_guard<std::mutex> lock(tempDirsLock);
     tempDirs().push_back(buf.data());
     return buf.data();
 }
