@@ -47,6 +47,15 @@ std::optional<std::string> readText(const SqlBuilder& sql, std::size_t width,
 // True when the statement gives a row; false when it gives none or failed (logged).
 bool rowExists(const SqlBuilder& sql, std::source_location where = std::source_location::current());
 
+// Whether a row exists, asked as a literal head ("SELECT 1 FROM T WHERE c = ") and its value.
+template <class Value>
+bool rowExists(SqlLiteral head, const Value& value, std::source_location where = std::source_location::current())
+{
+    SqlBuilder sql;
+    sql << head << value;
+    return rowExists(sql, where);
+}
+
 // Runs a change: 0 when it ran, 100 when an UPDATE or DELETE touched no row, -1 when it
 // failed (logged).
 int runChange(const SqlBuilder& sql, std::source_location where = std::source_location::current());

@@ -30,14 +30,6 @@ struct HeadForm {
     std::vector<std::string> members;
 };
 
-template <class Value>
-bool exists(SqlLiteral head, const Value& value)
-{
-    SqlBuilder sql;
-    sql << head << value;
-    return rowExists(sql);
-}
-
 // Reads the head form and checks what the project's rows refer to, before anything is
 // written: the project loader joins the leader, customer, result unit, state, cost and price
 // type, so a project saved without one of them could not be shown again.
@@ -73,12 +65,12 @@ std::optional<HeadForm> readHeadForm()
     f.descLanguage = isLanguageColumn(lang) ? lang : defaultCatalogueLanguage();
     if (f.descLanguage.empty()) return std::nullopt;
 
-    if (!exists("SELECT 1 FROM QZ_Project_Status WHERE StatusID = ", num(f.status))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
-    if (f.projectType != 0 && !exists("SELECT 1 FROM QZ_Project_Type WHERE TypeID = ", num(f.projectType)))
+    if (!rowExists("SELECT 1 FROM QZ_Project_Status WHERE StatusID = ", num(f.status))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
+    if (f.projectType != 0 && !rowExists("SELECT 1 FROM QZ_Project_Type WHERE TypeID = ", num(f.projectType)))
         return std::nullopt;
     SqlBuilder leader;
     leader << "SELECT 1 FROM vw_VOR_QZ_Users WHERE UserName = " << text(f.leader)

@@ -26,14 +26,6 @@ struct FinderForm {
     int plannedMinutes = 0;
 };
 
-template <class Value>
-bool exists(SqlLiteral head, const Value& value)
-{
-    SqlBuilder sql;
-    sql << head << value;
-    return rowExists(sql);
-}
-
 // The leader the edit page offers the signed-in user: an active administrator or project
 // leader; a project leader only himself.
 bool isOfferedLeader(const std::string& leader)
@@ -77,11 +69,11 @@ std::optional<FinderForm> readFinderForm()
     f.start = *startDate;
     f.end = *endDate;
 
-    if (!exists("SELECT 1 FROM QZ_Project_Status WHERE StatusID = ", num(f.state))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
-    if (!exists("SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_Project_Status WHERE StatusID = ", num(f.state))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_Customers WHERE CustomerID = ", num(f.customer))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_CostType WHERE CostType = ", num(f.costType))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_PriceType WHERE PriceType = ", num(f.priceType))) return std::nullopt;
+    if (!rowExists("SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = ", text(f.resultUnit))) return std::nullopt;
     if (!isOfferedLeader(f.leader)) return std::nullopt;
     return f;
 }
