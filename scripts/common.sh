@@ -23,10 +23,13 @@ install_packages() {
   fi
 }
 
+# VOR_JOBS caps parallel builds and tests on a shared machine (default: every core).
+VOR_JOBS="${VOR_JOBS:-$(nproc)}"
+
 build_all() {
   local dir="${1:-$REPO/build}"
   cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
+  cmake --build "$dir" -j"$VOR_JOBS"
 }
 
 # The ODBC driver registration used by every data source of the project.

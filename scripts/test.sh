@@ -61,7 +61,7 @@ export ODBCSYSINI="$ODBCDIR" ODBCINI="$ODBCDIR/odbc.ini"
 export VOR_TEST_PGHOST="$PGDIR/sock" VOR_TEST_PGPORT="$PORT" VOR_TEST_TEMPLATE=vor_template VOR_REQUIRE_DB=1
 
 status=0
-run_stage ctest --test-dir "$REPO/build" --output-on-failure -j"$(nproc)" "$@" || status=$?
+run_stage ctest --test-dir "$REPO/build" --output-on-failure -j"$VOR_JOBS" "$@" || status=$?
 
 # The same unit, database and program tests, with every program built under the sanitizers:
 # the first finding ends that program with an error, so the test that ran it fails.
@@ -72,10 +72,10 @@ if [ "${VOR_SKIP_SANITIZE:-}" != 1 ]; then
   cmake -S "$REPO" -B "$REPO/build-asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1" "-DCMAKE_CXX_FLAGS=$SAN_FLAGS -Wno-maybe-uninitialized" \
     "-DCMAKE_EXE_LINKER_FLAGS=$SAN_FLAGS" >/dev/null
-  if run_stage cmake --build "$REPO/build-asan" -j"$(nproc)"; then
+  if run_stage cmake --build "$REPO/build-asan" -j"$VOR_JOBS"; then
     ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$REPO/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-      run_stage ctest --test-dir "$REPO/build-asan" -L '^(unit|db|cgi)$' --output-on-failure -j"$(nproc)" "$@" ||
+      run_stage ctest --test-dir "$REPO/build-asan" -L '^(unit|db|cgi)$' --output-on-failure -j"$VOR_JOBS" "$@" ||
       status=$?
   else
     status=1
@@ -85,7 +85,7 @@ fi
 # The form parsers under libFuzzer with AddressSanitizer, for a bounded time.
 if [ -f "$REPO/tests/fuzz/CMakeLists.txt" ] && [ "${VOR_SKIP_FUZZ:-}" != 1 ]; then
   CXX=clang++ CC=clang cmake -S "$REPO" -B "$REPO/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  run_stage cmake --build "$REPO/build-fuzz" -j"$(nproc)" --target fuzz_targets
+  run_stage cmake --build "$REPO/build-fuzz" -j"$VOR_JOBS" --target fuzz_targets
   run_stage ctest --test-dir "$REPO/build-fuzz" -L fuzz --output-on-failure || status=$?
 fi
 
