@@ -1,0 +1,17 @@
+// QZ_TableView: the page entry.
+#include "tableview.h"
+
+int tableViewMain()
+{
+    // A list component holds no browser cookie and posts the session's cookie text instead.
+    if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
+    if (!checkLogin(currentUser)) return 0;
+    printContentType("text/html");
+    words = getWords("QZ_InvoiceList", 1);
+    tableViewDispatch();
+    freeWords(words);
+    dbDisconnect();
+    return 0;
+}
+
+int pageMain() { return tableViewMain(); }

@@ -1,0 +1,261 @@
+// QZ_TableView run as the web server runs it: the plain-text frames of every Code, the free
+// list's joins, union, grouping and value rules over a small fixture, no secret in any
+// list, hostile filters, and who may ask what.
+#include "listcatalogue.h"
+#include "pageenv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kRefusal =
+    "$new$\n$error$\nThe change was not saved: a value is not valid or the change is not allowed.\n$end$\n";
+
+// Users anna and bo; project 501 (state 2, customer 51, leader anna) with phases 1 (state 2)
+// and 2 (state 3); project 502 of customer 52; customer 53 on no project. Anna's time on 501
+// phase 1 (two days) and bo's on 502; anna's material on 501.
+constexpr const char* kFixture =
+    "DELETE FROM TIME_TimeTable; DELETE FROM TIME_Extra; DELETE FROM QZ_Customers;"
+    "INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES"
+    " ('anna', 'Anna', 'Alm', 'UK'), ('bo', 'Bo', 'Berg', 'UK');"
+    "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('anna', 2, 1, '100'), ('bo', 3, 1, '100');"
+    "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (51, 'Alfa AB'), (52, 'Beta AB'), (53, 'Gamma AB');"
+    "INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, State, CustomerID, ContractPrice)"
+    " VALUES (501, 'Bro', 'anna', 2, 51, 1000), (502, 'Tunnel', 'admin', 3, 52, 0);"
+    "INSERT INTO QZ_Project_Members (ProjectID, UserName) VALUES (501, 'anna'), (502, 'bo');"
+    "INSERT INTO QZ_Phase (PhaseID, SE, UK, State) VALUES (901, 'Fas ett', 'Phase one', 1), (902, 'Fas tv\xC3\xA5', 'Phase two', 1);"
+    "INSERT INTO QZ_Project_Phase (ProjectID, PhaseID, State) VALUES (501, 901, 2), (501, 902, 3);"
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments) VALUES"
+    " ('anna', 1, '2025-01-03', 60, 501, 901, 0, 'hej'), ('anna', 1, '2025-01-01', 90, 501, 901, 0, NULL),"
+    " ('bo', 1, '2025-01-02', 30, 502, 0, 0, NULL);"
+    "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, UserName, Article, Quantity, Price, RegDate) VALUES"
+    " (1, 501, 901, 'anna', 'Kabel', 10, 25, '2025-01-02');";
+
+class TableView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    std::string ask(const std::string& user, const FormFields& fields)
+    {
+        const CgiResult r = env_.post("QZ_TableView", fields, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return cgiBody(r.out);
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+std::string col(int table, int column) { return std::to_string(table + 64 * column); }
+
+TEST_F(TableView, FramesOfTheCataloguePlainCodes)
+{
+    db_.exec(kFixture);
+    db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus,"
+             " ProjectID, InvoiceNumber) VALUES (7, 51, '2025-02-03', 'FU', 2, 501, NULL);"
+             "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (54, NULL);"
+             "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus, ProjectID,"
+             " JournalNumber, InvoiceTotal, PaymentTotal) VALUES (8, 54, '2025-02-04', 'F', 6, 501, 3, 1234.5, 0);");
+    std::string timeColumns = "$new$\n0\nAnv\xE4ndernamn\n1\nReg.Datum\n2\nProjektnr.\n3\nPhasenr.\n4\nAktivitetsnr.\n"
+                              "5\nKommentar\n6\nSenast\xC4ndrad\n7\nFakturaStatus\n8\nFakturaNr.\n9\nTid\n10\nS:a Tid\n";
+    for (int c = 11; c <= 15; ++c) timeColumns += std::to_string(c) + "\n \n";
+    const struct {
+        FormFields fields;
+        std::string reply;
+    } cases[] = {
+        {{}, "$end$\n"},
+        {{{"Code", "10"}}, "$end$\n"},
+        {{{"Code", "4"}, {"Wanted", "9"}}, timeColumns + "$end$\n"},
+        {{{"Code", "4"}, {"Wanted", "-1"}}, "$new$\n$end$\n"},
+        {{{"Code", "4"}, {"Wanted", "15"}}, "$new$\n$end$\n"},
+        {{{"Code", "6"}, {"Col", "64"}, {"Col", "131"}}, "$new$\nProject Name\tCustomer Company\n$end$\n"},
+        {{{"Code", "6"}, {"NewLine", "1"}, {"Col", "64"}, {"Col", "131"}}, "$new$\nProject Name\nCustomer Company\n$end$\n"},
+        // Every code is checked before a name is printed.
+        {{{"Code", "6"}, {"Col", "64"}, {"Col", col(3, 14)}}, "$new$\n$error$\nKolumn 14 i tabel 3 existerar icke !\n$end$\n"},
+        {{{"Code", "3"}, {"Col", "64"}, {"Col", "15"}}, "$new$\n$error$\nTabelnr.15 existerar icke !\n$end$\n"},
+        {{{"Code", "3"}, {"Col", "-1"}}, "$new$\n$error$\nTabelnr.63 existerar icke !\n$end$\n"},
+        {{{"Code", "3"}, {"Col", "-64"}}, "$new$\n$error$\nKolumn -1 i tabel 0 existerar icke !\n$end$\n"},
+        {{{"Code", "7"}, {"Project", "501"}}, "$new$\n51\n$end$\n$end$\n"},
+        {{{"Code", "7"}, {"Project", "4711"}}, "$new$\n0\n$end$\n$end$\n"},
+        {{{"Code", "8"}}, "$new$\n3\tF\t8\t2025-02-04\t\t1234.50\t0.00\n$end$\n"},
+        {{{"Code", "9"}}, "$new$\nFU\t7\t2025-02-03\tAlfa AB\t501\tBro\t0\n$end$\n"},
+    };
+    for (const auto& c : cases) {
+        std::string shown;
+        for (const auto& [name, value] : c.fields) shown += name + "=" + value + " ";
+        EXPECT_EQ(ask("admin", c.fields), c.reply) << shown;
+    }
+}
+
+TEST_F(TableView, TableNamesAndHeaderFollowTheUsersLanguage)
+{
+    const std::string uk = ask("admin", {{"Code", "5"}});
+    EXPECT_EQ(uk.substr(0, 17), "$new$\n0\nProject\n1") << uk;
+    EXPECT_TRUE(uk.ends_with("\n14\nActivity\n$end$\n")) << uk;
+    db_.exec("UPDATE VOR_Users SET Language = 'SE' WHERE UserName = 'admin'");
+    const std::string se = ask("admin", {{"Code", "5"}});
+    EXPECT_EQ(se.substr(0, 17), "$new$\n0\nProjekt\n1") << se;
+    EXPECT_TRUE(se.ends_with("\n14\nAktivitet\n$end$\n")) << se;
+    EXPECT_EQ(ask("admin", {{"Code", "6"}, {"Col", "64"}, {"Col", "131"}}), "$new$\nProjekt Namn\tKund Firma\n$end$\n");
+}
+
+TEST_F(TableView, FreeListJoinsUnitesGroupsAndShowsValues)
+{
+    db_.exec(kFixture);
+    db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, RegDate, InvoiceStatus, ProjectID,"
+             " InvoiceTotal) VALUES (7, 51, '2025-02-03', 2, 501, 1234567.891);");
+    const struct {
+        const char* what;
+        FormFields fields;
+        std::string rows;
+    } cases[] = {
+        // The customer table alone, without the projects: 53 is on none.
+        {"customers alone", {{"Col", col(3, 0)}, {"Col", col(3, 2)}}, "51\tAlfa AB\n52\tBeta AB\n53\tGamma AB\n"},
+        {"time and material summed per user",
+         {{"Col", col(9, 0)}, {"Col", col(9, 10)}, {"Col", col(10, 17)}},
+         "anna\t150\t0.00\nanna\t\t250.00\nbo\t30\t0.00\n"},
+        {"ordered by the first two", {{"Col", col(9, 0)}, {"Col", col(9, 1)}, {"Col", col(9, 9)}},
+         "anna\t2025-01-01\t90\nanna\t2025-01-03\t60\nbo\t2025-01-02\t30\n"},
+        {"number and name with a phase",
+         {{"Col", col(0, 10)}, {"Col", col(6, 0)}, {"Col", col(6, 3)}, {"Project", "501"}},
+         "501 - Bro\t901\tPhase one\n501 - Bro\t902\tPhase two\n"},
+        {"state 2 keeps phases in state 2", {{"Col", col(0, 0)}, {"Col", col(6, 0)}, {"Status", "2"}}, "501\t901\n"},
+        {"amounts grouped by threes", {{"Col", col(0, 0)}, {"Col", col(0, 21)}, {"Project", "501"}}, "501\t1 000.00\n"},
+        {"base date and total", {{"Col", col(12, 2)}, {"Col", col(12, 22)}}, "2025-02-03\t1 234 567.89\n"},
+        {"a NULL after a value", {{"Col", col(9, 5)}, {"Col", col(9, 0)}, {"Project", "501"}}, "hej\tanna\n\tanna\n"},
+        {"a period of registrations", {{"Col", col(9, 0)}, {"Col", col(9, 9)}, {"RealTime", "1"},
+                                       {"RealFrom", "2025-01-02"}, {"RealTo", "2025-01-03"}},
+         "anna\t60\nbo\t30\n"},
+        {"one value a line", {{"Col", col(3, 0)}, {"Col", col(3, 2)}, {"NewLine", "1"}, {"Customer", "52"}}, "52\nBeta AB\n"},
+        // An apostrophe cannot end the quoted name: nobody leads such projects.
+        {"hostile leader", {{"Col", col(0, 0)}, {"Leader", "x' OR '1'='1"}}, ""},
+        {"leader filter", {{"Col", col(0, 0)}, {"Col", col(4, 3)}, {"Leader", "anna"}}, "501\tAlm\n"},
+    };
+    for (const auto& c : cases) {
+        FormFields fields = c.fields;
+        fields.insert(fields.begin(), {"Code", "3"});
+        EXPECT_EQ(ask("admin", fields), "$new$\n" + c.rows + "$end$\n") << c.what << "\n" << env_.sqlLog();
+    }
+}
+
+TEST_F(TableView, CascadedListsFollowTheOtherFilters)
+{
+    db_.exec(kFixture);
+    // Members of the time and material rows of January 2nd to 3rd: the union of both tables.
+    EXPECT_EQ(ask("admin", {{"Code", "2"}, {"Wanted", "32"}, {"Changed", "0"}, {"Col", col(9, 0)}, {"Col", col(10, 0)},
+                            {"RealTime", "1"}, {"RealFrom", "2025-01-02"}, {"RealTo", "2025-01-03"}}),
+              "$new$\n5\n-1\n-1\nAlla\nanna\nAlm, Anna\nbo\nBerg, Bo\n$end$\n") << env_.sqlLog();
+    // The customers of projects in state 2 with phase 901 in that state; the state list
+    // itself, changed by the user, is not sent again.
+    const std::string cascaded = ask("admin", {{"Code", "2"}, {"Wanted", "-1"}, {"Changed", "4"}, {"Status", "2"}, {"Phase", "901"}});
+    EXPECT_TRUE(cascaded.starts_with("$new$\n3\n-1\n-1\nAlla\n51\nAlfa AB\n$new$\n1\n")) << cascaded;
+    EXPECT_EQ(cascaded.find("$new$\n2\n"), std::string::npos) << cascaded;
+    EXPECT_EQ(ask("admin", {{"Code", "2"}, {"Wanted", "64"}, {"Changed", "0"}, {"Status", "2"}, {"Project", "501"}}),
+              "$new$\n6\n-1\n-1\nAlla\n901\nPhase one\n$end$\n");
+    EXPECT_EQ(ask("admin", {{"Code", "2"}, {"Wanted", "-1"}}), "$end$\n");  // no Changed: nothing
+    const std::string all = ask("admin", {{"Code", "1"}, {"Wanted", "-1"}});
+    EXPECT_NE(all.find("$new$\n0\n-1\n-1\nAlla\n"), std::string::npos) << all;
+    EXPECT_NE(all.find("\n501\n501 - Bro\n"), std::string::npos) << all;
+    EXPECT_TRUE(all.ends_with("$end$\n")) << all;
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(TableView, NoListShowsAPasswordOrAPersonalCodeToLeaders)
+{
+    db_.exec(kFixture);
+    db_.exec("UPDATE VOR_Users SET Personal_Code_Number = '700101-1234', PassWord = '$y$secret-hash'"
+             " WHERE UserName IN ('anna', 'bo')");
+    for (const char* user : {"admin", "leader"}) {
+        for (int table : {4, 5}) {
+            FormFields fields{{"Code", "3"}};
+            for (int column = 0; column < 25; ++column) fields.push_back({"Col", col(table, column)});
+            const std::string rows = ask(user, fields);
+            EXPECT_NE(rows.find("anna"), std::string::npos) << user << " " << table << rows << env_.sqlLog();
+            EXPECT_EQ(rows.find("$y$"), std::string::npos) << rows;
+            EXPECT_EQ(rows.find("700101-1234") != std::string::npos, std::string(user) == "admin") << user << rows;
+        }
+    }
+}
+
+TEST_F(TableView, MalformedPeriodRunsNothing)
+{
+    EXPECT_EQ(ask("admin", {{"Code", "3"}, {"Col", "9"}, {"RealTime", "1"}, {"RealFrom", "2025-02-30"},
+                            {"RealTo", "2025-03-01"}}),
+              kRefusal);
+    EXPECT_EQ(ask("admin", {{"Code", "3"}, {"Col", "9"}, {"RealFrom", "junk"}}), "$new$\n$end$\n");
+}
+
+TEST_F(TableView, RolesOtherThanAdministratorsAndLeadersAreRefused)
+{
+    db_.exec(kFixture);
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('imp', 'I', 'Mp', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('imp', 99, 1, '100');");
+    for (const char* user : {"member", "imp"})
+        for (int code = 1; code <= 9; ++code)
+            EXPECT_EQ(ask(user, {{"Code", std::to_string(code)}, {"Wanted", "1"}, {"Col", "0"}}), kRefusal) << user << code;
+
+    const struct {
+        FormFields fields;
+        bool refused;
+    } leader[] = {
+        {{{"Code", "8"}}, true},
+        {{{"Code", "3"}, {"Col", col(0, 0)}, {"Col", col(13, 0)}}, true},
+        {{{"Code", "3"}, {"Col", col(0, 0)}, {"InvoiceHdr", "6"}}, true},
+        {{{"Code", "2"}, {"Wanted", "1"}, {"Changed", "0"}, {"InvoiceHdr", "6"}}, true},
+        {{{"Code", "9"}}, false},
+        {{{"Code", "3"}, {"Col", col(12, 0)}}, false},
+    };
+    for (const auto& c : leader) EXPECT_EQ(ask("leader", c.fields) == kRefusal, c.refused) << c.fields[0].second;
+    // The invoice list is left out of the leader's option lists.
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, NumberPrefix, InvoiceStatus) VALUES (8, 'F', 6)");
+    EXPECT_EQ(ask("leader", {{"Code", "1"}, {"Wanted", "8192"}}), "$end$\n");
+    EXPECT_EQ(ask("admin", {{"Code", "1"}, {"Wanted", "8192"}}), "$new$\n13\n-1\n-1\nAlla\n8\nF8\n$end$\n");
+}
+
+
+// Every statement the service builds runs: each table's every column, alone and joined to
+// the time rows, and every option list under each kind of filter.
+TEST_F(TableView, EveryCatalogueColumnAndOptionListRuns)
+{
+    db_.exec(kFixture);
+    for (int table = 0; table < 15; ++table) {
+        for (bool joined : {false, true}) {
+            FormFields fields{{"Code", "3"}};
+            if (joined) fields.push_back({"Col", col(9, 0)});
+            for (int column = 0; column < catalogueColumnCount(table); ++column) fields.push_back({"Col", col(table, column)});
+            const std::string rows = ask("admin", fields);
+            EXPECT_EQ(rows.find("$error$"), std::string::npos) << table << rows;
+        }
+    }
+    const FormFields filterSets[] = {
+        {},
+        {{"Status", "2"}, {"Phase", "901"}, {"Part", "1"}},
+        {{"Member", "anna"}, {"Leader", "anna"}, {"Type", "0"}, {"CostType", "0"}, {"Customer", "51"}},
+        {{"RealTime", "1"}, {"RealFrom", "2025-01-01"}, {"RealTo", "2025-12-31"}, {"Invoice", "0"}, {"Activity", "901"},
+         {"Col", "9"}, {"Col", "10"}},
+        {{"PlanTime", "1"}, {"PlanFrom", "2025-01-01"}, {"PlanTo", "2025-12-31"}, {"BaseHdr", "2"}, {"InvoiceHdr", "6"}},
+    };
+    for (const FormFields& filters : filterSets) {
+        for (const char* code : {"1", "2"}) {
+            FormFields fields{{"Code", code}, {"Wanted", "-1"}, {"Changed", "0"}};
+            fields.insert(fields.end(), filters.begin(), filters.end());
+            const std::string lists = ask("admin", fields);
+            EXPECT_EQ(lists.find("$error$"), std::string::npos) << code << " " << filters.size() << lists;
+            EXPECT_NE(lists.find("$new$\n14\n"), std::string::npos) << lists;
+        }
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+} // namespace
