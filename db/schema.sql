@@ -876,6 +876,8 @@ CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, Invoice
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
 -- Whether a time type is in use (the company settings keep a used type from deletion).
 CREATE INDEX time_timetable_timetype      ON TIME_TimeTable (TimeTypeID);
+-- Lists that join time rows to the phases and parts they were registered on.
+CREATE INDEX time_timetable_place          ON TIME_TimeTable (ProjectID, PhaseID, PartID);
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);

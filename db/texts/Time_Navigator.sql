@@ -46,4 +46,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_Navigator', 42, 'Projekttidsrapport',               'Project time report'),
     ('Time_Navigator', 43, 'Fler register',                    'More registers'),
     ('Time_Navigator', 44, 'Tidtagning',                       'Stopwatch'),
-    ('Time_Navigator', 45, 'Språk, resultatenheter och tidtyper', 'Languages, result units and time types');
+    ('Time_Navigator', 45, 'Språk, resultatenheter och tidtyper', 'Languages, result units and time types'),
+    ('Time_Navigator', 46, 'Listor',                           'Lists');
