@@ -290,6 +290,7 @@ def main():
         registers(driver)
         users_kept_and_imported(driver)
         leader_invoices_his_time(driver)
+        admin_lists_time_per_user(driver)
         return 0
     finally:
         driver.quit()
@@ -899,6 +900,40 @@ def leader_invoices_his_time(driver):
     assert all("Edit" not in r.text and "Delete" not in r.text for r in rows), [r.text for r in rows]
     print("e2e: a leader previewed, created and approved invoice base " + number + "; time entry no longer"
           " offers to change its rows")
+
+
+def admin_lists_time_per_user(driver):
+    """An administrator opens the lists from the administration menu, picks user, project
+    and summed time and a period over the run command's week of registrations, and sees the
+    leader's time on the demo project."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuLists"), "the administration menu")
+    driver.find_element(By.ID, "menuLists").click()
+    wait_in(driver, ("Page4",), lambda d: len(Select(d.find_element(By.ID, "CatalogueTable")).options) == 15,
+            "the catalogue's tables")
+    # Time rows' user, the project's number and name, the time rows' summed time.
+    for table, columns, column in (("9", 16, "0"), ("0", 25, "10"), ("9", 16, "10")):
+        Select(driver.find_element(By.ID, "CatalogueTable")).select_by_value(table)
+        wait_in(driver, ("Page4",), lambda d: len(Select(d.find_element(By.ID, "CatalogueColumn")).options) == columns,
+                "the columns of table " + table)
+        Select(driver.find_element(By.ID, "CatalogueColumn")).select_by_value(column)
+        driver.find_element(By.ID, "AddColumn").click()
+    driver.find_element(By.ID, "RealTime").click()
+    today = datetime.date.today()
+    driver.find_element(By.ID, "RealFrom").send_keys((today - datetime.timedelta(days=7)).isoformat())
+    driver.find_element(By.ID, "RealTo").send_keys((today - datetime.timedelta(days=6)).isoformat())
+    driver.find_element(By.ID, "ShowList").click()
+    wait_in(driver, ("Page4",), lambda d: any(r.text.startswith("leader") for r in d.find_elements(By.CSS_SELECTOR, "#ListRows tr")),
+            "the leader's time in the list")
+    rows = [r.text for r in driver.find_elements(By.CSS_SELECTOR, "#ListRows tr")]
+    assert rows[0] == "TimeTable UserName Project No-name TimeTable Total Time", rows
+    assert "leader " + PROJECT_ID + " - " + PROJECT + " 420" in rows, rows
+    assert driver.find_element(By.ID, "ListMessage").text == "", driver.find_element(By.ID, "ListMessage").text
+    shot(driver, "13-list")
+    print("e2e: an administrator listed the time per user and project of a period")
 
 
 if __name__ == "__main__":

@@ -9,7 +9,9 @@ var optionBits = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x8
 function askList(fields, done) {
   var body = new URLSearchParams();
   fields.forEach(function (f) { body.append(f[0], f[1]); });
-  fetch(listService, { method: "POST", body: body, credentials: "same-origin" })
+  // The programs read a form post only under this exact content type, without a charset.
+  fetch(listService, { method: "POST", body: body.toString(), credentials: "same-origin",
+                       headers: { "Content-Type": "application/x-www-form-urlencoded" } })
     .then(function (r) { return r.arrayBuffer(); })
     .then(function (bytes) {
       var lines = new TextDecoder("windows-1252").decode(bytes).split("\n");
@@ -73,8 +75,9 @@ function filterChanged(event) {
 }
 
 function loadColumns() {
-  var table = document.getElementById("CatalogueTable").value;
+  var tables = document.getElementById("CatalogueTable"), table = tables.value;
   askList([["Code", "4"], ["Wanted", table]], function (lines) {
+    if (tables.value !== table) return;  // a later choice's reply fills the columns
     fillSelect(document.getElementById("CatalogueColumn"), lines.slice(1));
   });
 }
