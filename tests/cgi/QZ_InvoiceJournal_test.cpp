@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <vector>
@@ -89,8 +90,10 @@ protected:
 
     std::string post(const FormFields& fields, const std::string& user = "admin")
     {
-        if (cookie_.empty() || user != "admin") cookie_ = env_.signIn(user);
-        const CgiResult r = env_.post("QZ_InvoiceJournal", fields, cookie_);
+        // One session per user, so that an export goes to the same download folder each time.
+        std::string& cookie = cookies_[user];
+        if (cookie.empty()) cookie = env_.signIn(user);
+        const CgiResult r = env_.post("QZ_InvoiceJournal", fields, cookie);
         EXPECT_EQ(r.exitCode, 0);
         return cgiBody(r.out);
     }
@@ -118,7 +121,7 @@ protected:
 
     TestDatabase db_;
     ProgramEnv env_{db_};
-    std::string cookie_;
+    std::map<std::string, std::string> cookies_;
 };
 
 TEST_F(InvoiceJournal, PerInvoiceVouchersByteForByte)
@@ -257,6 +260,200 @@ TEST_F(InvoiceJournal, ExportsNeedAnAdministratorAndAJournalThatExists)
             EXPECT_TRUE(downloadFiles().empty());
         }
     }
+}
+
+// Two invoices of journal 1: customer 1's with two time lines of one group, unpaid; the EU
+// customer's with a material line, paid.
+constexpr const char* kViewFixture =
+    "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus, JournalNumber,"
+    " LastPaymentDate, InvoiceTotal, PaymentTotal) VALUES (1, 1, '2025-03-31', 'F', 6, 1, '2025-04-30', 1250, 0),"
+    " (2, 2, '2025-04-02', 'F', 6, 1, '2025-05-02', 125, 125);"
+    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, ResultUnit, Amount, Price,"
+    " Comments, InvoiceStatus) VALUES (1, 1, 1, 0, '', NULL, 0, 0, 'Heading', 6),"
+    " (1, 2, 4, 1, '3041', '100', 6, 100, 'Design', 6), (1, 3, 4, 1, '3041', '100', 4, 100, 'Review', 6),"
+    " (1, 4, 11, 0, '2611', NULL, 1, 250, 'VAT', 6), (1, 5, 13, 0, '1510', NULL, 1, 1250, 'To pay', 6),"
+    " (2, 1, 5, 0, '3051', '100', 1, 100, 'Tape <b>', 6), (2, 2, 11, 0, '2611', NULL, 1, 25, 'VAT', 6),"
+    " (2, 3, 13, 0, '1510', NULL, 1, 125, 'To pay', 6);";
+
+// The page after its head, with the time of the title block as NOW.
+std::string viewBody(const std::string& page)
+{
+    const std::string bodyTag = "<body onLoad='init()' topmargin='0' leftmargin='0'>\n";
+    const std::size_t at = page.find(bodyTag);
+    if (at == std::string::npos) return "(no page head) " + page;
+    return std::regex_replace(page.substr(at + bodyTag.size()), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"), "NOW");
+}
+
+std::string titleBlock(const std::string& title, const std::string& subtitle)
+{
+    return "<CENTER>\n<FORM>\n<HR>\n<TABLE width='620' cellspacing='4'>\n<TR><TD>Demof\xF6retaget AB</TD><TD>&nbsp;</TD>"
+           "<TD align='right'>NOW</TD></TR>\n<TR><TD colspan='3'align='center'><B>" + title +
+           "</B></TD></TR>\n<TR><TD colspan='3'>" + subtitle +
+           "</TD></TR></TABLE>\n<HR><TABLE width='620' cellspacing='4'>\n";
+}
+
+const std::string kFoot = "</TABLE>\n</FORM>\n</CENTER>\n</BODY>\n</HEAD>\n</HTML>";
+
+// The journal's lines with invoices, as views 0 and 1 list them unsummarized.
+const std::string kInvoiceLines =
+    "<tr><td><b><u>Invoice</u></b></td><td><b><u>Account</b></u></td><td><b><u>Result unit</b></u></td>"
+    "<td align='right'><b><u>Project</b></u></td><td><b><u>Text</b></u></td><td align='right'><b><u>Debit</b></u></td>"
+    "<td align='right'><b><u>Credit</b></u></td></tr>\n"
+    "<tr><td colspan=7>&nbsp;</td></tr>\n<tr><td><b>F1</b></td><td colspan=3><b>2025-03-31</b></td>"
+    "<td colspan=3><b>Exempelkunden AB</b></td></tr>\n"
+    "<tr><td>&nbsp;</td><td>3041</td><td>100</td><td align='right'>1</td><td>Design</td><td align='right'></td>"
+    "<td align='right'>600.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>3041</td><td>100</td><td align='right'>1</td><td>Review</td><td align='right'></td>"
+    "<td align='right'>400.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>2611</td><td></td><td align='right'>&nbsp;</td><td>VAT</td><td align='right'></td>"
+    "<td align='right'>250.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>1510</td><td></td><td align='right'>&nbsp;</td><td>To pay</td>"
+    "<td align='right'>1 250.00</td><td align='right'></td></tr>\n"
+    "<tr><td colspan=7>&nbsp;</td></tr>\n<tr><td><b>F2</b></td><td colspan=3><b>2025-04-02</b></td>"
+    "<td colspan=3><b>Kunde GmbH</b></td></tr>\n"
+    "<tr><td>&nbsp;</td><td>3051</td><td>100</td><td align='right'>&nbsp;</td><td>Tape &lt;b&gt;</td>"
+    "<td align='right'></td><td align='right'>100.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>2611</td><td></td><td align='right'>&nbsp;</td><td>VAT</td><td align='right'></td>"
+    "<td align='right'>25.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>1510</td><td></td><td align='right'>&nbsp;</td><td>To pay</td>"
+    "<td align='right'>125.00</td><td align='right'></td></tr>\n"
+    "<tr><td colspan=7><hr></td></tr><tr><td colspan=5>&nbsp;</td><td align='right' nowrap>1 375.00</td>"
+    "<td align='right' nowrap>1 375.00</td></tr><tr><td colspan=7><hr></td></tr>\n";
+
+TEST_F(InvoiceJournal, EachViewOfASmallJournal)
+{
+    db_.exec(kViewFixture);
+    struct Case {
+        const char* name;
+        FormFields fields;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"journal: lines by invoice, then summed per account, result unit and project",
+         {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Journal 1", "") + kInvoiceLines + "</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n" +
+             titleBlock("Summary per account", "Journal 1") +
+             "<tr><td><b><u>Account</b></u></td><td><b><u>Result unit</b></u></td><td align='right'><b><u>Project</b>"
+             "</u></td><td align='right'><b><u>Debit</b></u></td><td align='right'><b><u>Credit</b></u></td></tr>\n"
+             "<tr><td>1510</td><td></td><td align='right' nowrap>&nbsp;</td><td align='right' nowrap>1 375.00</td>"
+             "<td align='right' nowrap></td></tr>\n"
+             "<tr><td>2611</td><td></td><td align='right' nowrap>&nbsp;</td><td align='right' nowrap></td>"
+             "<td align='right' nowrap>275.00</td></tr>\n"
+             "<tr><td>3041</td><td>100</td><td align='right' nowrap>1</td><td align='right' nowrap></td>"
+             "<td align='right' nowrap>1 000.00</td></tr>\n"
+             "<tr><td>3051</td><td>100</td><td align='right' nowrap>&nbsp;</td><td align='right' nowrap></td>"
+             "<td align='right' nowrap>100.00</td></tr>\n"
+             "<tr><td colspan=5><hr></td></tr><tr><td colspan=3>&nbsp;</td><td align='right' nowrap>1 375.00</td>"
+             "<td align='right' nowrap>1 375.00</td></tr><tr><td colspan=5><hr></td></tr>\n" + kFoot},
+        {"invoices",
+         {{"ListType", "1"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Invoices", "Invoice: 1 - 2") + kInvoiceLines + kFoot},
+        {"without an invoice range the journal lists nothing",
+         {{"ListType", "1"}, {"FromJournal", "1"}, {"ToJournal", "1"}},
+         titleBlock("Invoices", "Invoice: 0 - 0") + kInvoiceLines.substr(0, kInvoiceLines.find("<tr><td colspan=7>")) +
+             "<tr><td colspan=7><hr></td></tr><tr><td colspan=5>&nbsp;</td><td align='right' nowrap>0.00</td>"
+             "<td align='right' nowrap>0.00</td></tr><tr><td colspan=7><hr></td></tr>\n" + kFoot},
+        {"accounts",
+         {{"ListType", "2"}, {"FromConto", "1510"}, {"ToConto", "2611"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Accounts", "Account: 1510 - 2611<BR>Invoice: 1 - 2") +
+             "<tr><td><b><u>Account</u></b></td><td><b><u>Invoice</u></b></td><td><b><u>Date</u></b></td>"
+             "<td><b><u>Customer</u></b></td><td align='right'><b><u>Amount</u></b></td><td align='right'><b><u>Sum"
+             "</u></b></td></tr><td colspan='6'>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>1510</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>1 250.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>1510</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td>Kunde GmbH</td>"
+             "<td align='right' nowrap>125.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>1 375.00</b></td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>2611</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>250.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>2611</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td>Kunde GmbH</td>"
+             "<td align='right' nowrap>25.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>275.00</b></td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td></tr>\n"
+             "<tr><td colspan='5'><b><u>Total</u></b></td><td align='right'><b><u>1 650.00</u></b></td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td></tr>\n" + kFoot},
+        {"result units",
+         {{"ListType", "3"}, {"FromConto", "3000"}, {"ToConto", "3999"}, {"FromInvoice", "1"}, {"ToInvoice", "2"},
+          {"ResultName", "Head & office"}},
+         titleBlock("Result units", "Result unit: Head &amp; office<BR>Account: 3000 - 3999<BR>Invoice: 1 - 2") +
+             "<tr><td><b><u>Result unit</b></u></td><td><b><u>Account</b></u></td><td><b><u>Invoice</b></u></td>"
+             "<td><b><u>Date</b></u></td><td><b><u>Customer</b></u></td><td align='right'><b><u>Amount</b></u></td>"
+             "<td align='right'><b><u>Sum</b></u></td></tr>\n"
+             "<tr><td colspan='7'>&nbsp;</td></tr>\n<tr><td><b>100</b></td><td colspan='6'><b>Head office</b></td></tr>"
+             "<tr><td>&nbsp;</td><td nowrap>3041</td><td nowrap>F1</td><td>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>1 000.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td>&nbsp;</td><td nowrap>3051</td><td nowrap>F2</td><td>2025-04-02</td><td>Kunde GmbH</td>"
+             "<td align='right' nowrap>100.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td><td align='right'><b>1 100.00</b></td></tr>\n"
+             "<tr><td colspan='7'>&nbsp;</td></tr>\n<tr><td colspan='6'><b><u>Total</u></b></td>"
+             "<td align='right'><b><u>1 100.00</u></b></td></tr>\n" + kFoot},
+        {"due payments skip the paid invoice",
+         {{"ListType", "4"}, {"PayDate", "2025-05-31"}},
+         titleBlock("Payments due", "Due up to and including 2025-05-31") +
+             "<tr><td><b><u>Due date</u></b></td><td><b><u>Invoice</b></u></td><td><b><u>Date</b></u></td>"
+             "<td><b><u>Customer</b></u></td><td align='right'><b><u>Amount</b></u></td><td align='right'><b><u>Unpaid"
+             "</b></u></td><td align='right'><b><u>Accumulated</b></u></td></tr>\n"
+             "<tr><td nowrap>2025-04-30</td><td nowrap>F1</td><td>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>1 250.00</td><td align='right' nowrap>1 250.00</td>"
+             "<td align='right' nowrap>1 250.00</td></tr>\n" + kFoot},
+        {"due payments skip invoices due later",
+         {{"ListType", "4"}, {"PayDate", "2025-04-29"}},
+         titleBlock("Payments due", "Due up to and including 2025-04-29") +
+             "<tr><td><b><u>Due date</u></b></td><td><b><u>Invoice</b></u></td><td><b><u>Date</b></u></td>"
+             "<td><b><u>Customer</b></u></td><td align='right'><b><u>Amount</b></u></td><td align='right'><b><u>Unpaid"
+             "</b></u></td><td align='right'><b><u>Accumulated</b></u></td></tr>\n" + kFoot},
+        {"customer ledger",
+         {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Customer ledger", "Invoice: 1 - 2") +
+             "<tr><td><b><u>Customer</u></b></td><td><b><u>Invoice</b></u></td><td><b><u>Date</b></u></td>"
+             "<td align='right'><b><u>Amount</b></u></td><td align='right'><b><u>Sum</b></u></td>"
+             "<td align='right'><b><u>Unpaid</b></u></td><td align='right'><b><u>Sum</b></u></td></tr>\n"
+             "<tr><td colspan='7'><b>Exempelkunden AB</b></td></tr>\n"
+             "<tr><td>&nbsp;</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td align='right' nowrap>1 250.00</td>"
+             "<td>&nbsp;</td><td align='right' nowrap>1 250.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='4'>&nbsp;</td><td align='right'><b>1 250.00</b></td><td>&nbsp;</td>"
+             "<td align='right'><b>1 250.00</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n"
+             "<tr><td colspan='7'><b>Kunde GmbH</b></td></tr>\n"
+             "<tr><td>&nbsp;</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td align='right' nowrap>125.00</td>"
+             "<td>&nbsp;</td><td align='right' nowrap>0.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='4'>&nbsp;</td><td align='right' nowrap><b>125.00</b></td><td>&nbsp;</td>"
+             "<td align='right' nowrap><b>0.00</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n"
+             "<tr><td colspan='4'><b><u>Total</u></b></td><td align='right' nowrap><b><u>1 375.00</u></b></td>"
+             "<td>&nbsp;</td><td align='right' nowrap><b><u>1 250.00</u></b></td></tr>\n" + kFoot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewBody(post(c.fields)), c.expected);
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
+{
+    db_.exec(kViewFixture);
+    const std::string refusal = "<tr><td>" + kRefused + "</td></tr>" + kFoot;
+    struct Case {
+        const char* user;
+        FormFields fields;
+    };
+    const Case cases[] = {
+        {"leader", {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}},
+        {"member", {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}},
+        {"admin", {{"ListType", "4"}, {"PayDate", "2025-02-30"}}},
+        {"admin", {{"ListType", "4"}, {"PayDate", "2025-05-31' OR 1=1"}}},
+        {"admin", {{"ListType", "4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(viewBody(post(c.fields, c.user)), refusal);
+    }
+    // A statement that fails prints itself, escaped, and the view ends there.
+    db_.exec("ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away");
+    const std::string page = viewBody(post({{"ListType", "2"}, {"FromConto", "<x>"}}));
+    EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT l.Conto,")) << page;
+    EXPECT_TRUE(contains(page, "l.Conto >= '&lt;x&gt;'")) << page;
+    EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
 }
 
 } // namespace
