@@ -32,3 +32,12 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_InvoiceList', 27, 'Obetalt',                         'Unpaid'),
     ('QZ_InvoiceList', 28, 'Debet',                           'Debit'),
     ('QZ_InvoiceList', 29, 'Kredit',                          'Credit');
+
+INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
+    ('QZ_InvoiceList', 30, 'Fakturajournaler och konton', 'Invoice journals and accounts'),
+    ('QZ_InvoiceList', 31, 'Journal',                     'Journal'),
+    ('QZ_InvoiceList', 32, 'Summerat',                    'Summarized'),
+    ('QZ_InvoiceList', 33, 'Visa',                        'Show'),
+    ('QZ_InvoiceList', 34, 'Exportera till bokföringen',  'Export to accounting'),
+    ('QZ_InvoiceList', 35, 'En verifikation per journal', 'One voucher per journal'),
+    ('QZ_InvoiceList', 36, 'En verifikation per faktura', 'One voucher per invoice');

@@ -1,5 +1,6 @@
 // QZ_InvoiceJournal: ListType chooses the view; 9 and 10 write the export file, which counts
 // as a change (only from this application's own pages). Any other ListType prints nothing.
+// Page=Admin shows the forms that open them.
 #include "journal.h"
 
 JournalRequest request;
@@ -78,7 +79,23 @@ constexpr ActionRoute kActions[] = {
     {"10", exportInvoiceVouchers, Route::ChangesData, "ListType"},
 };
 
+// The page whose forms open the views and the exports.
+std::string showAdministration(std::string_view templateName)
+{
+    if (mayInvoice()) return std::string(templateName);
+    printRefusalPage(stdoutPage(), kTextRefused);
+    return "";
+}
+
+void printToday(PageOutput& out, std::string_view) { out.write(today.date); }
+
+constexpr TagEntry kTags[] = {
+    {"Tagg", printTaggTag},
+    {"Today", printToday},
+};
+
 constexpr PageRoute kPages[] = {
+    {"Page", "QZ_InvoiceJournal_Admin.htm", showAdministration, "Admin"},
     {"", "", printView},
 };
 
@@ -90,5 +107,5 @@ void invoiceJournalDispatch()
 {
     readRequest();
     datePartsNow(today);
-    dispatchRequest(programRoutes, TagTable{});
+    dispatchRequest(programRoutes, kTags);
 }

@@ -456,4 +456,12 @@ TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
     EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
 }
 
+TEST_F(InvoiceJournal, TheAdministrationPageOpensTheViewsAndExports)
+{
+    const std::string page = post({{"Page", "Admin"}});
+    EXPECT_TRUE(contains(page, "<input type=\"hidden\" name=\"ListType\" value=\"0\">")) << page;
+    EXPECT_TRUE(contains(page, "<input type=\"radio\" name=\"ListType\" value=\"10\">")) << page;
+    EXPECT_EQ(viewBody(post({{"Page", "Admin"}}, "leader")), "<tr><td>" + kRefused + "</td></tr>" + kFoot);
+}
+
 } // namespace
