@@ -97,3 +97,5 @@ int getFormAmount(std::string_view name, double& value, double defaultValue)
     value = *amount;
     return FormSuccess;
 }
+
+double roundHalfAway(double x) { return x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5); }

@@ -28,3 +28,7 @@ bool isBlankEntry(std::string_view text);
 // Empty or only blanks: the default, FormEmpty. Not an amount: the default, FormBadType
 // (the caller refuses the change). Otherwise the amount, FormSuccess.
 int getFormAmount(std::string_view name, double& value, double defaultValue);
+
+// A whole number, halves away from zero (2.5 -> 3, -2.5 -> -3, 2.4999 -> 2): how the
+// accounting export rounds VAT to cents and an invoice's total to a whole currency unit.
+double roundHalfAway(double x);

@@ -31,14 +31,17 @@ struct ChangeRequest {
     Outcome administrator, leader, member;
     // The change writes the signed-in user's download file "<user>.xls" instead of a row.
     bool download = false;
+    // The download file's name when it is not "<user>.xls".
+    const char* downloadFile = nullptr;
 };
 
-// Whether a download file "<user>.xls" lies in any session folder under `excelDir`.
-inline bool wroteDownload(const std::string& excelDir, const std::string& user)
+// Whether a download file "<user>.xls" (or `fileName`) lies in any session folder under `excelDir`.
+inline bool wroteDownload(const std::string& excelDir, const std::string& user, const char* fileName = nullptr)
 {
+    const std::string name = fileName ? std::string(fileName) : user + ".xls";
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(excelDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() == user + ".xls") return true;
+        if (it->path().filename() == name) return true;
     return false;
 }
 
@@ -146,6 +149,13 @@ inline FormFields baseMove(const char* code, const char* number, const char* fro
     return {{"Code", code}, {"InvoiceNumber", number}, {"InvoiceStatus", from}, {"StatusNew", to},
             {"Template", "InvoiceBase_Result.htm"}};
 }
+
+// Invoice 1 in journal 1: one time line and its receivable.
+inline constexpr const char* kJournalledInvoice =
+    "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, InvoiceStatus, JournalNumber)"
+    " VALUES (1, 1, '2025-03-31', 6, 1);"
+    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, Conto, Amount, Price, InvoiceStatus)"
+    " VALUES (1, 1, 4, '3041', 1, 100, 6), (1, 2, 13, '1510', 1, 100, 6);";
 
 inline std::vector<ChangeRequest> changeRequests()
 {
@@ -394,6 +404,11 @@ inline std::vector<ChangeRequest> changeRequests()
         // The users' spreadsheet: every user writes it.
         {"StaffRegistry_Spreadsheet", "QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
          kChanged, kChanged, kChanged, true},
+        // The accounting export of a journal: administrators only.
+        {"InvoiceJournal_JournalVoucher", "QZ_InvoiceJournal", "ListType=9", {{"ListType", "9"}, {"FromJournal", "1"}},
+         kJournalledInvoice, "SELECT 1", kChanged, kRefused, kRefused, true, "Fakt.si"},
+        {"InvoiceJournal_InvoiceVouchers", "QZ_InvoiceJournal", "ListType=10", {{"ListType", "10"}, {"FromJournal", "1"}},
+         kJournalledInvoice, "SELECT 1", kChanged, kRefused, kRefused, true, "Fakt.si"},
     };
 }
 

@@ -15,7 +15,8 @@ downloads both exports and creates an article of that supplier named in SE and U
 member finds the customer. An administrator creates a user, writes the users' spreadsheet and
 imports the example user file (renaming its twice-named row), and the new user changes his own
 phone. Last, the leader previews, creates and approves an invoice base of the demo project's
-free time, after which time entry no longer offers to change his rows on it.
+free time, after which time entry no longer offers to change his rows on it. An administrator
+lists the demo's journal and downloads its accounting export through the ready page's link.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -291,6 +292,7 @@ def main():
         users_kept_and_imported(driver)
         leader_invoices_his_time(driver)
         admin_lists_time_per_user(driver)
+        journal_listed_and_exported(driver)
         return 0
     finally:
         driver.quit()
@@ -934,6 +936,42 @@ def admin_lists_time_per_user(driver):
     assert driver.find_element(By.ID, "ListMessage").text == "", driver.find_element(By.ID, "ListMessage").text
     shot(driver, "13-list")
     print("e2e: an administrator listed the time per user and project of a period")
+
+def in_new_window(driver, click, condition, what):
+    """Clicks, switches to the window the click opened and waits there; the main window's handle."""
+    main_window = driver.current_window_handle
+    before = set(driver.window_handles)
+    click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: len(set(d.window_handles) - before) > 0)
+    driver.switch_to.window((set(driver.window_handles) - before).pop())
+    try:
+        WebDriverWait(driver, WAIT_SECONDS).until(condition)
+    except Exception:
+        shot(driver, "failed")
+        raise AssertionError("timed out waiting for " + what)
+    return main_window
+
+
+def journal_listed_and_exported(driver):
+    """An administrator opens the journal views from the administration menu, lists the demo's
+    journal and downloads its Fakt.si through the ready page's link."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    open_register(driver, "menuJournals")
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "showJournal"), "the journal views' page")
+    main_window = in_new_window(driver, lambda: driver.find_element(By.ID, "showJournal").click(),
+                                lambda d: "1510" in d.find_element(By.TAG_NAME, "body").text, "the journal listed")
+    shot(driver, "14-journal")
+    driver.close()
+    driver.switch_to.window(main_window)
+    enter(driver, *PAGE)
+    in_new_window(driver, lambda: driver.find_element(By.ID, "exportJournal").click(),
+                  lambda d: d.find_elements(By.CSS_SELECTOR, "a[href*='Fakt.si']"), "the export's link")
+    data = download(driver, driver.find_element(By.CSS_SELECTOR, "a[href*='Fakt.si']").get_attribute("href"))
+    assert data.startswith(b"#FLAGGA 0\r\n") and b"\r\n#TRANS 1510 {} 10719.00" in data, data[:400]
+    driver.close()
+    driver.switch_to.window(main_window)
+    print("e2e: an administrator listed the demo journal and downloaded its Fakt.si")
 
 
 if __name__ == "__main__":

@@ -145,4 +145,10 @@ TEST(GetFormAmount, MissingAndEmptyTakeTheDefaultAndOnlyAmountsAreTaken) {
     freeFormEntries();
 }
 
+TEST(RoundHalfAway, HalvesGoAwayFromZero)
+{
+    const std::pair<double, double> cases[] = {{2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-2.4999, -2}, {-25010.75, -25011}, {0, 0}};
+    for (const auto& [x, rounded] : cases) EXPECT_EQ(roundHalfAway(x), rounded) << x;
+}
+
 } // namespace

@@ -1,0 +1,32 @@
+-- Texts of the invoice print and the project print, and of their templates (QZ_InvoicePrint,
+-- QZ_ProjectPrint).
+SET client_encoding = 'UTF8';
+
+INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
+    ('QZ_Print_Template',  1, 'Sida',                    'Page'),
+    ('QZ_Print_Template',  2, 'av',                      'of'),
+    ('QZ_Print_Template',  3, 'Kund',                    'Customer'),
+    ('QZ_Print_Template',  4, 'Projekt',                 'Project'),
+    ('QZ_Print_Template',  5, 'Projektledare',           'Project leader'),
+    ('QZ_Print_Template',  6, 'Datum',                   'Date'),
+    ('QZ_Print_Template',  7, 'Vår referens',            'Our reference'),
+    ('QZ_Print_Template',  8, 'Er referens',             'Your reference'),
+    ('QZ_Print_Template',  9, 'Betalningsvillkor',       'Terms of payment'),
+    ('QZ_Print_Template', 10, 'dagar',                   'days'),
+    ('QZ_Print_Template', 11, 'Förfallodag',             'Due date'),
+    ('QZ_Print_Template', 12, 'Dröjsmålsränta',          'Overdue interest'),
+    ('QZ_Print_Template', 13, 'Adress',                  'Address'),
+    ('QZ_Print_Template', 14, 'Telefon',                 'Phone'),
+    ('QZ_Print_Template', 15, 'Bankgiro',                'Bank giro'),
+    ('QZ_Print_Template', 16, 'Org.nr',                  'Reg. no'),
+    ('QZ_Print_Template', 17, 'Skriv ut',                'Print'),
+    ('QZ_Print_Template', 18, 'Ej angiven',              'Not given'),
+    ('QZ_Print_Template', 19, 'Start',                   'Start'),
+    ('QZ_Print_Template', 20, 'Slut',                    'End'),
+    ('QZ_Print_Template', 21, 'Beskrivning',             'Description'),
+    ('QZ_Print_Template', 22, 'Timpris',                 'Price per hour'),
+    ('QZ_Print_Template', 23, 'Fakturaunderlag',         'Invoice base'),
+    ('QZ_Print_Template', 24, 'Faktura',                 'Invoice'),
+    ('QZ_Print_Template', 25, 'Fast pris',               'Contract price'),
+    ('QZ_Print_Template', 26, 'Projektblad',             'Project sheet'),
+    ('QZ_Print_Template', 27, 'Kontaktperson',           'Contact person');

@@ -1,0 +1,111 @@
+// QZ_InvoiceJournal: ListType chooses the view; 9 and 10 write the export file, which counts
+// as a change (only from this application's own pages). Any other ListType prints nothing.
+// Page=Admin shows the forms that open them.
+#include "journal.h"
+
+JournalRequest request;
+DateParts today;
+
+namespace {
+
+void readRequest()
+{
+    request.ListType = formInt("ListType");
+    request.FromJournal = formInt("FromJournal");
+    request.ToJournal = formInt("ToJournal");
+    request.FromInvoice = formInt("FromInvoice");
+    request.ToInvoice = formInt("ToInvoice");
+    request.Summarized = formInt("Summarized");
+    request.FromConto = formText("FromConto", kContoFieldWidth);
+    request.ToConto = formText("ToConto", kContoFieldWidth);
+    request.ResultUnit = formText("ResultUnit", kResultUnitFieldWidth);
+    request.ResultName = formText("ResultName", kResultNameFieldWidth);
+    request.PayDate = formText("PayDate", kPayDateFieldWidth);
+}
+
+// An export names a journal that some invoice carries; anything else writes no file and
+// keeps the previous one.
+bool exportAllowed()
+{
+    if (!mayInvoice()) return false;
+    if (request.FromJournal <= 0) return false;
+    return rowExists("SELECT 1 FROM QZ_Invoice_Header WHERE JournalNumber = ", num(request.FromJournal));
+}
+
+void exportJournalVoucher()
+{
+    if (!exportAllowed()) return printRefusalPage(stdoutPage(), kTextRefused);
+    writeSieJournalVoucher(stdoutPage());
+}
+
+void exportInvoiceVouchers()
+{
+    if (!exportAllowed()) return printRefusalPage(stdoutPage(), kTextRefused);
+    writeSieInvoiceVouchers(stdoutPage());
+}
+
+using ViewPrinter = void (*)(PageOutput&);
+
+struct View {
+    int listType;
+    ViewPrinter print;
+};
+
+constexpr View kViews[] = {
+    {0, printJournalView},     {1, printInvoicesView},    {2, printAccountsView},
+    {3, printResultUnitsView}, {4, printDuePaymentsView}, {5, printCustomerLedgerView},
+};
+
+std::string printView(std::string_view)
+{
+    PageOutput& out = stdoutPage();
+    if (request.ListType == 9 || request.ListType == 10) {
+        // The export ran as the action, unless the request came from elsewhere.
+        if (requestRefused()) printRefusalPage(out, kAccessText);
+        return "";
+    }
+    for (const View& view : kViews) {
+        if (view.listType != request.ListType) continue;
+        const bool badDate = view.listType == 4 && !parseIsoDate(request.PayDate);
+        if (!mayInvoice() || badDate) printRefusalPage(out, kTextRefused);
+        else view.print(out);
+        break;
+    }
+    return "";
+}
+
+constexpr ActionRoute kActions[] = {
+    {"9", exportJournalVoucher, Route::ChangesData, "ListType"},
+    {"10", exportInvoiceVouchers, Route::ChangesData, "ListType"},
+};
+
+// The page whose forms open the views and the exports.
+std::string showAdministration(std::string_view templateName)
+{
+    if (mayInvoice()) return std::string(templateName);
+    printRefusalPage(stdoutPage(), kTextRefused);
+    return "";
+}
+
+void printToday(PageOutput& out, std::string_view) { out.write(today.date); }
+
+constexpr TagEntry kTags[] = {
+    {"Tagg", printTaggTag},
+    {"Today", printToday},
+};
+
+constexpr PageRoute kPages[] = {
+    {"Page", "QZ_InvoiceJournal_Admin.htm", showAdministration, "Admin"},
+    {"", "", printView},
+};
+
+} // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
+
+void invoiceJournalDispatch()
+{
+    readRequest();
+    datePartsNow(today);
+    dispatchRequest(programRoutes, kTags);
+}

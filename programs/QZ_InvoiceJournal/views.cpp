@@ -1,0 +1,298 @@
+// QZ_InvoiceJournal: the views. Each is the page head, a title block, its rows and the foot;
+// a failed statement prints its failure row and ends the view there.
+#include "journal.h"
+
+namespace {
+
+// Runs a view between the page head and foot, after its title block.
+template <class Body>
+void printFramed(PageOutput& out, const std::string& title, const std::string& subtitle, Body body)
+{
+    printListHead(out);
+    if (printTitleBlock(out, title, subtitle)) body();
+    printListFoot(out);
+}
+
+std::string invoiceRange()
+{
+    return formatString("%s: %d - %d", word(6).c_str(), request.FromInvoice, request.ToInvoice);
+}
+
+std::string contoRange()
+{
+    return formatString("%s: %s - %s", word(5).c_str(), escapeHtmlText(request.FromConto).c_str(),
+                        escapeHtmlText(request.ToConto).c_str());
+}
+
+std::string money(double value) { return formatAmount(value); }
+std::string html(const std::string& text) { return escapeHtmlText(text); }
+std::string listDate(const std::string& date) { return html(cutText(date, kListDateLength)); }
+
+// ---- accounts ----
+struct AccountRow {
+    std::string Conto, NumberPrefix;
+    int InvoiceNumber = 0;
+    std::string RegDate, Company;
+    double Sum = 0;
+};
+constexpr Column<AccountRow> kAccountColumns[] = {
+    {&AccountRow::Conto, kContoWidth},   {&AccountRow::NumberPrefix, kPrefixWidth},
+    {&AccountRow::InvoiceNumber},        {&AccountRow::RegDate, kDateWidth},
+    {&AccountRow::Company, kCompanyWidth}, {&AccountRow::Sum},
+};
+
+// ---- result units ----
+struct ResultUnitRow {
+    std::string Name, ResultUnit, Conto, NumberPrefix;
+    int InvoiceNumber = 0;
+    std::string RegDate, Company;
+    double Sum = 0;
+};
+constexpr Column<ResultUnitRow> kResultUnitColumns[] = {
+    {&ResultUnitRow::Name, kResultNameFieldWidth}, {&ResultUnitRow::ResultUnit, kListResultUnitWidth},
+    {&ResultUnitRow::Conto, kContoWidth},          {&ResultUnitRow::NumberPrefix, kPrefixWidth},
+    {&ResultUnitRow::InvoiceNumber},               {&ResultUnitRow::RegDate, kDateWidth},
+    {&ResultUnitRow::Company, kCompanyWidth},      {&ResultUnitRow::Sum},
+};
+
+// ---- due payments ----
+struct DueRow {
+    std::string LastPaymentDate, NumberPrefix;
+    int InvoiceNumber = 0;
+    std::string RegDate, Company;
+    double InvoiceTotal = 0, PaymentTotal = 0;
+};
+constexpr Column<DueRow> kDueColumns[] = {
+    {&DueRow::LastPaymentDate, kDateWidth}, {&DueRow::NumberPrefix, kPrefixWidth}, {&DueRow::InvoiceNumber},
+    {&DueRow::RegDate, kDateWidth},         {&DueRow::Company, kCompanyWidth},     {&DueRow::InvoiceTotal},
+    {&DueRow::PaymentTotal},
+};
+
+// ---- customer ledger ----
+struct LedgerRow {
+    std::string Company;
+    int CustomerID = 0;
+    std::string NumberPrefix;
+    int InvoiceNumber = 0;
+    std::string RegDate;
+    double InvoiceTotal = 0, PaymentTotal = 0;
+};
+constexpr Column<LedgerRow> kLedgerColumns[] = {
+    {&LedgerRow::Company, kCompanyWidth}, {&LedgerRow::CustomerID},   {&LedgerRow::NumberPrefix, kPrefixWidth},
+    {&LedgerRow::InvoiceNumber},          {&LedgerRow::RegDate, kDateWidth}, {&LedgerRow::InvoiceTotal},
+    {&LedgerRow::PaymentTotal},
+};
+
+} // namespace
+
+void printJournalView(PageOutput& out)
+{
+    const std::string title = formatString("%s %d", word(24).c_str(), request.FromJournal);
+    printListHead(out);
+    if (printTitleBlock(out, title, "")) {
+        printJournalList(out, true, request.Summarized != 0);
+        out.write("</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n");
+        if (printTitleBlock(out, word(25), title)) printJournalList(out, false, true);
+    }
+    printListFoot(out);
+}
+
+void printInvoicesView(PageOutput& out)
+{
+    printFramed(out, word(4), invoiceRange(), [&] { printJournalList(out, true, request.Summarized != 0); });
+}
+
+void printAccountsView(PageOutput& out)
+{
+    printFramed(out, word(12), contoRange() + "<BR>" + invoiceRange(), [&] {
+        printFormat(out,
+                    "<tr><td><b><u>%s</u></b></td><td><b><u>%s</u></b></td><td><b><u>%s</u></b></td>"
+                    "<td><b><u>%s</u></b></td><td align='right'><b><u>%s</u></b></td><td align='right'><b><u>%s</u>"
+                    "</b></td></tr><td colspan='6'>&nbsp;</td></tr>\n",
+                    word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(), word(9).c_str(),
+                    word(10).c_str());
+        SqlBuilder sql("SELECT l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
+                       " SUM(l.Amount*l.Price) FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
+                       " WHERE l.InvoiceNumber >= ");
+        sql << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
+            << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto)
+            << " AND l.InvoiceStatus = " << num(kStatusJournal)
+            << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
+               " GROUP BY l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
+               " ORDER BY l.Conto, h.InvoiceNumber";
+        const auto rows = readListRows(sql, kAccountColumns);
+        if (!rows) return printFailureRow(out, sql);
+        auto printAccountSum = [&](double sum) {
+            printFormat(out,
+                        "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n"
+                        "<tr><td colspan='6'>&nbsp;</td></tr>\n",
+                        money(sum).c_str());
+        };
+        double accountSum = 0, total = 0;
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const AccountRow& row = (*rows)[i];
+            if (i > 0 && row.Conto != (*rows)[i - 1].Conto) {
+                printAccountSum(accountSum);
+                accountSum = 0;
+            }
+            printFormat(out,
+                        "<tr><td nowrap>%s</td><td nowrap>%s%d</td><td nowrap>%s</td><td>%s</td>"
+                        "<td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
+                        html(row.Conto).c_str(), html(row.NumberPrefix).c_str(), row.InvoiceNumber,
+                        listDate(row.RegDate).c_str(), html(row.Company).c_str(), money(row.Sum).c_str());
+            accountSum += row.Sum;
+            total += row.Sum;
+        }
+        if (!rows->empty()) printAccountSum(accountSum);
+        printFormat(out,
+                    "<tr><td colspan='5'><b><u>%s</u></b></td><td align='right'><b><u>%s</u></b></td></tr>\n"
+                    "<tr><td colspan='6'>&nbsp;</td></tr>\n",
+                    word(20).c_str(), money(total).c_str());
+    });
+}
+
+void printResultUnitsView(PageOutput& out)
+{
+    const std::string subtitle = formatString("%s: %s<BR>", word(21).c_str(), html(request.ResultName).c_str()) +
+                                 contoRange() + "<BR>" + invoiceRange();
+    printFramed(out, word(11), subtitle, [&] {
+        printFormat(out,
+                    "<tr><td><b><u>%s</b></u></td><td><b><u>%s</b></u></td><td><b><u>%s</b></u></td>"
+                    "<td><b><u>%s</b></u></td><td><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td>"
+                    "<td align='right'><b><u>%s</b></u></td></tr>\n",
+                    word(13).c_str(), word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(),
+                    word(9).c_str(), word(10).c_str());
+        SqlBuilder sql("SELECT r.");
+        sql << userLanguageIdent()
+            << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
+               " SUM(l.Amount*l.Price) FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c, QZ_ResultUnit r"
+               " WHERE l.InvoiceNumber >= "
+            << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
+            << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto) << " ";
+        if (!request.ResultUnit.empty()) sql << " AND l.ResultUnit = " << text(request.ResultUnit);
+        sql << " AND l.InvoiceStatus = " << num(kStatusJournal)
+            << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
+               " AND l.ResultUnit = r.ResultUnit GROUP BY r."
+            << userLanguageIdent()
+            << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
+               " ORDER BY l.ResultUnit, l.Conto, h.InvoiceNumber";
+        const auto rows = readListRows(sql, kResultUnitColumns);
+        if (!rows) return printFailureRow(out, sql);
+        double unitSum = 0, total = 0;
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const ResultUnitRow& row = (*rows)[i];
+            if (i == 0 || row.ResultUnit != (*rows)[i - 1].ResultUnit) {
+                if (i > 0)
+                    printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right' nowrap><b>%s</b></td></tr>\n",
+                                money(unitSum).c_str());
+                unitSum = 0;
+                printFormat(out,
+                            "<tr><td colspan='7'>&nbsp;</td></tr>\n<tr><td><b>%s</b></td>"
+                            "<td colspan='6'><b>%s</b></td></tr>",
+                            html(row.ResultUnit).c_str(), html(row.Name).c_str());
+            }
+            std::string company = row.Company;
+            truncateWithDots(company, kListCompanyLength);
+            printFormat(out,
+                        "<tr><td>&nbsp;</td><td nowrap>%s</td><td nowrap>%s%d</td><td>%s</td><td>%s</td>"
+                        "<td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
+                        html(row.Conto).c_str(), html(row.NumberPrefix).c_str(), row.InvoiceNumber,
+                        listDate(row.RegDate).c_str(), html(company).c_str(), money(row.Sum).c_str());
+            unitSum += row.Sum;
+            total += row.Sum;
+        }
+        if (!rows->empty())
+            printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n",
+                        money(unitSum).c_str());
+        printFormat(out,
+                    "<tr><td colspan='7'>&nbsp;</td></tr>\n<tr><td colspan='6'><b><u>%s</u></b></td>"
+                    "<td align='right'><b><u>%s</u></b></td></tr>\n",
+                    word(20).c_str(), money(total).c_str());
+    });
+}
+
+void printDuePaymentsView(PageOutput& out)
+{
+    const std::string subtitle = formatString("%s %s", word(16).c_str(), html(request.PayDate).c_str());
+    printFramed(out, word(15), subtitle, [&] {
+        SqlBuilder sql("SELECT h.LastPaymentDate, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
+                       " h.InvoiceTotal, h.PaymentTotal FROM QZ_Invoice_Header h, QZ_Customers c"
+                       " WHERE h.LastPaymentDate <= ");
+        // The dispatcher let the request through only with a real date.
+        sql << date(parseIsoDate(request.PayDate).value_or(IsoDate{}))
+            << " AND h.CustomerID = c.CustomerID AND h.InvoiceStatus = " << num(kStatusJournal)
+            << " ORDER BY h.LastPaymentDate, h.InvoiceNumber";
+        printFormat(out,
+                    "<tr><td><b><u>%s</u></b></td><td><b><u>%s</b></u></td><td><b><u>%s</b></u></td>"
+                    "<td><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td>"
+                    "<td align='right'><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td></tr>\n",
+                    word(17).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(), word(9).c_str(),
+                    word(27).c_str(), word(26).c_str());
+        const auto rows = readListRows(sql, kDueColumns);
+        if (!rows) return printFailureRow(out, sql);
+        double openSum = 0;
+        for (const DueRow& row : *rows) {
+            if (row.InvoiceTotal == row.PaymentTotal) continue;
+            const double open = row.InvoiceTotal - row.PaymentTotal;
+            openSum += open;
+            printFormat(out,
+                        "<tr><td nowrap>%s</td><td nowrap>%s%d</td><td>%s</td><td>%s</td>"
+                        "<td align='right' nowrap>%s</td><td align='right' nowrap>%s</td>"
+                        "<td align='right' nowrap>%s</td></tr>\n",
+                        listDate(row.LastPaymentDate).c_str(), html(row.NumberPrefix).c_str(), row.InvoiceNumber,
+                        listDate(row.RegDate).c_str(), html(cutText(row.Company, kListCompanyLength)).c_str(),
+                        money(row.InvoiceTotal).c_str(), money(open).c_str(), money(openSum).c_str());
+        }
+    });
+}
+
+void printCustomerLedgerView(PageOutput& out)
+{
+    printFramed(out, word(19), invoiceRange(), [&] {
+        SqlBuilder sql("SELECT c.Company, c.CustomerID, h.NumberPrefix, h.InvoiceNumber, h.RegDate, h.InvoiceTotal,"
+                       " h.PaymentTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE h.InvoiceNumber >= ");
+        sql << num(request.FromInvoice) << " AND h.InvoiceNumber <= " << num(request.ToInvoice)
+            << " AND h.InvoiceStatus = " << num(kStatusJournal)
+            << " AND c.CustomerID = h.CustomerID ORDER BY c.Company, h.InvoiceNumber";
+        printFormat(out,
+                    "<tr><td><b><u>%s</u></b></td><td><b><u>%s</b></u></td><td><b><u>%s</b></u></td>"
+                    "<td align='right'><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td>"
+                    "<td align='right'><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td></tr>\n",
+                    word(8).c_str(), word(6).c_str(), word(7).c_str(), word(9).c_str(), word(10).c_str(),
+                    word(18).c_str(), word(10).c_str());
+        const auto rows = readListRows(sql, kLedgerColumns);
+        if (!rows) return printFailureRow(out, sql);
+        double invoiced = 0, open = 0, allInvoiced = 0, allOpen = 0;
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const LedgerRow& row = (*rows)[i];
+            if (i == 0 || row.CustomerID != (*rows)[i - 1].CustomerID) {
+                if (i > 0)
+                    printFormat(out,
+                                "<tr><td colspan='4'>&nbsp;</td><td align='right'><b>%s</b></td><td>&nbsp;</td>"
+                                "<td align='right'><b>%s</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n",
+                                money(invoiced).c_str(), money(open).c_str());
+                invoiced = open = 0;
+                printFormat(out, "<tr><td colspan='7'><b>%s</b></td></tr>\n", html(row.Company).c_str());
+            }
+            const double rowOpen = row.InvoiceTotal - row.PaymentTotal;
+            printFormat(out,
+                        "<tr><td>&nbsp;</td><td nowrap>%s%d</td><td nowrap>%s</td><td align='right' nowrap>%s</td>"
+                        "<td>&nbsp;</td><td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
+                        html(row.NumberPrefix).c_str(), row.InvoiceNumber, listDate(row.RegDate).c_str(),
+                        money(row.InvoiceTotal).c_str(), money(rowOpen).c_str());
+            invoiced += row.InvoiceTotal;
+            open += rowOpen;
+            allInvoiced += row.InvoiceTotal;
+            allOpen += rowOpen;
+        }
+        if (!rows->empty())
+            printFormat(out,
+                        "<tr><td colspan='4'>&nbsp;</td><td align='right' nowrap><b>%s</b></td><td>&nbsp;</td>"
+                        "<td align='right' nowrap><b>%s</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n",
+                        money(invoiced).c_str(), money(open).c_str());
+        printFormat(out,
+                    "<tr><td colspan='4'><b><u>%s</u></b></td><td align='right' nowrap><b><u>%s</u></b></td>"
+                    "<td>&nbsp;</td><td align='right' nowrap><b><u>%s</u></b></td></tr>\n",
+                    word(20).c_str(), money(allInvoiced).c_str(), money(allOpen).c_str());
+    });
+}

@@ -1,0 +1,120 @@
+// QZ_InvoicePrint: reads the request, loads what the tags print and writes the pages into the
+// reply frame: the head template once, the body template per page.
+#include "print.h"
+
+#include "textreply.h"
+
+#include <algorithm>
+
+PrintRequest request;
+PrintData print;
+
+namespace {
+
+void readRequest()
+{
+    request.ProjectID = formInt("ProjectID", -1);
+    request.CustomerID = formInt("CustomerID", -1);
+    request.InvoiceNumber = formInt("InvoiceNumber", -1);
+    request.InvoiceStatus = formInt("InvoiceStatus");
+    request.InnerBorder = formInt("InnerBorder");
+    request.InnerCellspacing = formInt("InnerCellspacing");
+    request.InnerCellpadding = formInt("InnerCellpadding");
+    request.OuterBorder = formInt("OuterBorder");
+    request.OuterCellspacing = formInt("OuterCellspacing");
+    request.OuterCellpadding = formInt("OuterCellpadding");
+    request.OuterWidth = formInt("OuterWidth", 640);
+    request.OuterHeight = formInt("OuterHeight", 800);
+    request.RowsPerPage = formInt("RowsPerPage", kDefaultRowsPerPage);
+    request.FillPage = formInt("FillPage");
+    request.IsInvoice = formInt("IsInvoice");
+    request.PageCount = formInt("PageCount");
+    request.RowCount = formInt("RowCount");
+    request.ColumnCount = formInt("ColumnCount");
+    request.ProjectLeader = formText("ProjectLeader", kLeaderFieldWidth);
+    request.TemplateHead = formText("TemplateHead", kTemplateFieldWidth);
+    request.TemplateBody = formText("TemplateBody", kTemplateFieldWidth);
+    request.DateFrom = formText("DateFrom", kDateFieldWidth);
+    request.DateTo = formText("DateTo", kDateFieldWidth);
+    getFormStrings("Row", request.Row);
+    getFormStrings("Width", request.Width);
+    getFormStrings("Align", request.Align);
+    getFormStrings("PageRows", request.PageRows);
+
+    // What was posted bounds the counts: no data row without its Row value, no page without
+    // its PageRows value, no column without its Width. A page size of 0 or below has no
+    // page count; it prints as the usual 20.
+    request.RowCount = std::clamp(request.RowCount, 0, std::max(static_cast<int>(request.Row.size()) - 1, 0));
+    request.PageCount = std::clamp(request.PageCount, 0, static_cast<int>(request.PageRows.size()));
+    request.ColumnCount = std::clamp(request.ColumnCount, 0, static_cast<int>(request.Width.size()));
+    if (request.RowsPerPage <= 0) request.RowsPerPage = kDefaultRowsPerPage;
+}
+
+// An administrator prints everything; a project leader a table without a document, or a
+// base he created.
+bool mayPrint()
+{
+    if (mayInvoice()) return true;
+    if (currentRole() != Role::ProjectLeader) return false;
+    if (request.InvoiceNumber <= 0) return true;
+    if (request.InvoiceStatus >= kStatusOpenInvoice) return false;
+    SqlBuilder sql("SELECT 1 FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = ");
+    sql << num(request.InvoiceNumber) << " AND InvoiceStatus = " << num(request.InvoiceStatus)
+        << " AND CreatedBy = " << text(currentUser.UserName);
+    return rowExists(sql);
+}
+
+void loadPrintData(PageOutput& out)
+{
+    loadPrintCompany(out);
+    if (request.ProjectLeader.empty() || request.ProjectLeader == "-1") print.leaderName = getWord(kTextMissing);
+    else loadLeaderName(request.ProjectLeader, out);
+    if (request.CustomerID < 0) print.customer.Company = getWord(kTextMissing);
+    else loadPrintCustomer(request.CustomerID, out);
+    if (request.ProjectID < 0) print.project.Project_Title = getWord(kTextMissing);
+    else loadPrintProject(out);
+    if (request.InvoiceNumber > 0) loadPrintHeader(out);
+}
+
+std::string printPages(std::string_view)
+{
+    PageOutput& out = stdoutPage();
+    out.write(kReplyOpen);
+    if (!mayPrint()) {
+        appendReplyErrorTo(out);
+        return "";
+    }
+    loadPrintData(out);
+    print.pageCount = request.PageCount > 0 ? request.PageCount : (request.RowCount - 1) / request.RowsPerPage + 1;
+    TemplateOptions options;
+    options.nameFromRequest = true;
+    fillTemplate(request.TemplateHead, invoicePrintTags(), options, out);
+    for (print.page = 1; print.page <= print.pageCount; ++print.page)
+        fillTemplate(request.TemplateBody, invoicePrintTags(), options, out);
+    out.write("</body>\n</html>\n");
+    out.write(kReplyClose);
+    return "";
+}
+
+constexpr PageRoute kPages[] = {
+    {"", "", printPages},
+};
+
+} // namespace
+
+const ProgramRoutes programRoutes{{}, kPages};
+
+void appendReplyErrorTo(PageOutput& out)
+{
+    std::string reply;
+    appendReplyError(reply, getWord(kTextRefused));
+    out.write(reply);
+    out.write(kReplyClose);
+}
+
+void invoicePrintDispatch()
+{
+    readRequest();
+    datePartsNow(print.today);
+    dispatchRequest(programRoutes, {});
+}

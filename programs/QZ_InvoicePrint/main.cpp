@@ -1,0 +1,33 @@
+// QZ_InvoicePrint: the page entry.
+#include "print.h"
+
+namespace {
+
+// A posted Language chooses the texts only when it is a language of the register made of
+// letters; anything else is ignored.
+void takePostedLanguage()
+{
+    const std::string posted = formText("Language", kLanguageFieldWidth);
+    if (posted.empty() || posted.size() >= kLanguageWidth || !isLanguageColumn(posted)) return;
+    currentUser.Language = posted;
+    resetUserLanguageColumn();
+    userLanguageColumn();
+}
+
+} // namespace
+
+int invoicePrintMain()
+{
+    // The print window's script holds no browser cookie and sends the session's cookie text.
+    if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
+    if (!checkLogin(currentUser)) return 0;
+    printContentType("text/html");
+    takePostedLanguage();
+    words = getWords(kPrintTextKey, 1);
+    invoicePrintDispatch();
+    freeWords(words);
+    dbDisconnect();
+    return 0;
+}
+
+int pageMain() { return invoicePrintMain(); }

@@ -1,0 +1,467 @@
+// QZ_InvoiceJournal run as the web server runs it: the accounting export Fakt.si byte for byte,
+// written whole or not at all, and the journal and account views of a small journal.
+#include "change_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct Line {
+    int type;
+    const char* conto;
+    const char* resultUnit;  // nullptr: none
+    int project;
+    double amount, price;
+    const char* comments;
+};
+
+// A journalled invoice (status 6) of journal 1, dated 2025-03-31, VAT 25 %.
+std::string invoice(int number, int customer, const std::vector<Line>& lines, int journal = 1)
+{
+    std::string sql = "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus,"
+                      " VATPercent, JournalNumber, CreatedBy) VALUES (" +
+                      std::to_string(number) + ", " + std::to_string(customer) + ", '2025-03-31', 'F', 6, 25, " +
+                      std::to_string(journal) + ", 'admin');";
+    int pos = 0;
+    for (const Line& l : lines) {
+        sql += "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, ResultUnit, Amount,"
+               " Price, Comments, InvoiceStatus) VALUES (" +
+               std::to_string(number) + ", " + std::to_string(++pos) + ", " + std::to_string(l.type) + ", " +
+               std::to_string(l.project) + ", '" + l.conto + "', " +
+               (l.resultUnit ? "'" + std::string(l.resultUnit) + "'" : std::string("NULL")) + ", " +
+               std::to_string(l.amount) + ", " + std::to_string(l.price) + ", '" + l.comments + "', 6);";
+    }
+    return sql;
+}
+
+// The demo customer 1 and an EU customer 2.
+constexpr const char* kEuCustomer =
+    "INSERT INTO QZ_Customers (CustomerID, Company, CountryGroup) VALUES (2, 'Kunde GmbH', 1);";
+
+// Net 1000.40 at 25 %: VAT 250.10, rounding 0.50, receivable 1251.00.
+const std::vector<Line> kInvoice1000_40 = {
+    {1, "", nullptr, 0, 0, 0, "Heading"},
+    {4, "3041", "100", 1, 10, 100.04, "Work"},
+    {11, "2611", nullptr, 0, 1, 250.10, "VAT 25 %"},
+    {12, "3740", nullptr, 0, 1, 0.50, "Rounding"},
+    {13, "1510", nullptr, 0, 1, 1251, "To pay"},
+};
+
+std::string today()
+{
+    const std::time_t now = std::time(nullptr);
+    char buf[16];
+    std::strftime(buf, sizeof buf, "%Y%m%d", std::localtime(&now));
+    return buf;
+}
+
+std::string head(const std::string& orgnr = "#ORGNR \"556000-0000\"\r\n",
+                 const std::string& company = "Demof\xF6retaget AB")
+{
+    return "#FLAGGA 0\r\n#PROGRAM BREVANORD 1.0\r\n#FORMAT PC8\r\n#GEN " + today() +
+           " \"admin\"\r\n#SIETYP 4\r\n" + orgnr + "#FNAMN \"" + company +
+           "\"\r\n#DIM 1 \"Resultatenhet\"\r\n#DIM 6 \"Projekt\"\r\n";
+}
+
+class InvoiceJournal : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+        db_.exec(kEuCustomer);
+    }
+
+    std::string post(const FormFields& fields, const std::string& user = "admin")
+    {
+        // One session per user, so that an export goes to the same download folder each time.
+        std::string& cookie = cookies_[user];
+        if (cookie.empty()) cookie = env_.signIn(user);
+        const CgiResult r = env_.post("QZ_InvoiceJournal", fields, cookie);
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+
+    // Every file under the download folder, by its name.
+    std::vector<std::filesystem::path> downloadFiles() const
+    {
+        std::vector<std::filesystem::path> files;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(env_.excelDir()))
+            if (e.is_regular_file()) files.push_back(e.path());
+        return files;
+    }
+
+    std::string faktSi() const
+    {
+        for (const auto& f : downloadFiles())
+            if (f.filename() == "Fakt.si") return testsupport::readFile(f.string());
+        return "(no file)";
+    }
+
+    std::string exportJournal(int listType)
+    {
+        return post({{"ListType", std::to_string(listType)}, {"FromJournal", "1"}});
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+    std::map<std::string, std::string> cookies_;
+};
+
+TEST_F(InvoiceJournal, PerInvoiceVouchersByteForByte)
+{
+    struct Case {
+        const char* name;
+        std::string fixture;
+        std::string expectedVouchers;
+    };
+    const Case cases[] = {
+        {"net 1000.40", invoice(7, 1, kInvoice1000_40),
+         "#VER A 7 20250331 \"Exempelkunden AB\" \"\"\r\n{\r\n"
+         "#TRANS 3041 { \"1\" \"100\" \"6\" \"1\" } -1000.40 \"\" \"\"\r\n"
+         "#TRANS 2611 {} -250.10 \"\" \"VAT 25 %\"\r\n"
+         "#TRANS 3740 {} -0.50 \"\" \"Rounding\"\r\n"
+         "#TRANS 1510 {} 1251.00 \"\" \"To pay\"\r\n}\r\n"},
+        {"net 1000.43 gives VAT 250.11",
+         invoice(7, 1, {{4, "3041", nullptr, 0, 10, 100.043, "Work"}, {11, "2611", nullptr, 0, 1, 250.11, "VAT"},
+                        {12, "3740", nullptr, 0, 1, 0.46, "Rounding"}, {13, "1510", nullptr, 0, 1, 1251, "To pay"}}),
+         "#VER A 7 20250331 \"Exempelkunden AB\" \"\"\r\n{\r\n"
+         "#TRANS 3041 {} -1000.43 \"\" \"\"\r\n"
+         "#TRANS 2611 {} -250.11 \"\" \"VAT\"\r\n"
+         "#TRANS 3740 {} -0.46 \"\" \"Rounding\"\r\n"
+         "#TRANS 1510 {} 1251.00 \"\" \"To pay\"\r\n}\r\n"},
+        {"an EU customer: VAT and EU VAT cancel, the receivable is the net",
+         invoice(7, 2, {{4, "3043", "100", 0, 10, 100, "Work"}, {11, "2611", nullptr, 0, 1, 0, "VAT"},
+                        {14, "2614", nullptr, 0, 1, 0, "EU VAT"}, {13, "1510", nullptr, 0, 1, 1000, "To pay"}}),
+         "#VER A 7 20250331 \"Kunde GmbH\" \"\"\r\n{\r\n"
+         "#TRANS 3043 { \"1\" \"100\"} -1000.00 \"\" \"\"\r\n"
+         "#TRANS 2611 {} -250.00 \"\" \"VAT\"\r\n"
+         "#TRANS 2614 {} 250.00 \"\" \"EU VAT\"\r\n"
+         "#TRANS 1510 {} 1000.00 \"\" \"To pay\"\r\n}\r\n"},
+        {"summary lines on one account add up and the voucher balances",
+         invoice(7, 1, {{4, "3041", nullptr, 0, 10, 100.04, "Work"}, {11, "2650", nullptr, 0, 1, 250.10, "VAT"},
+                        {12, "2650", nullptr, 0, 1, 0.50, "Rounding"}, {13, "1510", nullptr, 0, 1, 1251, "To pay"}}),
+         "#VER A 7 20250331 \"Exempelkunden AB\" \"\"\r\n{\r\n"
+         "#TRANS 3041 {} -1000.40 \"\" \"\"\r\n"
+         "#TRANS 2650 {} -250.60 \"\" \"Rounding\"\r\n"
+         "#TRANS 1510 {} 1251.00 \"\" \"To pay\"\r\n}\r\n"},
+        {"lines of one group are summed, another project starts a new one; texts carry across invoices",
+         invoice(7, 1, {{3, "", nullptr, 0, 0, 0, "Spring"}, {4, "3041", nullptr, 1, 5, 100, "a"},
+                        {4, "3041", nullptr, 1, 5, 100, "b"}, {4, "3041", nullptr, 2, 2, 100, "c"},
+                        {11, "2611", nullptr, 0, 1, 300, "VAT"}, {13, "1510", nullptr, 0, 1, 1500, "To pay"}}) +
+             invoice(8, 1, {{4, "3041", nullptr, 0, 1, 80, "d"}, {13, "1510", nullptr, 0, 1, 80, "Due"}}),
+         "#VER A 7 20250331 \"Exempelkunden AB\" \"\"\r\n{\r\n"
+         "#TRANS 3041 { \"6\" \"1\" } -1000.00 \"\" \"  Spring\"\r\n"
+         "#TRANS 3041 { \"6\" \"2\" } -200.00 \"\" \"  Spring\"\r\n"
+         "#TRANS 2611 {} -300.00 \"\" \"VAT\"\r\n"
+         "#TRANS 1510 {} 1500.00 \"\" \"To pay\"\r\n}\r\n"
+         "#VER A 8 20250331 \"Exempelkunden AB\" \"\"\r\n{\r\n"
+         "#TRANS 3041 {} -80.00 \"\" \"To pay\"\r\n"
+         "#TRANS 1510 {} 80.00 \"\" \"Due\"\r\n}\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        ProgramEnv env(db);
+        db.exec(kEuCustomer);
+        db.exec(c.fixture);
+        const CgiResult r = env.post("QZ_InvoiceJournal", {{"ListType", "10"}, {"FromJournal", "1"}}, env.signIn("admin"));
+        EXPECT_TRUE(contains(cgiBody(r.out), "Fakt.si?rnd=")) << r.out;
+        std::string file = "(no file)";
+        for (const auto& e : std::filesystem::recursive_directory_iterator(env.excelDir()))
+            if (e.path().filename() == "Fakt.si") file = testsupport::readFile(e.path().string());
+        EXPECT_EQ(file, head() + c.expectedVouchers);
+        EXPECT_EQ(env.sqlLog(), "");
+    }
+}
+
+TEST_F(InvoiceJournal, JournalVoucherSumsPerAccountResultUnitAndProject)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40) +
+             invoice(8, 2, {{4, "3041", "100", 1, 1, 100, "More"}, {14, "2614", nullptr, 0, 1, 0, "EU VAT"},
+                            {13, "1510", nullptr, 0, 1, 100, "To pay"}}) +
+             invoice(9, 1, {{4, "3041", nullptr, 0, 1, 999, "Other journal"}}, 2));
+    const std::string page = exportJournal(9);
+    EXPECT_TRUE(contains(page, "<A href=\"../excelfiles/")) << page;
+    EXPECT_EQ(faktSi(), head() + "#VER A 1 " + today() + " \"Journal 1\" \"\"\r\n{\r\n"
+                                 "#TRANS 1510 {} 1351.00 \"\" \"\"\r\n"
+                                 "#TRANS 2611 {} -250.10 \"\" \"\"\r\n"
+                                 "#TRANS 3041 { \"1\" \"100\" \"6\" \"1\" } -1100.40 \"\" \"\"\r\n"
+                                 "#TRANS 3740 {} -0.50 \"\" \"\"\r\n}\r\n");
+}
+
+TEST_F(InvoiceJournal, HeadRecordsKeepTheirFraming)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40) +
+             "UPDATE QZ_CompanyInfo SET TaxNumber = '', CompanyName = 'Say \"Hi\" AB';"
+             "UPDATE QZ_InvoiceInfo SET JournalPrefix = '';");
+    exportJournal(10);
+    const std::string file = faktSi();
+    EXPECT_EQ(file.substr(0, file.find("#VER")), head("", "Say Hi AB"));
+    EXPECT_TRUE(contains(file, "\r\n#VER \"\" 7 20250331 \"Exempelkunden AB\" \"\"\r\n")) << file;
+}
+
+TEST_F(InvoiceJournal, AFailedExportKeepsThePreviousFile)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40));
+    exportJournal(10);
+    const std::string before = faktSi();
+    ASSERT_TRUE(contains(before, "#VER")) << before;
+
+    db_.exec("UPDATE QZ_CompanyInfo SET CompanyName = 'Changed'; ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away;");
+    for (int listType : {9, 10}) {
+        const std::string page = exportJournal(listType);
+        EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT ")) << page;
+        EXPECT_FALSE(contains(page, "Fakt.si?rnd=")) << page;
+        EXPECT_EQ(faktSi(), before);
+        EXPECT_EQ(downloadFiles().size(), 1u);
+    }
+}
+
+TEST_F(InvoiceJournal, AnUnwritableFolderWritesNothing)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40));
+    const std::string notAFolder = env_.workDir() + "/plain-file";
+    testsupport::writeFile(notAFolder, "x");
+    std::string config = env_.defaultConfig();
+    config = std::regex_replace(config, std::regex("EXCELPATH [^\n]*"), "EXCELPATH " + notAFolder + "/");
+    env_.writeConfig(config);
+    EXPECT_EQ(exportJournal(10), "ERROR to find excelpath");
+}
+
+TEST_F(InvoiceJournal, ExportsNeedAnAdministratorAndAJournalThatExists)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40));
+    struct Case {
+        const char* user;
+        const char* journal;
+    };
+    for (const Case& c : {Case{"leader", "1"}, Case{"member", "1"}, Case{"admin", "0"}, Case{"admin", "5"}}) {
+        for (const char* listType : {"9", "10"}) {
+            SCOPED_TRACE(std::string(c.user) + " journal " + c.journal + " type " + listType);
+            const std::string page = post({{"ListType", listType}, {"FromJournal", c.journal}}, c.user);
+            EXPECT_TRUE(contains(page, "<tr><td>" + kRefused + "</td></tr>")) << page;
+            EXPECT_TRUE(downloadFiles().empty());
+        }
+    }
+}
+
+// Two invoices of journal 1: customer 1's with two time lines of one group, unpaid; the EU
+// customer's with a material line, paid.
+constexpr const char* kViewFixture =
+    "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus, JournalNumber,"
+    " LastPaymentDate, InvoiceTotal, PaymentTotal) VALUES (1, 1, '2025-03-31', 'F', 6, 1, '2025-04-30', 1250, 0),"
+    " (2, 2, '2025-04-02', 'F', 6, 1, '2025-05-02', 125, 125);"
+    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, ResultUnit, Amount, Price,"
+    " Comments, InvoiceStatus) VALUES (1, 1, 1, 0, '', NULL, 0, 0, 'Heading', 6),"
+    " (1, 2, 4, 1, '3041', '100', 6, 100, 'Design', 6), (1, 3, 4, 1, '3041', '100', 4, 100, 'Review', 6),"
+    " (1, 4, 11, 0, '2611', NULL, 1, 250, 'VAT', 6), (1, 5, 13, 0, '1510', NULL, 1, 1250, 'To pay', 6),"
+    " (2, 1, 5, 0, '3051', '100', 1, 100, 'Tape <b>', 6), (2, 2, 11, 0, '2611', NULL, 1, 25, 'VAT', 6),"
+    " (2, 3, 13, 0, '1510', NULL, 1, 125, 'To pay', 6);";
+
+// The page after its head, with the time of the title block as NOW.
+std::string viewBody(const std::string& page)
+{
+    const std::string bodyTag = "<body onLoad='init()' topmargin='0' leftmargin='0'>\n";
+    const std::size_t at = page.find(bodyTag);
+    if (at == std::string::npos) return "(no page head) " + page;
+    return std::regex_replace(page.substr(at + bodyTag.size()), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)"), "NOW");
+}
+
+std::string titleBlock(const std::string& title, const std::string& subtitle)
+{
+    return "<CENTER>\n<FORM>\n<HR>\n<TABLE width='620' cellspacing='4'>\n<TR><TD>Demof\xF6retaget AB</TD><TD>&nbsp;</TD>"
+           "<TD align='right'>NOW</TD></TR>\n<TR><TD colspan='3'align='center'><B>" + title +
+           "</B></TD></TR>\n<TR><TD colspan='3'>" + subtitle +
+           "</TD></TR></TABLE>\n<HR><TABLE width='620' cellspacing='4'>\n";
+}
+
+const std::string kFoot = "</TABLE>\n</FORM>\n</CENTER>\n</BODY>\n</HEAD>\n</HTML>";
+
+// The journal's lines with invoices, as views 0 and 1 list them unsummarized.
+const std::string kInvoiceLines =
+    "<tr><td><b><u>Invoice</u></b></td><td><b><u>Account</b></u></td><td><b><u>Result unit</b></u></td>"
+    "<td align='right'><b><u>Project</b></u></td><td><b><u>Text</b></u></td><td align='right'><b><u>Debit</b></u></td>"
+    "<td align='right'><b><u>Credit</b></u></td></tr>\n"
+    "<tr><td colspan=7>&nbsp;</td></tr>\n<tr><td><b>F1</b></td><td colspan=3><b>2025-03-31</b></td>"
+    "<td colspan=3><b>Exempelkunden AB</b></td></tr>\n"
+    "<tr><td>&nbsp;</td><td>3041</td><td>100</td><td align='right'>1</td><td>Design</td><td align='right'></td>"
+    "<td align='right'>600.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>3041</td><td>100</td><td align='right'>1</td><td>Review</td><td align='right'></td>"
+    "<td align='right'>400.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>2611</td><td></td><td align='right'>&nbsp;</td><td>VAT</td><td align='right'></td>"
+    "<td align='right'>250.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>1510</td><td></td><td align='right'>&nbsp;</td><td>To pay</td>"
+    "<td align='right'>1 250.00</td><td align='right'></td></tr>\n"
+    "<tr><td colspan=7>&nbsp;</td></tr>\n<tr><td><b>F2</b></td><td colspan=3><b>2025-04-02</b></td>"
+    "<td colspan=3><b>Kunde GmbH</b></td></tr>\n"
+    "<tr><td>&nbsp;</td><td>3051</td><td>100</td><td align='right'>&nbsp;</td><td>Tape &lt;b&gt;</td>"
+    "<td align='right'></td><td align='right'>100.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>2611</td><td></td><td align='right'>&nbsp;</td><td>VAT</td><td align='right'></td>"
+    "<td align='right'>25.00</td></tr>\n"
+    "<tr><td>&nbsp;</td><td>1510</td><td></td><td align='right'>&nbsp;</td><td>To pay</td>"
+    "<td align='right'>125.00</td><td align='right'></td></tr>\n"
+    "<tr><td colspan=7><hr></td></tr><tr><td colspan=5>&nbsp;</td><td align='right' nowrap>1 375.00</td>"
+    "<td align='right' nowrap>1 375.00</td></tr><tr><td colspan=7><hr></td></tr>\n";
+
+TEST_F(InvoiceJournal, EachViewOfASmallJournal)
+{
+    db_.exec(kViewFixture);
+    struct Case {
+        const char* name;
+        FormFields fields;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"journal: lines by invoice, then summed per account, result unit and project",
+         {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Journal 1", "") + kInvoiceLines + "</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n" +
+             titleBlock("Summary per account", "Journal 1") +
+             "<tr><td><b><u>Account</b></u></td><td><b><u>Result unit</b></u></td><td align='right'><b><u>Project</b>"
+             "</u></td><td align='right'><b><u>Debit</b></u></td><td align='right'><b><u>Credit</b></u></td></tr>\n"
+             "<tr><td>1510</td><td></td><td align='right' nowrap>&nbsp;</td><td align='right' nowrap>1 375.00</td>"
+             "<td align='right' nowrap></td></tr>\n"
+             "<tr><td>2611</td><td></td><td align='right' nowrap>&nbsp;</td><td align='right' nowrap></td>"
+             "<td align='right' nowrap>275.00</td></tr>\n"
+             "<tr><td>3041</td><td>100</td><td align='right' nowrap>1</td><td align='right' nowrap></td>"
+             "<td align='right' nowrap>1 000.00</td></tr>\n"
+             "<tr><td>3051</td><td>100</td><td align='right' nowrap>&nbsp;</td><td align='right' nowrap></td>"
+             "<td align='right' nowrap>100.00</td></tr>\n"
+             "<tr><td colspan=5><hr></td></tr><tr><td colspan=3>&nbsp;</td><td align='right' nowrap>1 375.00</td>"
+             "<td align='right' nowrap>1 375.00</td></tr><tr><td colspan=5><hr></td></tr>\n" + kFoot},
+        {"invoices",
+         {{"ListType", "1"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Invoices", "Invoice: 1 - 2") + kInvoiceLines + kFoot},
+        {"without an invoice range the journal lists nothing",
+         {{"ListType", "1"}, {"FromJournal", "1"}, {"ToJournal", "1"}},
+         titleBlock("Invoices", "Invoice: 0 - 0") + kInvoiceLines.substr(0, kInvoiceLines.find("<tr><td colspan=7>")) +
+             "<tr><td colspan=7><hr></td></tr><tr><td colspan=5>&nbsp;</td><td align='right' nowrap>0.00</td>"
+             "<td align='right' nowrap>0.00</td></tr><tr><td colspan=7><hr></td></tr>\n" + kFoot},
+        {"accounts",
+         {{"ListType", "2"}, {"FromConto", "1510"}, {"ToConto", "2611"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Accounts", "Account: 1510 - 2611<BR>Invoice: 1 - 2") +
+             "<tr><td><b><u>Account</u></b></td><td><b><u>Invoice</u></b></td><td><b><u>Date</u></b></td>"
+             "<td><b><u>Customer</u></b></td><td align='right'><b><u>Amount</u></b></td><td align='right'><b><u>Sum"
+             "</u></b></td></tr><td colspan='6'>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>1510</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>1 250.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>1510</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td>Kunde GmbH</td>"
+             "<td align='right' nowrap>125.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>1 375.00</b></td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>2611</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>250.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td nowrap>2611</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td>Kunde GmbH</td>"
+             "<td align='right' nowrap>25.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>275.00</b></td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td></tr>\n"
+             "<tr><td colspan='5'><b><u>Total</u></b></td><td align='right'><b><u>1 650.00</u></b></td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td></tr>\n" + kFoot},
+        {"result units",
+         {{"ListType", "3"}, {"FromConto", "3000"}, {"ToConto", "3999"}, {"FromInvoice", "1"}, {"ToInvoice", "2"},
+          {"ResultName", "Head & office"}},
+         titleBlock("Result units", "Result unit: Head &amp; office<BR>Account: 3000 - 3999<BR>Invoice: 1 - 2") +
+             "<tr><td><b><u>Result unit</b></u></td><td><b><u>Account</b></u></td><td><b><u>Invoice</b></u></td>"
+             "<td><b><u>Date</b></u></td><td><b><u>Customer</b></u></td><td align='right'><b><u>Amount</b></u></td>"
+             "<td align='right'><b><u>Sum</b></u></td></tr>\n"
+             "<tr><td colspan='7'>&nbsp;</td></tr>\n<tr><td><b>100</b></td><td colspan='6'><b>Head office</b></td></tr>"
+             "<tr><td>&nbsp;</td><td nowrap>3041</td><td nowrap>F1</td><td>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>1 000.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td>&nbsp;</td><td nowrap>3051</td><td nowrap>F2</td><td>2025-04-02</td><td>Kunde GmbH</td>"
+             "<td align='right' nowrap>100.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='6'>&nbsp;</td><td align='right'><b>1 100.00</b></td></tr>\n"
+             "<tr><td colspan='7'>&nbsp;</td></tr>\n<tr><td colspan='6'><b><u>Total</u></b></td>"
+             "<td align='right'><b><u>1 100.00</u></b></td></tr>\n" + kFoot},
+        {"due payments skip the paid invoice",
+         {{"ListType", "4"}, {"PayDate", "2025-05-31"}},
+         titleBlock("Payments due", "Due up to and including 2025-05-31") +
+             "<tr><td><b><u>Due date</u></b></td><td><b><u>Invoice</b></u></td><td><b><u>Date</b></u></td>"
+             "<td><b><u>Customer</b></u></td><td align='right'><b><u>Amount</b></u></td><td align='right'><b><u>Unpaid"
+             "</b></u></td><td align='right'><b><u>Accumulated</b></u></td></tr>\n"
+             "<tr><td nowrap>2025-04-30</td><td nowrap>F1</td><td>2025-03-31</td><td>Exempelkunden AB</td>"
+             "<td align='right' nowrap>1 250.00</td><td align='right' nowrap>1 250.00</td>"
+             "<td align='right' nowrap>1 250.00</td></tr>\n" + kFoot},
+        {"due payments skip invoices due later",
+         {{"ListType", "4"}, {"PayDate", "2025-04-29"}},
+         titleBlock("Payments due", "Due up to and including 2025-04-29") +
+             "<tr><td><b><u>Due date</u></b></td><td><b><u>Invoice</b></u></td><td><b><u>Date</b></u></td>"
+             "<td><b><u>Customer</b></u></td><td align='right'><b><u>Amount</b></u></td><td align='right'><b><u>Unpaid"
+             "</b></u></td><td align='right'><b><u>Accumulated</b></u></td></tr>\n" + kFoot},
+        {"customer ledger",
+         {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         titleBlock("Customer ledger", "Invoice: 1 - 2") +
+             "<tr><td><b><u>Customer</u></b></td><td><b><u>Invoice</b></u></td><td><b><u>Date</b></u></td>"
+             "<td align='right'><b><u>Amount</b></u></td><td align='right'><b><u>Sum</b></u></td>"
+             "<td align='right'><b><u>Unpaid</b></u></td><td align='right'><b><u>Sum</b></u></td></tr>\n"
+             "<tr><td colspan='7'><b>Exempelkunden AB</b></td></tr>\n"
+             "<tr><td>&nbsp;</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td align='right' nowrap>1 250.00</td>"
+             "<td>&nbsp;</td><td align='right' nowrap>1 250.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='4'>&nbsp;</td><td align='right'><b>1 250.00</b></td><td>&nbsp;</td>"
+             "<td align='right'><b>1 250.00</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n"
+             "<tr><td colspan='7'><b>Kunde GmbH</b></td></tr>\n"
+             "<tr><td>&nbsp;</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td align='right' nowrap>125.00</td>"
+             "<td>&nbsp;</td><td align='right' nowrap>0.00</td><td>&nbsp;</td></tr>\n"
+             "<tr><td colspan='4'>&nbsp;</td><td align='right' nowrap><b>125.00</b></td><td>&nbsp;</td>"
+             "<td align='right' nowrap><b>0.00</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n"
+             "<tr><td colspan='4'><b><u>Total</u></b></td><td align='right' nowrap><b><u>1 375.00</u></b></td>"
+             "<td>&nbsp;</td><td align='right' nowrap><b><u>1 250.00</u></b></td></tr>\n" + kFoot},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(viewBody(post(c.fields)), c.expected);
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
+{
+    db_.exec(kViewFixture);
+    const std::string refusal = "<tr><td>" + kRefused + "</td></tr>" + kFoot;
+    struct Case {
+        const char* user;
+        FormFields fields;
+    };
+    const Case cases[] = {
+        {"leader", {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}},
+        {"member", {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}},
+        {"admin", {{"ListType", "4"}, {"PayDate", "2025-02-30"}}},
+        {"admin", {{"ListType", "4"}, {"PayDate", "2025-05-31' OR 1=1"}}},
+        {"admin", {{"ListType", "4"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        EXPECT_EQ(viewBody(post(c.fields, c.user)), refusal);
+    }
+    // A statement that fails prints itself, escaped, and the view ends there.
+    db_.exec("ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away");
+    const std::string page = viewBody(post({{"ListType", "2"}, {"FromConto", "<x>"}}));
+    EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT l.Conto,")) << page;
+    EXPECT_TRUE(contains(page, "l.Conto &gt;= '&lt;x&gt;'")) << page;
+    EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
+}
+
+TEST_F(InvoiceJournal, TheAdministrationPageOpensTheViewsAndExports)
+{
+    const std::string page = post({{"Page", "Admin"}});
+    EXPECT_TRUE(contains(page, "<input type=\"hidden\" name=\"ListType\" value=\"0\">")) << page;
+    EXPECT_TRUE(contains(page, "<input type=\"radio\" name=\"ListType\" value=\"10\">")) << page;
+    EXPECT_EQ(viewBody(post({{"Page", "Admin"}}, "leader")), "<tr><td>" + kRefused + "</td></tr>" + kFoot);
+}
+
+} // namespace
