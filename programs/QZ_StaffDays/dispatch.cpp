@@ -116,8 +116,13 @@ std::string insertDefaultPage(std::string_view name)
     PageOutput& out = stdoutPage();
     fillTemplate(name, staffDaysTags(), {}, out);
     std::fflush(stdout);
-    if (!fillAllowed || fillMonthFromDefaults(out) != 0)
+    if (requestRefused()) {
+        out.write("<p class=\"error\">");
+        printAccessText(out);
+        out.write("</p>\n");
+    } else if (!fillAllowed || fillMonthFromDefaults(out) != 0) {
         printFormat(out, "<script>alert('%s')</script>\n", escapeScriptString(getWord(kTextRefused)).c_str());
+    }
     out.write("</BODY>\n</HTML>\n");
     std::fflush(stdout);
     return {};

@@ -394,6 +394,25 @@ inline std::vector<ChangeRequest> changeRequests()
         // The users' spreadsheet: every user writes it.
         {"StaffRegistry_Spreadsheet", "QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
          kChanged, kChanged, kChanged, true},
+        // Working calendars: administrators keep anyone's and the company's; the others their own.
+        {"StaffDays_SaveCalendar", "QZ_StaffDays", "Action=saveCalendar",
+         {{"Action", "saveCalendar"}, {"UserName", "admin"}, {"Year", "2031"}, {"Month", "3"}, {"Day_10_5", "8"}}, "",
+         "SELECT count(*) FROM QZ_UserCalendar WHERE UserName = 'admin'", kChanged, kOwn, kOwn},
+        {"StaffDays_SaveHoliday", "QZ_StaffDays", "Action=saveHoliday",
+         {{"Action", "saveHoliday"}, {"UserName", "X"}, {"UserGroupID", "-1"}, {"UserHolidayID", "0"},
+          {"HolidayFrom", "2031-03-03"}, {"HolidayTo", "2031-03-04"}, {"UserText", "Off"}},
+         "", "SELECT count(*) FROM QZ_UserHolidays WHERE UserName = 'X'", kChanged, kOwn, kOwn},
+        {"StaffDays_DeleteHoliday", "QZ_StaffDays", "Action=deleteHoliday",
+         {{"Action", "deleteHoliday"}, {"UserName", "X"}, {"UserGroupID", "-1"}, {"UserHolidayID", "70"}},
+         "INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName, DateFrom, DateTo, UserText)"
+         " VALUES (70, -1, 'X', '2031-03-03', '2031-03-04', 'Off')",
+         "SELECT count(*) FROM QZ_UserHolidays", kChanged, kRefused, kRefused},
+        {"StaffDays_SaveDefault", "QZ_StaffDays", "Action=saveDefault",
+         {{"Action", "saveDefault"}, {"UserName", "X"}, {"UserGroupID", "-1"}, {"Day0", "7"}}, "",
+         "SELECT Monday FROM QZ_DefaultTimes WHERE UserGroupID = -1 AND UserName = 'X'", kChanged, kOwn, kOwn},
+        {"StaffDays_FillMonth", "QZ_StaffDays", "Action=insertDefault",
+         {{"Action", "insertDefault"}, {"UserName", "X"}, {"UserGroupID", "-1"}, {"Year", "2031"}, {"Month", "3"}}, "",
+         "SELECT count(*) FROM QZ_UserCalendar WHERE UserName = 'admin'", kChanged, kOwn, kOwn},
     };
 }
 
