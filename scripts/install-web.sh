@@ -100,6 +100,8 @@ server.username = "www-data"
 server.groupname = "www-data"
 server.errorlog = "$RUN/lighttpd/error.log"
 server.max-request-size = 16384
+# A long page (the month fill) shows its progress lines as the program writes them.
+server.stream-response-body = 2
 index-file.names = ("index.htm", "index.html")
 mimetype.assign = (
   ".htm" => "text/html; charset=windows-1252",

@@ -77,4 +77,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_FirmSetup', 74, 'Tidtypen används av registrerad tid och togs inte bort.', 'The time type is used by registered time and was not deleted.'),
     ('QZ_FirmSetup', 75, 'Ett språk som en aktiv användare har förblir aktivt.', 'A language that an active user has stays active.'),
     ('QZ_FirmSetup', 80, 'Ej debiterbar', 'Not debitable'),
-    ('QZ_FirmSetup', 90, 'Ett nästa nummer under det nuvarande sparades inte: nummer som redan lämnats ut ges aldrig igen.', 'A next number below the current one was not stored: numbers already given are never given again.');
+    ('QZ_FirmSetup', 90, 'Ett nästa nummer under det nuvarande sparades inte: nummer som redan lämnats ut ges aldrig igen.', 'A next number below the current one was not stored: numbers already given are never given again.'),
+    ('QZ_FirmSetup', 91, 'Veckoinställningar', 'Week settings'),
+    ('QZ_FirmSetup', 92, 'Helgdagar', 'Public holidays');

@@ -2,6 +2,7 @@
 // QZ_MonthSheet: saved monthly report definitions and the month's working, planned,
 // registered and debitable time per day and week, grouped by up to eight dimensions.
 #include "QZ_Global.h"
+#include "monthweeks.h"
 
 #include <array>
 #include <cstddef>
@@ -50,16 +51,6 @@ struct ReportDefinition {
     int PerDepartment = 0;
 };
 
-// The week columns of a month: weeks firstWeek .. lastWeek + 1 of the year, and the report
-// period, whole weeks that cover the month.
-struct MonthWeeks {
-    int firstWeek = 0;
-    int lastWeek = 0;
-    int weekCount = 1;
-    std::string periodStart;
-    std::string periodEnd;
-};
-
 // What one request shows.
 struct MonthPage {
     int Year = 0;
@@ -87,7 +78,6 @@ int deleteReportDefinition();
 
 // A month outside 1..12 or a year outside 1901..2099 is no month: both become today's.
 void settleReportMonth(int& year, int& month);
-MonthWeeks monthWeeks(int year, int month, int firstWeekDay, int minimalDays);
 
 // The report (tags PrintReport, Calendar, BottomLines and the names they set).
 void printMonthReport(PageOutput& out);

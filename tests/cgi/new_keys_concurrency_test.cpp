@@ -297,3 +297,21 @@ TEST_F(NewKeysInParallel, InvoiceBaseNumbers)
     EXPECT_EQ(db_.query("SELECT LastBaseNumber FROM QZ_InvoiceInfo"), "32");
     EXPECT_EQ(env_.sqlLog(), "");
 }
+
+TEST_F(NewKeysInParallel, HolidaysGroupsAndPublicHolidays)
+{
+    postAtOnce("QZ_StaffDays", "member", 16, [](int i) {
+        return FormFields{{"Action", "saveHoliday"}, {"UserHolidayID", "0"}, {"HolidayFrom", "2031-03-03"},
+                          {"HolidayTo", "2031-03-04"}, {"UserText", "off " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_UserHolidays", "UserText", "UserHolidayID", "UserText LIKE 'off %'", "off ", 16);
+    postAtOnce("QZ_TeamAdmin", "admin", 16, [](int i) {
+        return FormFields{{"Action", "saveUserGroup"}, {"UserGroupID", "-1"}, {"UserGroup#UK", "team " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_UserGroups", "UK", "UserGroupID", "UK LIKE 'team %'", "team ", 16);
+    postAtOnce("QZ_HolidayPlan", "admin", 16, [](int i) {
+        return FormFields{{"Action", "saveHoliday"}, {"HolidayID", "0"}, {"HolyDate", "2031-05-01"},
+                          {"HolyName#UK", "day " + std::to_string(i)}};
+    });
+    expectEachOnce("QZ_Holidays", "UK", "HolidayID", "UK LIKE 'day %'", "day ", 16);
+}

@@ -1,0 +1,106 @@
+// QZ_HolidayPlan: at most one change by Action, then the page that Action names. Anyone but
+// an administrator gets the company settings' top page with 40012.
+#include "holidayplan.h"
+
+#include <ctime>
+
+HolidayPage page;
+
+void setPageMessage(std::uint32_t text)
+{
+    if (page.message.empty()) page.message = getWord(text);
+}
+
+namespace {
+
+bool refused = false;
+
+bool refuseUnlessAdministrator()
+{
+    if (mayAdminister()) return false;
+    refused = true;
+    setPageMessage(kTextRefused);
+    return true;
+}
+
+template <void (*Action)()>
+void adminAction()
+{
+    if (!refuseUnlessAdministrator()) Action();
+}
+
+// The company settings' top page is labelled with that program's texts.
+std::string firmSetupTop()
+{
+    freeWords(words);
+    words = getWords("QZ_FirmSetup", 1);
+    return "QZ_FirmSetup_top.htm";
+}
+
+std::string adminPage(std::string_view name)
+{
+    if (refused || refuseUnlessAdministrator() || name == "QZ_FirmSetup_top.htm") return firmSetupTop();
+    return std::string(name);
+}
+
+std::string weekSettingsPage(std::string_view name)
+{
+    const std::string chosen = adminPage(name);
+    if (chosen == name) loadWeekSettings();
+    return chosen;
+}
+
+std::string holidayRecordPage(std::string_view name)
+{
+    const std::string chosen = adminPage(name);
+    if (chosen == name) loadHolidayRecord();
+    return chosen;
+}
+
+constexpr ActionRoute kActions[] = {
+    {"saveWeekSettings", adminAction<saveWeekSettingsAction>, Route::ChangesData},
+    {"copyHoliday", adminAction<copyHolidayAction>, Route::ChangesData},
+    {"saveHoliday", adminAction<saveHolidayAction>, Route::ChangesData},
+    {"deleteHoliday", adminAction<deleteHolidayAction>, Route::ChangesData},
+};
+
+constexpr PageRoute kPages[] = {
+    {"Action", "QZ_FirmSetup_top.htm", adminPage, "loadAdmTop"},
+    {"Action", "QZ_Adm_WeekSettings_countries.htm", adminPage, "loadCountries"},
+    {"Action", "QZ_Adm_WeekSettings.htm", weekSettingsPage, "editWeekSettings"},
+    {"Action", "QZ_Adm_WeekSettings.htm", weekSettingsPage, "saveWeekSettings"},
+    {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "loadHoliday"},
+    {"Action", "QZ_Adm_Holidays_copy.htm", adminPage, "loadCopyPopup"},
+    {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "copyHoliday"},
+    {"Action", "QZ_Adm_Holidays_back.htm", adminPage, "backHoliday"},
+    {"Action", "QZ_Adm_Holidays_list.htm", adminPage, "listHoliday"},
+    {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "editHoliday"},
+    {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "saveHoliday"},
+    {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "deleteHoliday"},
+};
+
+int yearInRange(int year) { return year < 1970 || year > 9999 ? 0 : year; }
+
+} // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
+
+void holidayPlanDispatch()
+{
+    page.Action = formText("Action", kActionWidth);
+    getFormInt("Year", page.Year, 0);
+    page.Year = yearInRange(page.Year);
+    getFormInt("ToYear", page.ToYear, 0);
+    page.ToYear = yearInRange(page.ToYear);
+    page.HolyDate = formText("HolyDate", kHolyDateWidth);
+    if (page.HolyDate.empty()) {
+        DateParts now;
+        datePartsNow(now);
+        page.HolyDate = now.date;
+    }
+    getFormInt("IsHalf", page.IsHalf, 0);
+    getFormInt("HolidayID", page.HolidayID, 0);
+    getFormInt("FirstWeekDay", page.FirstWeekDay, 1);
+    getFormInt("MinimalDaysInWeek1", page.MinimalDaysInWeek1, 4);
+    dispatchRequest(programRoutes, holidayPlanTags());
+}

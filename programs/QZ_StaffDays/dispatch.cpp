@@ -1,0 +1,179 @@
+// QZ_StaffDays: the request's fields completed, at most one save step, then one page.
+#include "staffdays.h"
+
+#include <cstdio>
+#include <ctime>
+
+CalendarPage page;
+
+namespace {
+
+bool fillAllowed = false;
+
+void allowFill() { fillAllowed = true; }
+
+bool isKnownUser(std::string_view name)
+{
+    return rowExists("SELECT 1 FROM QZ_Users WHERE UserName = ", text(name));
+}
+
+// Members keep their own calendar only: whatever they post, the page is theirs and their
+// group is looked up. An administrator names a user of QZ_Users or "X".
+void settleUser()
+{
+    std::string posted;
+    const int rc = getFormString("UserName", posted, kUserNameWidth + 1);
+    if (rc != FormSuccess || posted.size() >= kUserNameWidth) posted.clear();
+    if (!mayAdminister()) {
+        page.UserName = currentUser.UserName;
+        page.UserGroupID = -1;
+        return;
+    }
+    if (posted == kGroupUserName || (!posted.empty() && isKnownUser(posted))) page.UserName = posted;
+    else page.UserName = currentUser.UserName;
+}
+
+void settleMonth()
+{
+    if (page.Month < 1 || page.Month > 12) page.Month = 0;
+    if (page.Year < 1970 || page.Year > 9999) page.Year = 0;
+    if (page.Month != 0 && page.Year != 0) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    page.Year = local.tm_year + 1900;
+    page.Month = local.tm_mon + 1;
+}
+
+void lookUpNames()
+{
+    if (!isGroupLevel()) {
+        SqlBuilder sql;
+        sql << "SELECT User_FName, User_LName FROM VOR_Users WHERE UserName = " << text(page.UserName);
+        struct Names {
+            std::string first, last;
+        } names;
+        constexpr Column<Names> kNameColumns[] = {{&Names::first, kUserFNameWidth}, {&Names::last, kUserLNameWidth}};
+        if (readRow(sql, kNameColumns, names) == 0) page.fullName = names.first + " " + names.last;
+        if (page.UserGroupID == -1) {
+            SqlBuilder group;
+            group << "SELECT UserGroupID FROM QZ_Users WHERE UserName = " << text(page.UserName);
+            page.UserGroupID = readInt(group).value_or(0);
+        }
+        page.editable = page.DimensionID == 1;
+    }
+    if (page.UserGroupID >= 0) {
+        SqlBuilder sql;
+        sql << "SELECT " << userLanguageIdent() << " FROM QZ_UserGroups WHERE UserGroupID = " << num(page.UserGroupID);
+        page.groupName = readText(sql, kGroupNameWidth).value_or("");
+    }
+}
+
+void readRequest()
+{
+    page.Action = formText("Action", kActionWidth);
+    settleUser();
+    if (mayAdminister()) getFormInt("UserGroupID", page.UserGroupID, -1);
+    getFormInt("Month", page.Month, 0);
+    getFormInt("Year", page.Year, 0);
+    settleMonth();
+    getFormInt("TimeFormat", page.TimeFormat, -1);
+    if (page.TimeFormat < 0) page.TimeFormat = currentUser.TimeFormat;
+    getFormInt("DimensionID", page.DimensionID, 1);
+    // It indexes the eighteen slots of a day's totals.
+    if (page.DimensionID < 1 || page.DimensionID > kDimensionCount) page.DimensionID = 1;
+    getFormInt("UserHolidayID", page.UserHolidayID, -1);
+    page.HolidayFrom = formText("HolidayFrom", kHolidayDateWidth);
+    page.HolidayTo = formText("HolidayTo", kHolidayDateWidth);
+    page.UserText = formText("UserText", kUserTextWidth);
+    page.TopAction = formText("TopAction", kTopActionWidth);
+    lookUpNames();
+
+    const WeekSettings week = getWeekSettings();
+    page.firstWeekDay = week.firstWeekDay;
+    page.minimalDays = week.minimalDays;
+    page.weeks = monthWeeks(page.Year, page.Month, page.firstWeekDay, page.minimalDays);
+    page.monthFirst = formatString("%d-%02d-01", page.Year, page.Month);
+    page.monthLast = formatString("%d-%02d-%02d", page.Year, page.Month, daysInMonth(page.Year, page.Month));
+}
+
+std::string calendarMain(std::string_view name)
+{
+    loadCalendarMain();
+    return std::string(name);
+}
+
+std::string holidayMain(std::string_view name)
+{
+    loadHolidayMain();
+    return std::string(name);
+}
+
+// The month fill streams its progress into the page it has opened, so that a long fill
+// shows which user it has reached.
+std::string insertDefaultPage(std::string_view name)
+{
+    PageOutput& out = stdoutPage();
+    fillTemplate(name, staffDaysTags(), {}, out);
+    std::fflush(stdout);
+    if (requestRefused()) {
+        out.write("<p class=\"error\">");
+        printAccessText(out);
+        out.write("</p>\n");
+    } else if (!fillAllowed || fillMonthFromDefaults(out) != 0) {
+        printFormat(out, "<script>alert('%s')</script>\n", escapeScriptString(getWord(kTextRefused)).c_str());
+    }
+    out.write("</BODY>\n</HTML>\n");
+    std::fflush(stdout);
+    return {};
+}
+
+constexpr ActionRoute kActions[] = {
+    {"saveCalendar", saveCalendarDays, Route::ChangesData},
+    {"saveHoliday", saveUserHoliday, Route::ChangesData},
+    {"deleteHoliday", deleteUserHoliday, Route::ChangesData},
+    {"saveDefault", saveDefaultWeek, Route::ChangesData},
+    {"insertDefault", allowFill, Route::ChangesData},
+};
+
+constexpr PageRoute kPages[] = {
+    {"Action", "QZ_StaffDays_main.htm", calendarMain, "saveCalendar"},
+    {"Action", "QZ_Adm_UserHoliday_main.htm", holidayMain, "saveHoliday"},
+    {"Action", "QZ_Adm_UserHoliday_main.htm", holidayMain, "deleteHoliday"},
+    {"Action", "QZ_Adm_UserHoliday_main.htm", holidayMain, "saveDefault"},
+    {"Action", "QZ_StaffDays_top.htm", nullptr, "loadCalendarTop"},
+    {"Action", "QZ_StaffDays_insert.htm", insertDefaultPage, "insertDefault"},
+    {"Action", "QZ_Adm_UserHoliday_edit.htm", nullptr, "editHoliday"},
+    {"Action", "QZ_Adm_UserHoliday_main.htm", holidayMain, "loadHolidayMain"},
+    {"Action", "QZ_StaffDays_main.htm", calendarMain, "loadCalendarMain"},
+};
+
+} // namespace
+
+const ProgramRoutes programRoutes{kActions, kPages};
+
+void setPageMessage(std::uint32_t text)
+{
+    if (page.message.empty()) page.message = getWord(text);
+}
+
+int weekdayAt(int n) { return (((page.firstWeekDay + n) % 7) + 7) % 7; }
+
+void loadDayNames(const char* key)
+{
+    struct DayName {
+        std::string name;
+    };
+    constexpr Column<DayName> kDayNameColumns[] = {{&DayName::name, 20}};
+    SqlBuilder sql;
+    sql << "SELECT " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = " << text(key) << " ORDER BY ID";
+    page.dayNames.clear();
+    for (DayName& d : readRows(sql, kDayNameColumns)) page.dayNames.push_back(std::move(d.name));
+    page.dayNames.resize(7);
+}
+
+void staffDaysDispatch()
+{
+    readRequest();
+    dispatchRequest(programRoutes, staffDaysTags());
+}
