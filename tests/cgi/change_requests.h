@@ -31,14 +31,18 @@ struct ChangeRequest {
     Outcome administrator, leader, member;
     // The change writes the signed-in user's download file "<user>.xls" instead of a row.
     bool download = false;
+    // The download file's name when it is not "<user>.xls"; "%s" stands for the user.
+    const char* downloadName = "%s.xls";
 };
 
-// Whether a download file "<user>.xls" lies in any session folder under `excelDir`.
-inline bool wroteDownload(const std::string& excelDir, const std::string& user)
+// Whether a download file "<user>.xls" (or the name given, "%s" standing for the user) lies
+// in any session folder under `excelDir`.
+inline bool wroteDownload(const std::string& excelDir, const std::string& user, std::string name = "%s.xls")
 {
+    if (const std::size_t at = name.find("%s"); at != std::string::npos) name.replace(at, 2, user);
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(excelDir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->path().filename() == user + ".xls") return true;
+        if (it->path().filename() == name) return true;
     return false;
 }
 
@@ -394,6 +398,11 @@ inline std::vector<ChangeRequest> changeRequests()
         // The users' spreadsheet: every user writes it.
         {"StaffRegistry_Spreadsheet", "QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
          kChanged, kChanged, kChanged, true},
+        // The project time and material reports write their spreadsheets for roles 1 and 2.
+        {"EffortSheet_Report", "Time_EffortSheet", "Search=", {{"Search", "1"}, {"ProjectID", "1"}}, "", "SELECT 1",
+         kChanged, kChanged, kRefused, true, "%s_report.xls"},
+        {"EffortSheet_Material", "Time_EffortSheet", "GetMaterial=", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, "",
+         "SELECT 1", kChanged, kChanged, kRefused, true, "%s_reportmaterial.xls"},
     };
 }
 
