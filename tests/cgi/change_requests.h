@@ -403,6 +403,10 @@ inline std::vector<ChangeRequest> changeRequests()
          kChanged, kChanged, kRefused, true, "%s_report.xls"},
         {"EffortSheet_Material", "Time_EffortSheet", "GetMaterial=", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, "",
          "SELECT 1", kChanged, kChanged, kRefused, true, "%s_reportmaterial.xls"},
+        // The payroll file: administrators only.
+        {"PayExport_PayrollFile", "QZ_PayExport", "CreateSIE4=1",
+         {{"Search", "1"}, {"CreateSIE4", "1"}, {"FromDate", "2025-03-01"}, {"ToDate", "2025-03-31"}}, "", "SELECT 1",
+         kChanged, kRefused, kRefused, true, "lon.si"},
     };
 }
 
