@@ -59,7 +59,7 @@ void tagErrorMsg(PageOutput& out, std::string_view)
 
 void tagIsAdministrator(PageOutput& out, std::string_view) { out.write(mayInvoice() ? "true" : "false"); }
 
-const std::array<TagEntry, 13> kTags{{
+const std::array<TagEntry, 12> kTags{{
     {"Tagg", printTaggTag},
     {"Months", tagMonths},
     {"Users", tagUsers},
@@ -72,7 +72,6 @@ const std::array<TagEntry, 13> kTags{{
     {"MinimalDaysWeek1", tagMinimalDays},
     {"ErrorMsg", tagErrorMsg},
     {"MayExport", tagIsAdministrator},
-    {"ScriptTagg", printScriptTaggTag},
 }};
 
 } // namespace

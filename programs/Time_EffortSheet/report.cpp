@@ -12,11 +12,21 @@ int projectSum = 0;
 
 namespace {
 
-// Row template buffers: 1 holds the activity row or the material row templates, 2 the
-// registration row.
+// Row templates are cut to their buffer of 2000 bytes and read once per request.
 constexpr std::size_t kRowBufferWidth = 2000;
-std::string buffer1;
-std::string buffer2;
+
+// The template's text, or nothing when it cannot be read (reported, and tried again later).
+const std::string* rowTemplate(const char* name, PageOutput& out)
+{
+    static std::map<std::string, std::string, std::less<>> texts;
+    auto found = texts.find(name);
+    if (found == texts.end()) {
+        std::string text;
+        if (!readRowTemplate(name, text, kRowBufferWidth, out)) return nullptr;
+        found = texts.emplace(name, std::move(text)).first;
+    }
+    return &found->second;
+}
 
 // The chosen time rows of the current activity, and the registration being expanded.
 TimeRowList activityRows;
@@ -230,21 +240,21 @@ void printActivityRows(PageOutput& out)
     // currentProject is const for the tags; the section owns the node, which keeps its list.
     ProjectInfo& project = const_cast<ProjectInfo&>(*currentProject);
     project.activities = getActivityTotals(project.ProjectID, "", "");
-    if (!readRowTemplate("report_6_activity.htm", buffer1, kRowBufferWidth, out)) return;
+    const std::string* activityTemplate = rowTemplate("report_6_activity.htm", out);
+    if (!activityTemplate) return;
     // One statement for the whole project, split by activity in the loader's order.
     TimeRowList projectRows = getTimeRows(project.ProjectID, 0, 0, effortRequest.DateFrom, effortRequest.DateTo,
                                           effortRequest.UserName);
     std::map<int, TimeRowList> byActivity;
     for (TimeRow& row : projectRows) byActivity[row.PhaseID].push_back(std::move(row));
     freeTimeRows(projectRows);
-    const std::string rowTemplate = buffer1;
     for (const ActivityTotals& activity : project.activities) {
         const auto found = byActivity.find(activity.ActivityID);
         activityRows = found == byActivity.end() ? TimeRowList{} : std::move(found->second);
         activitySum = sumMinutes(activityRows);
         projectSum += activitySum;
         currentActivity = &activity;
-        expandRowTemplate(rowTemplate, RowTemplateKind::A, kActivityTags, out);
+        expandRowTemplate(*activityTemplate, RowTemplateKind::A, kActivityTags, out);
         currentActivity = nullptr;
         freeTimeRows(activityRows);
     }
@@ -252,12 +262,13 @@ void printActivityRows(PageOutput& out)
 
 void printRegistrationRows(PageOutput& out)
 {
-    if (effortRequest.ActivityTime && !activityRows.empty() &&
-        readRowTemplate("report_6_parts_ex.htm", buffer2, kRowBufferWidth, out)) {
-        const std::string rowTemplate = buffer2;
+    const std::string* registration = effortRequest.ActivityTime && !activityRows.empty()
+                                          ? rowTemplate("report_6_parts_ex.htm", out)
+                                          : nullptr;
+    if (registration) {
         for (const TimeRow& row : activityRows) {
             currentTimeRow = &row;
-            expandRowTemplate(rowTemplate, RowTemplateKind::A, kRegistrationTags, out);
+            expandRowTemplate(*registration, RowTemplateKind::A, kRegistrationTags, out);
         }
         currentTimeRow = nullptr;
     }
@@ -277,6 +288,7 @@ void printArticleReport(PageOutput& out)
     }
     int lastActivity = -1;
     int lastPart = -1;
+    const std::string* lineTemplate = nullptr;
     for (const ExtraRow& row : rows) {
         currentExtraRow = &row;
         if (row.PhaseID != lastActivity) {
@@ -284,13 +296,13 @@ void printArticleReport(PageOutput& out)
             lastPart = -1;
         }
         if (row.PartID != lastPart) {
-            if (readRowTemplate("Article_Report_ex2.htm", buffer1, kRowBufferWidth, out))
-                expandRowTemplate(buffer1, RowTemplateKind::A, kArticleTags, out);
+            if (const std::string* heading = rowTemplate("Article_Report_ex2.htm", out))
+                expandRowTemplate(*heading, RowTemplateKind::A, kArticleTags, out);
             writeArticleHeaderLine();
-            readRowTemplate("Article_Report_ex3.htm", buffer1, kRowBufferWidth, out);
+            lineTemplate = rowTemplate("Article_Report_ex3.htm", out);
             lastPart = row.PartID;
         }
-        expandRowTemplate(buffer1, RowTemplateKind::A, kArticleTags, out);
+        if (lineTemplate) expandRowTemplate(*lineTemplate, RowTemplateKind::A, kArticleTags, out);
     }
     currentExtraRow = nullptr;
     freeExtraRows(rows);

@@ -3,6 +3,8 @@
 #include "effortsheet.h"
 
 #include <array>
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -246,4 +248,22 @@ const std::array<TagEntry, 42> kTags{{
 
 TagTable effortSheetTags() { return kTags; }
 
-void effortSheetTemplate(std::string_view name, PageOutput& out) { fillTemplate(name, kTags, {}, out); }
+// Each template is read once per request: every project section and activity row fills the
+// same few templates again. A template that cannot be read is tried (and reported) again.
+void effortSheetTemplate(std::string_view name, PageOutput& out)
+{
+    static std::map<std::string, std::string, std::less<>> texts;
+    static const std::vector<TagEntry> allTags = [] {
+        std::vector<TagEntry> all(kTags.begin(), kTags.end());
+        const TagTable shared = sharedPageTags();
+        all.insert(all.end(), shared.begin(), shared.end());
+        return all;
+    }();
+    auto found = texts.find(name);
+    if (found == texts.end()) {
+        std::string text;
+        if (!readRowTemplate(name, text, 0, out)) return;
+        found = texts.emplace(std::string(name), std::move(text)).first;
+    }
+    expandTemplateText(found->second, allTags, out);
+}
