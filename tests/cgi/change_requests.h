@@ -31,14 +31,15 @@ struct ChangeRequest {
     Outcome administrator, leader, member;
     // The change writes the signed-in user's download file "<user>.xls" instead of a row.
     bool download = false;
-    // The download file's name when it is not "<user>.xls".
-    const char* downloadFile = nullptr;
+    // The download file's name when it is not "<user>.xls"; "%s" stands for the user.
+    const char* downloadName = "%s.xls";
 };
 
-// Whether a download file "<user>.xls" (or `fileName`) lies in any session folder under `excelDir`.
-inline bool wroteDownload(const std::string& excelDir, const std::string& user, const char* fileName = nullptr)
+// Whether a download file "<user>.xls" (or the name given, "%s" standing for the user) lies
+// in any session folder under `excelDir`.
+inline bool wroteDownload(const std::string& excelDir, const std::string& user, std::string name = "%s.xls")
 {
-    const std::string name = fileName ? std::string(fileName) : user + ".xls";
+    if (const std::size_t at = name.find("%s"); at != std::string::npos) name.replace(at, 2, user);
     std::error_code ec;
     for (std::filesystem::recursive_directory_iterator it(excelDir, ec), end; !ec && it != end; it.increment(ec))
         if (it->path().filename() == name) return true;
@@ -451,6 +452,15 @@ inline std::vector<ChangeRequest> changeRequests()
         {"StaffDays_FillMonth", "QZ_StaffDays", "Action=insertDefault",
          {{"Action", "insertDefault"}, {"UserName", "X"}, {"UserGroupID", "-1"}, {"Year", "2031"}, {"Month", "3"}}, "",
          "SELECT count(*) FROM QZ_UserCalendar WHERE UserName = 'admin'", kChanged, kOwn, kOwn},
+        // The project time and material reports write their spreadsheets for roles 1 and 2.
+        {"EffortSheet_Report", "Time_EffortSheet", "Search=", {{"Search", "1"}, {"ProjectID", "1"}}, "", "SELECT 1",
+         kChanged, kChanged, kRefused, true, "%s_report.xls"},
+        {"EffortSheet_Material", "Time_EffortSheet", "GetMaterial=", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, "",
+         "SELECT 1", kChanged, kChanged, kRefused, true, "%s_reportmaterial.xls"},
+        // The payroll file: administrators only.
+        {"PayExport_PayrollFile", "QZ_PayExport", "CreateSIE4=1",
+         {{"Search", "1"}, {"CreateSIE4", "1"}, {"FromDate", "2025-03-01"}, {"ToDate", "2025-03-31"}}, "", "SELECT 1",
+         kChanged, kRefused, kRefused, true, "lon.si"},
     };
 }
 

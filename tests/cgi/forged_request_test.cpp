@@ -120,7 +120,7 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
             EXPECT_EQ(r.exitCode, 0) << c.name << ", " << f.what;
             EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << f.what;
             if (c.download) {
-                EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), "admin", c.downloadFile)) << c.name << ", " << f.what;
+                EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), "admin", c.downloadName)) << c.name << ", " << f.what;
             }
             EXPECT_NE(cgiBody(r.out).find(kAccessText), std::string::npos) << c.name << ", " << f.what;
         }

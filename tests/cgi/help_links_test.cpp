@@ -76,6 +76,8 @@ TEST_F(HelpLinks, EveryLinkOpensAHelpFileWithTheSectionItNames)
         {"Time_SheetC", "Top=1&FrameSet=SA"},
         {"Time_SheetE", "Top=1&FrameSet=SA"},
         {"Time_TaskTypes", "Top=1"},
+        {"Time_EffortSheet", "Top=Top&FrameSet=SA"},
+        {"QZ_PayExport", "Top=1&FrameSet=SA"},
     };
     for (const char* language : {"UK", "SE"}) {
         db_.exec(std::string("UPDATE VOR_Users SET Language = '") + language + "';");

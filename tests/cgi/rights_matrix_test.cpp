@@ -46,7 +46,7 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
         switch (run.expected) {
         case Outcome::Changed:
             if (c.download) {
-                EXPECT_TRUE(changerequests::wroteDownload(env.excelDir(), run.user, c.downloadFile)) << who;
+                EXPECT_TRUE(changerequests::wroteDownload(env.excelDir(), run.user, c.downloadName)) << who;
             } else {
                 EXPECT_NE(db.query(c.shows), shownBefore) << who;
             }
@@ -54,7 +54,7 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
         case Outcome::Refused:
             EXPECT_EQ(databaseFingerprint(db), before) << who;
             if (c.download) {
-                EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), run.user, c.downloadFile)) << who;
+                EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), run.user, c.downloadName)) << who;
             }
             break;
         case Outcome::OwnInstead:

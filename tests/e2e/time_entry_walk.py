@@ -293,6 +293,8 @@ def main():
         leader_invoices_his_time(driver)
         admin_lists_time_per_user(driver)
         journal_listed_and_exported(driver)
+        project_time_report(driver)
+        payroll_files(driver)
         return 0
     finally:
         driver.quit()
@@ -972,6 +974,51 @@ def journal_listed_and_exported(driver):
     driver.close()
     driver.switch_to.window(main_window)
     print("e2e: an administrator listed the demo journal and downloaded its Fakt.si")
+
+
+def project_time_report(driver):
+    """The leader reports the demo project and the walk's new one and opens the report's
+    spreadsheet file."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    driver.get(BASE + "time/cgi/Time_EffortSheet.exe?FrameSet=SA")
+    wait_in(driver, (), lambda d: d.find_elements(By.CSS_SELECTOR, "#ProjectID option"), "the projects to choose")
+    projects = Select(driver.find_element(By.ID, "ProjectID"))
+    for option in projects.options:
+        if PROJECT in option.text or NEW_PROJECT in option.text:
+            projects.select_by_visible_text(option.text)
+    driver.find_element(By.ID, "SearchButton").click()
+    wait_in(driver, (), lambda d: d.find_element(By.ID, "excelLink"), "the report with its file")
+    sections = driver.find_elements(By.CSS_SELECTOR, "h2.project")
+    assert len(sections) == 2, [h.text for h in sections]
+    shot(driver, "13-project-time-report")
+    data = download(driver, driver.find_element(By.ID, "excelLink").get_attribute("href"))
+    assert PROJECT.encode() in data and NEW_PROJECT.encode() in data and b"\r\n" in data, data[:300]
+    print("e2e: a leader reported two projects and opened the report's spreadsheet")
+
+
+def payroll_files(driver):
+    """The administrator writes the payroll file of the last month from the salary report's
+    search page (the menu's entry) and downloads it from the result page."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    open_report(driver, "menuSalary")
+    frames = ("Page4", "SalaryReport")
+    wait_in(driver, frames, lambda d: d.find_element(By.ID, "FromDate"), "the salary report's search")
+    today = datetime.date.today()
+    driver.find_element(By.ID, "FromDate").send_keys((today - datetime.timedelta(days=31)).isoformat())
+    driver.find_element(By.ID, "ToDate").send_keys(today.isoformat())
+    main = driver.current_window_handle
+    before = set(driver.window_handles)
+    driver.find_element(By.ID, "PayrollButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: len(set(d.window_handles) - before) == 1)
+    driver.switch_to.window((set(driver.window_handles) - before).pop())
+    wait_in(driver, (), lambda d: d.find_elements(By.PARTIAL_LINK_TEXT, "payroll file"), "the payroll file's link")
+    data = download(driver, driver.find_element(By.PARTIAL_LINK_TEXT, "payroll file").get_attribute("href"))
+    assert data.startswith(b"#FLAGGA 0\r\n") and b"#ANST " in data, data[:300]
+    driver.close()
+    driver.switch_to.window(main)
+    print("e2e: an administrator wrote the payroll file lon.si and downloaded it")
 
 
 if __name__ == "__main__":

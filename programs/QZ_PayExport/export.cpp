@@ -1,0 +1,254 @@
+// QZ_PayExport: the payroll files. "hogia" (exactly) writes the payroll program's fixed-width
+// file under the name of the setting SalaryExportFileName; anything else writes lon.si in the
+// SIE record syntax. Both walk the detail list user by user: the time lines of the user's
+// rows, then the salary material of the user.
+#include "payexport.h"
+
+#include "payroll.h"
+#include "sie.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <random>
+
+namespace {
+
+constexpr std::size_t kSettingWidth = 256;
+constexpr const char* kSieFileName = "lon.si";
+constexpr std::string_view kLongLayout = "214004";
+constexpr std::size_t kCompanyNameWidth = 76;
+constexpr std::size_t kTaxNumberWidth = 26;
+
+// A text in a fixed-width field or a record: tabs and line breaks would break the line.
+std::string flat(std::string_view text) { return spreadsheetField(text); }
+
+std::string isoDate(const std::tm& date)
+{
+    if (date.tm_year == 0 && date.tm_mon == 0 && date.tm_mday == 0) return {};
+    return formatString("%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+}
+
+double hoursOf(int minutes) { return minutes * (1.0 / 60); }
+
+// The run of nodes of one user, from `start`.
+std::size_t userEnd(std::size_t start)
+{
+    std::size_t end = start;
+    while (end < salaryList.size() && salaryList[end].UserName == salaryList[start].UserName) ++end;
+    return end;
+}
+
+void printExportError(bool hogia)
+{
+    stdoutPage().write(hogia ? "Error in PrintExpenses in QZ_PayExport when creating export file for Hogia."
+                             : "Error in PrintExpenses in QZ_PayExport when creating SI4 file.");
+}
+
+// ---- Hogia -------------------------------------------------------------------------------
+
+struct HogiaWriter {
+    DownloadFile& file;
+    std::string type;  // T: the record type text at the start of every line
+    bool longLayout;
+    bool overflow = false;
+
+    std::string amount(double value)
+    {
+        const std::optional<std::string> field = amountField(value);
+        if (!field) overflow = true;
+        return field.value_or(std::string(kAmountDigits + 1, '0'));
+    }
+
+    std::string tail(const std::string& resultUnit, int projectId, const std::string& date)
+    {
+        return dateField(date) + padField(flat(resultUnit), 20, FieldAlign::Left, ' ') +
+               padField(std::to_string(projectId), 20, FieldAlign::Left, ' ') + std::string(7, ' ') +
+               std::string(20, ' ');
+    }
+
+    static std::string name(const std::string& text, std::size_t width)
+    {
+        std::string cut = flat(text);
+        truncateWithDots(cut, width);
+        return padField(cut, width, FieldAlign::Left, ' ');
+    }
+
+    void timeLine(const SalaryRow& row)
+    {
+        const std::string head = type + numberField(row.EmployeNumber, 10) + numberField(row.TypeNumber, 3);
+        const std::string date = isoDate(row.RegDate);
+        if (longLayout)
+            file.write(head + amount(hoursOf(row.minutes)) + std::string(10, '0') + std::string(17, '0') +
+                       tail(row.ResultUnit, row.ProjectID, date) + "\n");
+        else
+            file.write(head + numberField(std::atoi(row.ResultUnit.c_str()), 6) + numberField(row.ProjectID, 6) +
+                       std::string(6, ' ') + amount(hoursOf(row.minutes)) + std::string(10, '0') +
+                       std::string(17, '0') + dateField(date) + "\n");
+    }
+
+    void materialLine(int employeNumber, const SalaryMaterial& m)
+    {
+        const std::string head = type + numberField(employeNumber, 10) + numberField(m.ArtID, 3);
+        const std::string date = isoDate(m.RegDate);
+        if (longLayout)
+            file.write(head + amount(m.Quantity) + amount(m.Price) + std::string(17, '0') +
+                       tail(m.ResultUnit, m.ProjectID, date) + name(m.Name, 66) + "\n");
+        else
+            file.write(head + numberField(std::atoi(m.ResultUnit.c_str()), 6) + numberField(m.ProjectID, 6) +
+                       name(m.Name, 6) + amount(m.Quantity) + amount(m.Price) + std::string(17, '0') +
+                       dateField(date) + "\n");
+    }
+};
+
+// The file's own lines; false when an amount did not fit its field.
+bool writeHogiaSalaryFile(DownloadFile& file, const std::string& type)
+{
+    HogiaWriter writer{file, type, type == kLongLayout};
+    const std::optional<MaterialByUser> material = loadSalaryMaterial(true);
+    for (std::size_t start = 0, end = 0; start < salaryList.size(); start = end) {
+        end = userEnd(start);
+        for (std::size_t i = start; i < end; ++i) writer.timeLine(salaryList[i]);
+        if (!material) {
+            printExportError(true);
+            continue;
+        }
+        const auto found = material->find(salaryList[start].UserName);
+        if (found == material->end()) continue;
+        for (const SalaryMaterial& m : found->second)
+            if (m.OnSalary == 1) writer.materialLine(salaryList[start].EmployeNumber, m);
+    }
+    return !writer.overflow;
+}
+
+// ---- lon.si -------------------------------------------------------------------------------
+
+struct Company {
+    std::string name;
+    std::string taxNumber;
+};
+
+std::optional<Company> readCompany()
+{
+    SqlBuilder sql;
+    sql << "SELECT CompanyName, TaxNumber FROM QZ_CompanyInfo";
+    static constexpr Column<Company> kColumns[] = {{&Company::name, kCompanyNameWidth},
+                                                  {&Company::taxNumber, kTaxNumberWidth}};
+    std::vector<Company> rows;
+    if (!readRowsInto(rows, sql, kColumns)) return std::nullopt;
+    return rows.empty() ? Company{} : rows.front();
+}
+
+std::string withoutHyphens(std::string text) { return stripChar(text, '-'); }
+
+void writeSieSalaryHeader(DownloadFile& file, const Company& company)
+{
+    DateParts today;
+    datePartsNow(today);
+    const std::string now = compactDate(today);
+    std::string version;
+    getAppConfig("APPVERSION", version, kSettingWidth);
+    const std::string user = sieQuoted(currentUser.UserName);
+    file.write("#FLAGGA 0\n");
+    file.write("#PROGRAM BREVANORD " + flat(version) + "\n");
+    file.write("#FORMAT PC8\n");
+    file.write("#GEN " + now + " " + user + "\n");
+    file.write("#SKAPAD " + now + " " + user + "\n");
+    file.write("#SIETYP 4\n");
+    // Unquoted as stored: a tax number with a blank splits the record.
+    file.write("#ORGNR " + flat(company.taxNumber) + "\n");
+    file.write("#FNAMN " + sieQuoted(company.name) + "\n");
+    file.write("#PERIODFROM " + flat(withoutHyphens(salaryRequest.FromDate)) + "\n");
+    file.write("#PERIODTOM " + flat(withoutHyphens(salaryRequest.ToDate)) + "\n");
+}
+
+void writeSieSalaryBody(DownloadFile& file)
+{
+    const std::optional<MaterialByUser> material = loadSalaryMaterial(false);
+    for (std::size_t start = 0, end = 0; start < salaryList.size(); start = end) {
+        end = userEnd(start);
+        file.write(formatString("#ANST %d\n{ \n", salaryList[start].EmployeNumber));
+        for (std::size_t i = start; i < end; ++i)
+            file.write(formatString("#LART %d %.2f 0.00\n[\n]\n", salaryList[i].TypeNumber,
+                                    hoursOf(salaryList[i].minutes)));
+        if (!material) printExportError(false);
+        else if (const auto found = material->find(salaryList[start].UserName); found != material->end())
+            for (const SalaryMaterial& m : found->second) {
+                if (m.OnSalary != 1) continue;
+                // Cut first, then the quotes go: the text may end shorter than 20.
+                std::string info = m.Article + " " + m.Name;
+                truncateWithDots(info, 20);
+                stripChar(stripChar(info, '"'), '\'');
+                file.write(formatString("#LART %d %.2f %.2f\n[\n\n", m.ArtID, m.Quantity, m.Price));
+                file.write("#INFO " + sieQuoted(info) + "\n]\n");
+            }
+        file.write("} \n");
+    }
+}
+
+void printResultPage(const DownloadFolder& folder, const std::string& fileName)
+{
+    std::minstd_rand random(static_cast<unsigned>(std::time(nullptr)));
+    PageOutput& out = stdoutPage();
+    out.write("<HTML>\n<HEAD>\n<TITLE>SIE4</TITLE>\n"
+              "<link REL=\"STYLESHEET\" HREF=\"../StyleSheets/QZ_Normal_Sheet.css\" TYPE=\"text/css\">\n"
+              "<script language=\"JavaScript\" src=\"../Utilities.js\"></script>\n"
+              "</HEAD>\n<BODY onLoad=\"self.focus()\">\n<CENTER>\n<FORM>\n<TABLE>\n<TR>\n<TD align=\"left\">\n");
+    printWord(28, out);
+    out.write("\n<BR><BR>\n<A href=\"");
+    printHtmlAttribute(folder.link(fileName), out);
+    printFormat(out, "?rnd=%d\">", static_cast<int>(random() & 0x7fffffff));
+    printWord(27, out);
+    out.write("</A>\n<BR><BR>\n</TD>\n</TR>\n<TR>\n<TD align=\"right\" class=\"buttonBg\">\n<INPUT type=\"button\" value=\"");
+    printWord(29, out);
+    out.write("\" onClick=\"self.close()\">\n</TD>\n</TR>\n</TABLE>\n</FORM>\n</CENTER>\n</BODY>\n</HEAD>\n</HTML>\n");
+}
+
+void openFailed()
+{
+    stdoutPage().write("ERROR Could not open file.");
+    logSqlError(std::string("ERROR Could not open file."));
+}
+
+} // namespace
+
+bool writeSalaryExport()
+{
+    std::string program;
+    getSetting("SalaryProgram", program, kSettingWidth);
+    const bool hogia = program == "hogia";
+    std::string fileName = kSieFileName;
+    std::string type;
+    if (hogia) {
+        getSetting("SalaryExportFileName", fileName, kSettingWidth);
+        getSetting("SalaryExportFileType", type, kSettingWidth);
+    }
+    std::optional<Company> company;
+    if (!hogia) {
+        company = readCompany();
+        if (!company) return true;  // logged; no file and no page
+    }
+    const std::optional<DownloadFolder> folder = isPlainFileName(fileName) ? sessionDownloadFolder() : std::nullopt;
+    if (!folder) {
+        openFailed();
+        return true;
+    }
+    DownloadFile file(*folder, fileName);
+    if (!file.isOpen()) {
+        openFailed();
+        return true;
+    }
+    if (hogia) {
+        file.write("000000\n");
+        if (!writeHogiaSalaryFile(file, flat(type))) return false;  // the unfinished file is removed
+        file.write("999999\n");
+    } else {
+        writeSieSalaryHeader(file, *company);
+        writeSieSalaryBody(file);
+    }
+    if (!file.commit()) {
+        openFailed();
+        return true;
+    }
+    printResultPage(*folder, fileName);
+    return true;
+}

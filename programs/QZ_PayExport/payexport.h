@@ -1,0 +1,84 @@
+#pragma once
+// QZ_PayExport: the salary report of a period (registered time per user and salary time
+// type, and the salary material of each user) and, for administrators, the payroll file
+// written from the same rows: the fixed-width file of the Hogia payroll program or the
+// SIE-type file lon.si, in the session's download folder.
+#include "QZ_Global.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+inline constexpr std::size_t kSalaryDateWidth = 20;
+inline constexpr std::size_t kSalarySelectorWidth = 10;
+inline constexpr std::size_t kSalaryTextWidth = 101;  // article texts and names
+inline constexpr std::size_t kSalaryUnitWidth = 11;
+inline constexpr std::size_t kSalaryResultUnitWidth = 9;
+
+struct SalaryRequest {
+    int CreateSIE4 = 0;
+    int FirstSelection = 0;
+    std::string FromDate;
+    std::string ToDate;
+    std::vector<std::string> UserNames;  // every posted value, in request order
+};
+extern SalaryRequest salaryRequest;
+// Set when a check refused the request: the search page shows text 40012 in ErrorMsg.
+extern bool salaryRefused;
+
+// One node of the salary list: a user's minutes of one salary time type (and, in the
+// detail list, of one project and day).
+struct SalaryRow {
+    int EmployeNumber = 0;
+    std::string UserName;
+    std::string User_FName;
+    std::string User_LName;
+    std::string Address;
+    std::string City;
+    std::string Zipcode;
+    std::string TimeTypeName;
+    int TimeTypeID = 0;
+    int TypeNumber = 0;
+    int minutes = 0;
+    std::tm RegDate{};
+    int ProjectID = 0;
+    std::string ResultUnit;
+};
+using SalaryList = std::vector<SalaryRow>;
+
+// A user's material row of the period.
+struct SalaryMaterial {
+    std::string UserName;
+    int ArtID = 0;
+    int ProjectID = 0;
+    std::string Article;
+    double Quantity = 0;
+    std::string Unit;
+    double Price = 0;
+    std::tm RegDate{};
+    std::string Name;  // the catalogue name
+    int OnSalary = 0;
+    std::string ResultUnit;
+};
+// Per user name, in date and key order.
+using MaterialByUser = std::map<std::string, std::vector<SalaryMaterial>>;
+
+int payExportMain();
+void payExportDispatch();
+TagTable payExportTags();
+
+// The two salary lists; a failed fetch prints its message and keeps the rows read.
+SalaryList loadSummaryList();
+SalaryList loadDetailList();
+// The material of the listed users (of everybody when not chosen); nothing on failure.
+std::optional<MaterialByUser> loadSalaryMaterial(bool withProject);
+// " AND (a.UserName = ... OR ...)" when FirstSelection is 2, else empty.
+SqlBuilder chosenUserFilter();
+
+// The salary list the report page is printed from.
+extern SalaryList salaryList;
+void printSalaryReport(PageOutput& out);
+
+// Writes the payroll file and prints the result page; false when an amount did not fit,
+// after which nothing is written and the caller shows the refusal.
+bool writeSalaryExport();

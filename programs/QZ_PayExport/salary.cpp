@@ -1,0 +1,255 @@
+// QZ_PayExport: the salary lists, the salary material, and the report's user blocks.
+#include "payexport.h"
+
+#include <array>
+
+SalaryList salaryList;
+
+namespace {
+
+constexpr std::size_t kBlockTemplateWidth = 5000;
+
+SqlBuilder periodCondition(SqlLiteral column)
+{
+    SqlBuilder sql;
+    sql << " AND " << column << " >= " << date(*parseIsoDate(salaryRequest.FromDate)) << " AND " << column
+        << " <= " << date(*parseIsoDate(salaryRequest.ToDate));
+    return sql;
+}
+
+constexpr Column<SalaryRow> kSummaryColumns[] = {
+    {&SalaryRow::minutes},
+    {&SalaryRow::UserName, kUserNameWidth},
+    {&SalaryRow::User_FName, kRowPersonNameWidth},
+    {&SalaryRow::User_LName, kRowPersonNameWidth},
+    {&SalaryRow::Address, kRowPersonNameWidth},
+    {&SalaryRow::City, kRowPersonNameWidth},
+    {&SalaryRow::Zipcode, 21},
+    {&SalaryRow::EmployeNumber},
+    {&SalaryRow::TimeTypeID},
+    {&SalaryRow::TypeNumber},
+    {&SalaryRow::TimeTypeName, kRowTimeTypeNameWidth},
+};
+
+constexpr Column<SalaryRow> kDetailColumns[] = {
+    {&SalaryRow::minutes},
+    {&SalaryRow::UserName, kUserNameWidth},
+    {&SalaryRow::User_FName, kRowPersonNameWidth},
+    {&SalaryRow::User_LName, kRowPersonNameWidth},
+    {&SalaryRow::Address, kRowPersonNameWidth},
+    {&SalaryRow::City, kRowPersonNameWidth},
+    {&SalaryRow::Zipcode, 21},
+    {&SalaryRow::EmployeNumber},
+    {&SalaryRow::TimeTypeID},
+    {&SalaryRow::TypeNumber},
+    {&SalaryRow::TimeTypeName, kRowTimeTypeNameWidth},
+    {&SalaryRow::ProjectID},
+    {&SalaryRow::RegDate},
+    {&SalaryRow::ResultUnit, kSalaryResultUnitWidth},
+};
+
+SqlBuilder salaryHead(bool detail)
+{
+    SqlBuilder sql;
+    sql << "SELECT SUM(a.RegTime), a.UserName, b.User_FName, b.User_LName, b.Address, b.City, b.Zipcode,"
+           " b.EmployeNumber, c.TimeTypeID, c.TypeNumber, c."
+        << userLanguageIdent();
+    if (detail) sql << ", a.ProjectID, a.RegDate, d.ResultUnit";
+    sql << " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c";
+    if (detail) sql << ", QZ_Project d";
+    sql << " WHERE a.UserName = b.UserName" << periodCondition("a.RegDate")
+        << " AND a.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1";
+    if (detail) sql << " AND a.ProjectID = d.ProjectID";
+    sql << chosenUserFilter();
+    sql << " GROUP BY a.UserName, b.User_FName, b.User_LName, b.Address, b.Zipcode, b.City, b.EmployeNumber,"
+           " c.TimeTypeID, c.TypeNumber, c."
+        << userLanguageIdent();
+    if (detail) sql << ", a.ProjectID, a.RegDate, d.ResultUnit";
+    // The order within one user and day is not the list's own: project and type settle it
+    // so that a file is the same every time.
+    sql << " ORDER BY a.UserName, b.User_FName, b.User_LName";
+    if (detail) sql << ", a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID";
+    else sql << ", c.TypeNumber, c.TimeTypeID";
+    return sql;
+}
+
+template <std::size_t N>
+SalaryList loadList(bool detail, const Column<SalaryRow> (&columns)[N])
+{
+    SalaryList rows;
+    if (!readRowsInto(rows, salaryHead(detail), columns))
+        stdoutPage().write("Error in search in Salary report: please report error.");
+    return rows;
+}
+
+// ---- The report page -----------------------------------------------------------------------
+
+std::optional<MaterialByUser> reportMaterial;
+bool reportMaterialLoaded = false;
+std::size_t blockStart = 0;  // the current user's first node
+std::size_t blockEnd = 0;    // the first node of the next user
+
+void printField(PageOutput& out, const std::string SalaryRow::*member)
+{
+    if (blockStart < salaryList.size()) printHtmlText(salaryList[blockStart].*member, out);
+}
+
+void tagEmployeeNo(PageOutput& out, std::string_view)
+{
+    if (blockStart < salaryList.size()) printFormat(out, "%d", salaryList[blockStart].EmployeNumber);
+}
+void tagFName(PageOutput& out, std::string_view) { printField(out, &SalaryRow::User_FName); }
+void tagLName(PageOutput& out, std::string_view) { printField(out, &SalaryRow::User_LName); }
+void tagAddress(PageOutput& out, std::string_view) { printField(out, &SalaryRow::Address); }
+void tagZipCode(PageOutput& out, std::string_view) { printField(out, &SalaryRow::Zipcode); }
+void tagCity(PageOutput& out, std::string_view) { printField(out, &SalaryRow::City); }
+void tagToDate(PageOutput& out, std::string_view) { printHtmlAttribute(salaryRequest.ToDate, out); }
+void tagFromDate(PageOutput& out, std::string_view) { printHtmlAttribute(salaryRequest.FromDate, out); }
+
+bool rowsPrinted = false;
+
+void tagPrintSalaryRows(PageOutput& out, std::string_view)
+{
+    if (rowsPrinted) return;
+    rowsPrinted = true;
+    const char* unit = currentUser.TimeFormat != 0 ? "t:mm" : "t:tt";
+    for (std::size_t i = blockStart; i < blockEnd; ++i) {
+        const SalaryRow& row = salaryList[i];
+        std::string name = row.TimeTypeName;
+        truncateWithDots(name, 20);
+        out.write("<tr> \n");
+        printFormat(out, "<td class=\"viewLabel\" width=\"10%%\">%d</td> \n", row.TypeNumber);
+        out.write("<td class=\"viewLabel\" width=\"24%\"> ");
+        printHtmlText(name, out);
+        out.write("</td> \n<td class=\"viewLabel\" width=\"24%\">&nbsp;</td> \n");
+        out.write("<td class=\"viewLabel\" width=\"9%\" align=\"right\"> ");
+        printUserMinutes(row.minutes, out);
+        out.write("&nbsp;</td> \n");
+        printFormat(out, "<td class=\"viewLabel\" width=\"12%%\">&nbsp;%s</td> \n", unit);
+        out.write("<td class=\"viewLabel\" width=\"10%\" align=\"right\">&nbsp;</td> \n"
+                  "<td class=\"viewLabel\" width=\"100%\" align=\"right\">&nbsp;</td> \n</tr>");
+    }
+}
+
+void tagPrintExpenses(PageOutput& out, std::string_view)
+{
+    if (blockStart >= salaryList.size()) return;
+    if (!reportMaterialLoaded) {
+        reportMaterial = loadSalaryMaterial(false);
+        reportMaterialLoaded = true;
+    }
+    if (!reportMaterial) {
+        out.write("Error in PrintExpenses in QZ_PayExport: please report error");
+        return;
+    }
+    out.write("<tr><td colspan=\"7\">&nbsp;</td></tr> \n<tr><td colspan=\"7\">&nbsp;</td></tr> \n");
+    const auto found = reportMaterial->find(salaryList[blockStart].UserName);
+    if (found == reportMaterial->end()) return;
+    bool first = true;
+    for (const SalaryMaterial& m : found->second) {
+        if (m.OnSalary != 1) continue;
+        if (first) {
+            out.write("<tr><td colspan=\"7\"><font class=\"tiny\">");
+            printWord(25, out);
+            out.write(":</font></td></tr> \n");
+            first = false;
+        }
+        std::string article = m.Article + " " + m.Name;
+        truncateWithDots(article, 35);
+        std::string unit = m.Unit;
+        truncateWithDots(unit, 10);
+        out.write("<tr> \n");
+        printFormat(out, "<td class=\"viewLabel\" width=\"10%%\">%d</td> \n", m.ArtID);
+        out.write("<td class=\"viewLabel\" width=\"24%\">");
+        printHtmlText(article, out);
+        out.write("&nbsp;</td> \n");
+        printFormat(out, "<td class=\"viewLabel\" width=\"24%%\">%d-%02d-%02d&nbsp;</td> \n", m.RegDate.tm_year + 1900,
+                    m.RegDate.tm_mon + 1, m.RegDate.tm_mday);
+        printFormat(out, "<td class=\"viewLabel\" width=\"9%%\" align=\"right\">%.2f&nbsp;</td> \n ", m.Quantity);
+        out.write("<td class=\"viewLabel\" width=\"12%\">");
+        printHtmlText(unit, out);
+        out.write("&nbsp;</td> \n");
+        printFormat(out, "<td class=\"viewLabel\" width=\"10%%\" align=\"right\">%.2f</td> \n", m.Price);
+        printFormat(out, "<td class=\"viewLabel\" width=\"100%%\" align=\"right\">%.2f</td> \n", m.Quantity * m.Price);
+        out.write("</tr>");
+    }
+}
+
+const std::array<TagEntry, 11> kBlockTags{{
+    {"Tagg", printTaggTag},
+    {"EmployeeNo", tagEmployeeNo},
+    {"FName", tagFName},
+    {"LName", tagLName},
+    {"Address", tagAddress},
+    {"ZipCode", tagZipCode},
+    {"City", tagCity},
+    {"ToDate", tagToDate},
+    {"FromDate", tagFromDate},
+    {"PrintSalaryRows", tagPrintSalaryRows},
+    {"PrintExpenses", tagPrintExpenses},
+}};
+
+} // namespace
+
+SqlBuilder chosenUserFilter()
+{
+    SqlBuilder sql;
+    if (salaryRequest.FirstSelection != 2) return sql;
+    // Without a chosen name the filter matches no row.
+    if (salaryRequest.UserNames.empty()) {
+        sql << " AND 1 = 0";
+        return sql;
+    }
+    bool first = true;
+    for (const std::string& name : salaryRequest.UserNames) {
+        if (first) sql << " AND (a.UserName = " << text(name);
+        else sql << " OR a.UserName = " << text(name);
+        first = false;
+    }
+    sql << " )";
+    return sql;
+}
+
+SalaryList loadSummaryList() { return loadList(false, kSummaryColumns); }
+SalaryList loadDetailList() { return loadList(true, kDetailColumns); }
+
+std::optional<MaterialByUser> loadSalaryMaterial(bool withProject)
+{
+    SqlBuilder sql;
+    sql << "SELECT a.UserName, a.ArtID, a.ProjectID, a.Article, a.Quantity, a.Unit, a.Price, a.RegDate, b."
+        << userLanguageIdent() << ", b.OnSalary";
+    if (withProject) sql << ", d.ResultUnit";
+    else sql << ", ''";
+    sql << " FROM TIME_Extra a, QZ_ArticlesAndServices b";
+    if (withProject) sql << ", QZ_Project d";
+    sql << " WHERE a.ArtID = b.ArtID" << periodCondition("a.RegDate");
+    if (withProject) sql << " AND a.ProjectID = d.ProjectID";
+    sql << chosenUserFilter() << " ORDER BY a.UserName, a.RegDate, a.MKey";
+    static constexpr Column<SalaryMaterial> kColumns[] = {
+        {&SalaryMaterial::UserName, kUserNameWidth}, {&SalaryMaterial::ArtID},
+        {&SalaryMaterial::ProjectID},               {&SalaryMaterial::Article, kSalaryTextWidth},
+        {&SalaryMaterial::Quantity},                {&SalaryMaterial::Unit, kSalaryUnitWidth},
+        {&SalaryMaterial::Price},                   {&SalaryMaterial::RegDate},
+        {&SalaryMaterial::Name, kSalaryTextWidth},  {&SalaryMaterial::OnSalary},
+        {&SalaryMaterial::ResultUnit, kSalaryResultUnitWidth},
+    };
+    std::vector<SalaryMaterial> rows;
+    if (!readRowsInto(rows, sql, kColumns)) return std::nullopt;
+    MaterialByUser byUser;
+    for (SalaryMaterial& row : rows) byUser[row.UserName].push_back(std::move(row));
+    return byUser;
+}
+
+void printSalaryReport(PageOutput& out)
+{
+    std::string block;
+    if (!readRowTemplate("report_salary_ex.htm", block, kBlockTemplateWidth, out)) return;
+    for (blockStart = 0; blockStart < salaryList.size(); blockStart = blockEnd) {
+        blockEnd = blockStart;
+        while (blockEnd < salaryList.size() && salaryList[blockEnd].UserName == salaryList[blockStart].UserName)
+            ++blockEnd;
+        rowsPrinted = false;
+        expandRowTemplate(block, RowTemplateKind::A, kBlockTags, out);
+    }
+    blockStart = blockEnd = 0;
+}

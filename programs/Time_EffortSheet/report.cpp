@@ -1,0 +1,329 @@
+// Time_EffortSheet: the report loops (project sections, activity rows, registration rows,
+// material report) and the tag tables of their row templates.
+#include "effortsheet.h"
+
+#include <array>
+#include <map>
+
+const ProjectInfo* currentProject = nullptr;
+const ActivityTotals* currentActivity = nullptr;
+int activitySum = 0;
+int projectSum = 0;
+
+namespace {
+
+// Row templates are cut to their buffer of 2000 bytes and read once per request.
+constexpr std::size_t kRowBufferWidth = 2000;
+
+// The template's text, or nothing when it cannot be read (reported, and tried again later).
+const std::string* rowTemplate(const char* name, PageOutput& out)
+{
+    static std::map<std::string, std::string, std::less<>> texts;
+    auto found = texts.find(name);
+    if (found == texts.end()) {
+        std::string text;
+        if (!readRowTemplate(name, text, kRowBufferWidth, out)) return nullptr;
+        found = texts.emplace(name, std::move(text)).first;
+    }
+    return &found->second;
+}
+
+// The chosen time rows of the current activity, and the registration being expanded.
+TimeRowList activityRows;
+const TimeRow* currentTimeRow = nullptr;
+const ExtraRow* currentExtraRow = nullptr;
+
+std::string field(std::string_view text) { return spreadsheetField(text); }
+
+std::string hours(int minutes) { return formatString("%.2f", minutes * (1.0 / 60)); }
+
+// ---- Activity rows ------------------------------------------------------------------------
+
+void tagComments(PageOutput& out, std::string_view) { printRegistrationRows(out); }
+
+void tagActivityName(PageOutput& out, std::string_view)
+{
+    if (!currentActivity) return;
+    printHtmlText(currentActivity->ActivityName, out);
+    writeSheet("\n" + field(currentActivity->ActivityName));
+}
+
+bool chosenPeriodOrUser() { return !effortRequest.UserName.empty() || !effortRequest.DateFrom.empty(); }
+
+void tagChoosenTime(PageOutput& out, std::string_view)
+{
+    if (effortRequest.UsedTime && chosenPeriodOrUser()) effortSheetTemplate("report_6_choosentime.htm", out);
+}
+
+void tagRealTime(PageOutput& out, std::string_view)
+{
+    if (effortRequest.UsedTime) effortSheetTemplate("report_6_realtime.htm", out);
+}
+
+const std::array<TagEntry, 5> kActivityTags{{
+    {"Tagg", printTaggTag},
+    {"Comments", tagComments},
+    {"ActivityName", tagActivityName},
+    {"ChoosenTime", tagChoosenTime},
+    {"RealTime", tagRealTime},
+}};
+
+// ---- Registration rows --------------------------------------------------------------------
+
+void tagDatum(PageOutput& out, std::string_view)
+{
+    if (!currentTimeRow) return;
+    StringPage date;
+    printIsoDate(currentTimeRow->RegDate, date);
+    out.write(date.text);
+    writeSheet("\n" + date.text);
+}
+
+void tagUser(PageOutput& out, std::string_view)
+{
+    if (!currentTimeRow) return;
+    const std::string name = currentTimeRow->User_FName + " " + currentTimeRow->User_LName;
+    printHtmlText(name, out);
+    writeSheet("\t" + field(name));
+}
+
+void tagComment(PageOutput& out, std::string_view)
+{
+    if (!currentTimeRow) return;
+    printHtmlText(currentTimeRow->Comments, out);
+    writeSheet("\t" + field(currentTimeRow->Comments));
+}
+
+void tagTime(PageOutput& out, std::string_view)
+{
+    if (!currentTimeRow) return;
+    printUserMinutes(currentTimeRow->RegTime, out);
+    writeSheet("\t" + hours(currentTimeRow->RegTime));
+}
+
+const std::array<TagEntry, 5> kRegistrationTags{{
+    {"Tagg", printTaggTag},
+    {"Datum", tagDatum},
+    {"User", tagUser},
+    {"Comment", tagComment},
+    {"Time", tagTime},
+}};
+
+// ---- Material rows ------------------------------------------------------------------------
+
+void tagMKey(PageOutput& out, std::string_view)
+{
+    if (currentExtraRow) printFormat(out, "%d", currentExtraRow->MKey);
+}
+
+void tagPhaseName(PageOutput& out, std::string_view)
+{
+    if (!currentExtraRow) return;
+    printHtmlText(currentExtraRow->ActivityName, out);
+    writeSheet("\n" + field(currentExtraRow->ActivityName));
+}
+
+// The loader's part name field holds the activity name in time-registration mode.
+void tagPartName(PageOutput& out, std::string_view)
+{
+    if (!currentExtraRow) return;
+    printHtmlText(currentExtraRow->PartName, out);
+    writeSheet("\n" + field(currentExtraRow->PartName) + "\n");
+}
+
+void textCell(PageOutput& out, std::string_view text)
+{
+    printHtmlText(text, out);
+    writeSheet(field(text) + "\t");
+}
+
+void tagUserName(PageOutput& out, std::string_view)
+{
+    if (currentExtraRow) textCell(out, currentExtraRow->UserName);
+}
+
+void tagArtDate(PageOutput& out, std::string_view)
+{
+    if (!currentExtraRow) return;
+    StringPage date;
+    printIsoDate(currentExtraRow->RegDate, date);
+    textCell(out, date.text);
+}
+
+void tagDeliverer(PageOutput& out, std::string_view)
+{
+    if (currentExtraRow) textCell(out, currentExtraRow->DelivName);
+}
+
+void tagArticle(PageOutput& out, std::string_view)
+{
+    if (currentExtraRow) textCell(out, currentExtraRow->Article);
+}
+
+void tagUnit(PageOutput& out, std::string_view)
+{
+    if (currentExtraRow) textCell(out, currentExtraRow->Unit);
+}
+
+// The blank after the TAB is the file's own: the next field starts with it.
+void tagQuantity(PageOutput& out, std::string_view)
+{
+    if (!currentExtraRow) return;
+    printFormat(out, "%.2f", currentExtraRow->Quantity);
+    writeSheet(formatString("%.2f\t ", currentExtraRow->Quantity));
+}
+
+void tagPrice(PageOutput& out, std::string_view)
+{
+    if (!currentExtraRow) return;
+    printFormat(out, "%.2f", currentExtraRow->Price);
+    writeSheet(formatString("%.2f\t", currentExtraRow->Price));
+}
+
+void tagTotPrice(PageOutput& out, std::string_view)
+{
+    if (!currentExtraRow) return;
+    const double total = currentExtraRow->Quantity * currentExtraRow->Price;
+    printFormat(out, "%.2f", total);
+    writeSheet(formatString("%.2f\n", total));
+}
+
+const std::array<TagEntry, 12> kArticleTags{{
+    {"Tagg", printTaggTag},
+    {"MKey", tagMKey},
+    {"PhaseName", tagPhaseName},
+    {"PartName", tagPartName},
+    {"UserName", tagUserName},
+    {"ArtDate", tagArtDate},
+    {"TheDeliverer", tagDeliverer},
+    {"TheArticle", tagArticle},
+    {"TheUnit", tagUnit},
+    {"TheQuantity", tagQuantity},
+    {"ThePrice", tagPrice},
+    {"TotPrice", tagTotPrice},
+}};
+
+void writeArticleHeaderLine()
+{
+    for (const std::uint32_t id : {51u, 47u, 32u, 33u, 35u, 34u, 36u, 37u}) writeSheetWord(id);
+    writeSheet("\n");
+}
+
+int sumMinutes(const TimeRowList& rows)
+{
+    int sum = 0;
+    for (const TimeRow& row : rows) sum += row.RegTime;
+    return sum;
+}
+
+} // namespace
+
+void printProjectSections(PageOutput& out)
+{
+    const int stateCode = projectStateCode(effortRequest.ProjectStatus);
+    for (const int id : effortRequest.ProjectIDs) {
+        // An id of 0 or less is no project: the loader would read it as all of them.
+        if (id <= 0) continue;
+        ProjectInfoList project = getProjectInfo(id, stateCode, 0, 0, "", 0, "", 0, 1, 0, 1, 0, "", "", out);
+        if (project.empty()) continue;
+        projectSum = 0;
+        currentProject = &project.front();
+        effortSheetTemplate("report_6_ex.htm", out);
+        currentProject = nullptr;
+        freeProjectInfo(project);
+    }
+}
+
+void printActivityRows(PageOutput& out)
+{
+    if (!currentProject) return;
+    // currentProject is const for the tags; the section owns the node, which keeps its list.
+    ProjectInfo& project = const_cast<ProjectInfo&>(*currentProject);
+    project.activities = getActivityTotals(project.ProjectID, "", "");
+    const std::string* activityTemplate = rowTemplate("report_6_activity.htm", out);
+    if (!activityTemplate) return;
+    // One statement for the whole project, split by activity in the loader's order.
+    TimeRowList projectRows = getTimeRows(project.ProjectID, 0, 0, effortRequest.DateFrom, effortRequest.DateTo,
+                                          effortRequest.UserName);
+    std::map<int, TimeRowList> byActivity;
+    for (TimeRow& row : projectRows) byActivity[row.PhaseID].push_back(std::move(row));
+    freeTimeRows(projectRows);
+    for (const ActivityTotals& activity : project.activities) {
+        const auto found = byActivity.find(activity.ActivityID);
+        activityRows = found == byActivity.end() ? TimeRowList{} : std::move(found->second);
+        activitySum = sumMinutes(activityRows);
+        projectSum += activitySum;
+        currentActivity = &activity;
+        expandRowTemplate(*activityTemplate, RowTemplateKind::A, kActivityTags, out);
+        currentActivity = nullptr;
+        freeTimeRows(activityRows);
+    }
+}
+
+void printRegistrationRows(PageOutput& out)
+{
+    const std::string* registration = effortRequest.ActivityTime && !activityRows.empty()
+                                          ? rowTemplate("report_6_parts_ex.htm", out)
+                                          : nullptr;
+    if (registration) {
+        for (const TimeRow& row : activityRows) {
+            currentTimeRow = &row;
+            expandRowTemplate(*registration, RowTemplateKind::A, kRegistrationTags, out);
+        }
+        currentTimeRow = nullptr;
+    }
+    freeTimeRows(activityRows);
+}
+
+void printArticleReport(PageOutput& out)
+{
+    ExtraRowList rows;
+    if (effortRequest.ProjectID > 0)
+        rows = getExtraRows(effortRequest.ProjectID, 0, 0, effortRequest.DateFrom, effortRequest.DateTo, "");
+    if (rows.empty()) {
+        out.write("<tr><td>");
+        printWord(49, out);
+        out.write("</td></tr>");
+        return;
+    }
+    int lastActivity = -1;
+    int lastPart = -1;
+    const std::string* lineTemplate = nullptr;
+    for (const ExtraRow& row : rows) {
+        currentExtraRow = &row;
+        if (row.PhaseID != lastActivity) {
+            lastActivity = row.PhaseID;
+            lastPart = -1;
+        }
+        if (row.PartID != lastPart) {
+            if (const std::string* heading = rowTemplate("Article_Report_ex2.htm", out))
+                expandRowTemplate(*heading, RowTemplateKind::A, kArticleTags, out);
+            writeArticleHeaderLine();
+            lineTemplate = rowTemplate("Article_Report_ex3.htm", out);
+            lastPart = row.PartID;
+        }
+        if (lineTemplate) expandRowTemplate(*lineTemplate, RowTemplateKind::A, kArticleTags, out);
+    }
+    currentExtraRow = nullptr;
+    freeExtraRows(rows);
+}
+
+void printProjectStatusRadios(PageOutput& out)
+{
+    SqlBuilder sql;
+    sql << "SELECT StatusID, " << userLanguageIdent() << " FROM QZ_Project_Status";
+    struct Status {
+        int id = 0;
+        std::string name;
+    };
+    static constexpr Column<Status> kColumns[] = {{&Status::id}, {&Status::name, 256}};
+    std::vector<Status> rows;
+    const bool ok = readRowsInto(rows, sql, kColumns);
+    for (const Status& s : rows) {
+        printFormat(out, "<input type=\"radio\" name=\"ProjectStatus\" value=\"%d\" onClick=\"this.form.submit()\"> ",
+                    s.id);
+        printHtmlText(s.name, out);
+        out.write("&nbsp;&nbsp;\n");
+    }
+    if (!ok) out.write("ERROR to select ProjectStatus.");
+}

@@ -1,0 +1,175 @@
+// Time_EffortSheet run as the web server runs it: the project time report and the material
+// report, each written at once as a page and as a spreadsheet file in the session's download
+// folder, and the requests that write nothing.
+#include "change_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kRefusedText = "The change was not saved: a value is not valid or the change is not allowed.";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Project 1 (the demo's, planned 1:00 on Development) and a second project; on project 1
+// Development holds the member's 1:30 and the leader's 0:30 in March and the member's 2:00
+// in April, Meeting the member's 1:00 with a tab in its comment; project 2 the leader's
+// 0:15. Material of project 1: Development over two parts, then Meeting.
+constexpr const char* kFixture =
+    "DELETE FROM QZ_PlannedTime;"
+    "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime)"
+    " VALUES ('2025-03-03', 'member', 1, 1, 1, 60);"
+    "INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, ProjectStart, ProjectEnd, State,"
+    " ProjectType, CustomerID, Description, DescLanguage, ResultUnit, CostType, PriceType, NoOfPayments,"
+    " ProjectGroup) SELECT 2, 'Second', ProjectLeader_UserName, ProjectStart, ProjectEnd, 3, ProjectType,"
+    " CustomerID, '', DescLanguage, ResultUnit, CostType, PriceType, 1, 1 FROM QZ_Project WHERE ProjectID = 1;"
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+    " LastEdited, TimeTypeID, RowID) VALUES"
+    " ('member', 1, '2025-03-10', 90, 1, 1, 1, 'Coding', '2025-03-10 08:00', 1, 1),"
+    " ('leader', 1, '2025-03-11', 30, 1, 1, 1, 'Review', '2025-03-11 08:00', 1, 2),"
+    " ('member', 1, '2025-04-02', 120, 1, 1, 1, 'Later', '2025-04-02 08:00', 1, 3),"
+    " ('member', 1, '2025-03-12', 60, 1, 2, 1, E'Kick\\toff', '2025-03-12 08:00', 1, 4),"
+    " ('leader', 1, '2025-03-13', 15, 2, 1, 1, 'Other', '2025-03-13 08:00', 1, 5);"
+    "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit, Price,"
+    " ArtID, RegDate, InvoiceStatus, Cost) VALUES"
+    " (1, 1, 1, 1, 'member', 1, 'Cable', 2, 'm', 25, 0, '2025-03-10', 0, 0),"
+    " (2, 1, 1, 2, 'leader', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-11', 0, 0),"
+    " (3, 1, 2, 1, 'member', 0, 'Coffee', 1, 'pkg', 4.5, 0, '2025-03-12', 0, 0);";
+
+class EffortSheet : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+        db_.exec(kFixture);
+    }
+
+    // The page, and the file its link names (empty when there is no link or no file).
+    std::pair<std::string, std::string> post(const std::string& user, const FormFields& fields,
+                                             const std::string& fileName)
+    {
+        const CgiResult r = env_.post("Time_EffortSheet", fields, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        const std::string page = cgiBody(r.out);
+        std::smatch m;
+        if (!std::regex_search(page, m, std::regex("href=\"\\.\\./excelfiles/([0-9a-f]{32}/" + fileName + ")\"")))
+            return {page, ""};
+        const std::string path = env_.excelDir() + m[1].str();
+        return {page, testsupport::fileExists(path) ? testsupport::readFile(path) : ""};
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+const FormFields kReport = {{"Search", "Search"}, {"ProjectID", "1"}, {"ProjectID", "2"}, {"ProjectID", "0"},
+                            {"ProjectStatus", "-1"}, {"UsedTime", "1"},   {"PlannedTime", "1"},
+                            {"RemainingTime", "1"}, {"ActivityTime", "1"}, {"Material", "1"},
+                            {"UserName", "member"},  {"DateFrom", "2025-03-01"}, {"DateTo", "2025-03-31"}};
+
+TEST_F(EffortSheet, ReportOfTwoProjectsWritesItsSpreadsheet)
+{
+    const auto [page, file] = post("leader", kReport, "leader_report\\.xls");
+    EXPECT_TRUE(contains(page, "Remaining time: <font class=\"red\">-4:00</font>")) << page;
+    EXPECT_TRUE(contains(page, "Maria Martinsson 2025-03-01 - 2025-03-31: 2:30")) << page;
+    // The head line, a line per activity with the chosen user's sum, one per registration;
+    // the April row is outside the period, the tab of a comment a blank.
+    const std::string chosen = "\r\n\r\n\t\tChosen: Maria Martinsson 2025-03-01 - 2025-03-31\t\t";
+    EXPECT_EQ(file, "\r\nProject\tWeb shop for Exempelkunden\tPlanned time:\t\t1.00\tRegistered time:\t\t5.00"
+                    "\tRemaining time:\t\t-4.00\r\nProject leader:\tLars Larsson\r\nCustomer:\tExempelkunden AB"
+                    "\r\nMaterial\t69.50"
+                    "\r\nDevelopment\r\n\t\tRegistered\t\t4.00" + chosen + "1.50"
+                    "\r\n2025-03-10\tMaria Martinsson\tCoding\t1.50"
+                    "\r\nMeeting\r\n\t\tRegistered\t\t1.00" + chosen + "1.00"
+                    "\r\n2025-03-12\tMaria Martinsson\tKick off\t1.00" + chosen + "2.50"
+                    "\r\nProject\tSecond\tPlanned time:\t\t0.00\tRegistered time:\t\t0.25\tRemaining time:\t\t-0.25"
+                    "\r\nProject leader:\tLars Larsson\r\nCustomer:\tExempelkunden AB\r\nMaterial\t0.00"
+                    "\r\nDevelopment\r\n\t\tRegistered\t\t0.25" + chosen + "0.00" + chosen + "0.00");
+}
+
+TEST_F(EffortSheet, ReportStatesFollowTheStateChoice)
+{
+    // Project 1 is open (2), project 2 closed (3); 1 and any unknown choice list every state.
+    const struct {
+        const char* status;
+        bool first, second;
+    } cases[] = {{"-1", true, true}, {"1", true, true}, {"7", true, true}, {"2", true, false}, {"3", false, true},
+                 {"0", false, false}};
+    for (const auto& c : cases) {
+        FormFields fields = {{"Search", "1"}, {"ProjectID", "1"}, {"ProjectID", "2"}, {"ProjectStatus", c.status}};
+        const auto [page, file] = post("admin", fields, "admin_report\\.xls");
+        EXPECT_EQ(contains(file, "Project\tWeb shop"), c.first) << c.status;
+        EXPECT_EQ(contains(file, "Project\tSecond"), c.second) << c.status;
+    }
+}
+
+TEST_F(EffortSheet, MaterialReportHeadsEveryPart)
+{
+    const auto [page, file] = post("admin", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, "admin_reportmaterial\\.xls");
+    const std::string header = "User\tDate\tSupplier\tArticle\tUnit\tQuantity\tPrice\tTotal\t\r\n";
+    EXPECT_EQ(file, "\r\nWeb shop for Exempelkunden"
+                    "\r\nDevelopment\r\nDevelopment\r\n" + header +
+                    "member\t2025-03-10\tKontorsleverant\xF6ren AB\tCable\tm\t2.00\t 25.00\t50.00\r\n"
+                    "\r\nDevelopment\r\nDevelopment\r\n" + header +
+                    "leader\t2025-03-11\t\tTape\troll\t3.00\t 5.00\t15.00\r\n"
+                    "\r\nMeeting\r\nMeeting\r\n" + header +
+                    "member\t2025-03-12\t\tCoffee\tpkg\t1.00\t 4.50\t4.50\r\n")
+        << page;
+}
+
+// Requests that write no file: the search page with the refusal, or the page without rows.
+TEST_F(EffortSheet, RefusedRequestsWriteNoFile)
+{
+    const struct {
+        const char* name;
+        const char* user;
+        FormFields fields;
+        std::string shows;
+    } cases[] = {
+        {"member report", "member", {{"Search", "1"}, {"ProjectID", "1"}}, kRefusedText},
+        {"member material", "member", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, kRefusedText},
+        {"no such day", "leader", {{"Search", "1"}, {"ProjectID", "1"}, {"DateFrom", "2025-02-30"}}, kRefusedText},
+        {"no date", "leader", {{"GetMaterial", "1"}, {"ProjectID", "1"}, {"DateTo", "soon"}}, kRefusedText},
+    };
+    for (const auto& c : cases) {
+        const CgiResult r = env_.post("Time_EffortSheet", c.fields, env_.signIn(c.user));
+        const std::string page = cgiBody(r.out);
+        EXPECT_TRUE(contains(page, "id=\"ErrorMsg\">" + c.shows)) << c.name << "\n" << page;
+        EXPECT_FALSE(changerequests::wroteDownload(env_.excelDir(), c.user, "%s_report.xls")) << c.name;
+        EXPECT_FALSE(changerequests::wroteDownload(env_.excelDir(), c.user, "%s_reportmaterial.xls")) << c.name;
+    }
+}
+
+TEST_F(EffortSheet, ProjectZeroHasNoSectionAndNoMaterial)
+{
+    const auto [report, reportFile] = post("leader", {{"Search", "1"}, {"ProjectID", "0"}}, "leader_report\\.xls");
+    EXPECT_FALSE(contains(report, "class=\"project\"")) << report;
+    EXPECT_EQ(reportFile, "");  // the file exists, empty: only the sections write to it
+    EXPECT_TRUE(changerequests::wroteDownload(env_.excelDir(), "leader", "%s_report.xls"));
+    const auto [material, file] = post("leader", {{"GetMaterial", "1"}, {"ProjectID", "-3"}}, "leader_reportmaterial\\.xls");
+    EXPECT_TRUE(contains(material, "<tr><td>No material is registered.</td></tr>")) << material;
+}
+
+TEST_F(EffortSheet, TwoSessionsWriteToTheirOwnFolders)
+{
+    std::string folders[2];
+    for (std::string& folder : folders) {
+        const std::string page = cgiBody(env_.post("Time_EffortSheet", kReport, env_.signIn("admin")).out);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(page, m, std::regex("excelfiles/([0-9a-f]{32})/admin_report\\.xls"))) << page;
+        folder = m[1].str();
+        EXPECT_TRUE(testsupport::fileExists(env_.excelDir() + folder + "/admin_report.xls"));
+    }
+    EXPECT_NE(folders[0], folders[1]);
+}
+
+} // namespace
