@@ -295,6 +295,7 @@ def main():
         journal_listed_and_exported(driver)
         project_time_report(driver)
         payroll_files(driver)
+        working_calendar_kept(driver)
         return 0
     finally:
         driver.quit()
@@ -1020,6 +1021,34 @@ def payroll_files(driver):
     driver.switch_to.window(main)
     print("e2e: an administrator wrote the payroll file lon.si and downloaded it")
 
+
+
+def working_calendar_kept(driver):
+    """An administrator opens his working calendar from the administration menu, gives the
+    15th of this month six and a half hours and saves; the grid and the database hold them."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuCalendars"), "the administration menu")
+    driver.find_element(By.ID, "menuCalendars").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "showCalendarButton"), "the calendar's top page")
+    driver.find_element(By.ID, "showCalendarButton").click()
+    grid = ("Page4", "StaffDaysMain")
+    # Week fields are Day_<week>_<day of month>; a 15th can only be this month's.
+    fifteenth = "input[name^='Day_'][name$='_15']"
+    wait_in(driver, grid, lambda d: d.find_element(By.CSS_SELECTOR, fifteenth), "the calendar grid")
+    field = driver.find_element(By.CSS_SELECTOR, fifteenth)
+    field.clear()
+    field.send_keys("6:30")
+    driver.find_element(By.CSS_SELECTOR, "form[name=calendarForm] input[type=submit]").click()
+    day = datetime.date.today().replace(day=15).isoformat()
+    wait_in(driver, grid, lambda d: sql_value("SELECT WorkingTime FROM QZ_UserCalendar WHERE UserName = 'admin'"
+                                               " AND RegDate = '" + day + "'") == "390", "the saved day")
+    wait_in(driver, grid, lambda d: d.find_element(By.CSS_SELECTOR, fifteenth).get_attribute("value") in ("6:30", "6.50", "6,50"),
+            "the day shown again")
+    shot(driver, "17-calendar")
+    print("e2e: an administrator set a day of his working calendar")
 
 if __name__ == "__main__":
     sys.exit(main())
