@@ -284,7 +284,7 @@ void saveEditorRows()
         }
         lines.push_back(std::move(*l));
     }
-    const int listFormat = formInt("ListFormat");
+    const int listFormat = request.ListFormat;
     std::vector<NewId> ids;
     int badRow = 0;
     const int rc = inTransaction<int>(0, -1, [&] { return saveRows(lines, *status, listFormat, ids, badRow); });
