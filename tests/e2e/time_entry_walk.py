@@ -932,6 +932,7 @@ def admin_invoices_the_base(driver):
     invoice = sql_value("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " + base)
     shot(driver, "13-invoice-head")
 
+    enter(driver, "Page4")
     driver.find_element(By.ID, "editLines").click()
     wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13"),
             "the invoice's lines in the editor")
@@ -942,10 +943,12 @@ def admin_invoices_the_base(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "4",
             "the invoice approved")
     shot(driver, "14-invoice-approved")
+    enter(driver, "Page4")
     driver.find_element(By.ID, "bookButton").click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "5",
             "the invoice booked")
-    assert driver.find_element(By.ID, "editorError").text.strip() == ""
+    error = driver.find_element(By.ID, "editorError").text.strip()
+    assert error == "", error
     first = sql_value("SELECT Price FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND LineType = 4"
                       " ORDER BY LinePos, LineID LIMIT 1" % invoice)
     assert first == "1000", first
