@@ -34,6 +34,7 @@ from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 BASE = sys.argv[1].rstrip("/") + "/"
@@ -937,8 +938,8 @@ def admin_invoices_the_base(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13"),
             "the invoice's lines in the editor")
     price = driver.find_element(By.CSS_SELECTOR, "#lineRows input.cell13")
-    price.clear()
-    price.send_keys("1000")
+    # Typed over, not cleared: clearing fires the change that redraws the lines.
+    price.send_keys(Keys.END + Keys.BACKSPACE * 20 + "1000")
     driver.find_element(By.ID, "approveButton").click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "4",
             "the invoice approved")
