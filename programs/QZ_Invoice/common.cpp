@@ -1,5 +1,6 @@
 // QZ_Invoice: what every handler shares: the table words, failure reports, accounts.
 #include "invoice.h"
+#include "textreply.h"
 
 std::string contoTable[kCountryGroups][kContoRows];
 
@@ -37,11 +38,7 @@ void showInvoiceSqlError(const std::string& statement)
 {
     if (isReplyCode(request.Code)) {
         // A line break inside the statement (a typed text) would end the reply's line.
-        std::string line = statement;
-        flattenWhitespace(line);
-        for (char& c : line)
-            if (c == '\r') c = ' ';
-        replyText += "$error$\nSQL-error = " + line + "\n";
+        appendReplyError(replyText, "SQL-error = " + statement);
     } else {
         pageMessage = "SQL-error: " + statement;
     }

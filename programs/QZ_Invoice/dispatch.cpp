@@ -1,6 +1,7 @@
 // QZ_Invoice: the Code of a request chooses its handler, who may run it and how it is
 // answered. A Code without a row answers nothing after the header.
 #include "invoice.h"
+#include "textreply.h"
 
 #include <array>
 
@@ -16,7 +17,9 @@ std::string languageColumn;
 
 namespace {
 
-enum class Answer { Page, Reply };
+// A page Code fills the posted template (or, for cancelling, a fixed one chosen by the
+// result); a reply Code writes its lines inside the frame; navigation frames its own.
+enum class Answer { Page, Reply, OwnReply, FixedPage };
 
 // Who may use a Code besides an administrator (who may use every one); a member may use none.
 enum class Access {
@@ -38,12 +41,39 @@ struct CodeRow {
 constexpr std::array kCodes{
     CodeRow{0, Answer::Page, Access::OwnBases, false, std::nullopt},
     CodeRow{1, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
+    CodeRow{2, Answer::Reply, Access::OwnBases, true, std::nullopt},
     CodeRow{3, Answer::Page, Access::OwnBases, true, std::nullopt},
+    CodeRow{4, Answer::Page, Access::Nobody, true, TableWord::Invoice},
+    CodeRow{5, Answer::Reply, Access::OwnBases, true, std::nullopt},
     CodeRow{6, Answer::Reply, Access::OwnBases, true, std::nullopt},
     CodeRow{7, Answer::Page, Access::OwnBases, true, std::nullopt},
+    CodeRow{8, Answer::Page, Access::Nobody, false, TableWord::Invoice},
+    CodeRow{9, Answer::Page, Access::OwnBases, true, std::nullopt},
     CodeRow{10, Answer::Reply, Access::OwnBases, false, std::nullopt},
+    CodeRow{11, Answer::Reply, Access::Nobody, true, TableWord::Invoice},
+    CodeRow{12, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
+    CodeRow{13, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
+    CodeRow{14, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
+    CodeRow{15, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
+    CodeRow{16, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
+    CodeRow{17, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
+    CodeRow{18, Answer::Page, Access::Nobody, false, TableWord::Invoice},
+    CodeRow{19, Answer::FixedPage, Access::OwnBases, true, TableWord::InvoiceBase},
+    CodeRow{20, Answer::FixedPage, Access::Nobody, true, TableWord::Invoice},
     CodeRow{22, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
 };
+
+// The fixed pages of cancelling: where the user goes when it was done, and where he stays.
+struct CancelPages {
+    int code;
+    const char* cancelled;
+    const char* kept;
+};
+constexpr CancelPages kCancelPages[] = {
+    {19, "InvoiceBaseArchive_main.htm", "InvoicebaseEdit_main.htm"},
+    {20, "InvoiceMeny_main.htm", "InvoiceEdit_main.htm"},
+};
+bool documentCancelled = false;
 
 const CodeRow* findCode(int code)
 {
@@ -90,6 +120,8 @@ void readRequest()
     request.Customer = formInt("Customer");
     request.PriceType = formInt("PriceType");
     request.CountryGroup = formInt("CountryGroup");
+    request.ListFormat = formInt("ListFormat");
+    request.JournalNumber = 0;
     request.Company = formText("Company", kCompanyWidth);
     request.Template = formText("Template", kTemplateWidth);
     request.ToDate = formText("ToDate", kToDateWidth);
@@ -106,9 +138,10 @@ void readRequest()
 // The refusal of a reply Code: the access text for a request from elsewhere, else 40012.
 void printReplyRefusal(PageOutput& out)
 {
-    out.write("$new$\n$error$\n");
-    printWord(requestRefused() ? kAccessText : kTextRefused, out);
-    out.write("\n$end$\n");
+    std::string reply(kReplyOpen);
+    appendReplyError(reply, getWord(requestRefused() ? kAccessText : kTextRefused));
+    reply += kReplyClose;
+    out.write(reply);
 }
 
 std::string answerRequest(std::string_view)
@@ -116,18 +149,24 @@ std::string answerRequest(std::string_view)
     const CodeRow* row = findCode(request.Code);
     if (!row) return "";
     if (row->answer == Answer::Page) return request.Template;
+    if (row->answer == Answer::FixedPage) {
+        for (const CancelPages& p : kCancelPages)
+            if (p.code == request.Code) return documentCancelled ? p.cancelled : p.kept;
+        return "";
+    }
     PageOutput& out = stdoutPage();
     if (requestRefused() || invoiceRefused) {
         printReplyRefusal(out);
         return "";
     }
-    out.write("$new$\n");
-    if (request.Code == 10) {
-        printWord(kTextBase, out);
-        out.write("\n");
+    if (row->answer == Answer::OwnReply) {
+        out.write(replyText);
+        return "";
     }
+    out.write(kReplyOpen);
+    if (request.Code == 10) out.write(replyField(getWord(kTextBase)) + "\n");
     out.write(replyText);
-    out.write("$end$\n");
+    out.write(kReplyClose);
     return "";
 }
 
@@ -154,11 +193,37 @@ void moveStatusAndLoad()
     if (!invoiceRefused) loadInvoiceHeader();
 }
 
+// Every handler runs only when the dispatcher let the request through.
+template <void (*Handler)()>
+void unlessRefused()
+{
+    if (!invoiceRefused) Handler();
+}
+void cancelDocument()
+{
+    if (!invoiceRefused) documentCancelled = cancelInvoiceDocument();
+}
+
 constexpr ActionRoute kActions[] = {
     {"1", createBase, Route::ChangesData, "Code"},
+    {"2", unlessRefused<sendInvoiceToEditor>, Route::ReadsOnly, "Code"},
     {"3", loadHead, Route::ReadsOnly, "Code"},
+    {"4", unlessRefused<registerPayment>, Route::ChangesData, "Code"},
+    {"5", unlessRefused<saveEditorRows>, Route::ChangesData, "Code"},
     {"6", moveStatus, Route::ChangesData, "Code"},
     {"7", moveStatusAndLoad, Route::ChangesData, "Code"},
+    {"8", unlessRefused<createInvoiceFromBases>, Route::ChangesData, "Code"},
+    {"9", unlessRefused<saveInvoiceHeader>, Route::ChangesData, "Code"},
+    {"11", unlessRefused<bookInvoice>, Route::ChangesData, "Code"},
+    {"12", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
+    {"13", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
+    {"14", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
+    {"15", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
+    {"16", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
+    {"17", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
+    {"18", unlessRefused<createJournal>, Route::ChangesData, "Code"},
+    {"19", cancelDocument, Route::ChangesData, "Code"},
+    {"20", cancelDocument, Route::ChangesData, "Code"},
     {"22", writeOff, Route::ChangesData, "Code"},
 };
 
@@ -173,7 +238,7 @@ const ProgramRoutes programRoutes{kActions, kPages};
 bool isReplyCode(int code)
 {
     const CodeRow* row = findCode(code);
-    return row && row->answer == Answer::Reply;
+    return row && (row->answer == Answer::Reply || row->answer == Answer::OwnReply);
 }
 
 void refuseInvoiceRequest() { invoiceRefused = true; }
@@ -188,6 +253,7 @@ void billingDispatch()
     tableWord = row->fixedWord.value_or(tableWordOf(request.InvoiceStatus));
     // A template is a plain name of the template folder; any other answers as a missing file.
     const bool plainTemplate = row->answer != Answer::Page || isPlainFileName(request.Template);
+    documentCancelled = false;
     if (!request.toDate || !plainTemplate || !mayRunCode(*row)) refuseInvoiceRequest();
     TemplateOptions options;
     options.nameFromRequest = true;

@@ -28,6 +28,15 @@ inline constexpr std::uint32_t kTextTotal = 56;
 inline constexpr std::uint32_t kTextTime = 61;
 inline constexpr std::uint32_t kTextAmount = 103;
 inline constexpr std::uint32_t kTextInvoiced = 112;
+inline constexpr std::uint32_t kTextCancelled = 51;
+inline constexpr std::uint32_t kTextVat = 57;
+inline constexpr std::uint32_t kTextRounding = 58;
+inline constexpr std::uint32_t kTextToPay = 59;
+inline constexpr std::uint32_t kTextNotBookable = 64;
+inline constexpr std::uint32_t kTextNotFound = 70;
+inline constexpr std::uint32_t kTextNoPrevious = 72;
+inline constexpr std::uint32_t kTextNoNext = 73;
+inline constexpr std::uint32_t kTextOfCustomer = 74;
 
 // Widths (the end of text included) of what the program reads and keeps.
 inline constexpr std::size_t kCompanyWidth = 100;
@@ -51,6 +60,8 @@ inline constexpr int kStatusOpenBase = 1;
 inline constexpr int kStatusApprovedBase = 2;
 inline constexpr int kStatusOpenInvoice = 3;
 inline constexpr int kStatusApprovedInvoice = 4;
+inline constexpr int kStatusBooked = 5;
+inline constexpr int kStatusJournaled = 6;
 inline constexpr int kStatusWrittenOff = 7;
 
 // The request's fields.
@@ -68,6 +79,8 @@ struct BillingRequest {
     int Customer = 0;
     int PriceType = 0;
     int CountryGroup = 0;
+    int ListFormat = 0;
+    int JournalNumber = 0;  // the journal this request made
     std::string Company;
     std::string Template;
     std::string ToDate;
@@ -138,7 +151,10 @@ enum LineType : int {
     LineActivitySubtotal = 8,
     LineProjectSubtotal = 9,
     LineTotal = 10,
+    LineVat = 11,
+    LineRounding = 12,
     LineReceivable = 13,
+    LineEuVat = 14,
     LineMaterialHeading = 15,
 };
 
@@ -200,11 +216,34 @@ void addInvoiceLine(int linePos, int lineType, int projectID, int phaseID, int p
 bool insertInvoiceLines(TableWord w, int number);
 bool updateInvoiceTotal(TableWord w, int number);
 bool insertInvoiceHeader(TableWord w);
+// The summary lines (total, VAT, EU VAT for country group 1, rounding, receivable) from
+// firstPos on (2000 is added to each).
+void addSummaryLines(int firstPos, int status);
 bool loadContoNumbers();
 bool loadInvoiceCustomer(int customer);
 bool loadLineUserNames(bool withUserPrice);
 bool loadArticleAccounts(const std::string& language);
 void printInvoicePreview(PageOutput& out);
+
+// Whole documents: invoices from bases or blank, head and payment, booking, journals,
+// cancelling.
+void createInvoiceFromBases();  // Code 8
+void saveInvoiceHeader();       // Code 9
+void registerPayment();         // Code 4
+void bookInvoice();             // Code 11
+void createJournal();           // Code 18
+// Codes 19 (a base) and 20 (an invoice); true when the document was cancelled.
+bool cancelInvoiceDocument();
+// Posted document numbers (Part): each an integer above 0, none twice; nothing otherwise.
+std::optional<std::vector<int>> postedNumbers();
+
+// The line editor.
+void sendInvoiceToEditor();  // Code 2 and navigation: into the reply text
+void navigateInvoices();     // Codes 12 to 17, unframed where nothing is found
+void saveEditorRows();       // Code 5
+// The cells of a posted row, each without its marker character; runs of tabs are one
+// separator.
+std::vector<std::string> splitEditorRow(std::string_view row);
 
 // Page lists.
 void printProjectList(PageOutput& out);
@@ -212,5 +251,14 @@ void printPhaseList(PageOutput& out);
 // True when the signed-in user may see and bill the project: an administrator any, a
 // project leader those he leads.
 bool mayBillProject(int projectId);
+
+// The lists of bases, invoices and journals, and the numbers the pages browse by.
+void printBaseList(PageOutput& out);
+void printInvoiceList(PageOutput& out);
+void printWaitingBases(PageOutput& out);
+void printBookedInvoices(PageOutput& out);
+void printJournalInvoices(PageOutput& out);
+void printCustomerOptions(PageOutput& out, int status);
+bool showsInvoiceLists();  // an administrator, and the request not refused
 
 TagTable billingTags();

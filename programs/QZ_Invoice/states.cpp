@@ -109,6 +109,8 @@ int loadInvoiceHeader()
     head.number = request.InvoiceNumber;
     invoiceHeader = std::move(head);
     request.InvoiceStatus = invoiceHeader.InvoiceStatus;
+    // The pages and the editor go on with the document's own customer.
+    request.Customer = invoiceHeader.CustomerID;
     return 0;
 }
 

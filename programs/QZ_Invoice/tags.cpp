@@ -43,8 +43,10 @@ void tagInvoiceType(PageOutput& out, std::string_view)
     printWord(request.InvoiceStatus < kStatusOpenInvoice ? kTextBase : kTextInvoice, out);
 }
 void tagInvoiceNumber(PageOutput& out, std::string_view) { printInt(out, request.InvoiceNumber); }
-// Journals are made by a later handler; no request here makes one.
-void tagJournalNumber(PageOutput& out, std::string_view) { printInt(out, 0); }
+void tagJournalNumber(PageOutput& out, std::string_view)
+{
+    if (showsInvoiceLists()) printInt(out, request.JournalNumber);
+}
 void tagInvoiceStatus(PageOutput& out, std::string_view) { printInt(out, request.InvoiceStatus); }
 void tagNumberPrefix(PageOutput& out, std::string_view) { printHtmlText(invoiceHeader.NumberPrefix, out); }
 void tagCustomerId(PageOutput& out, std::string_view) { printInt(out, request.Customer); }
@@ -116,6 +118,45 @@ void tagCountryGroup(PageOutput& out, std::string_view)
 }
 void tagListProjects(PageOutput& out, std::string_view) { printProjectList(out); }
 void tagListPhases(PageOutput& out, std::string_view) { printPhaseList(out); }
+void tagListBases(PageOutput& out, std::string_view) { printBaseList(out); }
+void tagListInvoices(PageOutput& out, std::string_view) { printInvoiceList(out); }
+void tagListCustomers(PageOutput& out, std::string_view) { printWaitingBases(out); }
+void tagListInvoicesEnded(PageOutput& out, std::string_view) { printBookedInvoices(out); }
+void tagListJournal(PageOutput& out, std::string_view) { printJournalInvoices(out); }
+void tagCustomerOptions(PageOutput& out, std::string_view argument)
+{
+    printCustomerOptions(out, static_cast<int>(tagNumber(argument)));
+}
+// The lowest and highest invoice and journal numbers the pages browse by.
+void printNumber(PageOutput& out, SqlLiteral statement)
+{
+    if (!showsInvoiceLists()) return;
+    printInt(out, readInt(SqlBuilder(statement)).value_or(0));
+}
+void tagInvoiceMin(PageOutput& out, std::string_view)
+{
+    printNumber(out, SqlLiteral("SELECT MIN( InvoiceNumber ) FROM QZ_Invoice_Header WHERE InvoiceNumber > 0"));
+}
+void tagInvoiceMax(PageOutput& out, std::string_view)
+{
+    printNumber(out, SqlLiteral("SELECT MAX( InvoiceNumber ) FROM QZ_Invoice_Header"));
+}
+void tagJournalMax(PageOutput& out, std::string_view)
+{
+    printNumber(out, SqlLiteral("SELECT MAX( JournalNumber ) FROM QZ_Invoice_Header"));
+}
+void tagMonths(PageOutput& out, std::string_view) { printMonthOptionsFrom(monthWords, 0, out); }
+void tagLanguages(PageOutput& out, std::string_view) { printLanguageOptions(invoiceHeader.LanguageID, 0, out); }
+// The material account of the posted country group.
+void tagContoUser(PageOutput& out, std::string_view)
+{
+    static constexpr std::string_view kColumns[] = {"InsideSE", "InsideEU", "OutsideEU"};
+    if (!showsLists() || request.CountryGroup < 0 || request.CountryGroup > 2) return;
+    const std::string_view column = kColumns[request.CountryGroup];
+    SqlBuilder sql;
+    sql << "SELECT " << ident(column, {column}) << " FROM QZ_ContoNumbers WHERE ContoID = 2";
+    if (const std::optional<std::string> conto = readText(sql, kContoWidth)) printHtmlText(*conto, out);
+}
 void tagPrintPreview(PageOutput& out, std::string_view)
 {
     if (request.Preview != 0) printInvoicePreview(out);
@@ -171,6 +212,18 @@ const std::array kBillingTags{
     TagEntry{"LIST_PROJECTS", tagListProjects},
     TagEntry{"LIST_PHASES", tagListPhases},
     TagEntry{"PRINT_PREVIEW", tagPrintPreview},
+    TagEntry{"MONTHS", tagMonths},
+    TagEntry{"LANGUAGES", tagLanguages},
+    TagEntry{"CONTO_USER", tagContoUser},
+    TagEntry{"LIST_BASES", tagListBases},
+    TagEntry{"LIST_INVOICES", tagListInvoices},
+    TagEntry{"LIST_CUSTOMERS", tagListCustomers},
+    TagEntry{"LIST_INVOICES_ENDED", tagListInvoicesEnded},
+    TagEntry{"LIST_JOURNAL", tagListJournal},
+    TagEntry{"INVOICE_MIN", tagInvoiceMin},
+    TagEntry{"INVOICE_MAX", tagInvoiceMax},
+    TagEntry{"JOURNAL_MAX", tagJournalMax},
+    TagEntry{"CUSTOMER_OPTIONS", tagCustomerOptions},
 };
 
 } // namespace

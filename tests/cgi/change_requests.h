@@ -145,6 +145,26 @@ inline constexpr const char* kOpenBases =
     " InvoiceStatus, InvoiceBaseNumber) VALUES ('leader', 1, '2025-03-05', 60, 1, 1, 2, 1, 1, 5),"
     " ('admin', 1, '2025-03-05', 60, 1, 1, 2, 1, 1, 6);";
 
+// Besides those bases: leader's base 7 approved and waiting, admin's invoice 3 approved and
+// invoice 4 booked, each with a line.
+inline constexpr const char* kInvoiceDocuments =
+    "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID)"
+    " VALUES (5, 1, 'leader', 1, 1), (6, 1, 'admin', 1, 1), (7, 1, 'leader', 2, 1);"
+    "INSERT INTO QZ_InvoiceBase_Line (LineID, InvoiceBaseNumber, LinePos, LineType, ProjectID, Amount, Price,"
+    " InvoiceStatus, Txt) VALUES (70, 5, 1, 4, 1, 1, 10, 1, 'old');"
+    "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID) VALUES"
+    " (3, 1, 'admin', 4, 1), (4, 1, 'admin', 5, 1);"
+    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus) VALUES"
+    " (3, 1, 4, 1, 1, 100, 4), (4, 1, 4, 1, 1, 100, 5);";
+
+inline FormFields invoiceCode(const char* code, const char* number, const char* status, FormFields more = {})
+{
+    FormFields f = {{"Code", code}, {"InvoiceNumber", number}, {"InvoiceStatus", status},
+                    {"Template", "Invoice_Head.htm"}};
+    f.insert(f.end(), more.begin(), more.end());
+    return f;
+}
+
 inline FormFields baseMove(const char* code, const char* number, const char* from, const char* to)
 {
     return {{"Code", code}, {"InvoiceNumber", number}, {"InvoiceStatus", from}, {"StatusNew", to},
@@ -402,6 +422,29 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT InvoiceStatus FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 6", kChanged, kRefused, kRefused},
         {"Invoice_ApproveBaseOnItsPage", "QZ_Invoice", "Code=7", baseMove("7", "5", "1", "2"), kOpenBases,
          "SELECT string_agg(InvoiceStatus::text, ',') FROM TIME_TimeTable", kChanged, kChanged, kRefused},
+        // Invoices, booking and journals: administrators only; a leader edits and cancels his
+        // own open bases.
+        {"Invoice_FromBases", "QZ_Invoice", "Code=8", invoiceCode("8", "0", "3", {{"Part", "7"}}), kInvoiceDocuments,
+         "SELECT count(*) FROM QZ_Invoice_Header", kChanged, kRefused, kRefused},
+        {"Invoice_SaveLines", "QZ_Invoice", "Code=5",
+         invoiceCode("5", "5", "1", {{"ColumnCount", "14"}, {"RowCount", "1"},
+                                     {"Row", "#70\t#1\t#4\t#1\t#1\t#2\t#\t#\t#\t#\t#new\t#\t#1\t#10"}}),
+         kInvoiceDocuments, "SELECT Txt FROM QZ_InvoiceBase_Line", kChanged, kChanged, kRefused},
+        {"Invoice_SaveHead", "QZ_Invoice", "Code=9",
+         invoiceCode("9", "5", "1", {{"RegDate", "2025-03-01"}, {"LastPaymentDate", "2025-03-31"}, {"Comment", "x"}}),
+         kInvoiceDocuments, "SELECT Comments FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 5", kChanged,
+         kChanged, kRefused},
+        {"Invoice_Payment", "QZ_Invoice", "Code=4", invoiceCode("4", "3", "4", {{"Payment", "100"}}),
+         kInvoiceDocuments, "SELECT PaymentTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = 3", kChanged, kRefused,
+         kRefused},
+        {"Invoice_Book", "QZ_Invoice", "Code=11", invoiceCode("11", "3", "4"), kInvoiceDocuments,
+         "SELECT RealPrice FROM QZ_Project WHERE ProjectID = 1", kChanged, kRefused, kRefused},
+        {"Invoice_Journal", "QZ_Invoice", "Code=18", invoiceCode("18", "0", "5", {{"Part", "4"}}), kInvoiceDocuments,
+         "SELECT JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = 4", kChanged, kRefused, kRefused},
+        {"Invoice_CancelBase", "QZ_Invoice", "Code=19", invoiceCode("19", "5", "1"), kInvoiceDocuments,
+         "SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 5", kChanged, kChanged, kRefused},
+        {"Invoice_CancelInvoice", "QZ_Invoice", "Code=20", invoiceCode("20", "3", "4"), kInvoiceDocuments,
+         "SELECT JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = 3", kChanged, kRefused, kRefused},
         // The users' spreadsheet: every user writes it.
         {"StaffRegistry_Spreadsheet", "QZ_StaffRegistry", "Action=GetExcel", {{"Action", "GetExcel"}}, "", "SELECT 1",
          kChanged, kChanged, kChanged, true},

@@ -17,9 +17,13 @@ imports the example user file (renaming its twice-named row), and the new user c
 phone. Last, the leader previews, creates and approves an invoice base of the demo project's
 free time, after which time entry no longer offers to change his rows on it. An administrator
 lists the demo's journal and downloads its accounting export through the ready page's link.
+free time, after which time entry no longer offers to change his rows on it; an administrator
+makes it into an invoice, changes a price in the line editor, approves and books the invoice
+and puts it into a journal.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
+import decimal
 import os
 import subprocess
 import shutil
@@ -32,6 +36,7 @@ from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 BASE = sys.argv[1].rstrip("/") + "/"
@@ -296,6 +301,7 @@ def main():
         project_time_report(driver)
         payroll_files(driver)
         working_calendar_kept(driver)
+        admin_invoices_the_base(driver)
         return 0
     finally:
         driver.quit()
@@ -1049,6 +1055,87 @@ def working_calendar_kept(driver):
             "the day shown again")
     shot(driver, "17-calendar")
     print("e2e: an administrator set a day of his working calendar")
+
+def admin_invoices_the_base(driver):
+    """An administrator ticks the leader's approved base among the bases waiting for an
+    invoice and makes the invoice; in the line editor he changes the first time line's price,
+    approves and books it (the editor saves first, with its VAT, rounding and receivable), and
+    puts it into a journal."""
+    base = sql_value("SELECT max(InvoiceBaseNumber) FROM QZ_InvoiceBase_Header WHERE CreatedBy = 'leader'"
+                     " AND InvoiceStatus = 2")
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoicing"), "the reports menu")
+    driver.find_element(By.ID, "menuInvoicing").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoices"), "the invoicing menu")
+    driver.find_element(By.ID, "menuInvoices").click()
+    box = "#waitingBases input[type=checkbox][value='%s']" % base
+    wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, box), "the leader's base waiting")
+    driver.find_element(By.CSS_SELECTOR, box).click()
+    driver.find_element(By.ID, "createInvoiceButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "invoiceNumber").text.startswith("F"),
+            "the new invoice")
+    error = driver.find_element(By.ID, "errorMsg").text.strip()
+    assert error == "", error
+    invoice = sql_value("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " + base)
+    shot(driver, "13-invoice-head")
+
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "editLines").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13"),
+            "the invoice's lines in the editor")
+    price = driver.find_element(By.CSS_SELECTOR, "#lineRows input.cell13")
+    # Typed over, not cleared: clearing fires the change that redraws the lines.
+    price.send_keys(Keys.END + Keys.BACKSPACE * 20 + "1000")
+    driver.find_element(By.ID, "approveButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "4",
+            "the invoice approved")
+    shot(driver, "14-invoice-approved")
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "bookButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "5",
+            "the invoice booked")
+    error = driver.find_element(By.ID, "editorError").text.strip()
+    assert error == "", error
+    first = sql_value("SELECT Price FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND LineType = 4"
+                      " ORDER BY LinePos, LineID LIMIT 1" % invoice)
+    assert first == "1000", first
+    # The receivable is the net, its VAT and the rounding to a whole unit, saved before booking.
+    net, receivable = sql_value(
+        "SELECT round(SUM(Amount * Price) FILTER (WHERE LineType IN (4, 5, 6))::numeric, 2) || '|' ||"
+        " round(SUM(Amount * Price) FILTER (WHERE LineType = 13)::numeric, 2) FROM QZ_Invoice_Line"
+        " WHERE InvoiceNumber = " + invoice).split("|")
+    gross = (decimal.Decimal(net) * decimal.Decimal("1.25")).quantize(decimal.Decimal("0.01"), decimal.ROUND_HALF_UP)
+    assert decimal.Decimal(receivable) == gross.quantize(decimal.Decimal("1"), decimal.ROUND_HALF_UP), (net, receivable)
+    assert sql_value("SELECT RealPrice >= %s FROM QZ_Project WHERE ProjectID = %s" % (net, PROJECT_ID)) == "t"
+    # Printed from the editor: the print window gets the lines in the invoice templates.
+    enter(driver, "Page4")
+    main_window = in_new_window(driver, lambda: driver.find_element(By.ID, "printButton").click(),
+                                lambda d: d.find_elements(By.TAG_NAME, "table")
+                                and "1000" in d.find_element(By.TAG_NAME, "body").text.replace(" ", ""),
+                                "the printed invoice")
+    shot(driver, "14-invoice-print")
+    driver.close()
+    driver.switch_to.window(main_window)
+
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuInvoiceJournals").click()
+    ticked = "#bookedInvoices input[name=Invoice][value='%s']" % invoice
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.CSS_SELECTOR, ticked).is_selected(),
+            "the booked invoice offered for the journal")
+    driver.find_element(By.ID, "journalButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "journalNumber").text.strip() not in ("", "0"),
+            "the new journal")
+    journal = driver.find_element(By.ID, "journalNumber").text.strip()
+    assert "F" + invoice in driver.find_element(By.ID, "journalInvoices").text
+    assert sql_value("SELECT InvoiceStatus || '/' || JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = "
+                     + invoice) == "6/" + journal
+    shot(driver, "15-journal")
+    print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", changed a price, approved and"
+          " booked it, and put it into journal " + journal)
+
 
 if __name__ == "__main__":
     sys.exit(main())

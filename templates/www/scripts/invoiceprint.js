@@ -25,33 +25,32 @@ function invoicePrintRow(cells, flag) {
 
 // The session's cookie text travels in the form: the print answers as the editor's requests do.
 function printInvoiceLines(editor) {
-  var form = new URLSearchParams();
+  var form = [];
   var isInvoice = editor.word == "Invoice";
-  form.append("Cookie", document.cookie);
-  form.append("TemplateHead", "Invoice_Print_Head.htm");
-  form.append("TemplateBody", "Invoice_Print_Body.htm");
-  form.append("InvoiceNumber", String(editor.number));
-  form.append("InvoiceStatus", String(editor.status));
-  form.append("CustomerID", String(editor.customer));
-  form.append("IsInvoice", "1");
-  form.append("FillPage", "0");
-  form.append("RowsPerPage", "20");
-  form.append("ColumnCount", "14");
-  form.append("RowCount", String(editor.lines.length));
-  form.append("Row", invoicePrintRow(invoicePrintLabels, 1));
+  form.push(["Cookie", document.cookie]);
+  form.push(["TemplateHead", "Invoice_Print_Head.htm"]);
+  form.push(["TemplateBody", "Invoice_Print_Body.htm"]);
+  form.push(["InvoiceNumber", String(editor.number)]);
+  form.push(["InvoiceStatus", String(editor.status)]);
+  form.push(["CustomerID", String(editor.customer)]);
+  form.push(["IsInvoice", "1"]);
+  form.push(["FillPage", "0"]);
+  form.push(["RowsPerPage", "20"]);
+  form.push(["ColumnCount", "14"]);
+  form.push(["RowCount", String(editor.lines.length)]);
+  form.push(["Row", invoicePrintRow(invoicePrintLabels, 1)]);
   for (var i = 0; i < editor.lines.length; i++) {
     var line = editor.lines[i];
     // Summary lines (totals, VAT, rounding, to pay) in bold.
     var type = parseInt(line[2], 10);
-    form.append("Row", invoicePrintRow(line, type >= 10 && type <= 14 ? 1 : 0));
+    form.push(["Row", invoicePrintRow(line, type >= 10 && type <= 14 ? 1 : 0)]);
   }
   for (var c = 0; c < 14; c++) {
-    form.append("Width", invoicePrintWidths[c]);
-    form.append("Align", invoicePrintAligns[c]);
+    form.push(["Width", invoicePrintWidths[c]]);
+    form.push(["Align", invoicePrintAligns[c]]);
   }
   var win = window.open("", "InvoicePrint", "width=720,height=800,scrollbars=yes,resizable=yes");
-  fetch("QZ_InvoicePrint.exe", {method: "POST", body: form, credentials: "same-origin"})
-    .then(function (r) { return r.text(); })
+  postFormText("cgi/QZ_InvoicePrint.exe", form)
     .then(function (text) {
       var start = text.indexOf("$new$\n");
       var end = text.lastIndexOf("$end$");

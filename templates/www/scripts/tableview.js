@@ -7,14 +7,9 @@ var optionBits = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x100 | 0x8
 // Posts the fields and hands the reply's lines up to "$end$" to `done`; "$error$" blocks
 // are shown and left out.
 function askList(fields, done) {
-  var body = new URLSearchParams();
-  fields.forEach(function (f) { body.append(f[0], f[1]); });
-  // The programs read a form post only under this exact content type, without a charset.
-  fetch(listService, { method: "POST", body: body.toString(), credentials: "same-origin",
-                       headers: { "Content-Type": "application/x-www-form-urlencoded" } })
-    .then(function (r) { return r.arrayBuffer(); })
-    .then(function (bytes) {
-      var lines = new TextDecoder("windows-1252").decode(bytes).split("\n");
+  postFormText(listService, fields)
+    .then(function (text) {
+      var lines = text.split("\n");
       var kept = [], errors = [];
       for (var i = 0; i < lines.length && lines[i] !== "$end$"; ++i) {
         if (lines[i] === "$error$") errors.push(lines[++i]);

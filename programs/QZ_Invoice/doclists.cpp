@@ -1,0 +1,227 @@
+// QZ_Invoice: the lists of the invoicing pages: open bases, invoices, bases waiting for an
+// invoice by customer, booked invoices for a journal and the journal just made.
+#include "invoice.h"
+
+namespace {
+
+inline constexpr std::size_t kListCompanyWidth = 101;
+inline constexpr std::size_t kListTextWidth = 256;
+inline constexpr std::size_t kListDateWidth = 31;
+inline constexpr std::size_t kShortCut = 30;
+inline constexpr std::size_t kLongCut = 50;
+inline constexpr std::size_t kDateCut = 10;
+inline constexpr std::size_t kCustomerOptionWidth = 100;
+
+struct DocumentRow {
+    std::string NumberPrefix;
+    int number = 0;
+    std::string Company;
+    int ProjectID = 0;
+    std::string Title;  // project title (bases) or comments (invoices)
+    int InvoiceStatus = 0;
+    std::string RegDate;
+    std::string Comments;
+    double InvoiceTotal = 0;
+    int CustomerID = 0;
+};
+
+std::string cut(std::string text, std::size_t length)
+{
+    if (text.size() > length) text.resize(length);
+    return text;
+}
+std::string html(const std::string& text, std::size_t length) { return escapeHtmlText(cut(text, length)); }
+
+void printListFailure(const SqlBuilder& sql, PageOutput& out)
+{
+    printFormat(out, "<tr><td>Databas-error %s</td></tr>\n", escapeHtmlText(sql.valid() ? sql.str() : sql.error()).c_str());
+}
+
+// Who sees which documents: an administrator all, anyone else those he created.
+SqlBuilder creatorRestriction()
+{
+    SqlBuilder sql;
+    if (currentRole() != Role::Administrator) sql << " AND h.CreatedBy = " << text(currentUser.UserName);
+    return sql;
+}
+
+template <std::size_t N>
+bool readList(const SqlBuilder& sql, const Column<DocumentRow> (&columns)[N], std::vector<DocumentRow>& rows,
+              PageOutput& out)
+{
+    if (readRowsInto(rows, sql, columns)) return true;
+    printListFailure(sql, out);
+    return false;
+}
+
+// The booked invoices (or a journal's): number, date, company, total.
+constexpr Column<DocumentRow> kEndedColumns[] = {
+    {&DocumentRow::Company, kListCompanyWidth}, {&DocumentRow::NumberPrefix, kNumberPrefixWidth},
+    {&DocumentRow::number},                     {&DocumentRow::RegDate, kListDateWidth},
+    {&DocumentRow::InvoiceTotal},
+};
+
+SqlBuilder endedStatement(const SqlBuilder& condition)
+{
+    SqlBuilder sql;
+    sql << "SELECT c.Company, h.NumberPrefix, h.InvoiceNumber, h.RegDate, h.InvoiceTotal FROM QZ_Customers c,"
+           " QZ_Invoice_Header h WHERE h.CustomerID = c.CustomerID AND "
+        << condition << " ORDER BY h.InvoiceNumber";
+    return sql;
+}
+
+} // namespace
+
+bool showsInvoiceLists()
+{
+    return !invoiceRefused && !requestRefused() && currentRole() == Role::Administrator;
+}
+
+void printBaseList(PageOutput& out)
+{
+    if (invoiceRefused || requestRefused()) return;
+    SqlBuilder sql;
+    sql << "SELECT h.NumberPrefix, h.InvoiceBaseNumber, c.Company, p.ProjectID, p.Project_Title, h.InvoiceStatus,"
+           " h.RegDate, h.Comments, h.InvoiceTotal FROM QZ_InvoiceBase_Header h, QZ_Customers c, QZ_Project p WHERE"
+           " c.CustomerID = h.CustomerID AND p.ProjectID = h.ProjectID AND h.InvoiceStatus = "
+        << num(kStatusOpenBase) << creatorRestriction() << " ORDER BY h.NumberPrefix, h.InvoiceBaseNumber";
+    static constexpr Column<DocumentRow> kColumns[] = {
+        {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
+        {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::ProjectID},
+        {&DocumentRow::Title, kListTextWidth},            {&DocumentRow::InvoiceStatus},
+        {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
+        {&DocumentRow::InvoiceTotal},
+    };
+    std::vector<DocumentRow> rows;
+    if (!readList(sql, kColumns, rows, out)) return;
+    int line = 1;
+    for (const DocumentRow& r : rows) {
+        const std::string title = cut(r.Title, kShortCut);
+        printFormat(out,
+                    "<tr class=\"listLine%d\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
+                    "getBase(%d,%d,%d,'%s')\">%s%d</a></td><td valign='top' nowrap>%s</td><td valign='top'>%s</td>"
+                    "<td valign='top'>%s &nbsp;</td><td valign='top' align='right' nowrap>%s</td></tr>\n",
+                    line, r.number, r.InvoiceStatus, r.ProjectID, escapeHtmlAttribute(escapeScriptString(title)).c_str(),
+                    escapeHtmlText(r.NumberPrefix).c_str(), r.number, html(r.RegDate, kDateCut).c_str(),
+                    html(r.Company, kShortCut).c_str(), escapeHtmlText(title).c_str(),
+                    formatAmount(r.InvoiceTotal).c_str());
+        line = line == 1 ? 2 : 1;
+    }
+}
+
+void printInvoiceList(PageOutput& out)
+{
+    if (!showsInvoiceLists()) return;
+    SqlBuilder sql;
+    sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, h.RegDate, h.Comments, h.InvoiceTotal"
+           " FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID AND h.InvoiceStatus < "
+        << num(kStatusBooked) << " ORDER BY h.NumberPrefix, h.InvoiceNumber";
+    static constexpr Column<DocumentRow> kColumns[] = {
+        {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
+        {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::InvoiceStatus},
+        {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
+        {&DocumentRow::InvoiceTotal},
+    };
+    std::vector<DocumentRow> rows;
+    if (!readList(sql, kColumns, rows, out)) return;
+    int line = 1;
+    for (const DocumentRow& r : rows) {
+        printFormat(out,
+                    "<tr class=\"listLine%d\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(%d,%d)\">"
+                    "%s%d</a></td><td>%s</td><td>%s</td><td>%s &nbsp;</td><td align='right'>%s</td></tr>\n",
+                    line, r.number, r.InvoiceStatus, escapeHtmlText(r.NumberPrefix).c_str(), r.number,
+                    html(r.RegDate, kDateCut).c_str(), html(r.Company, kShortCut).c_str(),
+                    html(r.Comments, kShortCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
+        line = line == 1 ? 2 : 1;
+    }
+}
+
+void printWaitingBases(PageOutput& out)
+{
+    if (!showsInvoiceLists()) return;
+    const bool textDate = sqlDialect(dbmsName) == SqlDialect::PostgreSQL || sqlDialect(dbmsName) == SqlDialect::Oracle;
+    SqlBuilder sql;
+    if (request.AllCustomers != 0)
+        sql << "SELECT c.CustomerID, c.Company, '', -1, '', '', 0 FROM QZ_Customers c UNION ALL ";
+    sql << "SELECT c.CustomerID, c.Company, h.NumberPrefix, h.InvoiceBaseNumber, ";
+    if (textDate) sql << "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )";
+    else sql << "h.RegDate";
+    sql << ", p.Project_Title, h.InvoiceTotal FROM QZ_Customers c, QZ_InvoiceBase_Header h, QZ_Project p WHERE"
+           " h.CustomerID = c.CustomerID AND h.ProjectID = p.ProjectID AND h.InvoiceStatus = "
+        << num(kStatusApprovedBase) << " AND ( h.InvoiceNumber = 0 OR h.InvoiceNumber IS NULL ) ORDER BY 2,4";
+    static constexpr Column<DocumentRow> kColumns[] = {
+        {&DocumentRow::CustomerID},          {&DocumentRow::Company, kListCompanyWidth},
+        {&DocumentRow::NumberPrefix, 9},     {&DocumentRow::number},
+        {&DocumentRow::RegDate, kListDateWidth}, {&DocumentRow::Title, kListTextWidth},
+        {&DocumentRow::InvoiceTotal},
+    };
+    std::vector<DocumentRow> rows;
+    if (!readRowsInto(rows, sql, kColumns)) {
+        logSqlError(sql);
+        printListFailure(sql, out);
+        return;
+    }
+    std::optional<int> customer;
+    for (const DocumentRow& r : rows) {
+        if (customer != r.CustomerID)
+            printFormat(out,
+                        "<tr class=\"listLine2\"><td colspan='4'><input type='radio' name='Cust' value='%d' "
+                        "onClick='setCheckboxes(this)'>%s</td></tr>\n",
+                        r.CustomerID, html(r.Company, kLongCut).c_str());
+        customer = r.CustomerID;
+        if (r.number < 0) continue;
+        printFormat(out,
+                    "<tr class=\"listLine1\"><td>&nbsp;</td><td><input type='checkbox' name='%d' value='%d' "
+                    "onClick='checkBox(this)'>%s%d&nbsp;&nbsp;%s</td><td>%s</td><td align='right'>%s</td></tr>\n",
+                    r.CustomerID, r.number, escapeHtmlText(r.NumberPrefix).c_str(), r.number,
+                    html(r.RegDate, kDateCut).c_str(), html(r.Title, kShortCut).c_str(),
+                    formatAmount(r.InvoiceTotal).c_str());
+    }
+}
+
+void printBookedInvoices(PageOutput& out)
+{
+    if (!showsInvoiceLists()) return;
+    SqlBuilder condition;
+    condition << "h.InvoiceStatus = " << num(kStatusBooked);
+    const SqlBuilder sql = endedStatement(condition);
+    std::vector<DocumentRow> rows;
+    if (!readList(sql, kEndedColumns, rows, out)) return;
+    for (const DocumentRow& r : rows)
+        printFormat(out,
+                    "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"%d\" checked>%s%d</td><td>%s</td>"
+                    "<td>%s</td><td align='right'>%s</td></tr>\n",
+                    r.number, escapeHtmlText(r.NumberPrefix).c_str(), r.number, html(r.RegDate, kDateCut).c_str(),
+                    html(r.Company, kLongCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
+}
+
+void printJournalInvoices(PageOutput& out)
+{
+    if (!showsInvoiceLists() || request.JournalNumber <= 0) return;
+    SqlBuilder condition;
+    condition << "h.JournalNumber = " << num(request.JournalNumber);
+    const SqlBuilder sql = endedStatement(condition);
+    std::vector<DocumentRow> rows;
+    if (!readList(sql, kEndedColumns, rows, out)) return;
+    for (const DocumentRow& r : rows)
+        printFormat(out, "<tr><td>%s%d</td><td>%s</td><td>%s</td><td align='right'>%s</td></tr>\n",
+                    escapeHtmlText(r.NumberPrefix).c_str(), r.number, html(r.RegDate, kDateCut).c_str(),
+                    html(r.Company, kLongCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
+}
+
+void printCustomerOptions(PageOutput& out, int status)
+{
+    const bool invoices = status > kStatusApprovedBase;
+    if (invoices ? !showsInvoiceLists() : (invoiceRefused || requestRefused())) return;
+    SqlBuilder sql;
+    sql << "SELECT DISTINCT a.CustomerID, a.Company FROM QZ_Customers a, "
+        << headTable(invoices ? TableWord::Invoice : TableWord::InvoiceBase)
+        << " b WHERE a.CustomerID = b.CustomerID AND b.InvoiceStatus = " << num(status);
+    if (!invoices && currentRole() != Role::Administrator) sql << " AND b.CreatedBy = " << text(currentUser.UserName);
+    static constexpr Column<DocumentRow> kColumns[] = {{&DocumentRow::CustomerID},
+                                                       {&DocumentRow::Company, kCustomerOptionWidth}};
+    std::vector<DocumentRow> rows;
+    if (!readRowsInto(rows, sql, kColumns)) return;
+    for (const DocumentRow& r : rows)
+        printFormat(out, "<option value=\"%d\">%s</option>\n", r.CustomerID, html(r.Company, kShortCut).c_str());
+}

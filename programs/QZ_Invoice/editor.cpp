@@ -1,0 +1,294 @@
+// QZ_Invoice: the line editor's requests: a document's values and lines, browsing between
+// documents, and saving edited and new lines. Replies are plain text (shared/textreply.h).
+#include "invoice.h"
+#include "textreply.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+inline constexpr int kEditorColumns = 14;
+inline constexpr std::size_t kMaxRowLength = 499;
+inline constexpr std::size_t kMaxEditorRows = 20000;
+inline constexpr std::size_t kUserNameLength = 15;
+inline constexpr std::size_t kContoLength = 14;
+inline constexpr std::size_t kResultUnitLength = 8;
+inline constexpr std::size_t kCommentsLength = 255;
+inline constexpr int kLastLineType = 15;
+
+struct EditorLine {
+    int LineID = 0;
+    int LinePos = 0;
+    int LineType = 0;
+    int ProjectID = 0;
+    int PhaseID = 0;
+    int PartID = 0;
+    std::string UserName;
+    int VATcode = 0;
+    std::string ResultUnit;
+    std::string Conto;
+    std::string Txt;
+    std::string Comments;
+    double Amount = 0;
+    double Price = 0;
+};
+
+constexpr Column<EditorLine> kEditorColumnsRead[] = {
+    {&EditorLine::LineID},     {&EditorLine::LinePos},  {&EditorLine::LineType},
+    {&EditorLine::ProjectID},  {&EditorLine::PhaseID},  {&EditorLine::PartID},
+    {&EditorLine::UserName, kUserNameLength},           {&EditorLine::VATcode},
+    {&EditorLine::ResultUnit, kResultUnitLength + 1},   {&EditorLine::Conto, kContoLength + 1},
+    {&EditorLine::Txt, kLineTxtLength},                 {&EditorLine::Comments, kCommentsLength},
+    {&EditorLine::Amount},     {&EditorLine::Price},
+};
+
+// A stored blank stands for no text.
+std::string cell(const std::string& value) { return value == " " ? std::string() : replyField(value); }
+
+std::optional<int> strictInt(std::string_view text)
+{
+    int value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<double> strictNumber(std::string_view text)
+{
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// One posted row as a line; nothing when a cell is not what its column holds.
+std::optional<EditorLine> parseRow(const std::string& row)
+{
+    if (row.size() > kMaxRowLength) return std::nullopt;
+    std::vector<std::string> cells = splitEditorRow(row);
+    if (cells.size() != kEditorColumns) return std::nullopt;
+    if (cells[7].empty()) cells[7] = "0";
+    int ints[8] = {};
+    for (const int i : {0, 1, 2, 3, 4, 5, 7}) {
+        const std::optional<int> v = strictInt(cells[i]);
+        if (!v) return std::nullopt;
+        ints[i] = *v;
+    }
+    const std::optional<double> amountValue = strictNumber(cells[12]);
+    const std::optional<double> price = strictNumber(cells[13]);
+    if (!amountValue || !price) return std::nullopt;
+    if (ints[2] < 1 || ints[2] > kLastLineType || (ints[0] <= 0 && ints[0] != -1)) return std::nullopt;
+    if (cells[6].size() > kUserNameLength || cells[9].size() > kContoLength || cells[8].size() > kResultUnitLength)
+        return std::nullopt;
+    EditorLine l{ints[0], ints[1], ints[2], ints[3], ints[4], ints[5], cells[6], ints[7], cells[8], cells[9],
+                 cells[10], cells[11], *amountValue, *price};
+    truncateWithDots(l.Txt, kLineTxtLength);
+    truncateWithDots(l.Comments, kCommentsLength);
+    return l;
+}
+
+SqlBuilder lineSet(const EditorLine& l)
+{
+    SqlBuilder sql;
+    sql << "LinePos = " << num(l.LinePos) << ", LineType = " << num(l.LineType) << ", ProjectID = " << num(l.ProjectID)
+        << ", PhaseID = " << num(l.PhaseID) << ", PartID = " << num(l.PartID) << ", UserName = " << text(l.UserName)
+        << ", Conto = " << text(l.Conto) << ", Txt = " << text(l.Txt) << ", Comments = " << text(l.Comments)
+        << ", Amount = " << amount(l.Amount, 2) << ", Price = " << amount(l.Price, 2) << ", VATcode = " << num(l.VATcode)
+        << ", ResultUnit = " << text(l.ResultUnit);
+    return sql;
+}
+
+// The editor saves where the pages offer saving: an open base, an open or approved invoice.
+std::optional<int> editableStatus()
+{
+    SqlBuilder sql;
+    sql << "SELECT InvoiceStatus FROM " << headTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = "
+        << num(request.InvoiceNumber);
+    const std::optional<int> s = readInt(sql);
+    if (!s) return std::nullopt;
+    const bool editable = tableWord == TableWord::InvoiceBase
+                              ? *s == kStatusOpenBase
+                              : (*s == kStatusOpenInvoice || *s == kStatusApprovedInvoice);
+    return editable ? s : std::nullopt;
+}
+
+struct NewId {
+    int row;
+    int id;
+};
+
+// 0 saved; 1 row `badRow` names no line of this document; -1 failed (reported).
+int saveRows(const std::vector<EditorLine>& lines, int status, int listFormat, std::vector<NewId>& ids, int& badRow)
+{
+    const TableWord w = tableWord;
+    const int n = request.InvoiceNumber;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const EditorLine& l = lines[i];
+        if (l.LineID == -1) {
+            SqlBuilder insert;
+            insert << "INSERT INTO " << lineTable(w) << "( " << numberColumn(w)
+                   << ", LinePos, LineType, ProjectID, PhaseID, PartID, UserName, Conto, Txt, Comments, Amount,"
+                      " Price, InvoiceStatus, VATcode, ResultUnit ) VALUES( "
+                   << num(n) << ", " << num(l.LinePos) << ", " << num(l.LineType) << ", " << num(l.ProjectID) << ", "
+                   << num(l.PhaseID) << ", " << num(l.PartID) << ", " << text(l.UserName) << ", " << text(l.Conto)
+                   << ", " << text(l.Txt) << ", " << text(l.Comments) << ", " << amount(l.Amount, 2) << ", "
+                   << amount(l.Price, 2) << ", " << num(status) << ", " << num(l.VATcode) << ", "
+                   << text(l.ResultUnit) << " ) RETURNING LineID";
+            const std::optional<int> id = readInt(insert);
+            if (!id) {
+                showInvoiceSqlError(insert.str());
+                return -1;
+            }
+            ids.push_back({static_cast<int>(i), *id});
+            continue;
+        }
+        SqlBuilder update;
+        update << "UPDATE " << lineTable(w) << " SET " << lineSet(l) << " WHERE " << numberColumn(w) << " = " << num(n)
+               << " AND LineID = " << num(l.LineID);
+        const int rc = runChange(update);
+        if (rc == -1) {
+            showInvoiceSqlError(update.str());
+            return -1;
+        }
+        if (rc == 100) {
+            badRow = static_cast<int>(i);
+            return 1;
+        }
+    }
+    SqlBuilder format;
+    format << "UPDATE " << headTable(w) << " SET ListFormat = " << num(listFormat) << " WHERE " << numberColumn(w)
+           << " = " << num(n);
+    if (!runInvoiceStatement(format)) return -1;
+    return updateInvoiceTotal(w, n) ? 0 : -1;
+}
+
+void answerBadRow(int row)
+{
+    appendReplyError(replyText, formatString("%s %d", getWord(kTextRefused).c_str(), row));
+}
+
+} // namespace
+
+std::vector<std::string> splitEditorRow(std::string_view row)
+{
+    std::vector<std::string> cells;
+    std::size_t i = 0;
+    while (i < row.size()) {
+        while (i < row.size() && row[i] == '\t') ++i;
+        if (i >= row.size()) break;
+        std::size_t end = row.find('\t', i);
+        if (end == std::string_view::npos) end = row.size();
+        cells.emplace_back(row.substr(i + 1, end - i - 1));  // without its marker character
+        i = end;
+    }
+    return cells;
+}
+
+void sendInvoiceToEditor()
+{
+    if (loadInvoiceHeader() != 0) {
+        replyText += "0\n0\n0\n0\n";
+        return;
+    }
+    const InvoiceHeader& h = invoiceHeader;
+    replyText += formatString("%d\n%d\n%.2f\n%d\n", h.ListFormat, h.PriceType, h.VATPercent, h.CountryGroup);
+    SqlBuilder sql;
+    sql << "SELECT LineID, LinePos, LineType, ProjectID, PhaseID, PartID, UserName, VATcode, ResultUnit, Conto, Txt,"
+           " Comments, Amount, Price FROM "
+        << lineTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = " << num(request.InvoiceNumber)
+        << " ORDER BY LinePos, LineID";
+    std::vector<EditorLine> lines;
+    const bool read = readRowsInto(lines, sql, kEditorColumnsRead);
+    for (const EditorLine& l : lines)
+        replyText += formatString("%d\t%d\t%d\t%d\t%d\t%d\t%s\t%d\t%s\t%s\t%s\t%s\t%.2f\t%.2f\t\t\n", l.LineID, l.LinePos,
+                                  l.LineType, l.ProjectID, l.PhaseID, l.PartID, cell(l.UserName).c_str(), l.VATcode,
+                                  cell(l.ResultUnit).c_str(), cell(l.Conto).c_str(), cell(l.Txt).c_str(),
+                                  cell(l.Comments).c_str(), l.Amount, l.Price);
+    if (!read) showInvoiceSqlError(sql.str());
+}
+
+void navigateInvoices()
+{
+    const TableWord w = tableWord;
+    SqlBuilder filter;
+    filter << " WHERE InvoiceStatus = " << num(request.InvoiceStatus);
+    if (request.AllCustomers == 0) filter << " AND CustomerID = " << num(request.Customer);
+    // A project leader browses only the bases he created.
+    if (currentRole() != Role::Administrator) filter << " AND CreatedBy = " << text(currentUser.UserName);
+    std::string suffix = request.AllCustomers == 0 ? getWord(kTextOfCustomer) : std::string();
+    std::uint32_t notFound = kTextNotFound;
+    SqlBuilder sql;
+    sql << "SELECT " << numberColumn(w) << ", CustomerID FROM " << headTable(w);
+    const SqlPiece column = numberColumn(w);
+    switch (request.Code) {
+    case 13:
+        sql << filter << " AND " << column << " = " << num(request.InvoiceNumber);
+        suffix = formatString(": %d", request.InvoiceNumber);
+        break;
+    case 14:
+        sql << " WHERE " << column << " = ( SELECT MIN(" << column << ") FROM " << headTable(w) << filter << " )";
+        break;
+    case 15:
+        sql << " WHERE " << column << " = ( SELECT MAX(" << column << ") FROM " << headTable(w) << filter << " AND "
+            << column << " < " << num(request.InvoiceNumber) << " )";
+        notFound = kTextNoPrevious;
+        break;
+    case 16:
+        sql << " WHERE " << column << " = ( SELECT MIN(" << column << ") FROM " << headTable(w) << filter << " AND "
+            << column << " > " << num(request.InvoiceNumber) << " )";
+        notFound = kTextNoNext;
+        break;
+    default:  // 12 and 17: the last
+        sql << " WHERE " << column << " = ( SELECT MAX(" << column << ") FROM " << headTable(w) << filter << " )";
+        break;
+    }
+    struct Found {
+        int number = 0;
+        int customer = 0;
+    };
+    static constexpr Column<Found> kColumns[] = {{&Found::number}, {&Found::customer}};
+    Found found;
+    if (readRow(sql, kColumns, found) != 0) {
+        appendReplyError(replyText, getWord(notFound) + suffix);
+        return;
+    }
+    request.InvoiceNumber = found.number;
+    request.Customer = found.customer;
+    replyText += kReplyOpen;
+    replyText += formatString("%d\n%d\n", found.number, found.customer);
+    sendInvoiceToEditor();
+    replyText += kReplyClose;
+}
+
+// Code 5: every row is checked before anything is written; rows, format and total are one
+// transaction; new lines' ids follow the commit.
+void saveEditorRows()
+{
+    std::vector<std::string> rows;
+    getFormStrings("Row", rows);
+    const int rowCount = formInt("RowCount", -1);
+    const std::optional<int> status = editableStatus();
+    if (formInt("ColumnCount") != kEditorColumns || rowCount < 0 || static_cast<std::size_t>(rowCount) != rows.size()
+        || rows.size() > kMaxEditorRows || !status) {
+        refuseInvoiceRequest();
+        return;
+    }
+    std::vector<EditorLine> lines;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::optional<EditorLine> l = parseRow(rows[i]);
+        if (!l) {
+            answerBadRow(static_cast<int>(i));
+            return;
+        }
+        lines.push_back(std::move(*l));
+    }
+    const int listFormat = request.ListFormat;
+    std::vector<NewId> ids;
+    int badRow = 0;
+    const int rc = inTransaction<int>(0, -1, [&] { return saveRows(lines, *status, listFormat, ids, badRow); });
+    if (rc == 1) answerBadRow(badRow);
+    if (rc != 0) return;
+    for (const NewId& id : ids) appendReplyId(replyText, id.row, id.id);
+}

@@ -1,0 +1,291 @@
+// The line editor of a base or an invoice. It talks to the invoicing program with form posts
+// (IsApplet 1) and reads its plain-text replies: lines up to "$end$", "$error$" messages and
+// "$ID$" ids of new lines (textpost.js: Windows-1252 both ways).
+
+// What the editor shows, kept current after every edit; the print window reads it.
+var invoiceEditor = {word: "Invoicebase", number: 0, status: 0, customer: 0,
+  values: {ListFormat: 0, PriceType: 0, VATPercent: 0, CountryGroup: 0}, lines: []};
+
+var PROGRAM = "cgi/QZ_Invoice.exe";
+var CELLS = 14;
+var MARKER = "#";
+// Cells of the line record.
+var LINE_ID = 0, LINE_POS = 1, LINE_TYPE = 2, PROJECT = 3, TXT = 10, COMMENTS = 11, AMOUNT = 12, PRICE = 13;
+// Where the lines' money sits: time, material, fixed price; the summary lines.
+var VALUED = {4: true, 5: true, 6: true};
+var TOTAL = 10, VAT = 11, ROUNDING = 12, RECEIVABLE = 13, EU_VAT = 14;
+
+// The reply split into its blocks: data lines, error messages and new ids.
+function parseReply(text) {
+  var lines = text.split("\n");
+  var reply = {data: [], errors: [], ids: []};
+  for (var i = 0; i < lines.length; i++) {
+    var line = lines[i];
+    if (line == "$end$") break;
+    if (line == "$new$") continue;
+    if (line == "$error$") {
+      var message = lines[++i] || "";
+      // The booking's refusal carries its number on a line of its own.
+      if (/^\d+$/.test(message) && i + 1 < lines.length && lines[i + 1].charAt(0) != "$") message = lines[++i];
+      reply.errors.push(message);
+    } else if (line == "$ID$") {
+      reply.ids.push({row: parseInt(lines[i + 1], 10), id: lines[i + 2]});
+      i += 2;
+    } else {
+      reply.data.push(line);
+    }
+  }
+  return reply;
+}
+
+function send(fields) {
+  fields.push(["IsApplet", "1"]);
+  return postFormText(PROGRAM, fields).then(function (text) {
+    var reply = parseReply(text);
+    showErrors(reply.errors);
+    return reply;
+  });
+}
+
+function showErrors(errors) {
+  document.getElementById("editorError").textContent = errors.join(" ");
+}
+
+function documentFields() {
+  return [["InvoiceNumber", invoiceEditor.number], ["InvoiceStatus", invoiceEditor.status]];
+}
+
+function editable() {
+  var s = invoiceEditor.status;
+  return s == 1 || s == 3 || s == 4;
+}
+
+function cents(value) {
+  // Halves away from zero, on the value as shown with two decimals.
+  var v = Math.round(Math.abs(value) * 100 + 1e-7) / 100;
+  return value < 0 ? -v : v;
+}
+
+function number(text) {
+  var v = parseFloat(String(text).replace(",", "."));
+  return isNaN(v) ? 0 : v;
+}
+
+// The summary values from the lines' values: what is saved keeps totals, booking, journal
+// lists and exports in agreement.
+function computeSummary() {
+  var lines = invoiceEditor.lines;
+  var net = 0;
+  for (var i = 0; i < lines.length; i++) {
+    var type = parseInt(lines[i][LINE_TYPE], 10);
+    if (VALUED[type]) net += cents(number(lines[i][AMOUNT]) * number(lines[i][PRICE]));
+  }
+  net = cents(net);
+  var vat = invoiceEditor.values.CountryGroup == 1 ? 0 : cents(net * invoiceEditor.values.VATPercent / 100);
+  var gross = cents(net + vat);
+  var whole = gross < 0 ? -Math.round(-gross) : Math.round(gross);
+  var rounding = cents(whole - gross);
+  for (var j = 0; j < lines.length; j++) {
+    var t = parseInt(lines[j][LINE_TYPE], 10);
+    var value = null;
+    if (t == VAT) value = vat;
+    else if (t == EU_VAT) value = 0;
+    else if (t == ROUNDING) value = rounding;
+    else if (t == RECEIVABLE) value = cents(gross + rounding);
+    if (value !== null) {
+      lines[j][AMOUNT] = "1.00";
+      lines[j][PRICE] = value.toFixed(2);
+    } else if (!VALUED[t]) {
+      lines[j][AMOUNT] = "0.00";
+      lines[j][PRICE] = "0.00";
+    }
+  }
+  document.getElementById("editorTotal").textContent = cents(gross + rounding).toFixed(2);
+  return net;
+}
+
+// What a heading, subtotal or total line shows: the sum of the valued lines it closes.
+function shownValues() {
+  var lines = invoiceEditor.lines;
+  var shown = [];
+  var activity = 0, project = 0, net = 0;
+  for (var i = 0; i < lines.length; i++) {
+    var t = parseInt(lines[i][LINE_TYPE], 10);
+    var v = cents(number(lines[i][AMOUNT]) * number(lines[i][PRICE]));
+    if (VALUED[t]) { activity += v; project += v; net += v; }
+    if (t == 2) activity = 0;
+    if (t == 1) project = 0;
+    if (t == 8) { v = activity; activity = 0; }
+    if (t == 9) { v = project; project = 0; }
+    if (t == TOTAL) v = net;
+    shown.push(cents(v).toFixed(2));
+  }
+  return shown;
+}
+
+// A typed tab or line break would break the saved row: it becomes a blank.
+function flatten(text) { return text.replace(/[\t\r\n]/g, " "); }
+
+function render() {
+  computeSummary();
+  var shown = shownValues();
+  var body = document.getElementById("lineRows");
+  body.innerHTML = "";
+  var lines = invoiceEditor.lines;
+  for (var i = 0; i < lines.length; i++) {
+    var tr = document.createElement("tr");
+    tr.className = "listLine" + (i % 2 + 1);
+    var type = parseInt(lines[i][LINE_TYPE], 10);
+    var cells = [[LINE_POS, false], [TXT, true], [COMMENTS, true], [AMOUNT, VALUED[type]], [PRICE, VALUED[type]]];
+    for (var c = 0; c < cells.length; c++) {
+      var td = document.createElement("td");
+      var cell = cells[c][0];
+      if (cells[c][1] && editable()) {
+        var input = document.createElement("input");
+        input.type = "text";
+        input.value = lines[i][cell];
+        input.size = cell == COMMENTS ? 40 : (cell == TXT ? 20 : 8);
+        input.className = "cell" + cell;
+        input.setAttribute("data-row", i);
+        input.setAttribute("data-cell", cell);
+        input.onchange = cellChanged;
+        td.appendChild(input);
+      } else {
+        td.textContent = lines[i][cell];
+      }
+      if (cell >= AMOUNT) td.align = "right";
+      tr.appendChild(td);
+    }
+    var value = document.createElement("td");
+    value.align = "right";
+    value.className = "value";
+    value.textContent = shown[i];
+    tr.appendChild(value);
+    body.appendChild(tr);
+  }
+  document.getElementById("documentNumber").textContent = invoiceEditor.number;
+  document.getElementById("documentState").setAttribute("data-status", invoiceEditor.status);
+  document.getElementById("documentState").textContent = invoiceEditor.status;
+  document.getElementById("documentWord").textContent = invoiceEditor.word;
+}
+
+function cellChanged(event) {
+  var input = event.target;
+  var row = parseInt(input.getAttribute("data-row"), 10);
+  var cell = parseInt(input.getAttribute("data-cell"), 10);
+  var text = flatten(input.value);
+  if (cell == AMOUNT || cell == PRICE) text = number(text).toFixed(2);
+  invoiceEditor.lines[row][cell] = text;
+  render();
+}
+
+// The document values and line records of a Code 2 (or browsing) reply.
+function takeDocument(data) {
+  invoiceEditor.values = {ListFormat: parseInt(data[0], 10) || 0, PriceType: parseInt(data[1], 10) || 0,
+    VATPercent: number(data[2]), CountryGroup: parseInt(data[3], 10) || 0};
+  invoiceEditor.lines = [];
+  for (var i = 4; i < data.length; i++) {
+    if (data[i] == "") continue;
+    invoiceEditor.lines.push(data[i].split("\t").slice(0, CELLS));
+  }
+  invoiceEditor.word = invoiceEditor.status < 3 ? "Invoicebase" : "Invoice";
+  render();
+}
+
+function load() {
+  return send([["Code", 2]].concat(documentFields())).then(function (reply) {
+    if (reply.errors.length == 0) takeDocument(reply.data);
+    document.body.setAttribute("data-loaded", invoiceEditor.number + "/" + invoiceEditor.status);
+  });
+}
+
+function browse(code) {
+  var fields = [["Code", code], ["Customer", invoiceEditor.customer],
+    ["AllCustomers", document.getElementById("allCustomers").checked ? 1 : 0]].concat(documentFields());
+  return send(fields).then(function (reply) {
+    if (reply.errors.length > 0 || reply.data.length < 2) return;
+    invoiceEditor.number = parseInt(reply.data[0], 10);
+    invoiceEditor.customer = parseInt(reply.data[1], 10);
+    takeDocument(reply.data.slice(2));
+  });
+}
+
+// Every line goes back, the summary values computed, each cell behind its marker.
+function saveLines() {
+  if (!editable()) return Promise.resolve(true);
+  computeSummary();
+  var lines = invoiceEditor.lines;
+  var fields = [["Code", 5], ["ColumnCount", CELLS], ["RowCount", lines.length],
+    ["ListFormat", invoiceEditor.values.ListFormat]].concat(documentFields());
+  for (var i = 0; i < lines.length; i++) {
+    var cells = [];
+    for (var c = 0; c < CELLS; c++) cells.push(MARKER + flatten(lines[i][c] || ""));
+    fields.push(["Row", cells.join("\t")]);
+  }
+  return send(fields).then(function (reply) {
+    for (var j = 0; j < reply.ids.length; j++) {
+      var id = reply.ids[j];
+      if (lines[id.row]) lines[id.row][LINE_ID] = id.id;
+    }
+    document.body.setAttribute("data-saved", reply.errors.length == 0 ? "yes" : "no");
+    return reply.errors.length == 0;
+  });
+}
+
+function setStatus(to) {
+  return send([["Code", 6], ["StatusNew", to]].concat(documentFields())).then(function (reply) {
+    if (reply.errors.length == 0) invoiceEditor.status = to;
+    return load();
+  });
+}
+
+function approve() {
+  var s = invoiceEditor.status;
+  if (s != 1 && s != 3) return false;
+  saveLines().then(function (saved) { if (saved) setStatus(s + 1); });
+  return false;
+}
+
+function reopen() {
+  var s = invoiceEditor.status;
+  if (s != 2 && s != 4) return false;
+  setStatus(s - 1);
+  return false;
+}
+
+function book() {
+  if (invoiceEditor.status != 4) return false;
+  saveLines().then(function (saved) {
+    if (!saved) return;
+    send([["Code", 11]].concat(documentFields())).then(function (reply) {
+      if (reply.errors.length == 0) invoiceEditor.status = 5;
+      load();
+    });
+  });
+  return false;
+}
+
+// A new fixed-price line after the document's own lines, before its summary.
+function addLine() {
+  if (!editable()) return false;
+  var lines = invoiceEditor.lines;
+  var pos = 0;
+  for (var i = 0; i < lines.length; i++) {
+    var t = parseInt(lines[i][LINE_TYPE], 10);
+    var p = parseInt(lines[i][LINE_POS], 10);
+    if ((t < TOTAL || t > EU_VAT) && p > pos) pos = p;
+  }
+  lines.push(["-1", String(pos + 1), "6", "-1", "-1", "-1", "", "0", "", "", "", "", "1.00", "0.00"]);
+  lines.sort(function (a, b) { return parseInt(a[LINE_POS], 10) - parseInt(b[LINE_POS], 10); });
+  render();
+  return false;
+}
+
+function startEditor() {
+  var query = new URLSearchParams(window.location.search);
+  invoiceEditor.number = parseInt(query.get("InvoiceNumber"), 10) || 0;
+  invoiceEditor.status = parseInt(query.get("InvoiceStatus"), 10) || 0;
+  invoiceEditor.customer = parseInt(query.get("Customer"), 10) || 0;
+  document.getElementById("allCustomers").checked = invoiceEditor.customer == 0;
+  load();
+}

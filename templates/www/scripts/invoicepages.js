@@ -1,0 +1,80 @@
+// The invoicing pages: waiting bases ticked by customer and made into an invoice, booked
+// invoices ticked into a journal, and the line editor opened on a base or an invoice.
+
+// The line editor beside the programs' folder, on one document.
+function openEditor(number, status, customer) {
+  window.location.href = "../invoiceeditor.htm?InvoiceNumber=" + number + "&InvoiceStatus=" + status +
+    "&Customer=" + (customer || 0);
+  return false;
+}
+
+function getBase(number, status) { return openEditor(number, status, 0); }
+function getInvoice(number, status) { return openEditor(number, status, 0); }
+
+// A customer chosen: his waiting bases ticked, everyone else's not.
+function setCheckboxes(radio) {
+  var boxes = document.querySelectorAll("#waitingBases input[type=checkbox]");
+  for (var i = 0; i < boxes.length; i++) boxes[i].checked = boxes[i].name == radio.value;
+}
+
+// A base ticked: its customer becomes the chosen one, and only his bases stay ticked.
+function checkBox(box) {
+  var radios = document.querySelectorAll("#waitingBases input[type=radio]");
+  for (var i = 0; i < radios.length; i++) {
+    if (radios[i].value == box.name) {
+      radios[i].checked = true;
+    }
+  }
+  var boxes = document.querySelectorAll("#waitingBases input[type=checkbox]");
+  for (var j = 0; j < boxes.length; j++) if (boxes[j].name != box.name) boxes[j].checked = false;
+}
+
+function addHiddenValue(form, name, value) {
+  var input = document.createElement("input");
+  input.type = "hidden";
+  input.className = "posted";
+  input.name = name;
+  input.value = value;
+  form.appendChild(input);
+}
+
+function clearPosted(form) {
+  var old = form.querySelectorAll("input.posted");
+  for (var i = 0; i < old.length; i++) old[i].parentNode.removeChild(old[i]);
+}
+
+// The ticked bases (in list order) as Part values; a blank invoice posts none.
+function makeInvoice(blank) {
+  var form = document.forms["invoiceForm"];
+  clearPosted(form);
+  var chosen = document.querySelector("#waitingBases input[type=radio]:checked");
+  form.Customer.value = chosen ? chosen.value : "";
+  if (!blank) {
+    var boxes = document.querySelectorAll("#waitingBases input[type=checkbox]");
+    for (var i = 0; i < boxes.length; i++) if (boxes[i].checked) addHiddenValue(form, "Part", boxes[i].value);
+    if (!form.querySelector("input.posted")) return false;
+  } else if (!chosen) {
+    return false;
+  }
+  form.submit();
+  return false;
+}
+
+// The ticked invoices as Part values of the journal.
+function addJournalInvoices(form) {
+  clearPosted(form);
+  var boxes = form.querySelectorAll("input[name=Invoice]");
+  for (var i = 0; i < boxes.length; i++) {
+    if (boxes[i].checked) addHiddenValue(form, "Part", boxes[i].value);
+    boxes[i].disabled = true;
+  }
+  return true;
+}
+
+// The head's save buttons: 9 saves and stays, 99 saves and goes back to the invoices.
+function save(code) {
+  var form = document.forms["headForm"];
+  if (code == 99) form.Template.value = form.InvoiceStatus.value < 3 ? "Invoice_Bases.htm" : "Invoice_List.htm";
+  form.submit();
+  return false;
+}

@@ -1,0 +1,499 @@
+// QZ_Invoice run as the web server runs it, after the bases: invoices from waiting bases and
+// blank ones, the line editor's requests byte for byte, booking, journals, cancelling, and
+// the lists of the invoicing pages.
+#include "change_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+// Two approved bases of the demo project waiting for an invoice (5: a heading, time,
+// subtotals and material; 6: time), their rows, and a third base of another project.
+constexpr const char* kWaitingBases =
+    "INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID, RealPrice)"
+    " VALUES (2, 'Support', 'admin', 1, 250);"
+    "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus,"
+    " ProjectID, ListFormat, PaymentTerms, VATPercent, YourReference, Comments, YourOrderNumber, InvoiceTotal)"
+    " VALUES (5, 'U', 1, 'leader', 2, 1, 3454, 20, 25, 'Karin', 'base note', 'O-1', 275),"
+    " (6, 'U', 1, 'leader', 2, 1, 3454, 30, 25, '', '', '', 100), (7, 'U', 1, 'admin', 2, 2, 3454, 30, 25, '', '', '', 50);"
+    "INSERT INTO QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos, LineType, ProjectID, PhaseID, PartID, Amount, Price,"
+    " InvoiceStatus, Conto, Txt, Comments) VALUES"
+    " (5, 1, 1, 1, -1, -1, 0, 0, 2, '', 'Project', 'Web shop'), (5, 2, 2, 1, 1, -1, 0, 0, 2, '', 'Activity', 'Dev'),"
+    " (5, 3, 4, 1, 1, 2, 2, 100, 2, '3041', 'Larsson, Lars', '5 Mar'), (5, 4, 8, 1, 1, -1, 0, 0, 2, '', '', ''),"
+    " (5, 5, 9, 1, -1, -1, 0, 0, 2, '', '', ''), (5, 1000, 15, 1, -1, -1, 0, 0, 2, '', '', 'Material'),"
+    " (5, 1006, 5, 1, 1, 2, 3, 25, 2, '3051', 'Larsson, Lars', '8 Mar cable'), (5, 2007, 10, -1, -1, -1, 0, 0, 2, '', '', 'Total'),"
+    " (6, 1, 1, 1, -1, -1, 0, 0, 2, '', 'Project', 'Web shop'), (6, 2, 4, 1, 1, 2, 1, 100, 2, '3041', '', ''),"
+    " (6, 3, 9, 1, -1, -1, 0, 0, 2, '', '', ''), (6, 2004, 10, -1, -1, -1, 0, 0, 2, '', '', 'Total'),"
+    " (7, 1, 1, 2, -1, -1, 0, 0, 2, '', 'Project', 'Support'), (7, 2, 4, 2, 1, 2, 1, 50, 2, '3041', '', ''),"
+    " (7, 3, 9, 2, -1, -1, 0, 0, 2, '', '', '');"
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
+    " InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('leader', 1, '2024-03-05', 120, 1, 1, 2, 1, 2, 5, 0),"
+    " ('leader', 1, '2024-03-06', 60, 1, 1, 2, 1, 2, 6, 0), ('admin', 1, '2024-03-06', 60, 2, 1, 2, 1, 2, 7, 0);"
+    "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, Article, Quantity, Unit, Price, ArtID, RegDate,"
+    " InvoiceStatus, InvoiceBaseNumber) VALUES (1, 1, 1, 2, 'leader', 'cable', 3, 'm', 25, 0, '2024-03-08', 2, 5);";
+
+FormFields makeInvoice(std::vector<std::string> bases)
+{
+    FormFields f = {{"Code", "8"}, {"Template", "Invoice_Head.htm"}, {"InvoiceStatus", "3"}};
+    for (const std::string& b : bases) f.emplace_back("Part", b);
+    return f;
+}
+
+class InvoiceDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    std::string post(const std::string& user, const FormFields& fields)
+    {
+        const CgiResult r = env_.post("QZ_Invoice", fields, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        return cgiBody(r.out);
+    }
+
+    // What invoicing may change: heads, lines, registrations and the projects' booked amounts.
+    std::string documents()
+    {
+        return db_.query("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM QZ_InvoiceBase_Header x") + "\n"
+               + db_.query("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM QZ_Invoice_Header x") + "\n"
+               + db_.query("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM QZ_InvoiceBase_Line x") + "\n"
+               + db_.query("SELECT string_agg(x::text, ';' ORDER BY x::text) FROM QZ_Invoice_Line x") + "\n"
+               + db_.query("SELECT string_agg(InvoiceStatus || '/' || InvoiceBaseNumber || '/' || InvoiceNumber, ','"
+                           " ORDER BY RegDate, UserName) FROM TIME_TimeTable")
+               + db_.query("SELECT string_agg(InvoiceStatus || '/' || InvoiceNumber, ',') FROM TIME_Extra") + "\n"
+               + db_.query("SELECT string_agg(ProjectID || ':' || RealPrice, ',' ORDER BY ProjectID) FROM QZ_Project");
+    }
+
+    std::string invoiceLines()
+    {
+        return db_.query("SELECT LinePos, LineType, ProjectID, Conto, Comments, Amount * Price, InvoiceStatus"
+                         " FROM QZ_Invoice_Line ORDER BY LinePos");
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+TEST_F(InvoiceDocuments, MergingBasesOfOneProjectSharesHeadingAndSubtotal)
+{
+    db_.exec(kWaitingBases);
+    const std::string page = post("admin", makeInvoice({"5", "6"}));
+    EXPECT_TRUE(contains(page, "<span id=\"invoiceNumber\">F1</span>")) << page;
+    EXPECT_EQ(invoiceLines(), "1|1|1||Web shop|0|3\n"
+                              "2|2|1||Dev|0|3\n"
+                              "3|4|1|3041|5 Mar|200|3\n"
+                              "4|8|1|||0|3\n"
+                              "1009|4|1|3041||100|3\n"
+                              "1010|9|1|||0|3\n"
+                              "5000|15|-1||Material|0|3\n"
+                              "6006|5|1|3051|8 Mar cable|75|3\n"
+                              "12000|10|-1||Total|0|3\n"
+                              "12001|11|-1|2611|VAT 25 %|0|3\n"
+                              "12002|12|-1|3740|Rounding|0|3\n"
+                              "12003|13|-1|1510|To pay|0|3");
+    // The first base's customer and terms; its own comments and order number stay behind.
+    EXPECT_EQ(db_.query("SELECT NumberPrefix, CustomerID, InvoiceStatus, ListFormat, PaymentTerms, YourReference,"
+                        " Comments, YourOrderNumber, InvoiceTotal, LastPaymentDate = current_date + 20, CreatedBy"
+                        " FROM QZ_Invoice_Header WHERE InvoiceNumber = 1"),
+              "F|1|3|3454|20|Karin|||375|t|admin");
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceBaseNumber || ':' || InvoiceStatus || '/' || InvoiceNumber, ','"
+                        " ORDER BY InvoiceBaseNumber) FROM QZ_InvoiceBase_Header"),
+              "5:2/1,6:2/1,7:2/0");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_InvoiceBase_Line WHERE InvoiceBaseNumber IN (5, 6)"), "12");
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceStatus || '/' || InvoiceNumber, ',' ORDER BY RegDate, UserName)"
+                        " FROM TIME_TimeTable") + " " + db_.query("SELECT InvoiceStatus || '/' || InvoiceNumber FROM TIME_Extra"),
+              "3/1,2/0,3/1 3/1");
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(InvoiceDocuments, BasesNotWaitingMakeNoInvoice)
+{
+    db_.exec(kWaitingBases);
+    db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+             " InvoiceNumber) VALUES (8, 1, 'admin', 1, 1, 0), (9, 1, 'admin', 2, 1, -1), (10, 1, 'admin', 2, 1, NULL);");
+    post("admin", makeInvoice({"5"}));
+    struct Case {
+        const char* what;
+        std::vector<std::string> bases;
+    };
+    const Case cases[] = {
+        {"a re-post of an invoiced base", {"5"}},
+        {"an invoiced base behind a waiting one", {"6", "5"}},
+        {"an open base", {"8"}},
+        {"a cancelled base", {"9"}},
+        {"a missing base", {"6", "99"}},
+        {"one base twice", {"6", "6"}},
+        {"no number", {"6", "x"}},
+        {"a number below 1", {"0"}},
+    };
+    for (const Case& c : cases) {
+        const std::string before = documents();
+        EXPECT_TRUE(contains(post("admin", makeInvoice(c.bases)), kRefused)) << c.what;
+        EXPECT_EQ(documents(), before) << c.what;
+    }
+    // A NULL invoice number counts as waiting. The refused posts that got as far as taking a
+    // number (five of them) left gaps.
+    post("admin", makeInvoice({"10"}));
+    EXPECT_EQ(db_.query("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 10"), "7");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_Invoice_Header"), "2");
+}
+
+TEST_F(InvoiceDocuments, ABlankInvoiceForCountryGroupOneHasTheEuVatLine)
+{
+    db_.exec("UPDATE QZ_Customers SET CountryGroup = 1;");
+    const std::string page = post("admin", {{"Code", "8"}, {"Template", "Invoice_Head.htm"}, {"Customer", "1"}});
+    EXPECT_TRUE(contains(page, "<td id=\"company\">Exempelkunden AB</td>")) << page;
+    EXPECT_EQ(invoiceLines(), "1|6|-1|3043||0|3\n"
+                              "2002|10|-1||Total|0|3\n"
+                              "2003|11|-1|2611|VAT 25 %|0|3\n"
+                              "2004|14|-1|2614|VAT 25 %|0|3\n"
+                              "2005|12|-1|3740|Rounding|0|3\n"
+                              "2006|13|-1|1510|To pay|0|3");
+    EXPECT_EQ(db_.query("SELECT ListFormat, CountryGroup, PaymentTerms, Zipcode FROM QZ_Invoice_Header"),
+              "3326|1|30|411 01");
+    // A blank invoice needs a customer that exists.
+    const std::string before = documents();
+    EXPECT_TRUE(contains(post("admin", {{"Code", "8"}, {"Template", "Invoice_Head.htm"}, {"Customer", "9"}}), kRefused));
+    EXPECT_EQ(documents(), before);
+}
+
+// A base or an invoice in each stored state, and each Code that changes documents: only the
+// moves the states allow change anything.
+TEST_F(InvoiceDocuments, EachCodeMovesOnlyFromItsStates)
+{
+    const FormFields editRow = {{"Code", "5"}, {"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "63"},
+                                {"Row", "x-1\tx7\tx4\tx1\tx1\tx2\txleader\tx\tx100\tx3041\txNew\txline\tx1\tx10"}};
+    const FormFields head = {{"Code", "9"}, {"Template", "Invoice_Head.htm"}, {"RegDate", "2024-05-01"},
+                             {"LastPaymentDate", "2024-05-31"}, {"Comment", "saved"}};
+    auto with = [](FormFields f, const char* number, const char* status) {
+        f.emplace_back("InvoiceNumber", number);
+        f.emplace_back("InvoiceStatus", status);
+        return f;
+    };
+    const FormFields journal = {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}, {"Part", "1"}};
+    struct Case {
+        const char* state;  // the fixture's stored state
+        const char* code;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"base 1", "19", true},     {"base 2", "19", true},     {"base invoiced", "19", false},
+        {"base cancelled", "19", false},
+        {"base 1", "5", true},      {"base 2", "5", false},     {"base 1", "9", true},  {"base 2", "9", false},
+        {"invoice 3", "11", false}, {"invoice 4", "11", true},  {"invoice 5", "11", false},
+        {"invoice 4", "18", false}, {"invoice 5", "18", true},  {"invoice cancelled", "18", true},
+        {"invoice 6", "18", false},
+        {"invoice 3", "20", true},  {"invoice 4", "20", true},  {"invoice 5", "20", true},
+        {"invoice 6", "20", true},  {"invoice cancelled", "20", false},
+        {"invoice 3", "5", true},   {"invoice 4", "5", true},   {"invoice 5", "5", false}, {"invoice 6", "5", false},
+        {"invoice 3", "9", true},   {"invoice 5", "9", false},
+    };
+    for (const Case& c : cases) {
+        const std::string state = c.state;
+        db_.exec("DELETE FROM QZ_InvoiceBase_Header; DELETE FROM QZ_InvoiceBase_Line; DELETE FROM QZ_Invoice_Header;"
+                 " DELETE FROM QZ_Invoice_Line; DELETE FROM TIME_TimeTable; DELETE FROM TIME_Extra;");
+        const bool base = state.rfind("base", 0) == 0;
+        std::string status = state.substr(state.find(' ') + 1);
+        std::string mark = "NULL";
+        if (status == "invoiced") status = "2", mark = "3";
+        if (status == "cancelled") status = base ? "2" : "5", mark = "-1";
+        if (base)
+            db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus,"
+                     " ProjectID, InvoiceNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ");"
+                     "INSERT INTO QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos, LineType, ProjectID, Amount, Price,"
+                     " InvoiceStatus) VALUES (1, 1, 4, 1, 1, 100, " + status + ");"
+                     "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID,"
+                     " TimeTypeID, InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05',"
+                     " 60, 1, 1, 2, 1, " + status + ", 1, 0);");
+        else
+            db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+                     " JournalNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ");"
+                     "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price,"
+                     " InvoiceStatus) VALUES (1, 1, 4, 1, 1, 100, " + status + ");"
+                     "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID,"
+                     " TimeTypeID, InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05',"
+                     " 60, 1, 1, 2, 1, " + status + ", 4, 1);");
+        const std::string code = c.code;
+        FormFields fields;
+        if (code == "5") fields = with(editRow, "1", status.c_str());
+        else if (code == "9") fields = with(head, "1", status.c_str());
+        else if (code == "18") fields = journal;
+        else fields = {{"Code", code}, {"InvoiceNumber", "1"}, {"InvoiceStatus", status}};
+        const std::string before = documents();
+        post("admin", fields);
+        EXPECT_EQ(documents() != before, c.changes) << c.state << ", Code " << code << "\n" << before << "\n" << documents();
+        // The same post again changes nothing more (the editor's new line aside).
+        if (code != "5" && code != "9") {
+            const std::string after = documents();
+            post("admin", fields);
+            EXPECT_EQ(documents(), after) << c.state << ", Code " << code << " again";
+        }
+    }
+}
+
+TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
+{
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID, RealPrice)"
+             " VALUES (2, 'Support', 'admin', 1, 250);"
+             "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+             " InvoiceNumber) VALUES (3, 1, 'admin', 2, 1, 1);"
+             "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID)"
+             " VALUES (1, 1, 'admin', 4, 1);"
+             "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus)"
+             " VALUES (1, 1, 4, 1, 2, 100, 4), (1, 2, 5, 1, 1, 20.5, 4), (1, 3, 6, 2, 1, 50, 4), (1, 4, 6, -1, 1, 70, 4),"
+             " (1, 5, 9, 1, 1, 999, 4), (1, 6, 13, 2, 1, 999, 4);"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
+             " InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05', 60, 1, 1, 2, 1, 4, 3, 1);");
+    const FormFields book = {{"Code", "11"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "4"}};
+    // Two bookings at once add once.
+    std::vector<std::string> cookies = {env_.signIn("admin"), env_.signIn("admin")};
+    std::vector<std::string> replies(2);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] { replies[i] = cgiBody(env_.post("QZ_Invoice", book, cookies[i]).out); });
+    for (std::thread& t : threads) t.join();
+    const std::string notBookable = "$new$\n$error$\n1\nOnly an approved invoice can be booked.\n$end$\n";
+    EXPECT_EQ(replies[0] == "$new$\n$end$\n" ? replies[1] : replies[0], notBookable);
+    EXPECT_TRUE(replies[0] == "$new$\n$end$\n" || replies[1] == "$new$\n$end$\n");
+    EXPECT_EQ(db_.query("SELECT string_agg(ProjectID || ':' || RealPrice, ',' ORDER BY ProjectID) FROM QZ_Project"),
+              "1:220.5,2:300");
+    EXPECT_EQ(db_.query("SELECT InvoiceStatus FROM QZ_Invoice_Header") + db_.query("SELECT string_agg(DISTINCT"
+              " InvoiceStatus::text, ',') FROM QZ_Invoice_Line") + db_.query("SELECT InvoiceStatus FROM TIME_TimeTable"),
+              "555");
+    // Posted at 3, it is refused whatever is stored.
+    EXPECT_EQ(post("admin", {{"Code", "11"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "3"}}), notBookable);
+
+    const std::string page = post("admin", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "5"}});
+    EXPECT_TRUE(contains(page, "id=\"invoices\"")) << page;
+    EXPECT_EQ(db_.query("SELECT string_agg(ProjectID || ':' || RealPrice, ',' ORDER BY ProjectID) FROM QZ_Project"),
+              "1:0,2:250");
+    EXPECT_EQ(db_.query("SELECT InvoiceStatus, JournalNumber, InvoiceTotal FROM QZ_Invoice_Header"), "5|-1|0");
+    const std::string month = db_.query("SELECT UK FROM VOR_MultiLingua WHERE Program = 'Time_Months' AND ID ="
+                                        " extract(month from current_date)");
+    EXPECT_EQ(db_.query("SELECT LinePos, LineType, UserName, Comments, InvoiceStatus FROM QZ_Invoice_Line"),
+              "10|1|admin|" + db_.query("SELECT extract(day from current_date)") + " " + month +
+                  " - cancelled by Alice Andersson|5");
+    EXPECT_EQ(db_.query("SELECT InvoiceStatus || '/' || InvoiceNumber FROM TIME_TimeTable"), "2/0");
+    EXPECT_EQ(db_.query("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header"), "0");
+    // Cancelled again: the fixed page that keeps the user at the invoice, and nothing changes.
+    const std::string before = documents();
+    EXPECT_TRUE(contains(post("admin", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "5"}}), kRefused));
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(InvoiceDocuments, CancellingABaseFreesItsRows)
+{
+    db_.exec(kWaitingBases);
+    db_.exec("UPDATE QZ_InvoiceBase_Header SET CreatedBy = 'leader' WHERE InvoiceBaseNumber = 5;");
+    const std::string page = post("leader", {{"Code", "19"}, {"InvoiceNumber", "5"}, {"InvoiceStatus", "2"}});
+    EXPECT_TRUE(contains(page, "id=\"bases\"")) << page;
+    EXPECT_EQ(db_.query("SELECT InvoiceStatus, InvoiceNumber, InvoiceTotal FROM QZ_InvoiceBase_Header"
+                        " WHERE InvoiceBaseNumber = 5"), "2|-1|0");
+    EXPECT_EQ(db_.query("SELECT count(*) || ':' || min(LineType) || ':' || min(LinePos) FROM QZ_InvoiceBase_Line"
+                        " WHERE InvoiceBaseNumber = 5"), "1:1:10");
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceStatus || '/' || InvoiceBaseNumber, ',' ORDER BY RegDate, UserName)"
+                        " FROM TIME_TimeTable") + " " + db_.query("SELECT InvoiceStatus || '/' || InvoiceBaseNumber FROM TIME_Extra"),
+              "0/0,2/7,2/6 0/0");
+    // A leader cancels no invoice, nor another's base.
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus) VALUES (1, 1, 'leader', 3);");
+    const std::string before = documents();
+    post("leader", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "3"}});
+    post("leader", {{"Code", "19"}, {"InvoiceNumber", "7"}, {"InvoiceStatus", "2"}});
+    EXPECT_EQ(documents(), before);
+}
+
+TEST_F(InvoiceDocuments, AJournalTakesBookedInvoicesAllOrNone)
+{
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus,"
+             " RegDate, InvoiceTotal, JournalNumber) VALUES (12, 'F', 1, 'admin', 5, '2024-03-01', 1234567.891, NULL),"
+             " (13, 'F', 1, 'admin', 5, '2024-03-02', 100, -1), (14, 'F', 1, 'admin', 4, '2024-03-03', 5, NULL);"
+             "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, InvoiceStatus) VALUES (12, 1, 4, 5);"
+             "UPDATE QZ_InvoiceInfo SET LastJournalNumber = 6;");
+    const std::string booked = post("admin", {{"Template", "Invoice_Journal.htm"}});
+    EXPECT_TRUE(contains(booked, "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"12\" checked>F12</td>"
+                                 "<td>2024-03-01</td><td>Exempelkunden AB</td><td align='right'>1 234 567.89</td></tr>\n"
+                                 "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"13\" checked>F13</td>"))
+        << booked;
+    EXPECT_FALSE(contains(booked, "F14"));
+    // One invoice not booked refuses the journal before a number is taken.
+    const std::string before = documents();
+    EXPECT_TRUE(contains(post("admin", {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}, {"Part", "12"},
+                                        {"Part", "14"}}),
+                         kRefused));
+    EXPECT_EQ(documents(), before);
+    EXPECT_EQ(db_.query("SELECT LastJournalNumber FROM QZ_InvoiceInfo"), "6");
+
+    const std::string page =
+        post("admin", {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}, {"Part", "12"}, {"Part", "13"}});
+    EXPECT_TRUE(contains(page, "<span id=\"journalNumber\">7</span>")) << page;
+    EXPECT_TRUE(contains(page, "<tr><td>F12</td><td>2024-03-01</td><td>Exempelkunden AB</td><td align='right'>"
+                               "1 234 567.89</td></tr>\n<tr><td>F13</td>"))
+        << page;
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceNumber || ':' || InvoiceStatus || '/' || coalesce(JournalNumber::text, ''), ','"
+                        " ORDER BY InvoiceNumber) FROM QZ_Invoice_Header"),
+              "12:6/7,13:6/7,14:4/");
+    EXPECT_EQ(db_.query("SELECT InvoiceStatus FROM QZ_Invoice_Line"), "6");
+    // An empty journal still takes a number.
+    EXPECT_TRUE(contains(post("admin", {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}}),
+                         "<span id=\"journalNumber\">8</span>"));
+}
+
+// The line editor's load: four values, then one record per line in position order; a lone
+// blank is sent empty and a tab inside a text becomes a blank.
+TEST_F(InvoiceDocuments, TheEditorLoadsValuesAndLinesByteForByte)
+{
+    db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+             " ListFormat, PriceType, VATPercent, CountryGroup) VALUES (4, 1, 'leader', 1, 1, 3454, 1, 25, 0);"
+             "INSERT INTO QZ_InvoiceBase_Line (LineID, InvoiceBaseNumber, LinePos, LineType, ProjectID, PhaseID, PartID,"
+             " UserName, VATcode, ResultUnit, Conto, Txt, Comments, Amount, Price, InvoiceStatus) VALUES"
+             " (31, 4, 2, 4, 1, 1, 2, 'leader', 0, '100', ' ', 'Larsson, Lars', E'5 Mar\\tDesign\\nmore', 1.5, 950, 1),"
+             " (30, 4, 1, 1, 1, -1, -1, '', 0, '', '', 'Project', 'Web shop', 0, 0, 1);");
+    EXPECT_EQ(post("leader", {{"Code", "2"}, {"InvoiceNumber", "4"}, {"InvoiceStatus", "1"}, {"IsApplet", "1"}}),
+              "$new$\n3454\n1\n25.00\n0\n"
+              "30\t1\t1\t1\t-1\t-1\t\t0\t\t\tProject\tWeb shop\t0.00\t0.00\t\t\n"
+              "31\t2\t4\t1\t1\t2\tleader\t0\t100\t\tLarsson, Lars\t5 Mar Design more\t1.50\t950.00\t\t\n"
+              "$end$\n");
+    // Navigation: the next of this customer's open bases, then past the end, then a missing number.
+    db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ListFormat)"
+             " VALUES (9, 1, 'leader', 1, 63), (8, 1, 'admin', 1, 63);");
+    const FormFields next = {{"Code", "16"}, {"InvoiceNumber", "4"}, {"InvoiceStatus", "1"}, {"Customer", "1"}};
+    EXPECT_EQ(post("leader", next), "$new$\n9\n1\n63\n0\n0.00\n0\n$end$\n");
+    EXPECT_TRUE(contains(post("admin", next), "$new$\n8\n1\n"));
+    FormFields pastEnd = next;
+    pastEnd[1].second = "9";
+    EXPECT_EQ(post("leader", pastEnd), "$error$\nThere is no next one for this customer\n");
+    EXPECT_EQ(post("leader", {{"Code", "13"}, {"InvoiceNumber", "99"}, {"InvoiceStatus", "1"}, {"AllCustomers", "1"}}),
+              "$error$\nNot found: 99\n");
+    EXPECT_EQ(post("leader", {{"Code", "12"}, {"InvoiceStatus", "1"}, {"AllCustomers", "1"}}).substr(0, 10),
+              "$new$\n9\n1\n");
+}
+
+TEST_F(InvoiceDocuments, TheEditorSavesRowsAndAnswersNewIds)
+{
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ListFormat)"
+             " VALUES (3, 1, 'admin', 3, 63), (4, 1, 'admin', 3, 63);"
+             "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, Amount, Price, InvoiceStatus, Txt)"
+             " VALUES (50, 3, 1, 4, 1, 1, 3, 'old'), (51, 4, 1, 4, 1, 1, 3, 'other');");
+    const std::string longTxt(70, 'T');
+    auto row = [](std::vector<std::string> cells) {
+        std::string r;
+        for (std::size_t i = 0; i < cells.size(); ++i) r += (i ? "\t" : "") + ("#" + cells[i]);
+        return r;
+    };
+    const FormFields save = {
+        {"Code", "5"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "3"}, {"IsApplet", "1"}, {"ColumnCount", "14"},
+        {"RowCount", "3"}, {"ListFormat", "3454"},
+        {"Row", row({"50", "1", "4", "1", "1", "2", "leader", "", "100", "3041", longTxt, "O'Brien", "2", "100.5"})},
+        {"Row", row({"-1", "15", "5", "1", "1", "2", "leader", "7", "100", "3051", "new", "a", "3", "10"})},
+        {"Row", row({"-1", "15", "13", "-1", "-1", "-1", "", "", "", "1510", "", "pay", "1", "321"})}};
+    const std::string reply = post("admin", save);
+    const std::string ids = db_.query("SELECT string_agg(LineID::text, ',' ORDER BY LineType) FROM QZ_Invoice_Line"
+                                      " WHERE InvoiceNumber = 3 AND LinePos = 15");
+    const std::string first = ids.substr(0, ids.find(','));
+    const std::string second = ids.substr(ids.find(',') + 1);
+    EXPECT_EQ(reply, "$new$\n$ID$\n1\n" + first + "\n$ID$\n2\n" + second + "\n$end$\n");
+    EXPECT_EQ(db_.query("SELECT LinePos, LineType, UserName, VATcode, Conto, Txt, Comments, Amount, Price, InvoiceStatus"
+                        " FROM QZ_Invoice_Line WHERE InvoiceNumber = 3 ORDER BY LinePos, LineType"),
+              "1|4|leader|0|3041|" + std::string(60, 'T') + "...|O'Brien|2|100.5|3\n"
+              "15|5|leader|7|3051|new|a|3|10|3\n"
+              "15|13||0|1510||pay|1|321|3");
+    // The receivable stays out of the total.
+    EXPECT_EQ(db_.query("SELECT ListFormat, InvoiceTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = 3"), "3454|231");
+
+    // A bad row, or a line of another document, saves nothing and names the row.
+    struct Case {
+        const char* what;
+        std::string row;
+    };
+    const Case cases[] = {
+        {"a letter in a number", row({"50", "1", "4", "1", "1", "2", "", "", "", "", "", "", "2x", "1"})},
+        {"a line type outside 1 to 15", row({"50", "1", "16", "1", "1", "2", "", "", "", "", "", "", "2", "1"})},
+        {"a cell missing", row({"50", "1", "4", "1", "1", "2", "", "", "", "", "", "", "2"})},
+        {"an account too long", row({"50", "1", "4", "1", "1", "2", "", "", "", "123456789012345", "", "", "2", "1"})},
+        {"a line of another invoice", row({"51", "1", "4", "1", "1", "2", "", "", "", "", "", "", "2", "1"})},
+    };
+    for (const Case& c : cases) {
+        const std::string before = documents();
+        FormFields bad = save;
+        bad[5].second = "2";
+        bad.resize(bad.size() - 1);
+        bad[7].second = row({"50", "1", "4", "1", "1", "2", "", "", "", "", "", "changed", "2", "1"});
+        bad[8].second = c.row;
+        EXPECT_EQ(post("admin", bad), "$new$\n$error$\n" + kRefused + " 1\n$end$\n") << c.what;
+        EXPECT_EQ(documents(), before) << c.what;
+    }
+    // A count that does not match the rows, or a booked invoice, is refused as a whole.
+    FormFields miscounted = save;
+    miscounted[5].second = "4";
+    EXPECT_EQ(post("admin", miscounted), "$new$\n$error$\n" + kRefused + "\n$end$\n");
+    db_.exec("UPDATE QZ_Invoice_Header SET InvoiceStatus = 5 WHERE InvoiceNumber = 3;");
+    EXPECT_EQ(post("admin", save), "$new$\n$error$\n" + kRefused + "\n$end$\n");
+}
+
+TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
+{
+    db_.exec(kWaitingBases);
+    db_.exec("INSERT INTO QZ_Customers (CustomerID, Company, CountryGroup) VALUES (2, 'Another <Co>', 0);"
+             "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus,"
+             " ProjectID, RegDate, InvoiceTotal) VALUES (11, 'U', 1, 'leader', 1, 1, '2024-04-01', 1000),"
+             " (12, 'U', 2, 'admin', 1, 2, '2024-04-02', 5);"
+             "UPDATE QZ_InvoiceBase_Header SET RegDate = '2024-03-31' WHERE InvoiceBaseNumber IN (5, 6, 7);"
+             "INSERT INTO QZ_Invoice_Header (InvoiceNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus, RegDate,"
+             " Comments, InvoiceTotal) VALUES (2, 'F', 1, 'admin', 3, '2024-04-03', 'first', 100000), (3, 'F', 1, 'admin', 5,"
+             " '2024-04-04', '', 0);");
+    const std::string adminBases = post("admin", {{"Template", "Invoice_Bases.htm"}});
+    EXPECT_TRUE(contains(adminBases,
+                         "<tr class=\"listLine1\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
+                         "getBase(11,1,1,'Web shop for Exempelkunden')\">U11</a></td><td valign='top' nowrap>2024-04-01"
+                         "</td><td valign='top'>Exempelkunden AB</td><td valign='top'>Web shop for Exempelkunden &nbsp;"
+                         "</td><td valign='top' align='right' nowrap>1 000.00</td></tr>\n"
+                         "<tr class=\"listLine2\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
+                         "getBase(12,1,2,'Support')\">U12</a>"))
+        << adminBases;
+    const std::string leaderBases = post("leader", {{"Template", "Invoice_Bases.htm"}});
+    EXPECT_TRUE(contains(leaderBases, "U11")) << leaderBases;
+    EXPECT_FALSE(contains(leaderBases, "U12"));
+
+    EXPECT_TRUE(contains(post("admin", {{"Template", "Invoice_List.htm"}}),
+                         "<tr class=\"listLine1\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(2,3)\">"
+                         "F2</a></td><td>2024-04-03</td><td>Exempelkunden AB</td><td>first &nbsp;</td><td align='right'>"
+                         "100 000.00</td></tr>\n"));
+
+    const std::string all = post("admin", {{"Template", "Invoice_Customers.htm"}, {"AllCustomers", "1"}});
+    EXPECT_TRUE(contains(all, "<tr class=\"listLine2\"><td colspan='4'><input type='radio' name='Cust' value='2' "
+                              "onClick='setCheckboxes(this)'>Another &lt;Co&gt;</td></tr>\n"
+                              "<tr class=\"listLine2\"><td colspan='4'><input type='radio' name='Cust' value='1' "
+                              "onClick='setCheckboxes(this)'>Exempelkunden AB</td></tr>\n"
+                              "<tr class=\"listLine1\"><td>&nbsp;</td><td><input type='checkbox' name='1' value='5' "
+                              "onClick='checkBox(this)'>U5&nbsp;&nbsp;2024-03-31</td><td>Web shop for Exempelkunden</td>"
+                              "<td align='right'>275.00</td></tr>\n"
+                              "<tr class=\"listLine1\"><td>&nbsp;</td><td><input type='checkbox' name='1' value='6' "))
+        << all;
+    EXPECT_FALSE(contains(post("admin", {{"Template", "Invoice_Customers.htm"}}), "value='2'"));
+
+    // A project leader sees none of the invoice lists; a member no list at all.
+    for (const char* page : {"Invoice_List.htm", "Invoice_Customers.htm", "Invoice_Journal.htm"}) {
+        const std::string leaders = post("leader", {{"Template", page}});
+        EXPECT_FALSE(contains(leaders, "<tr class=") || contains(leaders, "checkbox")) << page << leaders;
+    }
+    EXPECT_FALSE(contains(post("member", {{"Template", "Invoice_Bases.htm"}}), "U11"));
+}
+
+} // namespace
