@@ -286,8 +286,8 @@ int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLit
     });
 }
 
-// A row moved to another user takes that user's next place on the day; the row's old place
-// would mostly clash with one of his own.
+// A row moved to another user takes that user's next place on the day (the row's old place
+// would mostly clash with one of his own) and a new RowID, as RowIDs are one user's.
 int moveTimeRows()
 {
     return forEachRow({"OldUserName", "NewUserName", "RegDate", "DayPos"}, Kind::Stop, [&](const Row& row) -> RowOutcome {
@@ -309,7 +309,7 @@ int moveTimeRows()
             const std::optional<int> moved = insertWithNextKey(
                 NextKey{largest, "TIME_TimeTable|" + newUser + "|" + key->date.text()}, [&](int next) {
                     update = SqlBuilder("UPDATE TIME_TimeTable SET UserName = ");
-                    update << text(newUser) << ", DayPos = " << num(next);
+                    update << text(newUser) << ", DayPos = " << num(next) << ", RowID = DEFAULT";
                     appendTimeKey(update, *key);
                     update << kOpenRow;
                     return update;
