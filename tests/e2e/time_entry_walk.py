@@ -904,9 +904,6 @@ def leader_invoices_his_time(driver):
           " offers to change its rows")
 
 
-if __name__ == "__main__":
-    sys.exit(main())
-
 
 CHECK_TOP = ("Page4", "DbHealthTop")
 CHECK_MAIN = ("Page4", "DbHealthMain")
@@ -954,6 +951,7 @@ def database_check(driver):
     assert sql_value("SELECT count(*) FROM QZ_Customer_Contacts WHERE CustomerID = 77") == "0"
     shot(driver, "14-check-clean")
 
+    enter(driver, *CHECK_MAIN)
     driver.find_element(By.CSS_SELECTOR, "input[type=button][value='Show the SQL error log']").click()
     log_rows = ("Page4", "ErrorLogMain")
     wait_in(driver, log_rows, lambda d: "<b>walk</b>" in d.find_element(By.ID, "ErrorLogTable").text,
@@ -965,3 +963,7 @@ def database_check(driver):
     assert not os.path.exists(log)
     print("e2e: an administrator ran the consistency check, answered its forms until it ended clean, read the"
           " SQL error log and deleted it")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
