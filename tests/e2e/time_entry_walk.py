@@ -957,6 +957,7 @@ def database_check(driver):
     wait_in(driver, log_rows, lambda d: "<b>walk</b>" in d.find_element(By.ID, "ErrorLogTable").text,
             "the error log's record")
     shot(driver, "15-error-log")
+    enter(driver, *log_rows)
     driver.find_element(By.ID, "DeleteLog").click()
     WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
     wait_in(driver, log_rows, lambda d: d.find_element(By.ID, "ErrorLogTable").text.strip() == "", "the empty log")
