@@ -895,3 +895,7 @@ CREATE INDEX qz_invoicebase_line_number    ON QZ_InvoiceBase_Line (InvoiceBaseNu
 CREATE INDEX qz_invoice_line_number        ON QZ_Invoice_Line (InvoiceNumber, LinePos);
 
 CREATE INDEX qz_project_phase_part_members_user ON QZ_Project_Phase_Part_Members (UserName);
+
+-- The consistency check looks up the time and material rows of each activity.
+CREATE INDEX time_timetable_activity       ON TIME_TimeTable (PhaseID);
+CREATE INDEX time_extra_activity           ON TIME_Extra (PhaseID);

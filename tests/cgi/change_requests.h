@@ -33,6 +33,8 @@ struct ChangeRequest {
     bool download = false;
     // The download file's name when it is not "<user>.xls"; "%s" stands for the user.
     const char* downloadName = "%s.xls";
+    // The change deletes the SQL error log file instead (the request's fixture writes one).
+    bool removesLog = false;
 };
 
 // Whether a download file "<user>.xls" (or the name given, "%s" standing for the user) lies
@@ -48,6 +50,13 @@ inline bool wroteDownload(const std::string& excelDir, const std::string& user, 
 
 // Test names and messages show a row by its name.
 inline void PrintTo(const ChangeRequest& c, std::ostream* os) { *os << c.name; }
+
+// The SQL error log file of a working folder, written for the requests that delete it.
+inline std::string errorLogFile(const testsupport::ProgramEnv& env) { return env.logDir() + "QZ_sqllog.log"; }
+inline void writeErrorLog(const testsupport::ProgramEnv& env)
+{
+    testsupport::writeFile(errorLogFile(env), "2025-01-01 10:00:00\tx.cpp  line:1  user:A B\n\t\t\tSELECT 1 \n\n");
+}
 
 inline constexpr Outcome kChanged = Outcome::Changed;
 inline constexpr Outcome kRefused = Outcome::Refused;
@@ -504,6 +513,88 @@ inline std::vector<ChangeRequest> changeRequests()
         {"PayExport_PayrollFile", "QZ_PayExport", "CreateSIE4=1",
          {{"Search", "1"}, {"CreateSIE4", "1"}, {"FromDate", "2025-03-01"}, {"ToDate", "2025-03-31"}}, "", "SELECT 1",
          kChanged, kRefused, kRefused, true, "lon.si"},
+
+        // The consistency check and its repair actions: administrators only.
+        {"DbHealth_Check", "QZ_DbHealth", "Action=checkDatabase", {{"Action", "checkDatabase"}},
+         "UPDATE QZ_Project SET NoOfPayments = 0", "SELECT NoOfPayments FROM QZ_Project", kChanged, kRefused, kRefused},
+        {"DbHealth_DeleteErrorLog", "QZ_DbHealth", "Action=deleteErrorLog", {{"Action", "deleteErrorLog"}}, "",
+         "SELECT 1", kChanged, kRefused, kRefused, false, true},
+        {"DbHealth_UserRoles", "QZ_DbHealth", "Action=updateUserRoles",
+         {{"Action", "updateUserRoles"}, {"UserName", "member"}, {"UserRole", "2"}}, "",
+         "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
+        {"DbHealth_UserGroups", "QZ_DbHealth", "Action=updateUserGroups",
+         {{"Action", "updateUserGroups"}, {"UserName", "member"}, {"UserGroup", "5"}},
+         "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five')",
+         "SELECT UserGroupID FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
+        {"DbHealth_UserResultUnits", "QZ_DbHealth", "Action=updateUserResultUnits",
+         {{"Action", "updateUserResultUnits"}, {"UserName", "member"}, {"ResultUnit", "200"}}, "",
+         "SELECT ResultUnit FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
+        {"DbHealth_CustomerContacts", "QZ_DbHealth", "Action=updateCustomerContacts",
+         {{"Action", "updateCustomerContacts"}, {"ContactID", "1"}, {"OldCustomerID", "1"}, {"NewCustomerID", "2"}},
+         "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two')",
+         "SELECT CustomerID FROM QZ_Customer_Contacts", kChanged, kRefused, kRefused},
+        {"DbHealth_ArticleDeliverers", "QZ_DbHealth", "Action=updateArticleDeliverers",
+         {{"Action", "updateArticleDeliverers"}, {"ArtID", "1"}, {"DelivID", "2"}}, "",
+         "SELECT DelivID FROM QZ_ArticlesAndServices WHERE ArtID = 1", kChanged, kRefused, kRefused},
+        {"DbHealth_CustomerCountryGroups", "QZ_DbHealth", "Action=updateCustomerCountryGroups",
+         {{"Action", "updateCustomerCountryGroups"}, {"CustomerID", "1"}, {"CountryGroup", "2"}}, "",
+         "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1", kChanged, kRefused, kRefused},
+        {"DbHealth_DelivererContacts", "QZ_DbHealth", "Action=updateDelivererContacts",
+         {{"Action", "updateDelivererContacts"}, {"ContactID", "1"}, {"OldDelivID", "1"}, {"NewDelivID", "2"}},
+         "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Two')",
+         "SELECT DelivID FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
+        {"DbHealth_InvoiceCustomers", "QZ_DbHealth", "Action=updateInvoiceCustomers",
+         {{"Action", "updateInvoiceCustomers"}, {"InvoiceNumber", "1"}, {"CustomerID", "1"}},
+         "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID) VALUES (1, 0)",
+         "SELECT CustomerID FROM QZ_Invoice_Header", kChanged, kRefused, kRefused},
+        {"DbHealth_InvoiceBaseCustomers", "QZ_DbHealth", "Action=updateInvoiceBaseCustomers",
+         {{"Action", "updateInvoiceBaseCustomers"}, {"InvoiceBaseNumber", "1"}, {"CustomerID", "1"}},
+         "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID) VALUES (1, 0)",
+         "SELECT CustomerID FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
+        {"DbHealth_ProjectCustomers", "QZ_DbHealth", "Action=updateProjectCustomers",
+         {{"Action", "updateProjectCustomers"}, {"ProjectID", "1"}, {"CustomerID", "2"}}, "",
+         "SELECT CustomerID FROM QZ_Project", kChanged, kRefused, kRefused},
+        {"DbHealth_ProjectLeaders", "QZ_DbHealth", "Action=updateProjectLeaders",
+         {{"Action", "updateProjectLeaders"}, {"ProjectID", "1"}, {"LeaderName", "admin"}}, "",
+         "SELECT ProjectLeader_UserName FROM QZ_Project", kChanged, kRefused, kRefused},
+        {"DbHealth_ProjectProjectTypes", "QZ_DbHealth", "Action=updateProjectProjectTypes",
+         {{"Action", "updateProjectProjectTypes"}, {"ProjectID", "1"}, {"ProjectType", "2"}}, "",
+         "SELECT ProjectType FROM QZ_Project", kChanged, kRefused, kRefused},
+        {"DbHealth_ProjectResultUnits", "QZ_DbHealth", "Action=updateProjectResultUnits",
+         {{"Action", "updateProjectResultUnits"}, {"ProjectID", "1"}, {"ResultUnit", "200"}}, "",
+         "SELECT ResultUnit FROM QZ_Project", kChanged, kRefused, kRefused},
+        {"DbHealth_ExtraProjectID", "QZ_DbHealth", "Action=updateExtraProjectID",
+         {{"Action", "updateExtraProjectID"}, {"MKey", "3"}, {"ProjectID", "5"}}, kMaterialRows,
+         "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
+        {"DbHealth_ExtraProjectPhasePart", "QZ_DbHealth", "Action=updateTimeExtraProjectPhasePart",
+         {{"Action", "updateTimeExtraProjectPhasePart"}, {"MKey", "3"}, {"ProjectID", "5"}, {"PhaseID", "2"},
+          {"PartID", "2"}},
+         kMaterialRows, "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
+        {"DbHealth_ExtraActivities", "QZ_DbHealth", "Action=updateTimeExtraActivities",
+         {{"Action", "updateTimeExtraActivities"}, {"MKey", "3"}, {"ActivityID", "2"}}, kMaterialRows,
+         "SELECT PhaseID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
+        {"DbHealth_ExtraUserName", "QZ_DbHealth", "Action=updateTimeExtraUserName",
+         {{"Action", "updateTimeExtraUserName"}, {"MKey", "3"}, {"UserName", "leader"}}, kMaterialRows,
+         "SELECT UserName FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
+        {"DbHealth_TimeProjectID", "QZ_DbHealth", "Action=updateTimeTableProjectID",
+         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"UserName", "member"}, {"RegDate", "2025-03-10"},
+          {"DayPos", "1"}},
+         kDayRows, "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
+         kRefused},
+        {"DbHealth_TimeProjectPhasePart", "QZ_DbHealth", "Action=updateTimeTableProjectPhasePart",
+         {{"Action", "updateTimeTableProjectPhasePart"}, {"ProjectID", "5"}, {"PhaseID", "2"}, {"PartID", "2"},
+          {"UserName", "member"}, {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
+         kDayRows, "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
+         kRefused},
+        {"DbHealth_TimeActivities", "QZ_DbHealth", "Action=updateTimeTableActivities",
+         {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"}, {"RegDate", "2025-03-10"},
+          {"DayPos", "1"}},
+         kDayRows, "SELECT PhaseID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
+         kRefused},
+        {"DbHealth_TimeUserName", "QZ_DbHealth", "Action=updateTimeTableUserName",
+         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "member"}, {"NewUserName", "leader"},
+          {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
+         kDayRows, "SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'", kChanged, kRefused, kRefused},
     };
 }
 

@@ -112,6 +112,7 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
         TestDatabase db;
         ProgramEnv env(db);
         if (*c.fixture) db.exec(c.fixture);
+        if (c.removesLog) changerequests::writeErrorLog(env);
         const std::string cookie = env.signIn("admin");
         for (const Forgery& f : kForgeries) {
             const std::string before = databaseFingerprint(db);
@@ -121,6 +122,9 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
             EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << f.what;
             if (c.download) {
                 EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), "admin", c.downloadName)) << c.name << ", " << f.what;
+            }
+            if (c.removesLog) {
+                EXPECT_TRUE(testsupport::fileExists(changerequests::errorLogFile(env))) << c.name << ", " << f.what;
             }
             EXPECT_NE(cgiBody(r.out).find(kAccessText), std::string::npos) << c.name << ", " << f.what;
         }

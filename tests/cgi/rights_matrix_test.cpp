@@ -36,6 +36,7 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
         TestDatabase db;
         ProgramEnv env(db);
         if (*c.fixture) db.exec(c.fixture);
+        if (c.removesLog) changerequests::writeErrorLog(env);
         const std::string cookie = *run.user ? env.signIn(run.user) : "";
         const std::string shownBefore = db.query(c.shows);
         const std::string before = databaseFingerprint(db);
@@ -47,6 +48,8 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
         case Outcome::Changed:
             if (c.download) {
                 EXPECT_TRUE(changerequests::wroteDownload(env.excelDir(), run.user, c.downloadName)) << who;
+            } else if (c.removesLog) {
+                EXPECT_FALSE(testsupport::fileExists(changerequests::errorLogFile(env))) << who;
             } else {
                 EXPECT_NE(db.query(c.shows), shownBefore) << who;
             }
@@ -55,6 +58,10 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
             EXPECT_EQ(databaseFingerprint(db), before) << who;
             if (c.download) {
                 EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), run.user, c.downloadName)) << who;
+            }
+            if (c.removesLog) {
+                EXPECT_TRUE(testsupport::fileExists(changerequests::errorLogFile(env))) << who;
+                testsupport::writeFile(changerequests::errorLogFile(env), "");
             }
             break;
         case Outcome::OwnInstead:

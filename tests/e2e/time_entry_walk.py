@@ -20,6 +20,9 @@ lists the demo's journal and downloads its accounting export through the ready p
 free time, after which time entry no longer offers to change his rows on it; an administrator
 makes it into an invoice, changes a price in the line editor, approves and books the invoice
 and puts it into a journal.
+free time, after which time entry no longer offers to change his rows on it. At the end an
+administrator runs the consistency check on faults added to the data, answers its forms until
+it ends clean, and reads and deletes the SQL error log.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -302,6 +305,7 @@ def main():
         payroll_files(driver)
         working_calendar_kept(driver)
         admin_invoices_the_base(driver)
+        database_check(driver)
         return 0
     finally:
         driver.quit()
@@ -917,6 +921,37 @@ def admin_lists_time_per_user(driver):
     """An administrator opens the lists from the administration menu, picks user, project
     and summed time and a period over the run command's week of registrations, and sees the
     leader's time on the demo project."""
+
+CHECK_TOP = ("Page4", "DbHealthTop")
+CHECK_MAIN = ("Page4", "DbHealthMain")
+CLEAN = "The check is done: the database is consistent."
+
+
+def progress(d):
+    return d.find_element(By.ID, "ProgressText").text.strip()
+
+
+def answer_fix_form(driver, form, select, value):
+    """Chooses the value on every row of the fix form, saves it and waits for the top's outcome."""
+    wait_in(driver, CHECK_MAIN, lambda d: d.find_element(By.NAME, form), "the form " + form)
+    for box in driver.find_element(By.NAME, form).find_elements(By.NAME, select):
+        Select(box).select_by_value(value)
+    driver.find_element(By.NAME, form).find_element(By.CSS_SELECTOR, "input[type=submit]").click()
+    if value == "-1":
+        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, CHECK_TOP, lambda d: d.find_element(By.ID, "ErrorMsg").text == "Done."
+            and d.find_element(By.TAG_NAME, "body").get_attribute("data-formname") == form, "the outcome of " + form)
+    enter(driver, *CHECK_MAIN)
+    driver.find_element(By.CSS_SELECTOR, "input[type=button][value='Check again']").click()
+
+
+def database_check(driver):
+    sql("UPDATE QZ_Project SET State = 9, NoOfPayments = 0 WHERE ProjectID = 1;"
+        " UPDATE QZ_Users SET UserGroupID = 42 WHERE UserName = 'member';"
+        " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, FName, LName) VALUES (77, 1, 'Walk', 'Lost');")
+    log = os.path.join(os.path.dirname(os.environ["VOR_E2E_PGDIR"]), "log", "QZ_sqllog.log")
+    with open(log, "a", encoding="cp1252") as f:
+        f.write("2025-01-01 10:00:00\twalk.cpp  line:1  user:Alice Andersson\n\t\t\tSELECT '<b>walk</b>' \n\n")
     driver.delete_all_cookies()
     sign_in(driver, "admin", "admin123")
     enter(driver, *MENU)
@@ -1135,6 +1170,31 @@ def admin_invoices_the_base(driver):
     shot(driver, "15-journal")
     print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", changed a price, approved and"
           " booked it, and put it into journal " + journal)
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuDbHealth"), "the consistency check in the menu")
+    driver.find_element(By.ID, "menuDbHealth").click()
+    wait_in(driver, CHECK_TOP, lambda d: d.find_element(By.ID, "RunCheck"), "the check's top page")
+    driver.find_element(By.ID, "RunCheck").click()
+    # The users stop the pass until their group is chosen; the lost contact is deleted next.
+    answer_fix_form(driver, "updateUserGroups", "UserGroup", "0")
+    answer_fix_form(driver, "updateCustomerContacts", "NewCustomerID", "-1")
+    wait_in(driver, CHECK_MAIN, lambda d: progress(d) == CLEAN, "the check ending clean")
+    assert sql_value("SELECT State || '/' || NoOfPayments FROM QZ_Project WHERE ProjectID = 1") == "2/1"
+    assert sql_value("SELECT count(*) FROM QZ_Customer_Contacts WHERE CustomerID = 77") == "0"
+    shot(driver, "14-check-clean")
+
+    enter(driver, *CHECK_MAIN)
+    driver.find_element(By.CSS_SELECTOR, "input[type=button][value='Show the SQL error log']").click()
+    log_rows = ("Page4", "ErrorLogMain")
+    wait_in(driver, log_rows, lambda d: "<b>walk</b>" in d.find_element(By.ID, "ErrorLogTable").text,
+            "the error log's record")
+    shot(driver, "15-error-log")
+    enter(driver, *log_rows)
+    driver.find_element(By.ID, "DeleteLog").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, log_rows, lambda d: d.find_element(By.ID, "ErrorLogTable").text.strip() == "", "the empty log")
+    assert not os.path.exists(log)
+    print("e2e: an administrator ran the consistency check, answered its forms until it ended clean, read the"
+          " SQL error log and deleted it")
 
 
 if __name__ == "__main__":

@@ -1,0 +1,608 @@
+// QZ_DbHealth: the check pass. Stages 1 to 5 (users, projects, articles, material rows,
+// time rows) may stop the pass; stages 6 to 12 follow in checkstages.cpp; the end counts
+// the tables again and sums up what changed.
+#include "checkpass.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace checkpass {
+
+PageOutput* page = &stdoutPage();
+
+namespace {
+
+struct CountedTable {
+    std::string_view name;
+    std::uint32_t text;
+    int before = 0;
+    int after = 0;
+};
+
+std::array<CountedTable, 23> countedTables{{
+    {"TIME_TimeTable", 62},       {"TIME_Extra", 63},          {"TIME_Activity", 64},
+    {"QZ_PlannedTime", 84},       {"QZ_ArticlesAndServices", 57}, {"QZ_Customers", 58},
+    {"QZ_Customer_Contacts", 59}, {"QZ_Deliverers", 60},       {"QZ_Deliverer_Contacts", 61},
+    {"QZ_Holidays", 65},          {"QZ_ResultUnit", 66},       {"QZ_TimeTypes", 67},
+    {"QZ_Users", 68},             {"QZ_UserGroups", 69},       {"QZ_UserCalendar", 88},
+    {"QZ_UserHolidays", 89},      {"QZ_DefaultTimes", 98},     {"QZ_Invoice_Header", 70},
+    {"QZ_Invoice_Line", 71},      {"QZ_InvoiceBase_Header", 72}, {"QZ_InvoiceBase_Line", 73},
+    {"QZ_LastProjects", 74},      {"QZ_ProjectContacts", 75},
+}};
+
+constexpr std::string_view kCountedNames[] = {
+    "TIME_TimeTable", "TIME_Extra", "TIME_Activity", "QZ_PlannedTime", "QZ_ArticlesAndServices", "QZ_Customers",
+    "QZ_Customer_Contacts", "QZ_Deliverers", "QZ_Deliverer_Contacts", "QZ_Holidays", "QZ_ResultUnit", "QZ_TimeTypes",
+    "QZ_Users", "QZ_UserGroups", "QZ_UserCalendar", "QZ_UserHolidays", "QZ_DefaultTimes", "QZ_Invoice_Header",
+    "QZ_Invoice_Line", "QZ_InvoiceBase_Header", "QZ_InvoiceBase_Line", "QZ_LastProjects", "QZ_ProjectContacts",
+};
+
+void countCheckedTables(int slot)
+{
+    const int used = std::clamp(countedTableCount, 0, static_cast<int>(countedTables.size()));
+    for (int i = 0; i < used; ++i) {
+        CountedTable& t = countedTables[static_cast<std::size_t>(i)];
+        SqlBuilder sql;
+        sql << "SELECT COUNT(*) FROM " << ident(t.name, kCountedNames);
+        const int count = readInt(sql).value_or(0);
+        (slot == 0 ? t.before : t.after) = count;
+    }
+}
+
+void printCheckSummary()
+{
+    printFormat(*page,
+                "<br><table width=\"100%%\" cellpadding=3 cellspacing=0>\n<tr><td class=\"listLabel\">%s</td><td "
+                "class=\"listLabel\">%s</td><td class=\"listLabel\" align=\"right\">%s</td><td class=\"listLabel\" "
+                "align=\"right\">%s</td></tr>\n",
+                getWord(91).c_str(), getWord(92).c_str(), getWord(94).c_str(), getWord(95).c_str());
+    RowLineNo line;
+    const int used = std::clamp(countedTableCount, 0, static_cast<int>(countedTables.size()));
+    for (int i = 0; i < used; ++i) {
+        const CountedTable& t = countedTables[static_cast<std::size_t>(i)];
+        // The rows carry no closing tag; browsers close them.
+        printFormat(*page,
+                    "<tr class=\"listLine%d\"><td>%s</td><td>%s</td><td align=\"right\">%d</td><td "
+                    "align=\"right\">%d</td>",
+                    line.value, std::string(t.name).c_str(), getWord(t.text).c_str(), t.after, t.after - t.before);
+        line.advance();
+    }
+    page->write("</table>\n");
+}
+
+// ---- Stage 1: users ------------------------------------------------------------------------
+
+struct UserRow {
+    std::string UserName, FName, LName, Email;
+};
+constexpr Column<UserRow> kUserColumns[] = {
+    {&UserRow::UserName, kUserNameWidth}, {&UserRow::FName, 51}, {&UserRow::LName, 51}, {&UserRow::Email, 151},
+};
+
+void userForm(std::string_view action, std::uint32_t caption, std::string_view selectName, const SqlBuilder& where,
+              const std::function<void(PageOutput&)>& options)
+{
+    SqlBuilder sql;
+    sql << "SELECT UserName, User_FName, User_LName, Email FROM vw_VOR_QZ_Users WHERE " << where
+        << " ORDER BY UserName";
+    const std::vector<UserRow> users = readRows(sql, kUserColumns);
+    if (users.empty()) return;
+    std::vector<RowText> rows;
+    for (const UserRow& u : users)
+        rows.push_back([&u, selectName](int cls) {
+            return formatString("<tr class=\"listLine%d\"><td>%s, %s</td><td>%s&nbsp;</td><td align=\"right\"><input "
+                                "type=\"hidden\" name=\"UserName\" value=\"%s\">\n<select name=\"%s\">\n",
+                                cls, html(u.LName).c_str(), html(u.FName).c_str(), html(u.Email).c_str(),
+                                attr(u.UserName).c_str(), std::string(selectName).c_str());
+        });
+    const std::string list = optionText(options);
+    printFixForm(action, caption, rows, [&](std::size_t) { return list; });
+}
+
+void checkUsers()
+{
+    printProgress(13);
+    repair(SqlBuilder("UPDATE QZ_Users SET Active_Status = 0 WHERE Active_Status IS NULL OR Active_Status > 1"));
+    zeroNulls("QZ_Users", {"CostPerHour", "DepartmentID", "EmployeType", "EmployeNumber", "PlanSavedTime",
+                           "PricePerHour", "ProjectOrder"});
+    userForm("updateUserResultUnits", 14, "ResultUnit",
+             SqlBuilder("ResultUnit IS NULL OR ResultUnit NOT IN( SELECT ResultUnit FROM QZ_ResultUnit )"),
+             [](PageOutput& out) { printResultUnitOptions("", kOptionCut, 0, out); });
+    zeroNulls("QZ_Users", {"TimeFormat"});
+    userForm("updateUserGroups", 15, "UserGroup",
+             SqlBuilder("UserGroupID IS NULL OR UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups )"),
+             [](PageOutput& out) { printUserGroupOptions(0, kOptionCut, 0, out); });
+    zeroNulls("QZ_Users", {"User_Rights"});
+    SqlBuilder role;
+    role << "User_Role IS NULL OR User_Role < " << num(1) << " OR User_Role > " << num(3);
+    userForm("updateUserRoles", 16, "UserRole", role, [](PageOutput& out) { printUserRoleOptions(3, out); });
+}
+
+// ---- Stage 2: projects ---------------------------------------------------------------------
+
+struct ProjectRow {
+    int ProjectID = 0;
+    std::string Title;
+};
+constexpr Column<ProjectRow> kProjectColumns[] = {{&ProjectRow::ProjectID}, {&ProjectRow::Title, kDescriptionWidth}};
+
+void projectForm(std::string_view action, std::uint32_t caption, std::string_view selectName, const SqlBuilder& where,
+                 const std::function<void(PageOutput&)>& options)
+{
+    SqlBuilder sql;
+    sql << "SELECT ProjectID, Project_Title FROM QZ_Project WHERE " << where << " ORDER BY ProjectID";
+    const std::vector<ProjectRow> projects = readRows(sql, kProjectColumns);
+    if (projects.empty()) return;
+    std::vector<RowText> rows;
+    for (const ProjectRow& p : projects)
+        rows.push_back([&p, selectName](int cls) {
+            return formatString("<tr class=\"listLine%d\"><td>%d %s</td><td>&nbsp;</td><td align=\"right\"><input "
+                                "type=\"hidden\" name=\"ProjectID\" value=\"%d\">\n<select name=\"%s\">\n",
+                                cls, p.ProjectID, html(p.Title).c_str(), p.ProjectID, std::string(selectName).c_str());
+        });
+    const std::string list = optionText(options);
+    printFixForm(action, caption, rows, [&](std::size_t) { return list; });
+}
+
+void checkProjects()
+{
+    printProgress(32);
+    projectForm("updateProjectCustomers", 35, "CustomerID",
+                SqlBuilder("CustomerID IS NULL OR CustomerID NOT IN( SELECT CustomerID FROM QZ_Customers )"),
+                [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
+    zeroNulls("QZ_Project", {"CostPerHour"});
+    repair(SqlBuilder("UPDATE QZ_Project SET CostType = 0 WHERE CostType IS NULL OR CostType NOT IN( SELECT CostType "
+                      "FROM QZ_CostType )"));
+    repair(SqlBuilder("UPDATE QZ_Project SET PriceType = 0 WHERE PriceType IS NULL OR PriceType NOT IN( SELECT "
+                      "PriceType FROM QZ_PriceType )"));
+    SqlBuilder language;
+    language << "UPDATE QZ_Project SET DescLanguage = " << text(userLanguageColumn())
+             << " WHERE DescLanguage IS NULL OR DescLanguage NOT IN( SELECT LanguageID FROM VOR_Languages )";
+    repair(language);
+    repair(SqlBuilder("UPDATE QZ_Project SET NoOfPayments = 1 WHERE NoOfPayments IS NULL OR NoOfPayments = 0"));
+    zeroNulls("QZ_Project", {"PlannedCost", "PlannedPrice", "PricePerHour"});
+    const std::string me = currentUser.UserName;
+    projectForm("updateProjectLeaders", 34, "LeaderName",
+                SqlBuilder("ProjectLeader_UserName IS NULL OR ProjectLeader_UserName NOT IN( SELECT UserName FROM "
+                           "QZ_Users WHERE User_Role < 3 )"),
+                [&me](PageOutput& out) { printUserOptions(me, kOptionCut, 0, out); });
+    repair(SqlBuilder("UPDATE QZ_Project SET ProjectGroup = 1 WHERE ProjectGroup IS NULL OR ProjectGroup < 1 OR "
+                      "ProjectGroup > 2"));
+    zeroNulls("QZ_Project", {"RealCost", "RealPrice"});
+    projectForm("updateProjectResultUnits", 37, "ResultUnit",
+                SqlBuilder("ResultUnit IS NULL OR ResultUnit NOT IN( SELECT ResultUnit FROM QZ_ResultUnit )"),
+                [](PageOutput& out) { printResultUnitOptions("", kOptionCut, 0, out); });
+    repair(SqlBuilder("UPDATE QZ_Project SET State = 2 WHERE State IS NULL OR State NOT IN( SELECT StatusID FROM "
+                      "QZ_Project_Status )"));
+}
+
+// ---- Stage 3: articles ---------------------------------------------------------------------
+
+struct ArticleRow {
+    int ArtID = 0;
+    std::string Name;
+};
+constexpr Column<ArticleRow> kArticleColumns[] = {{&ArticleRow::ArtID}, {&ArticleRow::Name, kDescriptionWidth}};
+
+void checkArticles()
+{
+    printProgress(17);
+    repair(SqlBuilder("UPDATE QZ_ArticlesAndServices SET DelivID = 0 WHERE DelivID IS NULL"));
+    SqlBuilder sql;
+    sql << "SELECT ArtID, " << userLanguageIdent()
+        << " FROM QZ_ArticlesAndServices WHERE DelivID NOT IN( SELECT DelivID FROM QZ_Deliverers ) ORDER BY ArtID";
+    const std::vector<ArticleRow> articles = readRows(sql, kArticleColumns);
+    if (!articles.empty()) {
+        const std::string noSupplier = html(getWord(kTextNoSupplier));
+        std::vector<RowText> rows;
+        for (const ArticleRow& a : articles)
+            rows.push_back([&a, &noSupplier](int cls) {
+                return formatString("<tr class=\"listLine%d\"><td>%s</td><td>&nbsp;</td><td align=\"right\"><input "
+                                    "type=\"hidden\" name=\"ArtID\" value=\"%d\">\n<select name=\"DelivID\">\n<option "
+                                    "value=\"0\">%s</option>\n",
+                                    cls, html(a.Name).c_str(), a.ArtID, noSupplier.c_str());
+            });
+        const std::string list = optionText([](PageOutput& out) { printDelivererOptions(0, kOptionCut, out); });
+        printFixForm("updateArticleDeliverers", 18, rows, [&](std::size_t) { return list; });
+    }
+    zeroNulls("QZ_ArticlesAndServices", {"Art_Price", "Art_Cost", "OnSalary", "SalaryType"});
+}
+
+// ---- Stage 4: material rows ----------------------------------------------------------------
+
+struct MaterialRow {
+    int MKey = 0;
+    int ArtID = 0;
+    std::tm RegDate{};
+    std::string UserName;
+    std::string Article;
+    double Amount = 0;
+    std::string CatalogName;
+    int ProjectID = 0;
+    int PhaseID = 0;
+    int PartID = 0;
+    std::string Title;
+    int InvoiceStatus = 0;
+};
+constexpr Column<MaterialRow> kMaterialColumns[] = {
+    {&MaterialRow::MKey},        {&MaterialRow::ArtID},
+    {&MaterialRow::RegDate},     {&MaterialRow::UserName, kUserNameWidth},
+    {&MaterialRow::Article, 101}, {&MaterialRow::Amount},
+    {&MaterialRow::CatalogName, kDescriptionWidth}, {&MaterialRow::ProjectID},
+    {&MaterialRow::PhaseID},     {&MaterialRow::PartID},
+    {&MaterialRow::Title, kDescriptionWidth}, {&MaterialRow::InvoiceStatus},
+};
+
+// The rows of one material check, the catalogue's name in the user's language beside each.
+std::vector<MaterialRow> readMaterialRows(const SqlBuilder& where, bool withProject)
+{
+    SqlBuilder sql;
+    sql << "SELECT e.MKey, e.ArtID, e.RegDate, e.UserName, e.Article, e.Quantity * e.Price, a." << userLanguageIdent()
+        << ", e.ProjectID, e.PhaseID, e.PartID, ";
+    if (withProject) sql << "p.Project_Title";
+    else sql << "''";
+    sql << ", e.InvoiceStatus FROM TIME_Extra e JOIN QZ_ArticlesAndServices a ON a.ArtID = e.ArtID";
+    if (withProject) sql << " JOIN QZ_Project p ON p.ProjectID = e.ProjectID";
+    sql << " WHERE " << where << " ORDER BY e.MKey";
+    return readRows(sql, kMaterialColumns);
+}
+
+std::string materialDescription(const MaterialRow& m, bool withTitle)
+{
+    std::string d = dateText(m.RegDate) + " " + m.UserName + " ";
+    if (withTitle) d += m.Title + " ";
+    d += m.ArtID != 0 ? m.CatalogName : m.Article;
+    return cutDescription(d);
+}
+
+std::string materialHead(const MaterialRow& m, int cls, bool withTitle)
+{
+    return formatString("<tr class=\"listLine%d\"><td>%s</td><td align=\"right\">&nbsp;%.2f</td><td align=\"right\"><input "
+                        "type=\"hidden\" name=\"MKey\" value=\"%d\">\n",
+                        cls, html(materialDescription(m, withTitle)).c_str(), m.Amount, m.MKey);
+}
+
+// Lists the rows in a form, those on invoices in a notice; true when the form was printed
+// (the pass then stops).
+bool materialForm(std::string_view action, std::uint32_t caption, const std::vector<MaterialRow>& all, bool withTitle,
+                  const std::function<std::string(int cls)>& selectOpen,
+                  const std::function<std::string(const MaterialRow&)>& options)
+{
+    std::vector<const MaterialRow*> open;
+    std::vector<std::pair<std::string, std::string>> invoiced;
+    for (const MaterialRow& m : all) {
+        if (isInvoiced(m.InvoiceStatus)) invoiced.emplace_back(materialDescription(m, withTitle), formatString("%.2f", m.Amount));
+        else open.push_back(&m);
+    }
+    printInvoicedNotice(invoiced);
+    if (open.empty()) return false;
+    std::vector<RowText> rows;
+    for (const MaterialRow* m : open)
+        rows.push_back([m, withTitle, &selectOpen](int cls) { return materialHead(*m, cls, withTitle) + selectOpen(cls); });
+    printFixForm(action, caption, rows, [&](std::size_t i) { return options(*open[i]); });
+    return true;
+}
+
+bool checkMaterialRows()
+{
+    printProgress(41);
+    repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE Article IS NULL"));
+    // Value repairs leave rows on invoice bases and invoices alone.
+    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE ( ArtID IS NULL OR NOT EXISTS( SELECT 1 FROM "
+                      "QZ_ArticlesAndServices a WHERE a.ArtID = TIME_Extra.ArtID ) ) AND COALESCE( InvoiceStatus, 0 ) "
+                      "NOT BETWEEN 1 AND 6"));
+    // The article's supplier; a row whose article cannot be read keeps its own.
+    repair(SqlBuilder("UPDATE TIME_Extra SET DelivID = ( SELECT a.DelivID FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
+                      "TIME_Extra.ArtID ) WHERE ( DelivID IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE "
+                      "d.DelivID = TIME_Extra.DelivID ) ) AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE "
+                      "a.ArtID = TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) NOT "
+                      "BETWEEN 1 AND 6"));
+    zeroNulls("TIME_Extra", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price"});
+
+    const std::vector<PhasePart> suggested = readSuggestedProjects();
+    const std::vector<MaterialRow> lost =
+        readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = e.ProjectID )"), false);
+    if (!lost.empty()) {
+        const std::string list = optionText([](PageOutput& out) { printProjectOptions(0, 0, 0, -1, kOptionCut, out); });
+        if (materialForm("updateExtraProjectID", 50, lost, false,
+                         [](int) { return std::string("<select name=\"ProjectID\">\n"); },
+                         [&](const MaterialRow& m) { return withChoice(list, suggestedProject(suggested, m.PhaseID, m.PartID)); }))
+            return false;
+    }
+    const std::vector<MaterialRow> noActivity = readMaterialRows(
+        SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"), false);
+    if (!noActivity.empty()) {
+        const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
+        const std::string open = html(getWord(kTextActivity)) + ": <select name=\"ActivityID\">\n";
+        if (materialForm("updateTimeExtraActivities", 96, noActivity, false, [&](int) { return open; },
+                         [&](const MaterialRow&) { return list; }))
+            return false;
+    }
+    repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE Quantity IS NULL"));
+    repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE Unit IS NULL"));
+    const std::vector<MaterialRow> noUser = readMaterialRows(
+        SqlBuilder("( e.UserName IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName ) )"),
+        true);
+    if (!noUser.empty()) {
+        const std::string me = currentUser.UserName;
+        const std::string list = optionText([&me](PageOutput& out) { printUserOptions(me, kOptionCut, 1, out); });
+        if (materialForm("updateTimeExtraUserName", 55, noUser, true,
+                         [](int) { return std::string("<select name=\"UserName\">\n"); },
+                         [&](const MaterialRow&) { return list; }))
+            return false;
+    }
+    return true;
+}
+
+// ---- Stage 5: time rows --------------------------------------------------------------------
+
+struct TimeRow {
+    std::string UserName;
+    int DayPos = 0;
+    std::tm RegDate{};
+    std::string Comments;
+    int RegTime = 0;
+    int PhaseID = 0;
+    int PartID = 0;
+    int InvoiceStatus = 0;
+};
+constexpr Column<TimeRow> kTimeColumns[] = {
+    {&TimeRow::UserName, kUserNameWidth}, {&TimeRow::DayPos}, {&TimeRow::RegDate},
+    {&TimeRow::Comments, kDescriptionWidth}, {&TimeRow::RegTime}, {&TimeRow::PhaseID},
+    {&TimeRow::PartID}, {&TimeRow::InvoiceStatus},
+};
+
+std::vector<TimeRow> readTimeRows(const SqlBuilder& where, bool ofProjects)
+{
+    SqlBuilder sql;
+    sql << "SELECT t.UserName, t.DayPos, t.RegDate, t.Comments, t.RegTime, t.PhaseID, t.PartID, t.InvoiceStatus FROM "
+           "TIME_TimeTable t";
+    if (ofProjects) sql << " JOIN QZ_Project p ON p.ProjectID = t.ProjectID";
+    sql << " WHERE " << where << " ORDER BY t.RegDate, t.UserName, t.DayPos";
+    return readRows(sql, kTimeColumns);
+}
+
+std::string timeDescription(const TimeRow& t)
+{
+    return cutDescription(dateText(t.RegDate) + " " + t.UserName + " " + t.Comments);
+}
+
+// The row's cells and hidden keys; `userField` names the user's hidden field.
+std::string timeHead(const TimeRow& t, int cls, std::string_view userField)
+{
+    return formatString("<tr class=\"listLine%d\"><td>%s</td><td align=\"right\">&nbsp;%.2f</td><td align=\"right\"><input "
+                        "type=\"hidden\" name=\"%s\" value=\"%s\">\n<input type=\"hidden\" name=\"RegDate\" "
+                        "value=\"%s\">\n<input type=\"hidden\" name=\"DayPos\" value=\"%d\">\n",
+                        cls, html(timeDescription(t)).c_str(), t.RegTime / 60.0, std::string(userField).c_str(),
+                        attr(t.UserName).c_str(), dateText(t.RegDate).c_str(), t.DayPos);
+}
+
+bool timeForm(std::string_view action, std::uint32_t caption, const std::vector<TimeRow>& all,
+              std::string_view userField, const std::string& selectOpen,
+              const std::function<std::string(const TimeRow&)>& options)
+{
+    std::vector<const TimeRow*> open;
+    std::vector<std::pair<std::string, std::string>> invoiced;
+    for (const TimeRow& t : all) {
+        if (isInvoiced(t.InvoiceStatus)) invoiced.emplace_back(timeDescription(t), formatString("%.2f", t.RegTime / 60.0));
+        else open.push_back(&t);
+    }
+    printInvoicedNotice(invoiced);
+    if (open.empty()) return false;
+    std::vector<RowText> rows;
+    for (const TimeRow* t : open)
+        rows.push_back([t, userField, &selectOpen](int cls) { return timeHead(*t, cls, userField) + selectOpen; });
+    printFixForm(action, caption, rows, [&](std::size_t i) { return options(*open[i]); });
+    return true;
+}
+
+bool checkTimeRows()
+{
+    printProgress(40);
+    zeroNulls("TIME_TimeTable", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus"});
+    repair(SqlBuilder("UPDATE TIME_TimeTable SET TimeTypeID = 0 WHERE ( TimeTypeID IS NULL OR NOT EXISTS( SELECT 1 FROM "
+                      "QZ_TimeTypes y WHERE y.TimeTypeID = TIME_TimeTable.TimeTypeID ) ) AND COALESCE( InvoiceStatus, 0 ) "
+                      "NOT BETWEEN 1 AND 6"));
+
+    const std::vector<TimeRow> lost =
+        readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = t.ProjectID )"), false);
+    if (!lost.empty()) {
+        const std::vector<PhasePart> suggested = readSuggestedProjects();
+        const std::string list = optionText([](PageOutput& out) { printProjectOptions(0, 0, 0, -1, kOptionCut, out); });
+        if (timeForm("updateTimeTableProjectID", 53, lost, "UserName", "<select name=\"ProjectID\">\n",
+                     [&](const TimeRow& t) { return withChoice(list, suggestedProject(suggested, t.PhaseID, t.PartID)); }))
+            return false;
+    }
+    const std::vector<TimeRow> noActivity =
+        readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = t.PhaseID )"), false);
+    if (!noActivity.empty()) {
+        const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
+        if (timeForm("updateTimeTableActivities", 97, noActivity, "UserName", "<select name=\"ActivityID\">\n",
+                     [&](const TimeRow&) { return list; }))
+            return false;
+    }
+    // Unlike material rows, a time row always has a user name (it is part of the key).
+    const std::vector<TimeRow> noUser =
+        readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = t.UserName )"), true);
+    if (!noUser.empty()) {
+        const std::string me = currentUser.UserName;
+        const std::string list = optionText([&me](PageOutput& out) { printUserOptions(me, kOptionCut, 1, out); });
+        if (timeForm("updateTimeTableUserName", 56, noUser, "OldUserName", "<select name=\"NewUserName\">\n",
+                     [&](const TimeRow&) { return list; }))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// ---- Shared pieces -------------------------------------------------------------------------
+
+void repair(const SqlBuilder& sql) { runChange(sql); }
+
+constexpr std::string_view kNullColumns[] = {
+    "Active_Status", "CostPerHour", "DepartmentID", "EmployeType", "EmployeNumber", "PlanSavedTime", "PricePerHour",
+    "ProjectOrder", "TimeFormat", "User_Rights", "PlannedCost", "PlannedPrice", "RealCost", "RealPrice", "Art_Price",
+    "Art_Cost", "OnSalary", "SalaryType", "ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price",
+    "IsHalfHoliday", "InvoiceTotal", "OverdueInterest", "PaymentTotal", "VAT", "VATPercent", "CostPercent",
+    "IsDebitable", "OrderBy", "PricePercent",
+};
+constexpr std::string_view kNullTables[] = {
+    "QZ_Users", "QZ_Project", "QZ_ArticlesAndServices", "TIME_Extra", "TIME_TimeTable", "QZ_Customers",
+    "TIME_Activity", "QZ_Holidays", "QZ_Invoice_Header", "QZ_InvoiceBase_Header", "QZ_TimeTypes",
+};
+
+void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
+{
+    for (std::string_view column : columns) {
+        SqlBuilder sql;
+        sql << "UPDATE " << ident(table, kNullTables) << " SET " << ident(column, kNullColumns) << " = 0 WHERE "
+            << ident(column, kNullColumns) << " IS NULL";
+        repair(sql);
+    }
+}
+
+void printProgress(std::uint32_t textId)
+{
+    printFormat(*page, "<script>setText('%s')</script>\n", escapeScriptString(getWord(textId)).c_str());
+    std::fflush(stdout);
+}
+
+void printFixForm(std::string_view action, std::uint32_t caption, const std::vector<RowText>& rows,
+                  const std::function<std::string(std::size_t)>& options)
+{
+    const std::string name(action);
+    printFormat(*page,
+                "<br><form name=\"%s\" action=\"QZ_DbHealth.exe\" method=\"post\" target=\"%s\">\n<input "
+                "type=\"hidden\" name=\"FrameSet\" value=\"%s\">\n<input type=\"hidden\" name=\"Action\" "
+                "value=\"%s\">\n<table width=\"100%%\" cellpadding=3 cellspacing=0><tr><td class=\"listLabel\" "
+                "colspan=3>%s</td></tr>",
+                name.c_str(), attr(targetUpper).c_str(), attr(frameSet).c_str(), name.c_str(), getWord(caption).c_str());
+    ++issueCount;
+    RowLineNo line;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        page->write(rows[i](line.value));
+        page->write(options(i));
+        page->write("</select>\n</td></tr>\n");
+        line.advance();
+    }
+    printFormat(*page,
+                "</table><table width=\"100%%\" cellpadding=0 cellspacing=0><tr><td class=\"buttonBg\" align=\"right\" "
+                "colspan=3>\n<input type=\"text\" name=\"Message\" value=\"%s\" size=30 disabled><input type=\"submit\" "
+                "value=\"%s\"></td></tr></table>\n</form>\n",
+                attr(getWord(kTextMessage)).c_str(), attr(getWord(kTextSave)).c_str());
+    std::fflush(stdout);
+}
+
+std::string optionText(const std::function<void(PageOutput&)>& print)
+{
+    StringPage list;
+    print(list);
+    return list.text;
+}
+
+std::string withChoice(const std::string& options, int value)
+{
+    const std::string mark = formatString("<option value=\"%d\"", value);
+    const std::size_t at = options.find(mark);
+    if (at == std::string::npos) return options;
+    std::string out = options;
+    out.insert(at + mark.size(), " selected");
+    return out;
+}
+
+std::string html(std::string_view text) { return escapeHtmlText(text); }
+std::string attr(std::string_view text) { return escapeHtmlAttribute(text); }
+
+std::string dateText(const std::tm& date)
+{
+    if (date.tm_mday == 0) return "";
+    return formatString("%d-%02d-%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
+}
+
+std::string cutDescription(std::string text)
+{
+    if (text.size() > kDescriptionWidth - 1) text.resize(kDescriptionWidth - 1);
+    return text;
+}
+
+constexpr Column<PhasePart> kPhasePartColumns[] = {
+    {&PhasePart::PhaseID}, {&PhasePart::PartID}, {&PhasePart::ProjectID}};
+
+std::vector<PhasePart> readSuggestedProjects()
+{
+    return readRows(SqlBuilder("SELECT PhaseID, PartID, MIN( ProjectID ) FROM QZ_Project_Phase_Part GROUP BY PhaseID, "
+                               "PartID ORDER BY PhaseID, PartID"),
+                    kPhasePartColumns);
+}
+
+int suggestedProject(const std::vector<PhasePart>& list, int phaseId, int partId)
+{
+    const auto at = std::lower_bound(list.begin(), list.end(), std::pair{phaseId, partId},
+                                     [](const PhasePart& p, const std::pair<int, int>& key) {
+                                         return std::pair{p.PhaseID, p.PartID} < key;
+                                     });
+    return at != list.end() && at->PhaseID == phaseId && at->PartID == partId ? at->ProjectID : 0;
+}
+
+bool isInvoiced(int invoiceStatus) { return invoiceStatus >= 1 && invoiceStatus <= 6; }
+
+void printInvoicedNotice(const std::vector<std::pair<std::string, std::string>>& rows)
+{
+    if (rows.empty()) return;
+    printFormat(*page, "<br><table width=\"100%%\" cellpadding=3 cellspacing=0><tr><td class=\"listLabel\" colspan=2>%s</td></tr>\n",
+                getWord(kTextInvoicedRows).c_str());
+    RowLineNo line;
+    for (const auto& [description, amount] : rows) {
+        printFormat(*page, "<tr class=\"listLine%d\"><td>%s</td><td align=\"right\">%s</td></tr>\n", line.value,
+                    html(description).c_str(), amount.c_str());
+        line.advance();
+    }
+    page->write("</table>\n");
+    std::fflush(stdout);
+}
+
+void finishConsistencyCheck()
+{
+    countCheckedTables(1);
+    printCheckSummary();
+    printFormat(*page,
+                "<br><form action=\"QZ_DbHealth.exe\" method=\"post\" target=\"%s\">\n<input type=\"hidden\" "
+                "name=\"Action\" value=\"getLogTop\">\n<input type=\"hidden\" name=\"LoadTop\" value=\"1\">\n<table "
+                "width=\"100%%\" cellpadding=0 cellspacing=0><tr><td class=\"buttonBg\" align=\"right\">\n<input "
+                "type=\"button\" value=\"%s\" onClick=\"getErrorLog()\">",
+                attr(targetMain).c_str(), attr(getWord(kTextErrorLog)).c_str());
+    if (issueCount > 0) {
+        printProgress(kTextIssuesLeft);
+        printFormat(*page, "<input type=\"button\" value=\"%s\" onClick=\"checkDatabase()\">",
+                    attr(getWord(kTextRunAgain)).c_str());
+    } else {
+        printProgress(kTextClean);
+    }
+    page->write("</td></tr></table>\n</form>\n</BODY>\n</HTML>\n");
+}
+
+} // namespace checkpass
+
+int runConsistencyCheck(PageOutput& out)
+{
+    using namespace checkpass;
+    page = &out;
+    issueCount = 0;
+    countCheckedTables(0);
+    checkUsers();
+    if (issueCount > 0) {
+        finishConsistencyCheck();
+        return issueCount;
+    }
+    checkProjects();
+    checkArticles();
+    if (!checkMaterialRows() || !checkTimeRows()) {
+        finishConsistencyCheck();
+        return issueCount;
+    }
+    if (!runRegisterStages()) return 1;
+    finishConsistencyCheck();
+    return issueCount;
+}

@@ -1,0 +1,61 @@
+#pragma once
+// QZ_DbHealth: what the stages of the check pass share. A repair runs one statement and goes
+// on whatever happens (a failure is logged); a check lists its rows in one fix form whose
+// option list is read once and printed per row.
+#include "dbhealth.h"
+
+#include <ctime>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace checkpass {
+
+extern PageOutput* page;
+
+void repair(const SqlBuilder& sql);
+// "UPDATE <table> SET <column> = 0 WHERE <column> IS NULL", one statement per column.
+void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);
+void printProgress(std::uint32_t textId);
+
+// One listed row's text up to its select (its hidden fields and the select's opening tag
+// included), given the row class 1 or 2.
+using RowText = std::function<std::string(int rowClass)>;
+// Prints one fix form for the rows: head, each row's text with the options and its closing,
+// foot. `options(i)` gives row i's option lines. Counts the form in issueCount.
+void printFixForm(std::string_view action, std::uint32_t caption, const std::vector<RowText>& rows,
+                  const std::function<std::string(std::size_t)>& options);
+
+// An option list printed once into a text.
+std::string optionText(const std::function<void(PageOutput&)>& print);
+// The list with the line of that value marked chosen (the list was printed with none chosen).
+std::string withChoice(const std::string& options, int value);
+
+// Texts for the row texts.
+std::string html(std::string_view text);
+std::string attr(std::string_view text);
+std::string dateText(const std::tm& date);  // "%d-%02d-%02d"; empty for a NULL date
+std::string cutDescription(std::string text);
+
+// The suggested project of each phase and part: the smallest ProjectID that has them.
+struct PhasePart {
+    int PhaseID = 0;
+    int PartID = 0;
+    int ProjectID = 0;
+};
+std::vector<PhasePart> readSuggestedProjects();
+int suggestedProject(const std::vector<PhasePart>& list, int phaseId, int partId);
+
+// Rows of time and material that are on an invoice base or invoice stay as they are: they
+// are listed without a form. `rows` are description and amount cells.
+void printInvoicedNotice(const std::vector<std::pair<std::string, std::string>>& rows);
+
+bool isInvoiced(int invoiceStatus);
+
+// Stages 6 to 12; false when the pass had to end at once (a default-times repair failed).
+bool runRegisterStages();
+// The end of the page: counts, summary, buttons.
+void finishConsistencyCheck();
+
+} // namespace checkpass

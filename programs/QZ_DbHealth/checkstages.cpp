@@ -1,0 +1,238 @@
+// QZ_DbHealth: stages 6 to 12 of the check pass, on the registers around the time rows:
+// contacts, customers, suppliers, activities, default weeks, calendars and holidays,
+// invoice heads, recently used projects, planned time, time types and report owners. None
+// of them stops the pass.
+#include "checkpass.h"
+
+namespace checkpass {
+
+namespace {
+
+struct ContactRow {
+    int OwnerID = 0;
+    int ContactID = 0;
+    std::string FName, LName, Email;
+};
+constexpr Column<ContactRow> kContactColumns[] = {
+    {&ContactRow::OwnerID}, {&ContactRow::ContactID}, {&ContactRow::FName, 51}, {&ContactRow::LName, 51},
+    {&ContactRow::Email, 151},
+};
+
+// Contacts whose owner is gone: moved to another owner or deleted. Nothing is chosen at
+// first, so that no contact is deleted by a post that did not mean it.
+void contactForm(std::string_view action, std::uint32_t caption, const SqlBuilder& sql, std::string_view ownerField,
+                 std::string_view newField, const std::function<void(PageOutput&)>& options)
+{
+    const std::vector<ContactRow> contacts = readRows(sql, kContactColumns);
+    if (contacts.empty()) return;
+    const std::string head = formatString("<option value=\"\" selected>%s</option>\n<option value=\"-1\">%s</option>\n",
+                                          html(getWord(kTextChoose)).c_str(), html(getWord(kTextDelete)).c_str());
+    std::vector<RowText> rows;
+    for (const ContactRow& c : contacts)
+        rows.push_back([&c, &head, ownerField, newField](int cls) {
+            return formatString("<tr class=\"listLine%d\"><td>%s, %s</td><td>%s&nbsp;</td><td align=\"right\"><input "
+                                "type=\"hidden\" name=\"ContactID\" value=\"%d\">\n<input type=\"hidden\" name=\"%s\" "
+                                "value=\"%d\">\n<select name=\"%s\">\n",
+                                cls, html(c.LName).c_str(), html(c.FName).c_str(), html(c.Email).c_str(), c.ContactID,
+                                std::string(ownerField).c_str(), c.OwnerID, std::string(newField).c_str()) +
+                   head;
+        });
+    const std::string list = optionText(options);
+    printFixForm(action, caption, rows, [&](std::size_t) { return list; });
+}
+
+struct CustomerRow {
+    int CustomerID = 0;
+    std::string Company;
+};
+constexpr Column<CustomerRow> kCustomerColumns[] = {{&CustomerRow::CustomerID},
+                                                    {&CustomerRow::Company, kDescriptionWidth}};
+
+void checkCustomers()
+{
+    printProgress(19);
+    contactForm("updateCustomerContacts", 20,
+                SqlBuilder("SELECT CustomerID, ContactID, FName, LName, Email FROM QZ_Customer_Contacts WHERE CustomerID "
+                           "NOT IN( SELECT CustomerID FROM QZ_Customers ) ORDER BY CustomerID, ContactID"),
+                "OldCustomerID", "NewCustomerID", [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
+    printProgress(23);
+    zeroNulls("QZ_Customers", {"CostPerHour"});
+    const std::vector<CustomerRow> customers =
+        readRows(SqlBuilder("SELECT CustomerID, Company FROM QZ_Customers WHERE CountryGroup IS NULL OR CountryGroup NOT "
+                            "IN( SELECT CountryGroup FROM QZ_CountryGroup ) ORDER BY CustomerID"),
+                 kCustomerColumns);
+    if (!customers.empty()) {
+        std::vector<RowText> rows;
+        for (const CustomerRow& c : customers)
+            rows.push_back([&c](int cls) {
+                return formatString("<tr class=\"listLine%d\"><td>%s</td><td>&nbsp;</td><td align=\"right\"><input "
+                                    "type=\"hidden\" name=\"CustomerID\" value=\"%d\">\n<select name=\"CountryGroup\">\n",
+                                    cls, html(c.Company).c_str(), c.CustomerID);
+            });
+        const std::string list = optionText([](PageOutput& out) { printCountryGroupOptions(0, 0, out); });
+        printFixForm("updateCustomerCountryGroups", 24, rows, [&](std::size_t) { return list; });
+    }
+    zeroNulls("QZ_Customers", {"PricePerHour"});
+    // A link stays only while its project exists, its customer is that project's customer,
+    // and its contact is a contact of that customer.
+    repair(SqlBuilder("DELETE FROM QZ_ProjectContacts WHERE NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = "
+                      "QZ_ProjectContacts.ProjectID AND p.CustomerID = QZ_ProjectContacts.CustomerID ) OR NOT EXISTS( "
+                      "SELECT 1 FROM QZ_Customer_Contacts c WHERE c.CustomerID = QZ_ProjectContacts.CustomerID AND "
+                      "c.ContactID = QZ_ProjectContacts.ContactID )"));
+}
+
+void checkSupplierContacts()
+{
+    printProgress(26);
+    contactForm("updateDelivererContacts", 27,
+                SqlBuilder("SELECT DelivID, ContactID, FName, LName, Email FROM QZ_Deliverer_Contacts WHERE DelivID NOT "
+                           "IN( SELECT DelivID FROM QZ_Deliverers ) ORDER BY DelivID, ContactID"),
+                "OldDelivID", "NewDelivID", [](PageOutput& out) { printDelivererOptions(0, kOptionCut, out); });
+}
+
+void checkActivities()
+{
+    printProgress(49);
+    zeroNulls("TIME_Activity", {"CostPerHour"});
+    SqlBuilder owner;
+    owner << "UPDATE TIME_Activity SET CreatedBy = " << text(currentUser.UserName)
+          << " WHERE CreatedBy IS NULL OR CreatedBy NOT IN( SELECT UserName FROM QZ_Users )";
+    repair(owner);
+    zeroNulls("TIME_Activity", {"PricePerHour"});
+}
+
+struct GroupRow {
+    std::string UserName;
+    int RowGroup = 0;
+    int UserGroup = 0;
+};
+constexpr Column<GroupRow> kGroupColumns[] = {
+    {&GroupRow::UserName, kUserNameWidth}, {&GroupRow::RowGroup}, {&GroupRow::UserGroup}};
+
+// False when a regrouping failed: the pass then ends at once.
+bool checkCalendars()
+{
+    printProgress(25);
+    repair(SqlBuilder("DELETE FROM QZ_DefaultTimes WHERE UserName IS NULL OR ( UserName <> 'X' AND UserName NOT IN( "
+                      "SELECT UserName FROM QZ_Users ) )"));
+    // A user's default week always carries the user's own group.
+    const std::vector<GroupRow> regroup = readRows(
+        SqlBuilder("SELECT DISTINCT a.UserName, a.UserGroupID, b.UserGroupID FROM QZ_DefaultTimes a, QZ_Users b WHERE "
+                   "a.UserName = b.UserName AND a.UserGroupID <> b.UserGroupID"),
+        kGroupColumns);
+    for (const GroupRow& g : regroup) {
+        SqlBuilder sql;
+        sql << "UPDATE QZ_DefaultTimes SET UserGroupID = " << num(g.UserGroup) << " WHERE UserName = " << text(g.UserName)
+            << " AND UserGroupID = " << num(g.RowGroup);
+        if (runChange(sql) == -1) return false;
+    }
+    repair(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR WorkingTime "
+                      "IS NULL OR WorkingTime = 0"));
+    // A holiday of "X" belongs to a group, of group -1 to the whole company.
+    repair(SqlBuilder("DELETE FROM QZ_UserHolidays WHERE ( UserName <> 'X' AND UserName NOT IN( SELECT UserName FROM "
+                      "QZ_Users ) ) OR ( UserGroupID <> -1 AND UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups "
+                      ") )"));
+    return true;
+}
+
+struct InvoiceRow {
+    int Number = 0;
+    std::string Prefix;
+    std::tm RegDate{};
+};
+constexpr Column<InvoiceRow> kInvoiceColumns[] = {{&InvoiceRow::Number}, {&InvoiceRow::Prefix, 16}, {&InvoiceRow::RegDate}};
+
+constexpr std::string_view kHeadTables[] = {"QZ_Invoice_Header", "QZ_InvoiceBase_Header"};
+constexpr std::string_view kHeadKeys[] = {"InvoiceNumber", "InvoiceBaseNumber"};
+
+void checkHeads(std::string_view table, std::string_view key, std::string_view action)
+{
+    const SqlPiece t = ident(table, kHeadTables);
+    SqlBuilder priceType;
+    priceType << "UPDATE " << t << " SET PriceType = 0 WHERE PriceType IS NULL OR PriceType NOT IN( SELECT PriceType FROM "
+                                   "QZ_PriceType )";
+    repair(priceType);
+    SqlBuilder countryGroup;
+    countryGroup << "UPDATE " << t << " SET CountryGroup = 0 WHERE CountryGroup IS NULL OR CountryGroup NOT IN( SELECT "
+                                      "CountryGroup FROM QZ_CountryGroup )";
+    repair(countryGroup);
+    SqlBuilder creator;
+    creator << "UPDATE " << t << " SET CreatedBy = " << text(currentUser.UserName)
+            << " WHERE CreatedBy IS NULL OR CreatedBy NOT IN( SELECT UserName FROM QZ_Users )";
+    repair(creator);
+
+    SqlBuilder sql;
+    sql << "SELECT " << ident(key, kHeadKeys) << ", NumberPrefix, RegDate FROM " << t
+        << " WHERE CustomerID IS NULL OR CustomerID NOT IN( SELECT CustomerID FROM QZ_Customers ) ORDER BY "
+        << ident(key, kHeadKeys);
+    const std::vector<InvoiceRow> heads = readRows(sql, kInvoiceColumns);
+    if (!heads.empty()) {
+        std::vector<RowText> rows;
+        for (const InvoiceRow& h : heads)
+            rows.push_back([&h, key](int cls) {
+                const std::string k(key);
+                return formatString("<tr class=\"listLine%d\"><td>%s %d</td><td>%s&nbsp;</td><td align=\"right\"><input "
+                                    "type=\"hidden\" name=\"%s\" value=\"%d\">\n<select name=\"CustomerID\">\n",
+                                    cls, html(h.Prefix).c_str(), h.Number, dateText(h.RegDate).c_str(), k.c_str(), h.Number);
+            });
+        const std::string list = optionText([](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
+        printFixForm(action, 31, rows, [&](std::size_t) { return list; });
+    }
+
+    zeroNulls(table, {"ExportStatus", "InvoiceStatus", "InvoiceTotal"});
+    SqlBuilder language;
+    language << "UPDATE " << t << " SET LanguageID = " << text(userLanguageColumn())
+             << " WHERE LanguageID IS NULL OR LanguageID NOT IN( SELECT LanguageID FROM VOR_Languages )";
+    repair(language);
+    SqlBuilder listFormat;
+    listFormat << "UPDATE " << t << " SET ListFormat = 63 WHERE ListFormat IS NULL";
+    repair(listFormat);
+    if (table == "QZ_Invoice_Header") zeroNulls(table, {"OverdueInterest", "PaymentTotal"});
+    else zeroNulls(table, {"OverdueInterest"});
+    SqlBuilder project;
+    project << "UPDATE " << t << " SET ProjectID = 0 WHERE ProjectID IS NULL OR ProjectID NOT IN( SELECT ProjectID FROM "
+                                 "QZ_Project )";
+    repair(project);
+    zeroNulls(table, {"VAT", "VATPercent"});
+}
+
+void checkInvoices()
+{
+    printProgress(30);
+    checkHeads("QZ_Invoice_Header", "InvoiceNumber", "updateInvoiceCustomers");
+    checkHeads("QZ_InvoiceBase_Header", "InvoiceBaseNumber", "updateInvoiceBaseCustomers");
+    repair(SqlBuilder("DELETE FROM QZ_LastProjects WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID "
+                      "NOT IN( SELECT ProjectID FROM QZ_Project )"));
+}
+
+void checkPlansAndOwners()
+{
+    printProgress(48);
+    repair(SqlBuilder("DELETE FROM QZ_PlannedTime WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID NOT "
+                      "IN( SELECT ProjectID FROM QZ_Project )"));
+    zeroNulls("QZ_TimeTypes",
+              {"CostPerHour", "CostPercent", "IsDebitable", "OnSalary", "OrderBy", "PricePerHour", "PricePercent"});
+    repair(SqlBuilder("UPDATE QZ_MonthSheet SET ReportOwner = 'admin' WHERE ReportOwner NOT IN( SELECT UserName FROM "
+                      "QZ_Users )"));
+    repair(SqlBuilder("UPDATE QZ_Report_TimeUse SET ReportOwner = 'admin' WHERE ReportOwner NOT IN( SELECT UserName FROM "
+                      "QZ_Users )"));
+    repair(SqlBuilder("UPDATE QZ_Report_TimePlan SET ReportOwner = 'admin' WHERE ReportOwner NOT IN( SELECT UserName FROM "
+                      "QZ_Users )"));
+}
+
+} // namespace
+
+bool runRegisterStages()
+{
+    checkCustomers();
+    checkSupplierContacts();
+    checkActivities();
+    if (!checkCalendars()) return false;
+    printProgress(29);
+    zeroNulls("QZ_Holidays", {"IsHalfHoliday"});
+    checkInvoices();
+    checkPlansAndOwners();
+    return true;
+}
+
+} // namespace checkpass

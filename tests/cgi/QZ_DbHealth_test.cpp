@@ -1,0 +1,398 @@
+// QZ_DbHealth run as the web server runs it: the check pass repairs what is certain, lists
+// the rest in fix forms and stops where later stages would act on broken rows; the repair
+// actions change one listed row each and never rows on invoices; the SQL error log is shown
+// escaped and deleted; all of it for administrators alone.
+#include "change_requests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+using changerequests::databaseFingerprint;
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::FormFields;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+const std::string kDone = "Done.";
+const std::string kRefused = "The change was not saved";  // shared text 40012, its start
+const std::string kClean = "The check is done: the database is consistent.";
+const std::string kIssuesLeft = "The check found faults that need a choice.";
+const std::string kKeptOnInvoice = "Rows on invoice bases or invoices were not changed.";
+const std::string kInvoicedNotice = "Rows on invoice bases or invoices: only invoicing changes them";
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int count(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+// A material row of the demo's project 1, activity 1, part 2 (MKey given).
+std::string materialRow(int mkey, const std::string& values = "")
+{
+    return "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit, Price,"
+           " ArtID, RegDate, InvoiceStatus) VALUES (" +
+           std::to_string(mkey) + ", 1, 1, 2, 'member', 1, 'Cable', 2, 'm', 12.5, 1, '2025-03-03', 0)" + values + ";";
+}
+
+// A time row of the member on 2025-03-10 at the place given.
+std::string timeRow(int dayPos, int minutes = 90, int invoiceStatus = 0, const std::string& user = "member")
+{
+    return "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+           " InvoiceStatus) VALUES ('" + user + "', " + std::to_string(dayPos) + ", '2025-03-10', " +
+           std::to_string(minutes) + ", 1, 1, 2, 'row " + std::to_string(dayPos) + "', " +
+           std::to_string(invoiceStatus) + ");";
+}
+
+class DbHealth : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    std::string check(const std::string& user = "admin")
+    {
+        const CgiResult r = env_.post("QZ_DbHealth", {{"Action", "checkDatabase"}}, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+    std::string post(const FormFields& fields, const std::string& user = "admin")
+    {
+        const CgiResult r = env_.post("QZ_DbHealth", fields, env_.signIn(user));
+        EXPECT_EQ(r.exitCode, 0);
+        return cgiBody(r.out);
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+// ---- The pass ----------------------------------------------------------------------------
+
+TEST_F(DbHealth, TheDemoIsCleanAndASecondRunChangesNothing)
+{
+    const std::string first = check();
+    EXPECT_TRUE(contains(first, "setText('" + kClean + "')")) << first;
+    EXPECT_FALSE(contains(first, "<form name=")) << first;
+    EXPECT_TRUE(contains(first, "</BODY>\n</HTML>\n"));
+    const std::string before = databaseFingerprint(db_);
+    const std::string second = check();
+    EXPECT_EQ(databaseFingerprint(db_), before);
+    // Every table's change is 0; the rows end without a closing tag.
+    EXPECT_EQ(count(second, "<td align=\"right\">0</td><tr") + count(second, "<td align=\"right\">0</td></table>"), 23)
+        << second;
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(DbHealth, ADatabaseOfOnlyTheAdministratorEndsClean)
+{
+    db_.exec("DELETE FROM QZ_ProjectContacts; DELETE FROM QZ_PlannedTime; DELETE FROM QZ_Project_Phase_Part_Members;"
+             " DELETE FROM QZ_Project_Phase_Members; DELETE FROM QZ_Project_Phase_Part; DELETE FROM QZ_Project_Phase;"
+             " DELETE FROM QZ_Project_Members; DELETE FROM QZ_Project; DELETE FROM QZ_Customer_Contacts;"
+             " DELETE FROM QZ_Customers; DELETE FROM QZ_Deliverer_Contacts; DELETE FROM QZ_UserCalendar;"
+             " DELETE FROM QZ_UserHolidays; DELETE FROM QZ_DefaultTimes; DELETE FROM QZ_MonthSheet;"
+             " DELETE FROM QZ_Users WHERE UserName <> 'admin'; DELETE FROM VOR_Users WHERE UserName <> 'admin';");
+    const std::string page = check();
+    EXPECT_TRUE(contains(page, "setText('" + kClean + "')")) << page;
+    EXPECT_FALSE(contains(page, "checkDatabase()")) << page;
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
+{
+    struct Case {
+        const char* what;
+        std::string fixture;
+        const char* query;     // what the repair leaves; empty: nothing to read
+        const char* expected;
+        std::vector<std::string> shown;     // in the page
+        std::vector<std::string> notShown;  // not in the page
+    };
+    const Case cases[] = {
+        {"unknown state", "UPDATE QZ_Project SET State = 9", "SELECT State FROM QZ_Project", "2", {kClean}, {}},
+        {"no payments", "UPDATE QZ_Project SET NoOfPayments = 0", "SELECT NoOfPayments FROM QZ_Project", "1", {kClean}, {}},
+        {"known price type stays", "UPDATE QZ_Project SET PriceType = 5", "SELECT PriceType FROM QZ_Project", "5", {}, {}},
+        {"unknown price type", "UPDATE QZ_Project SET PriceType = 77", "SELECT PriceType FROM QZ_Project", "0", {}, {}},
+        {"role 0 stops after the users",
+         "UPDATE QZ_Users SET User_Role = 0 WHERE UserName = 'member'",
+         "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", "0",
+         {"<form name=\"updateUserRoles\"", "name=\"UserName\" value=\"member\"", kIssuesLeft, "onClick=\"checkDatabase()\""},
+         {"setText('Checking projects...')"}},
+        {"a member leads a project",
+         "UPDATE QZ_Project SET ProjectLeader_UserName = 'member'", "", "",
+         {"<form name=\"updateProjectLeaders\"", "<option value=\"admin\" selected>"}, {}},
+        {"material of a deleted project",
+         "INSERT INTO QZ_Project (ProjectID, Project_Title) VALUES (7, 'Seven');"
+         " INSERT INTO QZ_Project_Phase_Part (ProjectID, PhaseID, PartID) VALUES (7, 1, 2), (7, 3, 3);" +
+             materialRow(1) + materialRow(2) + " UPDATE TIME_Extra SET ProjectID = 99; UPDATE TIME_Extra SET PhaseID = 3,"
+             " PartID = 3 WHERE MKey = 2; UPDATE TIME_Extra SET PartID = 9 WHERE MKey = 1;",
+         "SELECT string_agg(ProjectID::text, ',' ORDER BY MKey) FROM TIME_Extra", "99,99",
+         {"<form name=\"updateExtraProjectID\"", "2025-03-03 member Network cable", "&nbsp;25.00",
+          "<option value=\"7\" selected>"},
+         {"setText('Checking time rows...')", kClean}},
+        {"a calendar day of 0", "UPDATE QZ_UserCalendar SET WorkingTime = 0 WHERE RegDate = (SELECT MIN(RegDate) FROM"
+                                " QZ_UserCalendar) AND UserName = 'member'",
+         "SELECT count(*) FROM QZ_UserCalendar WHERE WorkingTime = 0", "0", {kClean}, {}},
+        {"holidays: the company's stay, a deleted group's go",
+         "INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName) VALUES (2, -1, 'X'), (3, 8, 'X'),"
+         " (4, 0, 'gone')",
+         "SELECT string_agg(UserHolidayID::text, ',' ORDER BY UserHolidayID) FROM QZ_UserHolidays", "1,2", {kClean}, {}},
+        {"material takes its article's supplier",
+         "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (4, 'Four'); UPDATE QZ_ArticlesAndServices SET"
+         " DelivID = 4 WHERE ArtID = 1;" + materialRow(1) + materialRow(2) +
+             "UPDATE TIME_Extra SET DelivID = 55; UPDATE TIME_Extra SET InvoiceStatus = 3 WHERE MKey = 2;",
+         "SELECT string_agg(DelivID::text, ',' ORDER BY MKey) FROM TIME_Extra", "4,55", {kClean}, {}},
+        {"time rows on invoices are listed without a form and do not stop the pass",
+         timeRow(1, 90, 3) + "UPDATE TIME_TimeTable SET PhaseID = 99;",
+         "SELECT PhaseID FROM TIME_TimeTable", "99", {kInvoicedNotice, "2025-03-10 member row 1", ">1.50<", kClean},
+         {"<form name=\"updateTimeTableActivities\""}},
+        {"a time row of a lost activity stops the pass", timeRow(1) + "UPDATE TIME_TimeTable SET PhaseID = 99;",
+         "SELECT PhaseID FROM TIME_TimeTable", "99",
+         {"<form name=\"updateTimeTableActivities\"", "&nbsp;1.50", "name=\"RegDate\" value=\"2025-03-10\""},
+         {"setText('Checking customer contacts...')"}},
+        {"a default week regrouped, the group's own stays",
+         "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five'); UPDATE QZ_Users SET UserGroupID = 5"
+         " WHERE UserName = 'member'",
+         "SELECT string_agg(UserGroupID || UserName, ',' ORDER BY UserName, UserGroupID) FROM QZ_DefaultTimes",
+         "-1X,0X,0admin,0leader,5member", {kClean}, {}},
+        {"a report of a deleted user goes to admin", "UPDATE QZ_MonthSheet SET ReportOwner = 'gone' WHERE ReportID = 2",
+         "SELECT ReportOwner FROM QZ_MonthSheet WHERE ReportID = 2", "admin", {}, {}},
+        {"invoice head without list format and with a lost language",
+         "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, LanguageID) VALUES (1, 1, 'XX');"
+         " ALTER TABLE QZ_Invoice_Header ALTER COLUMN ListFormat DROP NOT NULL;"
+         " UPDATE QZ_Invoice_Header SET ListFormat = NULL",
+         "SELECT ListFormat || LanguageID FROM QZ_Invoice_Header", "63UK", {kClean}, {}},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db;
+        ProgramEnv env(db);
+        db.exec(c.fixture);
+        const std::string page = cgiBody(env.post("QZ_DbHealth", {{"Action", "checkDatabase"}}, env.signIn("admin")).out);
+        if (*c.query) EXPECT_EQ(db.query(c.query), c.expected) << c.what;
+        for (const std::string& s : c.shown) EXPECT_TRUE(contains(page, s)) << c.what << ": " << s << "\n" << page;
+        for (const std::string& s : c.notShown) EXPECT_FALSE(contains(page, s)) << c.what << ": " << s;
+        EXPECT_EQ(env.sqlLog(), "") << c.what;
+    }
+}
+
+// The link of a moved contact goes, even while a project has no customer (a pair test by
+// numbers would keep every link then).
+TEST_F(DbHealth, AMovedContactsLinkGoesWhileAProjectLacksItsCustomer)
+{
+    db_.exec("INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two');"
+             " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (1, 2, 'Second');"
+             " INSERT INTO QZ_Project (ProjectID, Project_Title, CustomerID, ProjectLeader_UserName, ResultUnit)"
+             " VALUES (2, 'No customer', 0, 'leader', '100');"
+             " INSERT INTO QZ_ProjectContacts (ProjectID, CustomerID, ContactID) VALUES (1, 1, 2);");
+    post({{"Action", "updateCustomerContacts"}, {"ContactID", "2"}, {"OldCustomerID", "1"}, {"NewCustomerID", "2"}});
+    EXPECT_EQ(db_.query("SELECT CustomerID || '/' || ContactID FROM QZ_Customer_Contacts WHERE LName = 'Second'"), "2/1");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_ProjectContacts"), "2");  // the move leaves the link
+    const std::string page = check();
+    EXPECT_TRUE(contains(page, "<form name=\"updateProjectCustomers\"")) << page;
+    EXPECT_EQ(db_.query("SELECT string_agg(ProjectID || '/' || CustomerID || '/' || ContactID, ',') FROM QZ_ProjectContacts"),
+              "1/1/1");
+}
+
+// ---- Repair actions ------------------------------------------------------------------------
+
+TEST_F(DbHealth, RepairActions)
+{
+    struct Case {
+        const char* what;
+        std::string fixture;
+        FormFields fields;
+        const char* query;
+        const char* expected;
+        const std::string& message;
+        int logRecords;
+    };
+    const Case cases[] = {
+        {"roles: the second row fails and stops", "",
+         {{"Action", "updateUserRoles"}, {"UserName", "leader"}, {"UserName", "member"}, {"UserRole", "1"},
+          {"UserRole", "x"}},
+         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,1,3", kRefused, 1},
+        {"a role carrying SQL changes nothing", "",
+         {{"Action", "updateUserRoles"}, {"UserName", "member"}, {"UserRole", "1 OR 1=1"}},
+         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,2,3", kRefused, 1},
+        {"a user name carrying SQL matches nobody", "",
+         {{"Action", "updateUserRoles"}, {"UserName", "x' OR 'a'='a"}, {"UserRole", "1"}},
+         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,2,3", kDone, 0},
+        {"a shorter second list writes nothing", "",
+         {{"Action", "updateUserGroups"}, {"UserName", "leader"}, {"UserName", "member"}, {"UserGroup", "0"}},
+         "SELECT count(*) FROM QZ_Users WHERE UserGroupID <> 0", "0", kRefused, 0},
+        {"activities: the failing row is counted, the others written", materialRow(1) + materialRow(2) + materialRow(3),
+         {{"Action", "updateTimeExtraActivities"}, {"MKey", "1"}, {"MKey", "2"}, {"MKey", "3"}, {"ActivityID", "2"},
+          {"ActivityID", "x"}, {"ActivityID", "2"}},
+         "SELECT string_agg(PhaseID::text, ',' ORDER BY MKey) FROM TIME_Extra", "2,1,2", kRefused, 1},
+        {"material users: only the last row decides", materialRow(1) + materialRow(2),
+         {{"Action", "updateTimeExtraUserName"}, {"MKey", "1"}, {"MKey", "2"},
+          {"UserName", "a name far too long for the column"}, {"UserName", "leader"}},
+         "SELECT string_agg(UserName, ',' ORDER BY MKey) FROM TIME_Extra", "member,leader", kDone, 1},
+        {"a time row on an invoice stays", timeRow(1, 60, 4) + timeRow(2),
+         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"ProjectID", "5"}, {"UserName", "member"},
+          {"UserName", "member"}, {"RegDate", "2025-03-10"}, {"RegDate", "2025-03-10"}, {"DayPos", "1"}, {"DayPos", "2"}},
+         "SELECT string_agg(ProjectID::text, ',' ORDER BY DayPos) FROM TIME_TimeTable", "1,5", kKeptOnInvoice, 0},
+        {"a malformed date fails its row", timeRow(1),
+         {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"},
+          {"RegDate", "2025-02-30"}, {"DayPos", "1"}},
+         "SELECT PhaseID FROM TIME_TimeTable", "1", kRefused, 1},
+        {"a user move takes the next place of the new user", timeRow(1) + timeRow(1, 60, 0, "leader"),
+         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "member"}, {"NewUserName", "leader"},
+          {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
+         "SELECT string_agg(UserName || DayPos, ',' ORDER BY UserName, DayPos) FROM TIME_TimeTable", "leader1,leader2",
+         kDone, 0},
+        {"contacts: moved to the next number, deleted, or left on the empty choice",
+         "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (9, 'Nine');"
+         " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (7, 4, 'Moved'), (7, 5, 'Deleted'),"
+         " (7, 6, 'Left'), (9, 1, 'a'), (9, 2, 'b'), (9, 3, 'c')",
+         {{"Action", "updateCustomerContacts"}, {"ContactID", "4"}, {"ContactID", "5"}, {"ContactID", "6"},
+          {"OldCustomerID", "7"}, {"OldCustomerID", "7"}, {"OldCustomerID", "7"}, {"NewCustomerID", "9"},
+          {"NewCustomerID", "-1"}, {"NewCustomerID", ""}},
+         "SELECT string_agg(LName || CustomerID || '/' || ContactID, ',' ORDER BY LName) FROM QZ_Customer_Contacts"
+         " WHERE CustomerID <> 1",
+         "Left7/6,Moved9/4,a9/1,b9/2,c9/3", kDone, 0},
+        {"a supplier contact moved to a supplier without contacts gets number 1",
+         "INSERT INTO QZ_Deliverer_Contacts (DelivID, ContactID, LName) VALUES (8, 3, 'Lost');"
+         " INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Two')",
+         {{"Action", "updateDelivererContacts"}, {"ContactID", "3"}, {"OldDelivID", "8"}, {"NewDelivID", "2"}},
+         "SELECT DelivID || '/' || ContactID FROM QZ_Deliverer_Contacts WHERE LName = 'Lost'", "2/1", kDone, 0},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db;
+        ProgramEnv env(db);
+        if (!c.fixture.empty()) db.exec(c.fixture);
+        const std::string page = cgiBody(env.post("QZ_DbHealth", c.fields, env.signIn("admin")).out);
+        EXPECT_EQ(db.query(c.query), c.expected) << c.what;
+        EXPECT_TRUE(contains(page, c.message)) << c.what << "\n" << page;
+        EXPECT_EQ(count(env.sqlLog(), "line:"), c.logRecords) << c.what << "\n" << env.sqlLog();
+    }
+}
+
+TEST_F(DbHealth, NoOrAnUnknownActionShowsTheTopPageEchoingIt)
+{
+    struct Case {
+        FormFields fields;
+        const char* formName;
+    };
+    const Case cases[] = {
+        {{}, ""},
+        {{{"Action", "updateUserRoles"}}, "updateUserRoles"},
+        {{{"Action", "noSuchAction<b>"}}, "noSuchAction&lt;b&gt;"},
+    };
+    for (const Case& c : cases) {
+        const std::string page = post(c.fields);
+        EXPECT_TRUE(contains(page, "id=\"ErrorMsg\">" + kDone + "<")) << page;
+        EXPECT_TRUE(contains(page, std::string("data-formname=\"") + c.formName + "\"")) << page;
+    }
+}
+
+// ---- Rights --------------------------------------------------------------------------------
+
+TEST_F(DbHealth, LeadersAndMembersCanNeitherCheckRepairNorTouchTheLog)
+{
+    db_.exec("UPDATE QZ_Project SET NoOfPayments = 0");
+    env_.writeConfig(env_.defaultConfig());
+    testsupport::writeFile(env_.logDir() + "QZ_sqllog.log", "2025-01-01 10:00:00\tx.cpp  line:1  user:A B\n\t\t\tSELECT 1 \n\n");
+    const std::string before = databaseFingerprint(db_);
+    for (const char* user : {"leader", "member"}) {
+        for (const FormFields& fields :
+             {FormFields{{"Action", "checkDatabase"}}, FormFields{{"Action", "getErrorLog"}},
+              FormFields{{"Action", "deleteErrorLog"}},
+              FormFields{{"Action", "updateUserRoles"}, {"UserName", user}, {"UserRole", "1"}}}) {
+            const std::string page = post(fields, user);
+            EXPECT_TRUE(contains(page, kRefused)) << user << "\n" << page;
+            EXPECT_FALSE(contains(page, "SELECT 1")) << user;
+        }
+    }
+    EXPECT_EQ(databaseFingerprint(db_), before);
+    EXPECT_TRUE(testsupport::fileExists(env_.logDir() + "QZ_sqllog.log"));
+}
+
+// ---- The error log -------------------------------------------------------------------------
+
+TEST_F(DbHealth, TheErrorLogIsShownEscapedAndDeleted)
+{
+    const std::string log = env_.logDir() + "QZ_sqllog.log";
+    EXPECT_EQ(post({{"Action", "getErrorLog"}}).find("<tr>"), std::string::npos);  // no file: no rows
+    testsupport::writeFile(log,
+                           "2025-01-01 10:00:00\ta.cpp  line:5  user:Alice Andersson\n"
+                           "\t\t\t42P01: no such table\n"
+                           "\t\t\tSELECT * FROM t WHERE a < 1 AND b = '<script>x</script>' \n\n"
+                           "2025-01-01 10:01:00\tb.cpp  line:6  user:Alice Andersson\n"
+                           "\t\t\tDELETE FROM u \n\n");
+    const std::string page = post({{"Action", "getErrorLog"}});
+    const std::vector<std::string> expected = {
+        "<tr><td class=\"listLine1\" nowrap>2025-01-01 10:00:00</td><td class=\"listLine1\" valign=\"top\">a.cpp  line:5  "
+        "user:Alice Andersson</td></tr>",
+        "<tr><td class=\"listLine1\">&nbsp;</td><td class=\"listLine1\" valign=\"top\">42P01: no such table</td></tr>",
+        "<tr><td class=\"listLine1\">&nbsp;</td><td class=\"listLine1\" valign=\"top\">SELECT * FROM t WHERE a &lt; 1 "
+        "AND b = '&lt;script&gt;x&lt;/script&gt;' </td></tr>",
+        "<tr><td class=\"listLine2\" nowrap>2025-01-01 10:01:00</td><td class=\"listLine2\" valign=\"top\">b.cpp",
+        "<tr><td class=\"listLine2\">&nbsp;</td><td class=\"listLine2\" valign=\"top\">DELETE FROM u </td></tr>",
+    };
+    std::size_t at = 0;
+    for (const std::string& row : expected) {
+        const std::size_t found = page.find(row, at);
+        EXPECT_NE(found, std::string::npos) << row << "\n" << page;
+        if (found != std::string::npos) at = found;
+    }
+    EXPECT_FALSE(contains(page, "<script>x"));
+
+    post({{"Action", "deleteErrorLog"}});
+    EXPECT_FALSE(testsupport::fileExists(log));
+    const std::string again = post({{"Action", "deleteErrorLog"}});  // no file: nothing to do
+    EXPECT_FALSE(contains(again, "listLine"));
+}
+
+TEST_F(DbHealth, TheLogTopLoadsTheLogOnlyWhenAsked)
+{
+    EXPECT_TRUE(contains(post({{"Action", "getLogTop"}}), "data-loadtop=\"0\""));
+    EXPECT_TRUE(contains(post({{"Action", "getLogTop"}, {"LoadTop", "1"}}), "data-loadtop=\"1\""));
+}
+
+// ---- Cost ----------------------------------------------------------------------------------
+
+// The statements one request runs, counted in the ODBC driver manager's trace.
+int statementsOf(ProgramEnv& env, const std::string& cookie, const FormFields& fields)
+{
+    const std::string dir = testsupport::makeTempDir();
+    const char* system = std::getenv("ODBCSYSINI");
+    const std::string drivers = system ? testsupport::readFile(std::string(system) + "/odbcinst.ini") : "";
+    testsupport::writeFile(dir + "/odbcinst.ini", "[ODBC]\nTrace = Yes\nTraceFile = " + dir + "/trace.log\n\n" + drivers);
+    const CgiResult r = env.post("QZ_DbHealth", fields, cookie, {{"ODBCSYSINI", dir}});
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string trace = testsupport::fileExists(dir + "/trace.log") ? testsupport::readFile(dir + "/trace.log") : "";
+    const std::regex entry("\\[SQLExecute\\.c\\]\\[[0-9]+\\]\\s*(Entry):");
+    return static_cast<int>(std::distance(std::sregex_iterator(trace.begin(), trace.end(), entry), std::sregex_iterator()));
+}
+
+TEST_F(DbHealth, AFormOfThirtyRowsRunsAsManyStatementsAsOneOfThree)
+{
+    const auto orphans = [](int n) {
+        return "DELETE FROM TIME_Extra; INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, ArtID,"
+               " RegDate, Quantity, Price) SELECT g, 99, 1, 2, 'member', 1, '2025-03-03', 1, 1 FROM generate_series(1, " +
+               std::to_string(n) + ") g;";
+    };
+    const std::string cookie = env_.signIn("admin");
+    db_.exec(orphans(3));
+    const int three = statementsOf(env_, cookie, {{"Action", "checkDatabase"}});
+    EXPECT_GT(three, 10);
+    db_.exec(orphans(30));
+    const int thirty = statementsOf(env_, cookie, {{"Action", "checkDatabase"}});
+    EXPECT_EQ(thirty, three);
+    const std::string page = check();
+    EXPECT_EQ(count(page, "name=\"MKey\""), 30);
+    EXPECT_EQ(count(page, "<option value=\"1\">1 - Web shop"), 30);  // the project list on every row
+}
+
+} // namespace
