@@ -518,7 +518,7 @@ inline std::vector<ChangeRequest> changeRequests()
         {"DbHealth_Check", "QZ_DbHealth", "Action=checkDatabase", {{"Action", "checkDatabase"}},
          "UPDATE QZ_Project SET NoOfPayments = 0", "SELECT NoOfPayments FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_DeleteErrorLog", "QZ_DbHealth", "Action=deleteErrorLog", {{"Action", "deleteErrorLog"}}, "",
-         "SELECT 1", kChanged, kRefused, kRefused, false, true},
+         "SELECT 1", kChanged, kRefused, kRefused, false, "%s.xls", true},
         {"DbHealth_UserRoles", "QZ_DbHealth", "Action=updateUserRoles",
          {{"Action", "updateUserRoles"}, {"UserName", "member"}, {"UserRole", "2"}}, "",
          "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},

@@ -16,17 +16,15 @@ member finds the customer. An administrator creates a user, writes the users' sp
 imports the example user file (renaming its twice-named row), and the new user changes his own
 phone. Last, the leader previews, creates and approves an invoice base of the demo project's
 free time, after which time entry no longer offers to change his rows on it. An administrator
-lists the demo's journal and downloads its accounting export through the ready page's link.
-free time, after which time entry no longer offers to change his rows on it; an administrator
-makes it into an invoice, changes a price in the line editor, approves and books the invoice
-and puts it into a journal.
-free time, after which time entry no longer offers to change his rows on it. At the end an
-administrator runs the consistency check on faults added to the data, answers its forms until
-it ends clean, and reads and deletes the SQL error log.
+lists time per user and project, lists the demo's journal and downloads its accounting export;
+a leader reports two projects and an administrator writes the payroll file; an administrator
+sets a day of his working calendar; an administrator makes the leader's base into an invoice,
+changes a price in the line editor, approves, books and prints the invoice and puts it into a
+journal. At the end an administrator runs the consistency check on faults added to the data,
+answers its forms until it ends clean, and reads and deletes the SQL error log.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
-import decimal
 import os
 import subprocess
 import shutil
@@ -34,14 +32,11 @@ import signal
 import sys
 import tempfile
 import urllib.request
-
 from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
-from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
-
 BASE = sys.argv[1].rstrip("/") + "/"
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else ""
 WAIT_SECONDS = 20
@@ -921,37 +916,6 @@ def admin_lists_time_per_user(driver):
     """An administrator opens the lists from the administration menu, picks user, project
     and summed time and a period over the run command's week of registrations, and sees the
     leader's time on the demo project."""
-
-CHECK_TOP = ("Page4", "DbHealthTop")
-CHECK_MAIN = ("Page4", "DbHealthMain")
-CLEAN = "The check is done: the database is consistent."
-
-
-def progress(d):
-    return d.find_element(By.ID, "ProgressText").text.strip()
-
-
-def answer_fix_form(driver, form, select, value):
-    """Chooses the value on every row of the fix form, saves it and waits for the top's outcome."""
-    wait_in(driver, CHECK_MAIN, lambda d: d.find_element(By.NAME, form), "the form " + form)
-    for box in driver.find_element(By.NAME, form).find_elements(By.NAME, select):
-        Select(box).select_by_value(value)
-    driver.find_element(By.NAME, form).find_element(By.CSS_SELECTOR, "input[type=submit]").click()
-    if value == "-1":
-        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
-    wait_in(driver, CHECK_TOP, lambda d: d.find_element(By.ID, "ErrorMsg").text == "Done."
-            and d.find_element(By.TAG_NAME, "body").get_attribute("data-formname") == form, "the outcome of " + form)
-    enter(driver, *CHECK_MAIN)
-    driver.find_element(By.CSS_SELECTOR, "input[type=button][value='Check again']").click()
-
-
-def database_check(driver):
-    sql("UPDATE QZ_Project SET State = 9, NoOfPayments = 0 WHERE ProjectID = 1;"
-        " UPDATE QZ_Users SET UserGroupID = 42 WHERE UserName = 'member';"
-        " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, FName, LName) VALUES (77, 1, 'Walk', 'Lost');")
-    log = os.path.join(os.path.dirname(os.environ["VOR_E2E_PGDIR"]), "log", "QZ_sqllog.log")
-    with open(log, "a", encoding="cp1252") as f:
-        f.write("2025-01-01 10:00:00\twalk.cpp  line:1  user:Alice Andersson\n\t\t\tSELECT '<b>walk</b>' \n\n")
     driver.delete_all_cookies()
     sign_in(driver, "admin", "admin123")
     enter(driver, *MENU)
@@ -980,6 +944,7 @@ def database_check(driver):
     assert driver.find_element(By.ID, "ListMessage").text == "", driver.find_element(By.ID, "ListMessage").text
     shot(driver, "13-list")
     print("e2e: an administrator listed the time per user and project of a period")
+
 
 def in_new_window(driver, click, condition, what):
     """Clicks, switches to the window the click opened and waits there; the main window's handle."""
@@ -1063,6 +1028,9 @@ def payroll_files(driver):
     print("e2e: an administrator wrote the payroll file lon.si and downloaded it")
 
 
+import decimal
+from selenium.webdriver.common.keys import Keys
+
 
 def working_calendar_kept(driver):
     """An administrator opens his working calendar from the administration menu, gives the
@@ -1090,6 +1058,7 @@ def working_calendar_kept(driver):
             "the day shown again")
     shot(driver, "17-calendar")
     print("e2e: an administrator set a day of his working calendar")
+
 
 def admin_invoices_the_base(driver):
     """An administrator ticks the leader's approved base among the bases waiting for an
@@ -1170,6 +1139,42 @@ def admin_invoices_the_base(driver):
     shot(driver, "15-journal")
     print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", changed a price, approved and"
           " booked it, and put it into journal " + journal)
+
+
+CHECK_TOP = ("Page4", "DbHealthTop")
+CHECK_MAIN = ("Page4", "DbHealthMain")
+CLEAN = "The check is done: the database is consistent."
+
+
+def progress(d):
+    return d.find_element(By.ID, "ProgressText").text.strip()
+
+
+def answer_fix_form(driver, form, select, value):
+    """Chooses the value on every row of the fix form, saves it and waits for the top's outcome."""
+    wait_in(driver, CHECK_MAIN, lambda d: d.find_element(By.NAME, form), "the form " + form)
+    for box in driver.find_element(By.NAME, form).find_elements(By.NAME, select):
+        Select(box).select_by_value(value)
+    driver.find_element(By.NAME, form).find_element(By.CSS_SELECTOR, "input[type=submit]").click()
+    if value == "-1":
+        WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, CHECK_TOP, lambda d: d.find_element(By.ID, "ErrorMsg").text == "Done."
+            and d.find_element(By.TAG_NAME, "body").get_attribute("data-formname") == form, "the outcome of " + form)
+    enter(driver, *CHECK_MAIN)
+    driver.find_element(By.CSS_SELECTOR, "input[type=button][value='Check again']").click()
+
+
+def database_check(driver):
+    sql("UPDATE QZ_Project SET State = 9, NoOfPayments = 0 WHERE ProjectID = 1;"
+        " UPDATE QZ_Users SET UserGroupID = 42 WHERE UserName = 'member';"
+        " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, FName, LName) VALUES (77, 1, 'Walk', 'Lost');")
+    log = os.path.join(os.path.dirname(os.environ["VOR_E2E_PGDIR"]), "log", "QZ_sqllog.log")
+    with open(log, "a", encoding="cp1252") as f:
+        f.write("2025-01-01 10:00:00\twalk.cpp  line:1  user:Alice Andersson\n\t\t\tSELECT '<b>walk</b>' \n\n")
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuDbHealth"), "the consistency check in the menu")
     driver.find_element(By.ID, "menuDbHealth").click()
     wait_in(driver, CHECK_TOP, lambda d: d.find_element(By.ID, "RunCheck"), "the check's top page")
