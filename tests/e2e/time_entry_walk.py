@@ -25,6 +25,7 @@ answers its forms until it ends clean, and reads and deletes the SQL error log.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
+import decimal
 import os
 import subprocess
 import shutil
@@ -32,11 +33,14 @@ import signal
 import sys
 import tempfile
 import urllib.request
+
 from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
+
 BASE = sys.argv[1].rstrip("/") + "/"
 SHOTS = sys.argv[2] if len(sys.argv) > 2 else ""
 WAIT_SECONDS = 20
@@ -1015,21 +1019,13 @@ def payroll_files(driver):
     today = datetime.date.today()
     driver.find_element(By.ID, "FromDate").send_keys((today - datetime.timedelta(days=31)).isoformat())
     driver.find_element(By.ID, "ToDate").send_keys(today.isoformat())
-    main = driver.current_window_handle
-    before = set(driver.window_handles)
-    driver.find_element(By.ID, "PayrollButton").click()
-    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: len(set(d.window_handles) - before) == 1)
-    driver.switch_to.window((set(driver.window_handles) - before).pop())
-    wait_in(driver, (), lambda d: d.find_elements(By.PARTIAL_LINK_TEXT, "payroll file"), "the payroll file's link")
+    main = in_new_window(driver, lambda: driver.find_element(By.ID, "PayrollButton").click(),
+                         lambda d: d.find_elements(By.PARTIAL_LINK_TEXT, "payroll file"), "the payroll file's link")
     data = download(driver, driver.find_element(By.PARTIAL_LINK_TEXT, "payroll file").get_attribute("href"))
     assert data.startswith(b"#FLAGGA 0\r\n") and b"#ANST " in data, data[:300]
     driver.close()
     driver.switch_to.window(main)
     print("e2e: an administrator wrote the payroll file lon.si and downloaded it")
-
-
-import decimal
-from selenium.webdriver.common.keys import Keys
 
 
 def working_calendar_kept(driver):
