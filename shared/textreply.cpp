@@ -1,5 +1,9 @@
 #include "textreply.h"
 
+#include "request.h"
+
+void printTextReplyContentType() { printContentType(std::string(kTextReplyContentType)); }
+
 std::string replyField(std::string_view value)
 {
     std::string out(value);
