@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <initializer_list>
 
 DbSession dbSession;
 
@@ -80,6 +81,22 @@ bool readDiagnostic(SQLSMALLINT type, SQLHANDLE handle, SQLSMALLINT record, DbDi
 SQLHSTMT currentHandle()
 {
     return dbSession.statement ? dbSession.statement->handle.get() : SQL_NULL_HANDLE;
+}
+
+// Whether the statement's first word is one of `words`.
+bool startsWithWord(const std::string& sql, std::initializer_list<const char*> words)
+{
+    std::size_t i = 0;
+    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
+    for (const char* word : words) {
+        const std::size_t n = std::strlen(word);
+        if (sql.size() - i < n) continue;
+        bool same = true;
+        for (std::size_t k = 0; k < n && same; ++k)
+            same = std::toupper(static_cast<unsigned char>(sql[i + k])) == word[k];
+        if (same && (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])))) return true;
+    }
+    return false;
 }
 
 // A searched UPDATE or DELETE, whose "no row touched" the caller hears as 100.
@@ -280,6 +297,10 @@ int dbExecute()
     if (changesRows(st.sql)) {
         SQLLEN rows = -1;
         if (ok(SQLRowCount(st.handle.get(), &rows)) && rows == 0) return SQL_NO_DATA;
+        ++dbSession.changesRun;
+    } else if (startsWithWord(st.sql, {"INSERT", "MERGE"})) {
+        SQLLEN rows = -1;
+        if (!ok(SQLRowCount(st.handle.get(), &rows)) || rows != 0) ++dbSession.changesRun;
     }
     return 0;
 }

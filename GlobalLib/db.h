@@ -94,6 +94,9 @@ struct DbSession {
     std::string dbmsName;               // as the driver reports it
     int transactionDepth = 0;
     bool rollbackOnly = false;
+    // Statements that changed at least one row (or may have: a driver without a count), so
+    // that a caller can tell whether a step changed anything.
+    std::uint64_t changesRun = 0;
     // Where dbError continues: the layer's own record, then the statement's, the
     // connection's and the environment's records.
     std::optional<DbDiagnostic> ownDiagnostic;

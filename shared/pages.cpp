@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "escape.h"
+#include "formtoken.h"
 #include "login.h"
 
 #include <array>
@@ -22,7 +23,19 @@ void printTargetNav(PageOutput& out, std::string_view) { printHtmlAttribute(targ
 void printFrameMain(PageOutput& out, std::string_view) { printHtmlAttribute(frameMain, out); }
 void printFrameUpper(PageOutput& out, std::string_view) { printHtmlAttribute(frameUpper, out); }
 
-constexpr std::array<TagEntry, 7> kSharedTags{{
+// A fresh one-time token for a form that creates rows: the bare value (for scripts that
+// post), or the hidden field. Hex digits only, so they print as they are.
+void printFormToken(PageOutput& out, std::string_view) { out.write(newSessionFormToken()); }
+void printFormTokenInput(PageOutput& out, std::string_view)
+{
+    out.write("<input type=\"hidden\" name=\"");
+    out.write(kFormTokenField);
+    out.write("\" value=\"");
+    out.write(newSessionFormToken());
+    out.write("\">");
+}
+
+constexpr std::array<TagEntry, 9> kSharedTags{{
     {"FrameSet", printFrameSet},
     {"HelpPage", printHelpPage},
     {"Target_Main", printTargetMain},
@@ -30,6 +43,8 @@ constexpr std::array<TagEntry, 7> kSharedTags{{
     {"Target_Nav", printTargetNav},
     {"Frame_Main", printFrameMain},
     {"Frame_Upper", printFrameUpper},
+    {"FormToken", printFormToken},
+    {"FormTokenInput", printFormTokenInput},
 }};
 
 std::string templateFolder()

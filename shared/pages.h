@@ -10,7 +10,8 @@
 
 // The tags every page shares, consulted after the program's own table (which may print
 // one of them its own way): FrameSet, HelpPage, Target_Main, Target_Upper, Target_Nav,
-// Frame_Main and Frame_Upper, from the frame names that the login check set.
+// Frame_Main and Frame_Upper, from the frame names that the login check set; FormToken
+// (a fresh one-time token, formtoken.h) and FormTokenInput (the same as a hidden field).
 TagTable sharedPageTags();
 
 // Fills the template `name` of the template folder through `tags`, then the shared tags.

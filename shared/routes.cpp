@@ -1,6 +1,8 @@
 #include "routes.h"
 
+#include "db.h"
 #include "form.h"
+#include "formtoken.h"
 #include "origin.h"
 #include "pages.h"
 #include "words.h"
@@ -17,6 +19,7 @@ namespace {
 constexpr std::size_t kRouteValueWidth = 256;
 
 bool refused = false;
+bool repeated = false;
 
 // The field's value when it has one (empty and missing fields have none).
 std::optional<std::string> fieldValue(std::string_view field)
@@ -39,6 +42,27 @@ bool matches(const PageRoute& page)
     return page.value.empty() ? fieldValue(page.field).has_value() : holds(page.field, page.value);
 }
 
+// A creating action inside one transaction with its token. The token is kept only when the
+// action changed something: a post refused for a wrong date can be corrected and sent again.
+void runCreatingAction(const ActionRoute& action)
+{
+    DbTransaction transaction;
+    if (!transaction.started()) {
+        refuseRequest();
+        return;
+    }
+    switch (takeRequestFormToken()) {
+    case FormTokenUse::Taken: break;
+    case FormTokenUse::Repeated: repeated = true; return;
+    case FormTokenUse::Refused:
+    case FormTokenUse::Failed: refuseRequest(); return;
+    }
+    const std::uint64_t before = dbSession.changesRun;
+    action.run();
+    if (dbSession.changesRun == before) transaction.rollback();
+    else if (transaction.commit() != 0) refuseRequest();
+}
+
 void runAction(std::span<const ActionRoute> actions)
 {
     for (const ActionRoute& action : actions) {
@@ -46,7 +70,8 @@ void runAction(std::span<const ActionRoute> actions)
         if (!present) continue;
         // A page elsewhere can make a browser send a GET or a POST here with the user's
         // cookie, but not with this application's origin.
-        if (action.route == Route::ChangesData && !isSameOriginPost()) refuseRequest();
+        if (action.route != Route::ReadsOnly && !isSameOriginPost()) refuseRequest();
+        else if (action.route == Route::CreatesRows) runCreatingAction(action);
         else action.run();
         return;
     }
@@ -74,10 +99,12 @@ void refuseRequest() { refused = true; }
 
 bool requestRefused() { return refused; }
 
+bool requestRepeated() { return repeated; }
+
 bool printAccessText(PageOutput& out)
 {
-    if (!refused) return false;
-    printWord(kAccessText, out);
+    if (!refused && !repeated) return false;
+    printWord(refused ? kAccessText : kRepeatedText, out);
     return true;
 }
 
@@ -86,7 +113,9 @@ void printRoutes(const ProgramRoutes& routes, std::FILE* out)
     auto text = [](std::string_view s) { return std::string(s); };
     for (const ActionRoute& a : routes.actions)
         std::fprintf(out, "action\t%s\t%s\t%s\n", text(a.field).c_str(), text(a.value).c_str(),
-                     a.route == Route::ChangesData ? "changes" : "reads");
+                     a.route == Route::CreatesRows   ? "creates"
+                     : a.route == Route::ChangesData ? "changes"
+                                                     : "reads");
     for (const PageRoute& p : routes.pages)
         std::fprintf(out, "page\t%s\t%s\t%s\n", text(p.field).c_str(), text(p.value).c_str(),
                      text(p.templateName).c_str());

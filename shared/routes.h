@@ -12,7 +12,11 @@
 #include <string>
 #include <string_view>
 
-enum class Route { ReadsOnly, ChangesData };
+// CreatesRows: a change whose post, sent twice, would create twice. It runs only with the
+// one-time token its page printed (formtoken.h), taken in one transaction with the change:
+// a post without a genuine token is refused, a repeated one changes nothing more (the page
+// says it was saved already), and a change that changed nothing leaves its token unused.
+enum class Route { ReadsOnly, ChangesData, CreatesRows };
 
 using ActionHandler = void (*)();
 
@@ -60,11 +64,18 @@ void dispatchRequest(const ProgramRoutes& routes, TagTable tags, const TemplateO
 void refuseRequest();
 bool requestRefused();
 
+// True when the request was a creating post sent again with its used token: its action did
+// not run, what the first post made stands.
+bool requestRepeated();
+
 // Shared text 40019: the change or page was refused.
 inline constexpr std::uint32_t kAccessText = 40019;
-// Prints the access text when the request was refused; true when it did.
+// Shared text 40022: the post was sent before and saved then; nothing more changed.
+inline constexpr std::uint32_t kRepeatedText = 40022;
+// Prints the access text when the request was refused, or the repeat text when it was a
+// repeated post; true when it printed either.
 bool printAccessText(PageOutput& out);
 
-// "action<TAB>field<TAB>value<TAB>changes|reads" and "page<TAB>field<TAB>value<TAB>template"
+// "action<TAB>field<TAB>value<TAB>changes|creates|reads" and "page<TAB>field<TAB>value<TAB>template"
 // lines, in table order.
 void printRoutes(const ProgramRoutes& routes, std::FILE* out);

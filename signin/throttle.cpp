@@ -1,6 +1,7 @@
 #include "throttle.h"
 
 #include "QZ_Global.h"
+#include "formtoken.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,6 +92,7 @@ void removeExpiredSignInRows()
     sessions << "DELETE FROM VOR_UserSessions WHERE " << sqlSecondsSince(dbDbmsName(), "Created")
              << " >= " << num(sessionLifetimeSeconds());
     runChange(sessions);
+    forgetEndedSessionsTokens();
     SqlBuilder failures;
     failures << "DELETE FROM VOR_SignInFailures WHERE " << sqlSecondsSince(dbDbmsName(), "LastFailure")
              << " >= " << num(kForgetFailuresSeconds);

@@ -1,4 +1,4 @@
--- Shared texts of every page (QZ_Global), IDs 40002 to 40021.
+-- Shared texts of every page (QZ_Global), IDs 40002 to 40022.
 SET client_encoding = 'UTF8';
 
 INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
@@ -25,4 +25,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Global', 40020, 'Ett fel uppstod i databasen och ändringen sparades inte. Försök igen, och rapportera felet om det kvarstår.',
                          'A database error occurred and the change was not saved. Please try again, and report the error if it persists.'),
     ('QZ_Global', 40021, 'Dagen har ändrats sedan sidan visades: raden finns inte längre som den visades. Ingenting har ändrats.',
-                         'The day has changed since the page was shown: the row is no longer as it was shown. Nothing was changed.');
+                         'The day has changed since the page was shown: the row is no longer as it was shown. Nothing was changed.'),
+    ('QZ_Global', 40022, 'Detta är redan sparat: formuläret skickades en gång till, och ingenting mer har ändrats.',
+                         'This was saved already: the form was sent once more, and nothing more was changed.');

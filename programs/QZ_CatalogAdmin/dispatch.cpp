@@ -93,7 +93,7 @@ std::string articlePage(std::string_view templateName)
 
 constexpr ActionRoute kActions[] = {
     {"updateLanguages", updateLanguages, Route::ChangesData},
-    {"saveArticle", saveArticle, Route::ChangesData},
+    {"saveArticle", saveArticle, Route::CreatesRows},
     {"deleteArticle", deleteArticle, Route::ChangesData},
 };
 

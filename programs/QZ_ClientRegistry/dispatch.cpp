@@ -12,9 +12,9 @@ constexpr RegisterProgram kClientProgram{
 };
 
 constexpr ActionRoute kActions[] = {
-    {"SaveCustomer", saveOwnerAction, Route::ChangesData},
+    {"SaveCustomer", saveOwnerAction, Route::CreatesRows},
     {"DeleteCustomer", removeOwnerAction, Route::ChangesData},
-    {"SaveContact", saveContactAction, Route::ChangesData},
+    {"SaveContact", saveContactAction, Route::CreatesRows},
     {"DeleteContact", removeContactAction, Route::ChangesData},
     {"GetExcel", exportAction, Route::ChangesData},
 };

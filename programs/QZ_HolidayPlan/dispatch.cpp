@@ -59,8 +59,8 @@ std::string holidayRecordPage(std::string_view name)
 
 constexpr ActionRoute kActions[] = {
     {"saveWeekSettings", adminAction<saveWeekSettingsAction>, Route::ChangesData},
-    {"copyHoliday", adminAction<copyHolidayAction>, Route::ChangesData},
-    {"saveHoliday", adminAction<saveHolidayAction>, Route::ChangesData},
+    {"copyHoliday", adminAction<copyHolidayAction>, Route::CreatesRows},
+    {"saveHoliday", adminAction<saveHolidayAction>, Route::CreatesRows},
     {"deleteHoliday", adminAction<deleteHolidayAction>, Route::ChangesData},
 };
 

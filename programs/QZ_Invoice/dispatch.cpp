@@ -205,14 +205,14 @@ void cancelDocument()
 }
 
 constexpr ActionRoute kActions[] = {
-    {"1", createBase, Route::ChangesData, "Code"},
+    {"1", createBase, Route::CreatesRows, "Code"},
     {"2", unlessRefused<sendInvoiceToEditor>, Route::ReadsOnly, "Code"},
     {"3", loadHead, Route::ReadsOnly, "Code"},
     {"4", unlessRefused<registerPayment>, Route::ChangesData, "Code"},
-    {"5", unlessRefused<saveEditorRows>, Route::ChangesData, "Code"},
+    {"5", unlessRefused<saveEditorRows>, Route::CreatesRows, "Code"},
     {"6", moveStatus, Route::ChangesData, "Code"},
     {"7", moveStatusAndLoad, Route::ChangesData, "Code"},
-    {"8", unlessRefused<createInvoiceFromBases>, Route::ChangesData, "Code"},
+    {"8", unlessRefused<createInvoiceFromBases>, Route::CreatesRows, "Code"},
     {"9", unlessRefused<saveInvoiceHeader>, Route::ChangesData, "Code"},
     {"11", unlessRefused<bookInvoice>, Route::ChangesData, "Code"},
     {"12", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
@@ -221,7 +221,7 @@ constexpr ActionRoute kActions[] = {
     {"15", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
     {"16", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
     {"17", unlessRefused<navigateInvoices>, Route::ReadsOnly, "Code"},
-    {"18", unlessRefused<createJournal>, Route::ChangesData, "Code"},
+    {"18", unlessRefused<createJournal>, Route::CreatesRows, "Code"},
     {"19", cancelDocument, Route::ChangesData, "Code"},
     {"20", cancelDocument, Route::ChangesData, "Code"},
     {"22", writeOff, Route::ChangesData, "Code"},

@@ -51,7 +51,7 @@ std::string loadReportPage(std::string_view templateName)
 std::string headerOnly(std::string_view) { return {}; }
 
 constexpr ActionRoute kActions[] = {
-    {"saveReport", saveReport, Route::ChangesData},
+    {"saveReport", saveReport, Route::CreatesRows},
     {"deleteReport", deleteReport, Route::ChangesData},
 };
 

@@ -63,7 +63,7 @@ std::string chooseHeadPage(std::string_view)
 }
 
 constexpr ActionRoute kActions[] = {
-    {"saveProject", saveHead, Route::ChangesData},
+    {"saveProject", saveHead, Route::CreatesRows},
     {"2", saveProjectPrices, Route::ChangesData, "Price"},
 };
 

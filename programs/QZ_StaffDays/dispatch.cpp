@@ -130,7 +130,7 @@ std::string insertDefaultPage(std::string_view name)
 
 constexpr ActionRoute kActions[] = {
     {"saveCalendar", saveCalendarDays, Route::ChangesData},
-    {"saveHoliday", saveUserHoliday, Route::ChangesData},
+    {"saveHoliday", saveUserHoliday, Route::CreatesRows},
     {"deleteHoliday", deleteUserHoliday, Route::ChangesData},
     {"saveDefault", saveDefaultWeek, Route::ChangesData},
     {"insertDefault", allowFill, Route::ChangesData},

@@ -26,7 +26,7 @@ constexpr ActionRoute kActions[] = {
     {"UploadUsers", uploadUsersAction, Route::ChangesData},
     {"DeleteUploadUser", deleteUploadRowAction, Route::ChangesData},
     {"SaveUploadUser", renameUploadRowAction, Route::ChangesData},
-    {"UploadUsers_IntoDB", commitUploadedUsersAction, Route::ChangesData},
+    {"UploadUsers_IntoDB", commitUploadedUsersAction, Route::CreatesRows},
 };
 
 constexpr PageRoute kPages[] = {

@@ -84,9 +84,9 @@ std::string savedPage(std::string_view name)
 
 constexpr ActionRoute kActions[] = {
     {"DeleteUser", deleteUserAction, Route::ChangesData},
-    {"SaveUser", saveUserAction, Route::ChangesData},
+    {"SaveUser", saveUserAction, Route::CreatesRows},
     {"ActivateUser", activateUserAction, Route::ChangesData},
-    {"ImportUser", importUserAction, Route::ChangesData},
+    {"ImportUser", importUserAction, Route::CreatesRows},
     {"GetExcel", writeUserSpreadsheet, Route::ChangesData},
 };
 

@@ -91,15 +91,15 @@ std::string chooseAdminPage(std::string_view)
 }
 
 constexpr ActionRoute kActions[] = {
-    {"QZ_Admin_ProjectTypes", saveProjectType, Route::ChangesData, "Source"},
+    {"QZ_Admin_ProjectTypes", saveProjectType, Route::CreatesRows, "Source"},
     {"QZ_Admin_ProjectTypes_Delete", deleteProjectType, Route::ChangesData, "Source"},
     {"QZ_UpdateProjecttype_Lang", saveProjectTypeLanguages, Route::ChangesData, "Source"},
-    {"QZ_Admin_Phases", savePhase, Route::ChangesData, "Source"},
+    {"QZ_Admin_Phases", savePhase, Route::CreatesRows, "Source"},
     {"QZ_Admin_PTypePhases", linkPhaseToType, Route::ChangesData, "Source"},
     {"QZ_Admin_Phases_TakePart", takePartOwnership, Route::ChangesData, "Source"},
     {"QZ_Admin_ProjectTypes_Parts", setTypeParts, Route::ChangesData, "Source"},
     {"QZ_Admin_ProjectTypes_Phase", removeTypePhase, Route::ChangesData, "Source"},
-    {"QZ_Admin_Parts", savePart, Route::ChangesData, "Source"},
+    {"QZ_Admin_Parts", savePart, Route::CreatesRows, "Source"},
     {"QZ_UpdatePhase_Structure", savePhaseLanguages, Route::ChangesData, "Source"},
     {"QZ_UpdatePart_Structure", savePartLanguages, Route::ChangesData, "Source"},
     {"QZ_Admin_Phases_Parts_Delete", deactivatePart, Route::ChangesData, "Source"},

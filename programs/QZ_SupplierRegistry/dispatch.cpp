@@ -10,9 +10,9 @@ constexpr RegisterProgram kSupplierProgram{
 };
 
 constexpr ActionRoute kActions[] = {
-    {"SaveDeliverer", saveOwnerAction, Route::ChangesData},
+    {"SaveDeliverer", saveOwnerAction, Route::CreatesRows},
     {"DeleteDeliverer", removeOwnerAction, Route::ChangesData},
-    {"SaveContact", saveContactAction, Route::ChangesData},
+    {"SaveContact", saveContactAction, Route::CreatesRows},
     {"DeleteContact", removeContactAction, Route::ChangesData},
     {"GetExcel", exportAction, Route::ChangesData},
 };

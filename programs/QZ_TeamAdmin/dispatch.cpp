@@ -46,7 +46,7 @@ std::string groupPage(std::string_view name)
 }
 
 constexpr ActionRoute kActions[] = {
-    {"saveUserGroup", saveGroup, Route::ChangesData},
+    {"saveUserGroup", saveGroup, Route::CreatesRows},
     {"deleteUserGroup", deleteGroup, Route::ChangesData},
 };
 

@@ -30,7 +30,7 @@ std::string loadDayRows(std::string_view templateName)
 constexpr ActionRoute kActions[] = {
     {"Delete", deleteTimeRow, Route::ChangesData},
     {"Update", updateTimeRow, Route::ChangesData},
-    {"Insert", insertTimeRow, Route::ChangesData},
+    {"Insert", insertTimeRow, Route::CreatesRows},
 };
 
 constexpr PageRoute kPages[] = {

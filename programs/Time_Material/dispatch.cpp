@@ -15,7 +15,7 @@ namespace {
 
 constexpr ActionRoute kActions[] = {
     {"DeleteRow", deleteExtraRow, Route::ChangesData},
-    {"SaveRow", saveExtraRow, Route::ChangesData},
+    {"SaveRow", saveExtraRow, Route::CreatesRows},
 };
 
 // Without a page field: the frame set that holds the upper (form) and lower (list) pages.

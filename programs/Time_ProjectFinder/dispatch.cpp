@@ -49,7 +49,7 @@ std::string chooseProjectPage(std::string_view)
 }
 
 constexpr ActionRoute kActions[] = {
-    {"saveProject", saveProject, Route::ChangesData},
+    {"saveProject", saveProject, Route::CreatesRows},
     {"deleteProject", deleteProject, Route::ChangesData},
 };
 

@@ -28,7 +28,7 @@ std::string chooseActivityPage(std::string_view)
 
 // A posted SaveNew together with Delete creates: the first present field wins.
 constexpr ActionRoute kActions[] = {
-    {"", createActivity, Route::ChangesData, "SaveNew"},
+    {"", createActivity, Route::CreatesRows, "SaveNew"},
     {"", saveActivityPrices, Route::ChangesData, "SavePrice"},
     {"", saveActivityTexts, Route::ChangesData, "SaveLang"},
     {"", deleteActivity, Route::ChangesData, "Delete"},

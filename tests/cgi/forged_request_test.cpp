@@ -38,6 +38,7 @@ std::vector<std::string> builtPrograms()
 
 struct Listed {
     std::vector<std::string> changing;  // "field=value"
+    std::vector<std::string> creating;  // "field=value", of these the ones that create rows
     int pages = 0;
 };
 
@@ -55,8 +56,10 @@ Listed listRoutes(const std::string& program)
         std::vector<std::string> column;
         std::stringstream cells(line);
         for (std::string cell; std::getline(cells, cell, '\t');) column.push_back(cell);
-        if (column.size() == 4 && column[0] == "action" && column[3] == "changes")
+        if (column.size() == 4 && column[0] == "action" && (column[3] == "changes" || column[3] == "creates"))
             listed.changing.push_back(column[1] + "=" + column[2]);
+        if (column.size() == 4 && column[0] == "action" && column[3] == "creates")
+            listed.creating.push_back(column[1] + "=" + column[2]);
         if (!column.empty() && column[0] == "page") ++listed.pages;
     }
     return listed;
@@ -76,6 +79,22 @@ std::vector<ChangingRoute> changingRoutes()
     for (const std::string& program : builtPrograms())
         for (const std::string& route : listRoutes(program).changing) routes.push_back({program, route});
     return routes;
+}
+
+std::vector<ChangingRoute> creatingRoutes()
+{
+    std::vector<ChangingRoute> routes;
+    for (const std::string& program : builtPrograms())
+        for (const std::string& route : listRoutes(program).creating) routes.push_back({program, route});
+    return routes;
+}
+
+std::string routeTestName(const ::testing::TestParamInfo<ChangingRoute>& info)
+{
+    std::string name = info.param.program + "_" + info.param.route;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return name;
 }
 
 // How a page elsewhere can make a signed-in browser send the request. (The variants of
@@ -132,13 +151,59 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
     EXPECT_GT(rows, 0) << "the route changes data and has no row in the rights matrix";
 }
 
-INSTANTIATE_TEST_SUITE_P(BuiltPrograms, ForgedRequests, ::testing::ValuesIn(changingRoutes()),
-                         [](const ::testing::TestParamInfo<ChangingRoute>& info) {
-                             std::string name = info.param.program + "_" + info.param.route;
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(BuiltPrograms, ForgedRequests, ::testing::ValuesIn(changingRoutes()), routeTestName);
+
+// Every route that creates rows runs only with the one-time token its page printed, and once
+// per token: a missing or forged token changes nothing; the same post sent twice (a double
+// click, a reload) creates once.
+class OneTimeTokens : public ForgedRequests {};
+
+TEST_P(OneTimeTokens, RefuseAPostWithoutItsTokenAndCreateOncePerToken)
+{
+    const ChangingRoute& route = GetParam();
+    int rows = 0;
+    for (const ChangeRequest& c : changerequests::changeRequests()) {
+        if (c.program != route.program || c.route != route.route || c.administrator != changerequests::Outcome::Changed)
+            continue;
+        ++rows;
+        TestDatabase db;
+        ProgramEnv env(db);
+        if (*c.fixture) db.exec(c.fixture);
+        const std::string cookie = env.signIn("admin");
+        const std::string genuine = env.formToken(cookie);
+        std::string tampered = genuine;
+        tampered.back() = tampered.back() == '0' ? '1' : '0';
+        const struct {
+            const char* what;
+            std::string token;
+        } refusals[] = {
+            {"no token", ""},
+            {"a token of another session", env.formToken(env.signIn("admin"))},
+            {"a tampered token", tampered},
+            {"a token with a letter more", genuine + "a"},
+        };
+        for (const auto& refusal : refusals) {
+            const std::string before = databaseFingerprint(db);
+            auto fields = c.fields;
+            fields.emplace_back("FormToken", refusal.token);
+            const auto r = env.post(route.program, fields, cookie);
+            EXPECT_EQ(r.exitCode, 0) << c.name << ", " << refusal.what;
+            EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << refusal.what;
+        }
+        auto fields = c.fields;
+        fields.emplace_back("FormToken", genuine);
+        const std::string before = databaseFingerprint(db);
+        env.post(route.program, fields, cookie);
+        const std::string once = databaseFingerprint(db);
+        EXPECT_NE(once, before) << c.name << ": the first post changes nothing";
+        const auto again = env.post(route.program, fields, cookie);
+        EXPECT_EQ(again.exitCode, 0) << c.name;
+        EXPECT_EQ(databaseFingerprint(db), once) << c.name << ": the same post twice changed more";
+    }
+    EXPECT_GT(rows, 0) << "the route creates rows and has no row in the rights matrix";
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltPrograms, OneTimeTokens, ::testing::ValuesIn(creatingRoutes()), routeTestName);
 
 // Every program dispatches through route tables that it can list.
 class RouteTables : public ::testing::TestWithParam<std::string> {};

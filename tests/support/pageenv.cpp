@@ -1,7 +1,12 @@
 #include "pageenv.h"
 
+#include "download.h"
+#include "formtoken.h"
+
+#include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 
 namespace testsupport {
@@ -113,9 +118,69 @@ CgiResult ProgramEnv::post(const std::string& program, const FormFields& fields,
     return postRaw(program, "application/x-www-form-urlencoded", formEncode(fields), cookie, extraEnv);
 }
 
+namespace {
+
+// The value of `name` in a urlencoded body, still encoded; nothing when absent.
+std::optional<std::string> encodedField(const std::string& body, const std::string& name)
+{
+    std::size_t start = 0;
+    while (start <= body.size()) {
+        std::size_t end = body.find('&', start);
+        if (end == std::string::npos) end = body.size();
+        const std::string pair = body.substr(start, end - start);
+        const std::size_t eq = pair.find('=');
+        if (pair.substr(0, eq) == name) return eq == std::string::npos ? std::string() : pair.substr(eq + 1);
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+std::string percentDecoded(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '+') out += ' ';
+        else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                 std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else out += text[i];
+    }
+    return out;
+}
+
+// The session id of a cookie text ("SessionID=<id>", maybe among other cookies).
+std::string sessionIdOf(const std::string& cookieText)
+{
+    const std::string name = "SessionID=";
+    std::size_t at = cookieText.find(name);
+    if (at == std::string::npos) return {};
+    at += name.size();
+    const std::size_t end = cookieText.find(';', at);
+    return cookieText.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+} // namespace
+
+std::string ProgramEnv::formToken(const std::string& cookie) const
+{
+    const std::optional<std::string> key = readDownloadKey(downloadKeyFile_);
+    if (!key) return {};
+    return makeFormToken(*key, sessionIdOf(cookie)).value_or(std::string());
+}
+
 CgiResult ProgramEnv::postRaw(const std::string& program, const std::string& contentType, const std::string& body,
                               const std::string& cookie, const EnvVars& extraEnv) const
 {
+    // A post carries the one-time token its page printed; a test that sends one of its own
+    // (or an empty one) keeps it.
+    if (contentType == "application/x-www-form-urlencoded" && !encodedField(body, "FormToken")) {
+        std::string cookieText = cookie;
+        if (cookieText.empty()) cookieText = percentDecoded(encodedField(body, "Cookie").value_or(""));
+        const std::string token = sessionIdOf(cookieText).empty() ? std::string() : formToken(cookieText);
+        if (!token.empty())
+            return postRaw(program, contentType, body + (body.empty() ? "" : "&") + "FormToken=" + token, cookie, extraEnv);
+    }
     EnvVars env = {{"REQUEST_METHOD", "POST"}, {"CONTENT_TYPE", contentType}, {"CONTENT_LENGTH", std::to_string(body.size())}};
     for (auto& header : sameOriginHeaders()) env.push_back(std::move(header));
     return run(program, env, body, cookie, extraEnv);

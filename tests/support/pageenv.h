@@ -41,6 +41,10 @@ public:
     // says otherwise (another HTTP_ORIGIN, or an empty one).
     CgiResult post(const std::string& program, const FormFields& fields, const std::string& cookie = "",
                    const EnvVars& extraEnv = {}) const;
+    // A fresh one-time token of the session in `cookie` ("SessionID=<id>"), as a page of
+    // this folder's installation prints it. post() and a urlencoded postRaw() add one to a
+    // body that has no FormToken field.
+    std::string formToken(const std::string& cookie) const;
     // A POST with a body of the caller's own (content type given).
     CgiResult postRaw(const std::string& program, const std::string& contentType, const std::string& body,
                       const std::string& cookie = "", const EnvVars& extraEnv = {}) const;

@@ -38,9 +38,17 @@ function parseReply(text) {
   return reply;
 }
 
+// Each post carries the opening page's token with a count: a save sent again before its
+// reply came (a double click) repeats the count and is taken once; the count moves on with
+// each reply. It starts anywhere, so a reloaded editor does not repeat an earlier count.
+var formToken = {value: "", count: 1 + Math.floor(Math.random() * 900000000)};
+
 function send(fields) {
   fields.push(["IsApplet", "1"]);
+  var sent = formToken.count;
+  fields.push(["FormToken", formToken.value + "." + sent]);
   return postFormText(PROGRAM, fields).then(function (text) {
+    if (formToken.count == sent) formToken.count = sent % 999999999 + 1;
     var reply = parseReply(text);
     showErrors(reply.errors);
     return reply;
@@ -286,6 +294,7 @@ function startEditor() {
   invoiceEditor.number = parseInt(query.get("InvoiceNumber"), 10) || 0;
   invoiceEditor.status = parseInt(query.get("InvoiceStatus"), 10) || 0;
   invoiceEditor.customer = parseInt(query.get("Customer"), 10) || 0;
+  formToken.value = query.get("FormToken") || "";
   document.getElementById("allCustomers").checked = invoiceEditor.customer == 0;
   load();
 }

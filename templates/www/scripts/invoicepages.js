@@ -2,9 +2,11 @@
 // invoices ticked into a journal, and the line editor opened on a base or an invoice.
 
 // The line editor beside the programs' folder, on one document.
+// It takes along the page's one-time token, which its saves count on (".1", ".2", ...).
 function openEditor(number, status, customer) {
+  var token = document.querySelector("input[name=FormToken]");
   window.location.href = "../invoiceeditor.htm?InvoiceNumber=" + number + "&InvoiceStatus=" + status +
-    "&Customer=" + (customer || 0);
+    "&Customer=" + (customer || 0) + "&FormToken=" + encodeURIComponent(token ? token.value : "");
   return false;
 }
 

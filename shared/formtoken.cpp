@@ -1,0 +1,129 @@
+#include "formtoken.h"
+
+#include "config.h"
+#include "download.h"
+#include "form.h"
+#include "login.h"
+#include "sha256.h"
+#include "sqlbuilder.h"
+#include "statements.h"
+
+#include <sys/random.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdint>
+
+namespace {
+
+constexpr std::size_t kRandomHexLength = kFormTokenLength / 2;
+// ".<n>" of a script's posts.
+constexpr std::size_t kMaxPostCounterDigits = 9;
+
+bool isLowerHex(std::string_view s)
+{
+    for (char c : s)
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+bool isDigits(std::string_view s)
+{
+    for (char c : s)
+        if (c < '0' || c > '9') return false;
+    return !s.empty();
+}
+
+std::string tokenSignature(std::string_view key, std::string_view sessionId, std::string_view randomPart)
+{
+    std::string message = "FormToken";
+    message += '\0';
+    message += sessionId;
+    message += '\0';
+    message += randomPart;
+    return hexDigest(hmacSha256(key, message)).substr(0, kFormTokenLength - kRandomHexLength);
+}
+
+// Compares without stopping at the first difference, so that timing tells nothing.
+bool sameText(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) return false;
+    unsigned char diff = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return diff == 0;
+}
+
+std::optional<std::string> installationKey()
+{
+    std::string keyFile;
+    getAppConfig("DOWNLOADKEYFILE", keyFile, 0);
+    return readDownloadKey(keyFile);
+}
+
+} // namespace
+
+std::optional<std::string> makeFormToken(std::string_view key, std::string_view sessionId)
+{
+    std::array<unsigned char, kRandomHexLength / 2> bytes{};
+    std::size_t filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::nullopt;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string randomPart;
+    for (unsigned char b : bytes) {
+        randomPart += kHex[b >> 4];
+        randomPart += kHex[b & 15];
+    }
+    return randomPart + tokenSignature(key, sessionId, randomPart);
+}
+
+bool formTokenGenuine(std::string_view key, std::string_view sessionId, std::string_view token)
+{
+    if (key.empty() || sessionId.empty()) return false;
+    if (token.size() > kFormTokenLength) {
+        if (token[kFormTokenLength] != '.') return false;
+        const std::string_view counter = token.substr(kFormTokenLength + 1);
+        if (!isDigits(counter) || counter.size() > kMaxPostCounterDigits) return false;
+        token = token.substr(0, kFormTokenLength);
+    }
+    if (token.size() != kFormTokenLength || !isLowerHex(token)) return false;
+    const std::string_view randomPart = token.substr(0, kRandomHexLength);
+    return sameText(token.substr(kRandomHexLength), tokenSignature(key, sessionId, randomPart));
+}
+
+std::string newSessionFormToken()
+{
+    const std::optional<std::string> key = installationKey();
+    if (!key || currentUser.SessionID.empty()) return {};
+    return makeFormToken(*key, currentUser.SessionID).value_or(std::string());
+}
+
+FormTokenUse takeRequestFormToken()
+{
+    std::string token;
+    const int rc = getFormString(kFormTokenField, token, kFormTokenStoredWidth);
+    if (rc != FormSuccess) return FormTokenUse::Refused;
+    const std::optional<std::string> key = installationKey();
+    if (!key || !formTokenGenuine(*key, currentUser.SessionID, token)) return FormTokenUse::Refused;
+    SqlBuilder sql;
+    sql << "INSERT INTO QZ_FormTokens (SessionID, Token) VALUES (" << text(currentUser.SessionID) << ", "
+        << text(token) << ")";
+    // A parallel post of the same token waits here on the key until the first one's
+    // transaction ends: then it is a repeat, or (rolled back) the token is still free.
+    switch (runChangeUnlessClash(sql)) {
+    case 0: return FormTokenUse::Taken;
+    case kChangeClashed: return FormTokenUse::Repeated;
+    default: return FormTokenUse::Failed;
+    }
+}
+
+void forgetEndedSessionsTokens()
+{
+    runChange(SqlBuilder() << "DELETE FROM QZ_FormTokens WHERE SessionID NOT IN (SELECT SessionID FROM VOR_UserSessions)");
+}
