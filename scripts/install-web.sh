@@ -100,6 +100,10 @@ server.username = "www-data"
 server.groupname = "www-data"
 server.errorlog = "$RUN/lighttpd/error.log"
 server.max-request-size = 16384
+# The pages are Windows-1252 and their forms send it: a search for "för" arrives as "f%F6r",
+# which is no UTF-8. Only that check is left out; control characters, malformed escapes and
+# the path's normalization stay refused as by default.
+server.http-parseopts = ( "url-invalid-utf8-reject" => "disable" )
 # A long page (the month fill) shows its progress lines as the program writes them.
 server.stream-response-body = 2
 index-file.names = ("index.htm", "index.html")
