@@ -609,6 +609,23 @@ def monthly_reports(driver):
     assert "Martinsson, Maria" in page and NEW_PROJECT in page, page
     shot(driver, "10-monthly-report")
 
+    # Delete asks first: dismissed, the report stays; confirmed, it leaves the list.
+    def leaders_report(d):
+        return [o.get_attribute("value") for o in Select(d.find_element(By.ID, "reportList")).options
+                if "Leader's month" in o.text]
+    report_id = wait_in(driver, MONTH_TOP, leaders_report, "the leader's report to delete")[0]
+    Select(driver.find_element(By.ID, "reportList")).select_by_value(report_id)
+    driver.find_element(By.ID, "deleteReportButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).dismiss()
+    assert sql_value("SELECT count(*) FROM QZ_MonthSheet WHERE ReportTitle = 'Leader''s month'") == "1"
+    enter(driver, *MONTH_TOP)
+    driver.find_element(By.ID, "deleteReportButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, MONTH_TOP, lambda d: d.find_element(By.ID, "reportList") and not leaders_report(d),
+            "the list without the deleted report")
+    assert sql_value("SELECT count(*) FROM QZ_MonthSheet WHERE ReportTitle = 'Leader''s month'") == "0"
+    shot(driver, "10b-monthly-report-deleted")
+
     driver.delete_all_cookies()
     sign_in(driver, "member", "member123")
     open_monthly_report(driver)
