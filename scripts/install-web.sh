@@ -18,6 +18,8 @@ mkdir -p "$WWW/time/cgi" "$WWW/time/excelfiles" "$WWW/cgi-bin" "$RUN/templates" 
 
 # Client material and templates.
 if [ -d "$REPO/templates/www" ]; then cp -r "$REPO/templates/www/." "$WWW/time/"; fi
+# Browsers ask the site's root for its icon on every page.
+if [ -f "$REPO/templates/www/favicon.ico" ]; then cp "$REPO/templates/www/favicon.ico" "$WWW/favicon.ico"; fi
 find "$REPO/templates" -maxdepth 1 -type f -exec cp {} "$RUN/templates/" \;
 if [ -d "$REPO/templates/help" ]; then cp -r "$REPO/templates/help/." "$RUN/help/"; fi
 

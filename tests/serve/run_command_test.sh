@@ -75,6 +75,9 @@ page=$(curl -fsS -D "$RUN/h.txt" "$url") || fail "landing page not served"
 echo "$page" | grep -q "Time registration" || fail "landing page without its title"
 check_headers "$RUN/h.txt" "landing page"
 curl -fsS "${url}style.css" >/dev/null || fail "stylesheet not served"
+curl -fsS -D "$RUN/h.txt" -o /dev/null "http://127.0.0.1:$port/favicon.ico" || fail "no icon at the site's root"
+tr -d '\r' < "$RUN/h.txt" | grep -qix "Content-Type: image/x-icon" || fail "the icon is not served as an icon"
+curl -fsS -o /dev/null "${url}scripts/pageshow.js" || fail "the pages' reload script not served"
 
 code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/config.ini")
 [ "$code" = 403 ] || [ "$code" = 404 ] || fail "config.ini answered $code"
