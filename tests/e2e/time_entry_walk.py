@@ -282,6 +282,19 @@ def main():
         driver.find_element(By.ID, "menuSignOut").click()
         wait_in(driver, (), lambda d: "signed out" in d.find_element(By.TAG_NAME, "body").text, "the signed-out page")
         shot(driver, "6-signed-out")
+        # Back shows no page of the signed-out user: the restored pages ask the server again,
+        # which sends to the sign-in page.
+        driver.back()
+        wait_in(driver, (), lambda d: d.find_elements(By.ID, "UserName") or
+                (enter(d, "Page3") and d.find_elements(By.ID, "UserName")), "the sign-in form after Back")
+        enter(driver, *MENU)
+        assert not driver.find_elements(By.ID, "menuTimeEntry"), "Back showed the signed-out user's menu"
+        driver.switch_to.default_content()
+        # A search for a word with "ö" reaches the project finder (Windows-1252 in the query).
+        sign_in(driver, "member", "member123")
+        driver.get(BASE + "time/cgi/Time_ProjectFinder.exe?Action=search&SearchVar=f%F6r&FrameSet=SA")
+        assert "Bad Request" not in driver.find_element(By.TAG_NAME, "body").text
+        driver.delete_all_cookies()
         # The framed pages are sent to sign in; the sign-in page takes the whole window.
         driver.get(BASE + "time/start.htm")
         wait_in(driver, (), lambda d: d.find_elements(By.ID, "UserName"), "the sign-in form in the whole window")
