@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 std::vector<FormEntry> formEntries;
 RuntimeOptions runtimeOptions;
@@ -41,11 +42,66 @@ const FormEntry* findEntry(std::string_view name)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Text-to-integer as the C library reads it, clamped to 32 bits instead of wrapping.
-int readLeadingInt(const std::string& text)
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
+// The value without the blanks around it.
+std::string_view trimBlanks(std::string_view text)
 {
-    long long v = std::strtoll(text.c_str(), nullptr, 10);
-    return static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// A sign and digits, nothing else: "1e308", "1.5", "12abc", "0x10" and a sign alone are no
+// whole number, and one beyond 32 bits is none a field can hold (clamping it would store a
+// number nobody typed).
+std::optional<int> readWholeInt(std::string_view text)
+{
+    text = trimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    long long v = 0;
+    for (char c : text) {
+        if (!isDigit(c)) return std::nullopt;
+        v = v * 10 + (c - '0');
+        if (v > static_cast<long long>(INT_MAX) + 1) return std::nullopt;
+    }
+    if (negative) v = -v;
+    if (v < INT_MIN || v > INT_MAX) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+// Digits with at most one decimal point and an optional exponent, read in the C locale's
+// form; the result must be finite. strtod alone would also take "nan", "inf", hex numbers
+// and an exponent that overflows to infinity, and stop silently at a trailing "kr".
+std::optional<double> readDecimalNumber(std::string_view text)
+{
+    text = trimBlanks(text);
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    std::size_t digits = 0;
+    while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        while (i < text.size() && isDigit(text[i])) ++i, ++digits;
+    }
+    if (digits == 0) return std::nullopt;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        std::size_t expDigits = 0;
+        while (i < text.size() && isDigit(text[i])) ++i, ++expDigits;
+        if (expDigits == 0) return std::nullopt;
+    }
+    if (i != text.size()) return std::nullopt;
+    const std::string copy(text);
+    const double d = std::strtod(copy.c_str(), nullptr);
+    if (!std::isfinite(d)) return std::nullopt;
+    return d;
 }
 
 } // namespace
@@ -199,9 +255,9 @@ int getFormInt(std::string_view name, int& value, int defaultValue)
     value = defaultValue;
     if (!e) return FormNotFound;
     if (e->value.empty()) return FormEmpty;
-    char c = firstNonBlank(e->value);
-    if (!isDigit(c) && c != '+' && c != '-') return FormBadType;
-    value = readLeadingInt(e->value);
+    const std::optional<int> v = readWholeInt(e->value);
+    if (!v) return FormBadType;
+    value = *v;
     return FormSuccess;
 }
 
@@ -211,12 +267,9 @@ int getFormDouble(std::string_view name, double& value, double defaultValue)
     value = defaultValue;
     if (!e) return FormNotFound;
     if (e->value.empty()) return FormEmpty;
-    char c = firstNonBlank(e->value);
-    if (!isDigit(c) && c != '+' && c != '-' && c != '.') return FormBadType;
-    double d = std::strtod(e->value.c_str(), nullptr);
-    // "+inf" or "-nan" would pass the first-character test; no amount is infinite.
-    if (!std::isfinite(d)) return FormBadType;
-    value = d;
+    const std::optional<double> d = readDecimalNumber(e->value);
+    if (!d) return FormBadType;
+    value = *d;
     return FormSuccess;
 }
 

@@ -98,9 +98,11 @@ int copyFormValue(const FormEntry& entry, std::string& target, std::size_t width
 // All values of the name in request order, never cut. FormNotFound with an empty list.
 int getFormStrings(std::string_view name, std::vector<std::string>& values);
 
-// The value as a number. Missing: default, 4. Empty: default, 3. First non-blank
-// character not a digit or sign (or "." for doubles): default, 2. Otherwise the number
-// read from the start of the text ("12abc" is 12, "-" alone 0), 0.
+// The value as a number. Missing: default, 4. Empty: default, 3. Anything but one number
+// between blanks, default, 2: an integer is a sign and digits within 32 bits ("12abc",
+// "1e3", "1.5", "-" and 99999999999 are refused); a double is digits with one decimal point
+// and an optional exponent, and finite ("nan", "inf", "1e999", "0x10", "3,5" are refused).
+// Otherwise the number, 0.
 int getFormInt(std::string_view name, int& value, int defaultValue);
 
 // The accessors as values, for fields whose result code the caller does not need: the

@@ -78,7 +78,7 @@ fi
 
 install_packages "${VOR_PACKAGES[@]}"
 STAGE="building"
-[ "${VOR_SKIP_BUILD:-}" = 1 ] || build_all "$BUILD"
+[ "${VOR_SKIP_BUILD:-}" = 1 ] || build_app "$BUILD"
 
 STAGE="preparing $RUN"
 mkdir -p "$RUN"

@@ -32,6 +32,13 @@ build_all() {
   cmake --build "$dir" -j"$VOR_JOBS"
 }
 
+# Only what the run command serves (the cmake target "app"), not the tests.
+build_app() {
+  local dir="${1:-$REPO/build}"
+  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$dir" -j"$VOR_JOBS" --target app
+}
+
 # The ODBC driver registration used by every data source of the project.
 write_odbcinst() {
   local dir="$1"

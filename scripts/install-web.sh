@@ -18,6 +18,8 @@ mkdir -p "$WWW/time/cgi" "$WWW/time/excelfiles" "$WWW/cgi-bin" "$RUN/templates" 
 
 # Client material and templates.
 if [ -d "$REPO/templates/www" ]; then cp -r "$REPO/templates/www/." "$WWW/time/"; fi
+# Browsers ask the site's root for its icon on every page.
+if [ -f "$REPO/templates/www/favicon.ico" ]; then cp "$REPO/templates/www/favicon.ico" "$WWW/favicon.ico"; fi
 find "$REPO/templates" -maxdepth 1 -type f -exec cp {} "$RUN/templates/" \;
 if [ -d "$REPO/templates/help" ]; then cp -r "$REPO/templates/help/." "$RUN/help/"; fi
 
@@ -100,6 +102,10 @@ server.username = "www-data"
 server.groupname = "www-data"
 server.errorlog = "$RUN/lighttpd/error.log"
 server.max-request-size = 16384
+# The pages are Windows-1252 and their forms send it: a search for "för" arrives as "f%F6r",
+# which is no UTF-8. Only that check is left out; control characters, malformed escapes and
+# the path's normalization stay refused as by default.
+server.http-parseopts = ( "url-invalid-utf8-reject" => "disable" )
 # A long page (the month fill) shows its progress lines as the program writes them.
 server.stream-response-body = 2
 index-file.names = ("index.htm", "index.html")

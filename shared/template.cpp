@@ -154,12 +154,12 @@ bool isPlainFileName(std::string_view name) {
     return true;
 }
 
-void printTemplateOpenFailure(std::string_view path, PageOutput& out,
+void printTemplateOpenFailure(std::string_view name, PageOutput& out,
                               const TemplateOptions& options) {
-    // The path may carry a name from a request; it is printed as HTML text.
+    // The name may come from a request; it is printed as HTML text.
     std::string message = "<H5>";
     if (options.failureLead) message += escapeHtmlText(*options.failureLead) + " ";
-    message += "Filen " + escapeHtmlText(path) + " kunde inte \xF6ppnas</H5>\n";
+    message += "Filen " + escapeHtmlText(name) + " kunde inte \xF6ppnas</H5>\n";
     out.write(message);
 }
 
@@ -168,7 +168,7 @@ bool processTemplate(std::string_view folder, std::string_view name, TagTable ta
     const std::string path = std::string(folder) + std::string(name);
     FilePtr file = openTemplate(path, name, options);
     if (!file) {
-        printTemplateOpenFailure(path, out, options);
+        printTemplateOpenFailure(name, out, options);
         return false;
     }
     FileBytes bytes(file.get());
@@ -197,7 +197,7 @@ bool readTemplateFile(std::string_view folder, std::string_view name, std::strin
         readAll = !std::ferror(file.get());
     }
     if (!readAll) {
-        printTemplateOpenFailure(path, out, options);
+        printTemplateOpenFailure(name, out, options);
         return false;
     }
     buffer = std::move(content);

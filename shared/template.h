@@ -50,8 +50,10 @@ struct TemplateOptions {
     std::optional<std::string_view> failureLead = std::nullopt;
 };
 
-// "<H5>Filen %s kunde inte \xF6ppnas</H5>\n" (or the form with the lead) with the path.
-void printTemplateOpenFailure(std::string_view path, PageOutput& out = stdoutPage(),
+// "<H5>Filen %s kunde inte \xF6ppnas</H5>\n" (or the form with the lead) with the name as
+// the page asked for it: never the folder it was looked for in, which would show visitors
+// how the server is laid out.
+void printTemplateOpenFailure(std::string_view name, PageOutput& out = stdoutPage(),
                               const TemplateOptions& options = {});
 
 // Fills the template `folder` + `name` (the folder carries its own trailing separator)

@@ -77,6 +77,7 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "editHoliday"},
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "saveHoliday"},
     {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "deleteHoliday"},
+    {"", "QZ_Adm_Holidays_top.htm", adminPage},
 };
 
 int yearInRange(int year) { return year < 1970 || year > 9999 ? 0 : year; }

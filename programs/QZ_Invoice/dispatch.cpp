@@ -227,8 +227,19 @@ constexpr ActionRoute kActions[] = {
     {"22", writeOff, Route::ChangesData, "Code"},
 };
 
+// The program's bare address (no template, no Code) opens the first page of invoicing, as
+// the menu asks for it, under the rights of that page.
+std::string invoiceStartPage(std::string_view templateName)
+{
+    request.Template = std::string(templateName);
+    if (request.toDate && mayRunCode(*findCode(0))) invoiceRefused = false;
+    return request.Template;
+}
+
 constexpr PageRoute kPages[] = {
-    {"", "", answerRequest},
+    {"Template", "", answerRequest},
+    {"Code", "", answerRequest},
+    {"", "InvoiceBase_Projects.htm", invoiceStartPage},
 };
 
 } // namespace

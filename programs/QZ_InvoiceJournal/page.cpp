@@ -5,8 +5,8 @@
 void printListHead(PageOutput& out)
 {
     out.write("<HTML>\n<HEAD>\n<TITLE>List</TITLE>\n"
-              "<link REL='STYLESHEET' HREF='../StyleSheets/QZ_Normal_Sheet.css' TYPE='text/css'>\n"
-              "<script language='JavaScript' src='../QZ_Utilities.js'></script>\n"
+              "<link rel='stylesheet' href='../style.css'>\n"
+              "<script src='../scripts/pageshow.js'></script>\n"
               "<script language='JavaScript'>\n<!--\nfunction init()\n{\nself.focus()\n"
               "if ( self.print ) self.print()\nelse\nalert( '");
     out.write(escapeScriptString(getWord(1)));

@@ -9,6 +9,14 @@ template <class Body>
 void printFramed(PageOutput& out, const std::string& title, const std::string& subtitle, Body body)
 {
     printListHead(out);
+    // A journal's view leads on to its export, posted from this page as the export form does.
+    if (request.ListType == 0 && request.FromJournal > 0)
+        printFormat(out,
+                    "<form method='post' action='QZ_InvoiceJournal.exe' id='exportFromView'>"
+                    "<input type='hidden' name='ListType' value='9'>"
+                    "<input type='hidden' name='FromJournal' value='%d'>"
+                    "<input type='submit' id='exportJournal' value='%s'></form>\n",
+                    request.FromJournal, escapeHtmlAttribute(word(34)).c_str());
     if (printTitleBlock(out, title, subtitle)) body();
     printListFoot(out);
 }

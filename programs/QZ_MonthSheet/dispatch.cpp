@@ -47,9 +47,6 @@ std::string loadReportPage(std::string_view templateName)
     return std::string(templateName);
 }
 
-// An unknown or missing Action answers with the header alone.
-std::string headerOnly(std::string_view) { return {}; }
-
 constexpr ActionRoute kActions[] = {
     {"saveReport", saveReport, Route::CreatesRows},
     {"deleteReport", deleteReport, Route::ChangesData},
@@ -62,7 +59,8 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_MonthSheet_settings.htm", nullptr, "loadSettings"},
     {"Action", "QZ_MonthSheet_main.htm", loadEditor, "editReport"},
     {"Action", "QZ_MonthSheet_report.htm", loadReportPage, "loadReport"},
-    {"", "", headerOnly},
+    // The bare address, or an Action of no row, opens the list of reports.
+    {"", "QZ_MonthSheet_top.htm"},
 };
 
 } // namespace

@@ -52,15 +52,18 @@ void loadPrintedData()
     printedProject.Description = getProjectDescription(projectId);
 }
 
-std::string printPage(std::string_view)
+// Without a template named the program prints its own print page (of the project posted,
+// or of none), never an empty answer.
+std::string printPage(std::string_view defaultTemplate)
 {
     if (formInt("Code") != 0) return "";
     loadPrintedData();
-    return formText("Template", kTemplateFieldWidth);
+    const std::string posted = formText("Template", kTemplateFieldWidth);
+    return posted.empty() ? std::string(defaultTemplate) : posted;
 }
 
 constexpr PageRoute kPages[] = {
-    {"", "", printPage},
+    {"", "Project_Print.htm", printPage},
 };
 
 } // namespace

@@ -2,9 +2,11 @@
 #include "template.h"
 
 int signOffMain();
-// Deletes the session row, then shows the signed-out page.
+// Ends the session only for the sign-out post from this application's own pages (the
+// menu's form, the sign-out page's button); any other request shows the sign-out page.
 void signOffDispatch();
-// Deletes the VOR_UserSessions row of the signed-in user's session id and user name.
-void deleteSessionRow();
-// The tag table of this program: its only tag is Tagg.
+// Deletes the VOR_UserSessions row of the signed-in user's session id and user name;
+// false when the statement failed.
+bool deleteSessionRow();
+// The tag table of this program: Tagg, and ErrorMsg for a refused request.
 TagTable signOffTags();

@@ -6,8 +6,18 @@
 
 namespace {
 
-const std::array<TagEntry, 1> kSignOffTags{{
+// The access text when a sign-out came from a GET or another site.
+void printErrorMsg(PageOutput& out, std::string_view)
+{
+    if (!requestRefused()) return;
+    out.write("<p class=\"error\">");
+    printAccessText(out);
+    out.write("</p>\n");
+}
+
+const std::array<TagEntry, 2> kSignOffTags{{
     {"Tagg", printTaggTag},
+    {"ErrorMsg", printErrorMsg},
 }};
 
 } // namespace

@@ -146,6 +146,7 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_Adm_UserHoliday_edit.htm", nullptr, "editHoliday"},
     {"Action", "QZ_Adm_UserHoliday_main.htm", holidayMain, "loadHolidayMain"},
     {"Action", "QZ_StaffDays_main.htm", calendarMain, "loadCalendarMain"},
+    {"", "QZ_StaffDays_top.htm"},
 };
 
 } // namespace

@@ -36,6 +36,7 @@ constexpr PageRoute kPages[] = {
     {"Action", "redirect.htm", reviewPage, "SaveUploadUser"},
     {"Action", "upload_users_finished.htm", reviewPage, "UploadUsers_IntoDB"},
     {"Action", "upload_users_intoDB.htm", reviewPage, "UploadUsers_showUsers"},
+    {"", "upload_users_intoDB.htm", reviewPage},
 };
 
 } // namespace

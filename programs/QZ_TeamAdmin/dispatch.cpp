@@ -56,6 +56,7 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_TeamAdmin_edit.htm", groupPage, "editUserGroup"},
     {"Action", "QZ_TeamAdmin_edit.htm", groupPage, "saveUserGroup"},
     {"Action", "QZ_TeamAdmin_list.htm", adminPage, "deleteUserGroup"},
+    {"", "QZ_TeamAdmin_top.htm", adminPage},
 };
 
 } // namespace

@@ -113,13 +113,19 @@ std::optional<NewRow> readNewRow(ChangeMessage& message)
     const int partRead = getFormInt("PartID", row.partId, 0);
     if (partRead != FormSuccess && partRead != FormNotFound) return std::nullopt;
     getFormInt("TimeType", row.timeTypeId, 0);
-    getFormInt("Hours", hours, 0);
-    getFormInt("Minutes", minutes, 0);
+    const int hoursRead = getFormInt("Hours", hours, 0);
+    const int minutesRead = getFormInt("Minutes", minutes, 0);
     getFormString("Comments", row.comments, kCommentsWidth);
 
-    // Wide enough that no pair of posted numbers can overflow.
+    // An empty or missing field is none of that unit; anything else must be a whole number.
+    // Neither part may be negative (-1 h and 90 min is no half hour), and the two together
+    // fit in one day. Wide enough that no pair of posted numbers can overflow.
+    const auto readable = [](int code) { return code == FormSuccess || code == FormEmpty || code == FormNotFound; };
     const std::int64_t total = static_cast<std::int64_t>(hours) * 60 + minutes;
-    if (total < 0 || total > kMinutesPerDay) return std::nullopt;
+    if (!readable(hoursRead) || !readable(minutesRead) || hours < 0 || minutes < 0 || total > kMinutesPerDay) {
+        message = ChangeMessage::BadTime;
+        return std::nullopt;
+    }
     row.minutes = static_cast<int>(total);
 
     // Part 0 is no part: the row links to no material.

@@ -69,6 +69,7 @@ std::uint32_t messageText(ChangeMessage message)
     case ChangeMessage::Failed: return kFailedText;
     case ChangeMessage::DayChanged: return kDayChangedText;
     case ChangeMessage::NoSuchDay: return kNoSuchDayText;
+    case ChangeMessage::BadTime: return kBadTimeText;
     default: return kRefusedText;
     }
 }

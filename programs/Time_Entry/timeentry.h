@@ -39,6 +39,7 @@ enum class ChangeMessage {
     Failed,       // the database failed
     DayChanged,   // the row the page showed is no longer at its place
     NoSuchDay,    // a date written as YYYY-MM-DD that does not exist
+    BadTime,      // hours or minutes not whole, negative, or more than a day together
 };
 extern ChangeMessage changeMessage;
 
@@ -47,6 +48,7 @@ inline constexpr std::uint32_t kRefusedText = 40012;
 inline constexpr std::uint32_t kFailedText = 40020;
 inline constexpr std::uint32_t kDayChangedText = 40021;
 inline constexpr std::uint32_t kNoSuchDayText = 37;
+inline constexpr std::uint32_t kBadTimeText = 38;
 
 // The message for a date field: none for a real day, NoSuchDay for a date written as
 // YYYY-MM-DD that does not exist, Refused for anything else.

@@ -175,6 +175,13 @@ int saveFinderProject()
 
 // A project with registered time or material is kept (also when they cannot be counted):
 // the registrations would lose their project. Members, phases and parts stay.
+constexpr SqlLiteral kProjectOwnedTables[] = {
+    SqlLiteral("QZ_Project_Phase_Part_Members"), SqlLiteral("QZ_Project_Phase_Members"),
+    SqlLiteral("QZ_Project_Phase_Part"),         SqlLiteral("QZ_Project_Phase"),
+    SqlLiteral("QZ_Project_Members"),            SqlLiteral("QZ_ProjectContacts"),
+    SqlLiteral("QZ_PlannedTime"),                SqlLiteral("QZ_LastProjects"),
+};
+
 int deleteFinderProject()
 {
     if (finderProjectID <= 0) return FinderDeleteRefused;
@@ -194,7 +201,10 @@ int deleteFinderProject()
         const int deleted = runChange(project);
         if (deleted == -1) return static_cast<int>(FinderDeleteFailed);
         if (deleted == 100) return static_cast<int>(FinderHasRegistrations);
-        for (const SqlLiteral table : {SqlLiteral("QZ_PlannedTime"), SqlLiteral("QZ_ProjectContacts")}) {
+        // Everything else keyed by the project goes with it: the next new project may take the
+        // same id, and must not inherit members, phases, parts with their prices, contacts,
+        // planned time or anybody's last-used entry.
+        for (const SqlLiteral table : kProjectOwnedTables) {
             SqlBuilder sql;
             sql << "DELETE FROM " << table << " WHERE ProjectID = " << num(finderProjectID);
             if (runChange(sql) == -1) return static_cast<int>(FinderDeleteFailed);

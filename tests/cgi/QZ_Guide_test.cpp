@@ -35,7 +35,7 @@ protected:
 
     std::string cannotOpen(const std::string& name) const
     {
-        return "<H5>Filen " + env_.helpDir() + name + " kunde inte \xF6ppnas</H5>\n";
+        return "<H5>Filen " + name + " kunde inte \xF6ppnas</H5>\n";
     }
 
     TestDatabase db_;

@@ -293,6 +293,11 @@ std::string titleBlock(const std::string& title, const std::string& subtitle)
 }
 
 const std::string kFoot = "</TABLE>\n</FORM>\n</CENTER>\n</BODY>\n</HEAD>\n</HTML>";
+// A journal's view posts its export from the page itself.
+const std::string kExportFromView =
+    "<form method='post' action='QZ_InvoiceJournal.exe' id='exportFromView'><input type='hidden' name='ListType' value='9'>"
+    "<input type='hidden' name='FromJournal' value='1'><input type='submit' id='exportJournal' value='Export to accounting'>"
+    "</form>\n";
 
 // The journal's lines with invoices, as views 0 and 1 list them unsummarized.
 const std::string kInvoiceLines =
@@ -331,7 +336,7 @@ TEST_F(InvoiceJournal, EachViewOfASmallJournal)
     const Case cases[] = {
         {"journal: lines by invoice, then summed per account, result unit and project",
          {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
-         titleBlock("Journal 1", "") + kInvoiceLines + "</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n" +
+         kExportFromView + titleBlock("Journal 1", "") + kInvoiceLines + "</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n" +
              titleBlock("Summary per account", "Journal 1") +
              "<tr><td><b><u>Account</b></u></td><td><b><u>Result unit</b></u></td><td align='right'><b><u>Project</b>"
              "</u></td><td align='right'><b><u>Debit</b></u></td><td align='right'><b><u>Credit</b></u></td></tr>\n"
@@ -454,6 +459,16 @@ TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
     EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT l.Conto,")) << page;
     EXPECT_TRUE(contains(page, "l.Conto &gt;= '&lt;x&gt;'")) << page;
     EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
+}
+
+TEST_F(InvoiceJournal, AViewLinksTheStylesheetThatIsServed)
+{
+    db_.exec(kViewFixture);
+    const std::string page = post({{"ListType", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}, {"FromJournal", "1"},
+                                   {"ToJournal", "1"}});
+    EXPECT_TRUE(contains(page, "<link rel='stylesheet' href='../style.css'>")) << page;
+    EXPECT_FALSE(contains(page, "StyleSheets/"));
+    EXPECT_FALSE(contains(page, "exportFromView")) << "only a journal's view leads to its export";
 }
 
 TEST_F(InvoiceJournal, TheAdministrationPageOpensTheViewsAndExports)

@@ -159,16 +159,6 @@ TEST_F(MonthSheet, TheEditorOpensADefinitionOrAnEmptyOne)
     EXPECT_FALSE(contains(member, "Registered time per user"));
 }
 
-TEST_F(MonthSheet, AnUnknownActionAnswersWithTheHeaderAlone)
-{
-    for (const char* query : {"Action=showAll", "", "Action="}) {
-        CgiResult r = env_.get("QZ_MonthSheet", query, env_.signIn("admin"));
-        EXPECT_EQ(r.exitCode, 0);
-        EXPECT_TRUE(contains(r.out, "Content-type: text/html")) << query;
-        EXPECT_EQ(cgiBody(r.out), "") << query;
-    }
-}
-
 // ---- Week columns -----------------------------------------------------------------------
 
 TEST_F(MonthSheet, WeekColumnsCoverTheMonthInWholeWeeks)

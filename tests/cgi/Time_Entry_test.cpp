@@ -24,6 +24,8 @@ constexpr const char* kErrorText = "<p class=\"error\">The change was not saved:
 constexpr const char* kDayChangedText = "<p class=\"error\">The day has changed since the page was shown";
 constexpr const char* kFailedText = "<p class=\"error\">A database error occurred and the change was not saved.";
 constexpr const char* kNoSuchDayText = "<p class=\"error\">The date does not exist.</p>";
+constexpr const char* kBadTimeText =
+    "<p class=\"error\">Write hours and minutes as whole numbers, not negative and at most one day together.</p>";
 
 class TimeEntry : public ::testing::Test {
 protected:
@@ -274,9 +276,17 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
         {"unknown part", {{"PartID", "999"}}},
         {"part of another project", {{"PartID", "4"}}},
         {"unknown time type", {{"TimeType", "999"}}},
-        {"negative time", {{"Hours", "-1"}}},
-        {"longer than a day", {{"Hours", "24"}, {"Minutes", "1"}}},
-        {"overflowing time", {{"Hours", "2147483647"}, {"Minutes", "60"}}},
+        {"negative time", {{"Hours", "-1"}}, kBadTimeText},
+        {"negative hours that minutes would make up", {{"Hours", "-1"}, {"Minutes", "90"}}, kBadTimeText},
+        {"negative minutes", {{"Hours", "2"}, {"Minutes", "-30"}}, kBadTimeText},
+        {"longer than a day", {{"Hours", "24"}, {"Minutes", "1"}}, kBadTimeText},
+        {"minutes beyond the day", {{"Hours", "0"}, {"Minutes", "1441"}}, kBadTimeText},
+        {"overflowing time", {{"Hours", "2147483647"}, {"Minutes", "60"}}, kBadTimeText},
+        {"hours beyond 32 bits", {{"Hours", "99999999999"}}, kBadTimeText},
+        {"hours with an exponent", {{"Hours", "1e308"}}, kBadTimeText},
+        {"hours not a number", {{"Hours", "NaN"}}, kBadTimeText},
+        {"hours infinite", {{"Hours", "inf"}}, kBadTimeText},
+        {"decimal minutes", {{"Minutes", "30.5"}}, kBadTimeText},
         {"update without old date", {{"Action", "Update"}, {"Position", "1"}, {"RowID", "11"}}},
         {"update with bad old date", {{"Action", "Update"}, {"Position", "1"}, {"RowID", "11"}, {"OldDate", "2025-3-10"}}},
         {"update without position", {{"Action", "Update"}, {"OldDate", kDay}, {"RowID", "11"}}},

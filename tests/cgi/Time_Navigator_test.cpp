@@ -87,7 +87,7 @@ TEST_F(Navigator, ActionAndRoleChooseTheMenu)
         {"guest", "Action=Administration", "MEMBER"},
         {"guest", "Action=Reports&Reporttype=3", "REPORTS0"},
         {"leader", "Action=Reports&Reporttype=9",
-         "<H5>/time/cgi/ Filen " + folder_ + "reportlinks_9_SA.htm kunde inte \xF6ppnas</H5>\n"},
+         "<H5>/time/cgi/ Filen reportlinks_9_SA.htm kunde inte \xF6ppnas</H5>\n"},
     };
     for (const Case& c : cases) {
         std::string body = page(c.user, c.query);

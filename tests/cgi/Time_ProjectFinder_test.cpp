@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 using changerequests::databaseFingerprint;
 using testsupport::CgiResult;
@@ -202,26 +204,46 @@ TEST_F(ProjectFinder, AProjectWithRegistrationsIsKept)
     }
 }
 
-TEST_F(ProjectFinder, ADeletionTakesPlannedTimeAndContactsAndKeepsTheStructure)
+// Project 5 is the newest, so the next new project takes its id: it must find none of
+// what the deleted one had, while project 1 keeps all of its own.
+TEST_F(ProjectFinder, ADeletionTakesEverythingOfTheProjectAndItsIdComesBackEmpty)
 {
-    db_.exec("DELETE FROM TIME_TimeTable; DELETE FROM TIME_Extra;"
+    db_.exec("DELETE FROM TIME_TimeTable; DELETE FROM TIME_Extra; DELETE FROM QZ_Project WHERE ProjectID IN (6, 7);"
+             "INSERT INTO QZ_Project_Members (ProjectID, UserName) VALUES (5, 'member');"
+             "INSERT INTO QZ_Project_Phase (ProjectID, PhaseID) VALUES (5, 1);"
+             "INSERT INTO QZ_Project_Phase_Part (ProjectID, PhaseID, PartID, PartDescription, PricePerHour)"
+             " VALUES (5, 1, 9, 'secret part', 990);"
+             "INSERT INTO QZ_Project_Phase_Members (ProjectID, PhaseID, UserName) VALUES (5, 1, 'member');"
+             "INSERT INTO QZ_Project_Phase_Part_Members (ProjectID, PhaseID, PartID, UserName) VALUES (5, 1, 9, 'member');"
+             "INSERT INTO QZ_LastProjects (UserName, ProjectID) VALUES ('member', 5), ('member', 1);"
              "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PlannedTime) VALUES"
              " ('2025-01-10', 'member', 1, 120), ('2025-01-10', 'member', 5, 60);"
              "INSERT INTO QZ_ProjectContacts (ProjectID, CustomerID, ContactID) VALUES (5, 1, 1);");
-    const std::string members = db_.query("SELECT COUNT(*) FROM QZ_Project_Members WHERE ProjectID = 1");
-    const std::string phases = db_.query("SELECT COUNT(*) FROM QZ_Project_Phase WHERE ProjectID = 1");
-    const std::string parts = db_.query("SELECT COUNT(*) FROM QZ_Project_Phase_Part WHERE ProjectID = 1");
-    const std::string page = post("leader", deleteForm("1"));
+    const char* kOwned[] = {"QZ_Project_Members",       "QZ_Project_Phase",
+                            "QZ_Project_Phase_Part",    "QZ_Project_Phase_Members",
+                            "QZ_Project_Phase_Part_Members", "QZ_LastProjects",
+                            "QZ_PlannedTime",           "QZ_ProjectContacts"};
+    auto rowsOf = [&](const char* table, int project) {
+        return db_.query(std::string("SELECT COUNT(*) FROM ") + table + " WHERE ProjectID = " + std::to_string(project));
+    };
+    std::vector<std::string> ofProjectOne;
+    for (const char* table : kOwned) ofProjectOne.push_back(rowsOf(table, 1));
+
+    const std::string page = post("admin", deleteForm("5"));
     EXPECT_FALSE(contains(page, kFailed)) << page;
-    EXPECT_EQ(db_.query("SELECT ProjectID FROM QZ_Project ORDER BY 1"), "5\n6\n7");
-    EXPECT_EQ(db_.query("SELECT ProjectID FROM QZ_PlannedTime"), "5");
-    EXPECT_EQ(db_.query("SELECT ProjectID FROM QZ_ProjectContacts"), "5");
-    EXPECT_EQ(db_.query("SELECT COUNT(*) FROM QZ_Project_Members WHERE ProjectID = 1"), members);
-    EXPECT_EQ(db_.query("SELECT COUNT(*) FROM QZ_Project_Phase WHERE ProjectID = 1"), phases);
-    EXPECT_EQ(db_.query("SELECT COUNT(*) FROM QZ_Project_Phase_Part WHERE ProjectID = 1"), parts);
-    // The page offers a new project.
     EXPECT_TRUE(contains(page, kNewProjectHeading)) << page;
-    EXPECT_TRUE(contains(page, kEditPage));
+    EXPECT_EQ(db_.query("SELECT ProjectID FROM QZ_Project ORDER BY 1"), "1");
+    for (std::size_t i = 0; i < std::size(kOwned); ++i) {
+        EXPECT_EQ(rowsOf(kOwned[i], 5), "0") << kOwned[i];
+        EXPECT_EQ(rowsOf(kOwned[i], 1), ofProjectOne[i]) << kOwned[i];
+    }
+
+    post("leader", with(saveForm("0"), "Project_Title", "BrandNew"));
+    EXPECT_EQ(db_.query("SELECT Project_Title FROM QZ_Project WHERE ProjectID = 5"), "BrandNew");
+    for (const char* table : kOwned)
+        if (std::string(table) != "QZ_PlannedTime") EXPECT_EQ(rowsOf(table, 5), "0") << table;
+    // The member sees the new project with nothing of the old one's parts.
+    EXPECT_FALSE(contains(get("member", "ProjectID=5&FrameSet=SA"), "secret part"));
 }
 
 TEST_F(ProjectFinder, ThePageFollowsTheRole)

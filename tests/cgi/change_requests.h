@@ -595,6 +595,10 @@ inline std::vector<ChangeRequest> changeRequests()
          {{"Action", "updateTimeTableUserName"}, {"OldUserName", "member"}, {"NewUserName", "leader"},
           {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
          kDayRows, "SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'", kChanged, kRefused, kRefused},
+        // Signing out ends the session of whoever posts it (the fingerprint leaves sessions
+        // out; the query sees them).
+        {"SignOff_EndsTheSession", "QZ_SignOff", "Action=SignOff", {{"Action", "SignOff"}}, "",
+         "SELECT count(*) FROM VOR_UserSessions", kChanged, kChanged, kChanged},
     };
 }
 

@@ -135,10 +135,12 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
         const std::string cookie = env.signIn("admin");
         for (const Forgery& f : kForgeries) {
             const std::string before = databaseFingerprint(db);
+            const std::string shownBefore = db.query(c.shows);
             const auto r = f.get ? env.get(route.program, formEncode(c.fields), cookie, f.headers)
                                  : env.post(route.program, c.fields, cookie, f.headers);
             EXPECT_EQ(r.exitCode, 0) << c.name << ", " << f.what;
             EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << f.what;
+            EXPECT_EQ(db.query(c.shows), shownBefore) << c.name << ", " << f.what;
             if (c.download) {
                 EXPECT_FALSE(changerequests::wroteDownload(env.excelDir(), "admin", c.downloadName)) << c.name << ", " << f.what;
             }

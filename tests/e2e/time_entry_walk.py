@@ -282,6 +282,19 @@ def main():
         driver.find_element(By.ID, "menuSignOut").click()
         wait_in(driver, (), lambda d: "signed out" in d.find_element(By.TAG_NAME, "body").text, "the signed-out page")
         shot(driver, "6-signed-out")
+        # Back shows no page of the signed-out user: the restored pages ask the server again,
+        # which sends to the sign-in page.
+        driver.back()
+        wait_in(driver, (), lambda d: d.find_elements(By.ID, "UserName") or
+                (enter(d, "Page3") and d.find_elements(By.ID, "UserName")), "the sign-in form after Back")
+        enter(driver, *MENU)
+        assert not driver.find_elements(By.ID, "menuTimeEntry"), "Back showed the signed-out user's menu"
+        driver.switch_to.default_content()
+        # A search for a word with "ö" reaches the project finder (Windows-1252 in the query).
+        sign_in(driver, "member", "member123")
+        driver.get(BASE + "time/cgi/Time_ProjectFinder.exe?Action=search&SearchVar=f%F6r&FrameSet=SA")
+        assert "Bad Request" not in driver.find_element(By.TAG_NAME, "body").text
+        driver.delete_all_cookies()
         # The framed pages are sent to sign in; the sign-in page takes the whole window.
         driver.get(BASE + "time/start.htm")
         wait_in(driver, (), lambda d: d.find_elements(By.ID, "UserName"), "the sign-in form in the whole window")
@@ -608,6 +621,23 @@ def monthly_reports(driver):
     page = driver.find_element(By.TAG_NAME, "body").text
     assert "Martinsson, Maria" in page and NEW_PROJECT in page, page
     shot(driver, "10-monthly-report")
+
+    # Delete asks first: dismissed, the report stays; confirmed, it leaves the list.
+    def leaders_report(d):
+        return [o.get_attribute("value") for o in Select(d.find_element(By.ID, "reportList")).options
+                if "Leader's month" in o.text]
+    report_id = wait_in(driver, MONTH_TOP, leaders_report, "the leader's report to delete")[0]
+    Select(driver.find_element(By.ID, "reportList")).select_by_value(report_id)
+    driver.find_element(By.ID, "deleteReportButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).dismiss()
+    assert sql_value("SELECT count(*) FROM QZ_MonthSheet WHERE ReportTitle = 'Leader''s month'") == "1"
+    enter(driver, *MONTH_TOP)
+    driver.find_element(By.ID, "deleteReportButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, MONTH_TOP, lambda d: d.find_element(By.ID, "reportList") and not leaders_report(d),
+            "the list without the deleted report")
+    assert sql_value("SELECT count(*) FROM QZ_MonthSheet WHERE ReportTitle = 'Leader''s month'") == "0"
+    shot(driver, "10b-monthly-report-deleted")
 
     driver.delete_all_cookies()
     sign_in(driver, "member", "member123")

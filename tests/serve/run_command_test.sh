@@ -75,6 +75,9 @@ page=$(curl -fsS -D "$RUN/h.txt" "$url") || fail "landing page not served"
 echo "$page" | grep -q "Time registration" || fail "landing page without its title"
 check_headers "$RUN/h.txt" "landing page"
 curl -fsS "${url}style.css" >/dev/null || fail "stylesheet not served"
+curl -fsS -D "$RUN/h.txt" -o /dev/null "http://127.0.0.1:$port/favicon.ico" || fail "no icon at the site's root"
+tr -d '\r' < "$RUN/h.txt" | grep -qix "Content-Type: image/x-icon" || fail "the icon is not served as an icon"
+curl -fsS -o /dev/null "${url}scripts/pageshow.js" || fail "the pages' reload script not served"
 
 code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/config.ini")
 [ "$code" = 403 ] || [ "$code" = 404 ] || fail "config.ini answered $code"
@@ -104,6 +107,24 @@ for name in $(echo "$manuals" | grep -o "manual_TIME_[A-Z]*\.pdf"); do
   echo "$manuals" | grep -qF "$name')\">" || fail "$name not linked"
   echo "$manuals" | grep -F "$name')\">" | grep -qF "($kb kb)" || fail "$name listed with another size than its $kb kb: $manuals"
 done
+
+# Search words typed with å, ä and ö reach the programs as the pages' forms send them, in
+# Windows-1252 (f%F6r, not f%C3%B6r): the web server passes them on, and the search finds.
+search() {
+  curl -s -o "$RUN/search.htm" -w '%{http_code}' -b "$RUN/cookies" "${url}cgi/$1"
+}
+for query in "Time_ProjectFinder.exe?Action=search&SearchVar=f%F6r&FrameSet=SA" \
+  "QZ_ClientRegistry.exe?Action=FreeSearch&SearchVar=G%F6teborg&FrameSet=SA" \
+  "QZ_StaffRegistry.exe?Action=FreeSearch&SearchVar=%E5%E4%F6&FrameSet=SA"; do
+  code=$(search "$query")
+  [ "$code" = 200 ] || fail "a search in Windows-1252 answered $code: $query"
+done
+code=$(search "QZ_SupplierRegistry.exe?Action=FreeSearch&SearchVar=leverant%F6r&FrameSet=SA")
+[ "$code" = 200 ] || fail "the supplier search for \"leverant\xF6r\" answered $code"
+LC_ALL=C grep -q "Kontorsleverant$(printf '\xf6')ren AB" "$RUN/search.htm" || fail "the supplier search did not find \"leverant\xF6r\""
+code=$(search "QZ_CatalogAdmin.exe?Action=doSearch&SearchVar=N%E4tverk&FrameSet=SA")
+[ "$code" = 200 ] || fail "the article search for \"N\xE4tverk\" answered $code"
+LC_ALL=C grep -q "N$(printf '\xe4')tverkskabel" "$RUN/search.htm" || fail "the article search did not find \"N\xE4tverk\""
 
 # One page of each program, signed in (signing off last), and the headers of each.
 progs=$(ls "$RUN/www/time/cgi/" | grep '\.exe$' | grep -v '^QZ_SignOff\.exe$'; ls "$RUN/www/time/cgi/" | grep '^QZ_SignOff\.exe$')

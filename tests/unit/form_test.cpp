@@ -166,7 +166,7 @@ TEST_F(FormTest, GetFormStringsReturnsEveryValueInOrder)
     EXPECT_TRUE(values.empty());
 }
 
-TEST_F(FormTest, GetFormIntReadsLeadingNumberOrTakesDefault)
+TEST_F(FormTest, GetFormIntTakesOnlyAWholeNumberWithin32Bits)
 {
     struct Case {
         const char* data;
@@ -178,16 +178,29 @@ TEST_F(FormTest, GetFormIntReadsLeadingNumberOrTakesDefault)
         {"Page=x7", -1, FormBadType},
         {"Page=", -1, FormEmpty},
         {"Other=1", -1, FormNotFound},
-        {"Page=12abc", 12, FormSuccess},
-        {"Page=-", 0, FormSuccess},
-        {"Page=%2Bx", 0, FormSuccess},
         {"Page=-42", -42, FormSuccess},
-        {"Page=%09%0A5", 5, FormSuccess},
+        {"Page=%2B42", 42, FormSuccess},
+        {"Page=%09%0A5%20", 5, FormSuccess},
+        {"Page=2147483647", 2147483647, FormSuccess},
+        {"Page=-2147483648", -2147483647 - 1, FormSuccess},
+        // Anything but one whole number that a 32-bit field holds is refused, never cut or
+        // clamped into a number nobody typed.
+        {"Page=12abc", -1, FormBadType},
+        {"Page=1e308", -1, FormBadType},
+        {"Page=1.5", -1, FormBadType},
         {"Page=.5", -1, FormBadType},
+        {"Page=NaN", -1, FormBadType},
+        {"Page=inf", -1, FormBadType},
+        {"Page=0x10", -1, FormBadType},
+        {"Page=-", -1, FormBadType},
+        {"Page=%2B%2B", -1, FormBadType},
+        {"Page=%2Bx", -1, FormBadType},
         {"Page=+++", -1, FormBadType},   // three blanks
-        {"Page=%2B%2B", 0, FormSuccess}, // a sign passes the first-character test
-        {"Page=99999999999", 2147483647, FormSuccess},
-        {"Page=-99999999999", -2147483647 - 1, FormSuccess},
+        {"Page=1+2", -1, FormBadType},   // "1 2"
+        {"Page=2147483648", -1, FormBadType},
+        {"Page=-2147483649", -1, FormBadType},
+        {"Page=99999999999", -1, FormBadType},
+        {"Page=000000000001", 1, FormSuccess},
     };
     for (const Case& c : cases) {
         freeFormEntries();
@@ -198,7 +211,7 @@ TEST_F(FormTest, GetFormIntReadsLeadingNumberOrTakesDefault)
     }
 }
 
-TEST_F(FormTest, GetFormDoubleAcceptsLeadingPoint)
+TEST_F(FormTest, GetFormDoubleTakesOnlyAWholeFiniteNumber)
 {
     struct Case {
         const char* data;
@@ -207,15 +220,24 @@ TEST_F(FormTest, GetFormDoubleAcceptsLeadingPoint)
     };
     const std::vector<Case> cases = {
         {"Amount=.5", 0.5, FormSuccess},
-        {"Amount=.", 0.0, FormSuccess},
-        {"Amount=3,5", 3.0, FormSuccess},
-        {"Amount=-2.25kr", -2.25, FormSuccess},
-        {"Amount=%20%201e2", 100.0, FormSuccess},
+        {"Amount=-2.25", -2.25, FormSuccess},
+        {"Amount=%20%201e2%20", 100.0, FormSuccess},
+        {"Amount=7.", 7.0, FormSuccess},
+        {"Amount=1.5E-1", 0.15, FormSuccess},
         {"Amount=x", -1.0, FormBadType},
         {"Amount=", -1.0, FormEmpty},
         {"Sum=1", -1.0, FormNotFound},
-        {"Amount=%2Binf", -1.0, FormBadType}, // no amount is infinite
+        // A comma, a unit, a lone point, hex and anything not finite are refused: the default
+        // stands instead of a part of what was typed.
+        {"Amount=.", -1.0, FormBadType},
+        {"Amount=3,5", -1.0, FormBadType},
+        {"Amount=-2.25kr", -1.0, FormBadType},
+        {"Amount=%2Binf", -1.0, FormBadType},
         {"Amount=-nan", -1.0, FormBadType},
+        {"Amount=NaN", -1.0, FormBadType},
+        {"Amount=1e999", -1.0, FormBadType},
+        {"Amount=1e", -1.0, FormBadType},
+        {"Amount=0x10", -1.0, FormBadType},
     };
     for (const Case& c : cases) {
         freeFormEntries();
@@ -309,7 +331,7 @@ namespace {
 TEST(FormValues, GiveTheFieldOrTheDefault)
 {
     freeFormEntries();
-    ASSERT_EQ(parseUrlEncoded("id=12abc&bad=x&name=Ann+Lee"), 0);
+    ASSERT_EQ(parseUrlEncoded("id=12&bad=12abc&name=Ann+Lee"), 0);
     EXPECT_EQ(formInt("id"), 12);
     EXPECT_EQ(formInt("bad", 5), 5);
     EXPECT_EQ(formInt("missing", -1), -1);

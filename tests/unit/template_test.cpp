@@ -164,8 +164,8 @@ private:
     std::filesystem::path root_;
 };
 
-std::string missing(const std::string& path) {
-    return "<H5>Filen " + path + " kunde inte \xF6ppnas</H5>\n";
+std::string missing(const std::string& name) {
+    return "<H5>Filen " + name + " kunde inte \xF6ppnas</H5>\n";
 }
 
 TEST_F(TemplateFolder, FillsATemplateFromTheFolder) {
@@ -175,17 +175,24 @@ TEST_F(TemplateFolder, FillsATemplateFromTheFolder) {
     EXPECT_EQ(page.text, "<html>[FS][T:12]</html>\n");
 }
 
-TEST_F(TemplateFolder, MissingTemplateNamesTheWholePath) {
+TEST_F(TemplateFolder, MissingTemplateNamesOnlyTheTemplateNeverTheServersFolders) {
     StringPage page;
     EXPECT_FALSE(processTemplate(folder, "x.htm", kTags, page));
     EXPECT_FALSE(processTemplate(folder, "", kTags, page)); // the folder itself
-    EXPECT_EQ(page.text, missing(folder + "x.htm") + missing(folder));
+    EXPECT_EQ(page.text, missing("x.htm") + missing(""));
+    EXPECT_EQ(page.text.find(folder), std::string::npos);
+
+    std::string row = "kept";
+    page.text.clear();
+    EXPECT_FALSE(readTemplateFile(folder, "../../../../etc/passwd", row, page, {.nameFromRequest = true}));
+    EXPECT_EQ(page.text, missing("../../../../etc/passwd"));
+    EXPECT_EQ(row, "kept");
 }
 
 TEST_F(TemplateFolder, NavigatorFormNamesTheLeadFirst) {
     StringPage page;
     processTemplate(folder, "x.htm", kTags, page, {.failureLead = "/cgi-bin/"});
-    EXPECT_EQ(page.text, "<H5>/cgi-bin/ Filen " + folder + "x.htm kunde inte \xF6ppnas</H5>\n");
+    EXPECT_EQ(page.text, "<H5>/cgi-bin/ Filen x.htm kunde inte \xF6ppnas</H5>\n");
 }
 
 TEST_F(TemplateFolder, RequestNamesMustBePlain) {
@@ -193,11 +200,11 @@ TEST_F(TemplateFolder, RequestNamesMustBePlain) {
     write("ok.htm", "ok");
     StringPage page;
     EXPECT_FALSE(processTemplate(folder, "../secret.htm", kTags, page, {.nameFromRequest = true}));
-    EXPECT_EQ(page.text, missing(folder + "../secret.htm"));
+    EXPECT_EQ(page.text, missing("../secret.htm"));
 
     page.text.clear();
     EXPECT_FALSE(processTemplate(folder, "<img src=x>", kTags, page, {.nameFromRequest = true}));
-    EXPECT_EQ(page.text, missing(folder + "&lt;img src=x&gt;"));
+    EXPECT_EQ(page.text, missing("&lt;img src=x&gt;"));
 
     page.text.clear();
     EXPECT_TRUE(processTemplate(folder, "ok.htm", kTags, page, {.nameFromRequest = true}));
@@ -252,7 +259,7 @@ TEST_F(TemplateFolder, RowTemplatesAreReadWholeAndKeptOnFailure) {
 
     EXPECT_FALSE(readTemplateFile(folder, "gone.htm", buffer, page));
     EXPECT_EQ(buffer, row);
-    EXPECT_EQ(page.text, missing(folder + "gone.htm"));
+    EXPECT_EQ(page.text, missing("gone.htm"));
 
     write("row.htm", "second");
     EXPECT_TRUE(readTemplateFile(folder, "row.htm", buffer, page));

@@ -1,0 +1,69 @@
+// The bare address of a program (no fields at all, as a bookmark or a typed address sends
+// it) answers with the program's start page, never with an empty page.
+#include "pageenv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using testsupport::CgiResult;
+using testsupport::cgiBody;
+using testsupport::ProgramEnv;
+using testsupport::TestDatabase;
+
+namespace {
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class StartPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    }
+
+    TestDatabase db_;
+    ProgramEnv env_{db_};
+};
+
+TEST_F(StartPages, TheBareAddressShowsTheProgramsStartPage)
+{
+    struct Case {
+        const char* program;
+        const char* query;
+        const char* shows;  // what only the start page holds
+    };
+    const std::vector<Case> cases = {
+        {"QZ_HolidayPlan", "", "id=\"newHolidayButton\""},
+        {"QZ_Invoice", "", "<h1>"},
+        {"QZ_MonthSheet", "", "id=\"reportList\""},
+        {"QZ_MonthSheet", "Action=showAll", "id=\"reportList\""},
+        {"QZ_ProjectPrint", "", "<title>"},
+        {"QZ_StaffDays", "", "id=\"ErrorMsg\""},
+        {"QZ_StaffImport", "", "id=\"message\""},
+        {"QZ_TeamAdmin", "", "id=\"ErrorMsg\""},
+    };
+    const std::string cookie = env_.signIn("admin");
+    for (const Case& c : cases) {
+        const CgiResult r = env_.get(c.program, c.query, cookie);
+        EXPECT_EQ(r.exitCode, 0) << c.program;
+        const std::string page = cgiBody(r.out);
+        EXPECT_TRUE(contains(page, c.shows)) << c.program << " " << c.query << ": " << page;
+        EXPECT_TRUE(contains(page, "</html>")) << c.program;
+        EXPECT_FALSE(contains(page, "kunde inte")) << c.program << ": " << page;
+    }
+}
+
+// Who may not use a program's start page still gets a page that says so.
+TEST_F(StartPages, AMemberGetsAPageWithTheRefusal)
+{
+    const std::string cookie = env_.signIn("member");
+    for (const char* program : {"QZ_HolidayPlan", "QZ_Invoice", "QZ_TeamAdmin"}) {
+        const std::string page = cgiBody(env_.get(program, "", cookie).out);
+        EXPECT_TRUE(contains(page, "</html>")) << program << ": " << page;
+        EXPECT_TRUE(contains(page, "class=\"error\"")) << program;
+    }
+}
+
+} // namespace
