@@ -65,9 +65,10 @@ function number(text) {
   return isNaN(v) ? 0 : v;
 }
 
-// A typed amount or price with the two decimals that a line keeps, halves away from zero.
+// A typed amount or price with the two decimals that a line keeps, halves away from zero
+// from the decimals typed (1,005 is 1.01, although the double 1.005 lies below the half).
 function twoDecimals(text) {
-  return formatOre(toOre(number(text)));
+  return formatOre(lineAmountOre(number(text), 1));
 }
 
 // The summary values from the lines' values by the money rule (money.js), the same as the
