@@ -507,7 +507,7 @@ const std::vector<StoredInvoice> kRuleInvoices = {
 constexpr const char* kSwedishNames =
     "SET client_encoding = 'WIN1252';"
     "INSERT INTO QZ_Customers (CustomerID, Company, CountryGroup) VALUES (3, '\xC5kessons Pl\xE5t AB', 0);"
-    "UPDATE QZ_CompanyInfo SET CompanyName = 'M\xE4larf\xF6retaget \xC4B';";
+    "UPDATE QZ_CompanyInfo SET CompanyName = 'M\xE4larf\xF6retaget \xC4" "B';";
 
 std::string ruleFixture()
 {

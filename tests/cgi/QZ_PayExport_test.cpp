@@ -84,7 +84,9 @@ protected:
         if (!std::regex_search(page, m, std::regex("\"\\.\\./excelfiles/([0-9a-f]{32}/" + name + ")\\?rnd=[0-9]+\"")))
             return {page, ""};
         const std::string file = testsupport::readFile(env_.excelDir() + m[1].str());
-        if (contains(name, ".si")) EXPECT_EQ(testsupport::sieFaults(file), "") << file;
+        if (contains(name, ".si")) {
+            EXPECT_EQ(testsupport::sieFaults(file), "") << file;
+        }
         return {page, file};
     }
 

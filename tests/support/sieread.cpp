@@ -51,8 +51,8 @@ bool splitRecord(const std::string& line, std::vector<Field>& fields, std::strin
             const std::size_t end = line.find('}', i);
             if (end == std::string::npos) return why = "an open object list", false;
             const std::string inner = line.substr(i + 1, end - i - 1);
-            static const std::regex object(R"( *"([^"]+)" "([^"]+)")");
-            static const std::regex wholeList(R"(( *"[^"]+" "[^"]+")* *)");
+            static const std::regex object(R"re( *"([^"]+)" "([^"]+)")re");
+            static const std::regex wholeList(R"re(( *"[^"]+" "[^"]+")* *)re");
             if (!std::regex_match(inner, wholeList)) return why = "a malformed object list {" + inner + "}", false;
             for (auto it = std::sregex_iterator(inner.begin(), inner.end(), object); it != std::sregex_iterator(); ++it)
                 f.objects.push_back({(*it)[1], (*it)[2]});
