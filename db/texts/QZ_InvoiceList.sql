@@ -41,3 +41,8 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_InvoiceList', 34, 'Exportera till bokföringen',  'Export to accounting'),
     ('QZ_InvoiceList', 35, 'En verifikation per journal', 'One voucher per journal'),
     ('QZ_InvoiceList', 36, 'En verifikation per faktura', 'One voucher per invoice');
+
+-- The export stops at an invoice that the file cannot carry; its prefix and number follow.
+INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
+    ('QZ_InvoiceList', 37, 'Exporten avbröts och den förra filen finns kvar: ett datum, ett konto eller en resultatenhet kan inte skrivas i filen. Rätta fakturan',
+                           'The export was stopped and the previous file kept: a date, an account or a result unit cannot be written to the file. Correct invoice');

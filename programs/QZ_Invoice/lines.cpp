@@ -2,6 +2,8 @@
 // and the article catalogue, storing them and the head, and the head's total.
 #include "invoice.h"
 
+#include "money.h"
+
 #include <cmath>
 #include <map>
 #include <set>
@@ -111,23 +113,27 @@ bool insertInvoiceLines(TableWord w, int number)
 
 bool updateInvoiceTotal(TableWord w, int number)
 {
+    // Summed line by line in whole öre (the money rule), as the line editor and the exports
+    // count: a sum of unrounded products would leave the ledger an öre off the receivable.
     SqlBuilder sum;
-    sum << "SELECT SUM( Amount * Price ) FROM " << lineTable(w) << " WHERE " << numberColumn(w) << " = " << num(number)
+    sum << "SELECT Amount, Price FROM " << lineTable(w) << " WHERE " << numberColumn(w) << " = " << num(number)
         << " AND LineType <> " << num(static_cast<int>(LineReceivable));
-    struct Total {
-        double value = 0;
+    struct Factors {
+        double Amount = 0, Price = 0;
     };
-    static constexpr Column<Total> kColumns[] = {{&Total::value}};
-    Total total;
-    if (readRow(sum, kColumns, total) == -1) {
+    static constexpr Column<Factors> kColumns[] = {{&Factors::Amount}, {&Factors::Price}};
+    std::vector<Factors> lines;
+    if (!readRowsInto(lines, sum, kColumns)) {
         showInvoiceSqlError(sum.str());
         return false;
     }
+    Ore total = 0;
+    for (const Factors& l : lines) total += lineAmountOre(l.Amount, l.Price);
     SqlBuilder update;
-    update << "UPDATE " << headTable(w) << " SET InvoiceTotal = " << amount(total.value) << " WHERE "
+    update << "UPDATE " << headTable(w) << " SET InvoiceTotal = " << amount(oreToDouble(total), 2) << " WHERE "
            << numberColumn(w) << " = " << num(number);
     if (!runInvoiceStatement(update)) return false;
-    invoiceHeader.InvoiceTotal = total.value;
+    invoiceHeader.InvoiceTotal = oreToDouble(total);
     return true;
 }
 
@@ -298,7 +304,7 @@ bool insertInvoiceHeader(TableWord w)
 // not show.
 void printInvoicePreview(PageOutput& out)
 {
-    double total = 0;
+    Ore total = 0;
     for (const InvoiceLine& l : invoiceLines) {
         const std::string txt = escapeHtmlText(l.Txt);
         const std::string comments = escapeHtmlText(l.Comments);
@@ -314,20 +320,21 @@ void printInvoicePreview(PageOutput& out)
                         "<tr class=\"listLine1\"><td>%s</td><td>%s</td><td align=\"right\">%.2f</td><td "
                         "align=\"right\">%.2f</td><td>&nbsp;</td></tr>",
                         txt.c_str(), comments.c_str(), l.Amount, l.Price);
-            total += l.Amount * l.Price;
+            total += lineAmountOre(l.Amount, l.Price);
             break;
         case LineMaterial:
             printFormat(out,
                         "<tr><td>%s</td><td>%s</td><td align=\"right\">%.2f</td><td align=\"right\">%.2f</td><td "
-                        "align=\"right\"><b>%.2f</b></td></tr>",
-                        txt.c_str(), comments.c_str(), l.Amount, l.Price, l.Amount * l.Price);
-            total += l.Amount * l.Price;
+                        "align=\"right\"><b>%s</b></td></tr>",
+                        txt.c_str(), comments.c_str(), l.Amount, l.Price,
+                        formatOre(lineAmountOre(l.Amount, l.Price)).c_str());
+            total += lineAmountOre(l.Amount, l.Price);
             break;
         case LineTotal:
             printFormat(out,
                         "<tr><td><b>%s</b></td><td><b>%s</b></td><td>&nbsp;</td><td>&nbsp;</td><td "
-                        "align=\"right\"><b>%.2f</b></td></tr>",
-                        txt.c_str(), comments.c_str(), total);
+                        "align=\"right\"><b>%s</b></td></tr>",
+                        txt.c_str(), comments.c_str(), formatOre(total).c_str());
             break;
         default: break;
         }

@@ -1,13 +1,18 @@
 // QZ_InvoiceJournal: the accounting export Fakt.si (SIE type 4). ListType 9 writes the whole
 // journal as one voucher, ListType 10 one voucher per invoice with VAT, rounding and the
-// receivable computed again from the lines. The file is written whole or not at all.
+// receivable computed again from the lines. The file is written whole or not at all: a value
+// that no SIE reader could take refuses the export and the previous file stays.
+// Money is counted in whole öre by the shared rule, so every voucher balances to 0.00 and
+// both kinds of export agree with the invoices as stored.
 #include "journal.h"
 
 #include "download.h"
+#include "money.h"
 #include "sie.h"
 
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 namespace {
 
@@ -17,7 +22,9 @@ inline constexpr std::size_t kSieCompanyWidth = 76;
 inline constexpr std::size_t kTaxNumberWidth = 26;
 inline constexpr std::size_t kSeriesWidth = 15;
 inline constexpr std::size_t kSieContoWidth = 15;
-inline constexpr std::size_t kSieResultUnitWidth = 5;
+// Read whole: units that share their first characters are distinct objects.
+inline constexpr std::size_t kSieResultUnitWidth = 9;
+inline constexpr std::uint32_t kTextUnexportable = 37;
 // Comments longer than this are cut to kSieTextLength: texts of 26 to 80 characters stay whole.
 inline constexpr std::size_t kSieTextCutFrom = 25;
 inline constexpr std::size_t kSieTextLength = 80;
@@ -92,14 +99,51 @@ bool openSieExport(SieExport& sie, PageOutput& out)
 
 // One transaction: the account, the result unit and project objects where there are such,
 // the amount and the text.
-std::string transaction(const std::string& conto, const std::string& resultUnit, int projectId, double amount,
+std::string transaction(const std::string& conto, const std::string& resultUnit, int projectId, Ore amount,
                         const std::string& text)
 {
     std::string record = "#TRANS " + sieText(conto) + " {";
     if (!resultUnit.empty() && resultUnit != " ") record += " \"1\" " + sieQuoted(resultUnit);
     if (projectId > 0) record += formatString(" \"6\" \"%d\" ", projectId);
-    record += formatString("} %.2f \"\" ", amount) + sieQuoted(text);
+    record += "} " + formatOre(amount) + " \"\" " + sieQuoted(text);
     return line(record);
+}
+
+bool hasResultUnit(const std::string& resultUnit) { return !resultUnit.empty() && resultUnit != " "; }
+
+// An account is a number to every SIE reader.
+bool exportableConto(const std::string& conto)
+{
+    return !conto.empty() && conto.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// A result unit stands quoted, whole and as stored: a quote, a backslash or a control byte
+// would be dropped or changed on the way, and the object would no longer be the unit.
+bool exportableResultUnit(const std::string& resultUnit)
+{
+    for (const char c : resultUnit)
+        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
+    return true;
+}
+
+bool exportableTransaction(const std::string& conto, const std::string& resultUnit)
+{
+    return exportableConto(conto) && exportableResultUnit(resultUnit);
+}
+
+bool realDate(const SQL_DATE_STRUCT& d)
+{
+    return d.year >= 1 && d.year <= 9999 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= 31;
+}
+
+// The export stops before anything is put in place; the text names the invoice to mend.
+void printUnexportable(PageOutput& out, const std::string& prefix, int invoiceNumber)
+{
+    printListHead(out);
+    out.write("<tr><td>");
+    out.write(escapeHtmlText(word(kTextUnexportable) + " " + prefix + std::to_string(invoiceNumber)));
+    out.write("</td></tr>");
+    printListFoot(out);
 }
 
 void printSieReadyPage(PageOutput& out, const DownloadFolder& folder)
@@ -128,14 +172,27 @@ void finishSieExport(SieExport& sie, PageOutput& out)
     printSieReadyPage(out, *sie.folder);
 }
 
-struct JournalSum {
+struct JournalLine {
+    std::string NumberPrefix;
+    int InvoiceNumber = 0;
+    std::string Conto, ResultUnit;
+    int ProjectID = 0, LineType = 0;
+    double Amount = 0, Price = 0;
+};
+constexpr Column<JournalLine> kJournalLineColumns[] = {
+    {&JournalLine::NumberPrefix, kPrefixWidth},      {&JournalLine::InvoiceNumber},
+    {&JournalLine::Conto, kSieContoWidth},           {&JournalLine::ResultUnit, kSieResultUnitWidth},
+    {&JournalLine::ProjectID},                       {&JournalLine::LineType},
+    {&JournalLine::Amount},                          {&JournalLine::Price}};
+
+// One transaction of the journal voucher: the receivables (debit) and everything else
+// (credit) of one account, result unit and project stand apart.
+struct JournalKey {
     std::string Conto, ResultUnit;
     int ProjectID = 0;
-    double Sum = 0;
+    bool receivable = false;
+    auto operator<=>(const JournalKey&) const = default;
 };
-constexpr Column<JournalSum> kJournalSumColumns[] = {
-    {&JournalSum::Conto, kSieContoWidth}, {&JournalSum::ResultUnit, kSieResultUnitWidth},
-    {&JournalSum::ProjectID}, {&JournalSum::Sum}};
 
 struct VoucherLine {
     std::string NumberPrefix;
@@ -163,35 +220,105 @@ constexpr Column<VoucherLine> kVoucherLineColumns[] = {
 
 void writeSieJournalVoucher(PageOutput& out)
 {
+    // Receivables as debit; time, material, fixed price, totals, VAT and rounding as credit.
+    // EU VAT lines (14) are saved at 0 and stay out. Each line counts with its amount in
+    // whole öre, the same amount that the invoice's own sums were made of.
+    SqlBuilder sql("SELECT h.NumberPrefix, h.InvoiceNumber, l.Conto, l.ResultUnit, l.ProjectID, l.LineType, l.Amount,"
+                   " l.Price FROM QZ_Invoice_Line l, QZ_Invoice_Header h WHERE h.JournalNumber = ");
+    sql << num(request.FromJournal)
+        << " AND h.InvoiceNumber = l.InvoiceNumber AND ( l.LineType = 4 OR l.LineType = 5 OR l.LineType = 6"
+           " OR ( l.LineType > 9 AND l.LineType < 14 ) ) ORDER BY h.InvoiceNumber, l.LinePos";
+    const auto lines = readListRows(sql, kJournalLineColumns);
+    if (!lines) return printFailureRow(out, sql);
+    std::map<JournalKey, Ore> sums;
+    for (const JournalLine& l : *lines) {
+        const Ore value = lineAmountOre(l.Amount, l.Price);
+        if (value == 0) continue;
+        if (!exportableTransaction(l.Conto, l.ResultUnit)) return printUnexportable(out, l.NumberPrefix, l.InvoiceNumber);
+        const bool receivable = l.LineType == kLineReceivable;
+        sums[{l.Conto, hasResultUnit(l.ResultUnit) ? l.ResultUnit : "", l.ProjectID > 0 ? l.ProjectID : 0,
+              receivable}] += receivable ? value : -value;
+    }
+
     SieExport sie;
     if (!openSieExport(sie, out)) return;
     sie.file->write(formatString("#VER %s %d %s ", sie.series.c_str(), request.FromJournal,
                                  compactDate(today).c_str()) +
                     sieQuoted(formatString("%s %d", word(24).c_str(), request.FromJournal)) + " \"\"" +
                     std::string(kSieLineEnd) + line("{"));
-    // Receivables as debit; time, material, fixed price, totals, VAT and rounding as credit.
-    // EU VAT lines (14) are saved at 0 and stay out.
-    SqlBuilder sql("SELECT l.Conto, l.ResultUnit, l.ProjectID, SUM( l.Amount * l.Price ) FROM QZ_Invoice_Line l,"
-                   " QZ_Invoice_Header h WHERE h.JournalNumber = ");
-    sql << num(request.FromJournal) << " AND h.InvoiceNumber = l.InvoiceNumber AND l.LineType = "
-        << num(kLineReceivable)
-        << " GROUP BY l.Conto, l.ResultUnit, l.ProjectID UNION SELECT l.Conto, l.ResultUnit, l.ProjectID,"
-           " SUM( - l.Amount * l.Price ) FROM QZ_Invoice_Line l, QZ_Invoice_Header h WHERE h.JournalNumber = "
-        << num(request.FromJournal)
-        << " AND h.InvoiceNumber = l.InvoiceNumber AND ( l.LineType = 4 OR l.LineType = 6 OR l.LineType = 5"
-           " OR l.LineType > 9 ) AND l.LineType < 13 GROUP BY l.Conto, l.ResultUnit, l.ProjectID ORDER BY 1, 2, 3";
-    const auto sums = readListRows(sql, kJournalSumColumns);
-    if (!sums) return printFailureRow(out, sql);
-    for (const JournalSum& sum : *sums)
-        if (sum.Sum != 0) sie.file->write(transaction(sum.Conto, sum.ResultUnit, sum.ProjectID, sum.Sum, ""));
+    for (const auto& [key, sum] : sums)
+        if (sum != 0) sie.file->write(transaction(key.Conto, key.ResultUnit, key.ProjectID, sum, ""));
     sie.file->write(line("}"));
     finishSieExport(sie, out);
 }
 
+// The transactions of one invoice's voucher, computed before anything is written.
+struct Transaction {
+    const VoucherLine* group;
+    Ore amount;
+    std::string text;
+};
+
+// ListType 10's amounts of one invoice's lines [first, last): the lines' own amounts as
+// credit, the VAT of the net, the rounding to whole kronor and the receivable that balances
+// the voucher. Consecutive lines of one project, account and result unit form one
+// transaction; one of 0 is left out. The text stays until a line sets another, also across
+// invoices (`text`, `heading1`, `heading2` carry it).
+std::vector<Transaction> invoiceTransactions(const VoucherLine* first, const VoucherLine* last, std::string& text,
+                                             std::string& heading1, std::string& heading2)
+{
+    std::vector<Transaction> transactions;
+    Ore net = 0, vat = 0, groupAmount = 0;
+    const VoucherLine* group = nullptr;
+    for (const VoucherLine* l = first; l != last; ++l) {
+        if (!group || group->ProjectID != l->ProjectID || group->Conto != l->Conto ||
+            group->ResultUnit != l->ResultUnit) {
+            if (group && groupAmount != 0) transactions.push_back({group, groupAmount, text});
+            group = l;
+            groupAmount = 0;
+        }
+        const std::string comments =
+            l->Comments.size() > kSieTextCutFrom ? cutText(l->Comments, kSieTextLength) : l->Comments;
+        // Summary lines add to the group, so that two of them on one account stay balanced.
+        Ore x = 0;
+        switch (l->LineType) {
+        case 1: heading1 = comments; break;
+        case 2: heading2 = comments; break;
+        case 3: text = heading1 + " " + heading2 + " " + comments; break;
+        case 4:
+        case 5:
+        case 6:
+            x = -lineAmountOre(l->Amount, l->Price);
+            groupAmount += x;
+            net += x;
+            break;
+        case 11:
+        case 14:
+            text = comments;
+            x = vatOre(net, l->VATPercent);
+            if (l->LineType == 14) x = -x;
+            groupAmount += x;
+            vat += x;
+            break;
+        case 12:
+            text = comments;
+            x = roundToKronor(net + vat) - net - vat;
+            groupAmount += x;
+            net += x;
+            break;
+        case 13:
+            text = comments;
+            groupAmount += -net - vat;
+            break;
+        default: break;
+        }
+    }
+    if (group && groupAmount != 0) transactions.push_back({group, groupAmount, text});
+    return transactions;
+}
+
 void writeSieInvoiceVouchers(PageOutput& out)
 {
-    SieExport sie;
-    if (!openSieExport(sie, out)) return;
     SqlBuilder sql("SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.RegDate, l.LineType, l.ProjectID,"
                    " l.PhaseID, l.ResultUnit, l.Conto, l.Txt, l.Comments, l.Amount, l.Price, h.PriceType,"
                    " h.VATPercent FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
@@ -202,64 +329,37 @@ void writeSieInvoiceVouchers(PageOutput& out)
     const auto lines = readListRows(sql, kVoucherLineColumns);
     if (!lines) return printFailureRow(out, sql);
 
-    DownloadFile& f = *sie.file;
-    double net = 0, vat = 0, groupAmount = 0;
-    std::string heading1, heading2, text;  // the text stays until a line sets another
-    const VoucherLine* group = nullptr;
-    const VoucherLine* previous = nullptr;
-    for (const VoucherLine& l : *lines) {
-        const std::string voucherDate =
-            formatString("%4d%02d%02d", l.RegDate.year, l.RegDate.month, l.RegDate.day);
-        const bool newInvoice = !previous || previous->InvoiceNumber != l.InvoiceNumber;
-        if (newInvoice || previous->ProjectID != l.ProjectID || previous->Conto != l.Conto ||
-            previous->ResultUnit != l.ResultUnit) {
-            if (groupAmount != 0) f.write(transaction(group->Conto, group->ResultUnit, group->ProjectID, groupAmount, text));
-            group = &l;
-            groupAmount = 0;
-            if (newInvoice) net = vat = 0;
-        }
-        previous = &l;
-        const std::string comments =
-            l.Comments.size() > kSieTextCutFrom ? cutText(l.Comments, kSieTextLength) : l.Comments;
-        // Summary lines add to the group, so that two of them on one account stay balanced.
-        double x = 0;
-        switch (l.LineType) {
-        case 1: heading1 = comments; break;
-        case 2: heading2 = comments; break;
-        case 3: text = heading1 + " " + heading2 + " " + comments; break;
-        case 4:
-        case 5:
-        case 6:
-            groupAmount -= l.Amount * l.Price;
-            net -= l.Amount * l.Price;
-            break;
-        case 11:
-        case 14:
-            text = comments;
-            x = roundHalfAway(net * l.VATPercent) * (l.LineType == 11 ? 0.01 : -0.01);
-            groupAmount += x;
-            vat += x;
-            break;
-        case 12:
-            text = comments;
-            x = roundHalfAway(net + vat) - net - vat;
-            groupAmount += x;
-            net += x;
-            break;
-        case 13:
-            text = comments;
-            groupAmount += -net - vat;
-            break;
-        default: break;
-        }
-        if (newInvoice) {
-            if (&l != &lines->front()) f.write(line("}"));
-            f.write(formatString("#VER %s %d %s ", sie.series.c_str(), l.InvoiceNumber, voucherDate.c_str()) +
-                    sieQuoted(l.Company) + " \"\"" + std::string(kSieLineEnd) + line("{"));
-        }
+    // Every voucher is made first, so that an invoice the format cannot carry stops the
+    // export before the file is touched.
+    struct Voucher {
+        const VoucherLine* head;
+        std::vector<Transaction> transactions;
+    };
+    std::vector<Voucher> vouchers;
+    std::string heading1, heading2, text;
+    for (auto first = lines->begin(); first != lines->end();) {
+        auto last = first;
+        while (last != lines->end() && last->InvoiceNumber == first->InvoiceNumber) ++last;
+        Voucher v{&*first, invoiceTransactions(&*first, &*first + (last - first), text, heading1, heading2)};
+        bool exportable = realDate(first->RegDate);
+        for (const Transaction& t : v.transactions)
+            exportable = exportable && exportableTransaction(t.group->Conto, t.group->ResultUnit);
+        if (!exportable) return printUnexportable(out, first->NumberPrefix, first->InvoiceNumber);
+        vouchers.push_back(std::move(v));
+        first = last;
     }
-    if (group && groupAmount != 0)
-        f.write(transaction(group->Conto, group->ResultUnit, group->ProjectID, groupAmount, text));
-    if (!lines->empty()) f.write(line("}"));
+
+    SieExport sie;
+    if (!openSieExport(sie, out)) return;
+    DownloadFile& f = *sie.file;
+    for (const Voucher& v : vouchers) {
+        const SQL_DATE_STRUCT& d = v.head->RegDate;
+        f.write(formatString("#VER %s %d %04d%02d%02d ", sie.series.c_str(), v.head->InvoiceNumber, d.year, d.month,
+                             d.day) +
+                sieQuoted(v.head->Company) + " \"\"" + std::string(kSieLineEnd) + line("{"));
+        for (const Transaction& t : v.transactions)
+            f.write(transaction(t.group->Conto, t.group->ResultUnit, t.group->ProjectID, t.amount, t.text));
+        f.write(line("}"));
+    }
     finishSieExport(sie, out);
 }

@@ -94,5 +94,6 @@ void printCustomerLedgerView(PageOutput& out);
 void writeSieJournalVoucher(PageOutput& out);
 void writeSieInvoiceVouchers(PageOutput& out);
 
-// The line list of the journal and invoice views (lines.cpp).
-void printJournalList(PageOutput& out, bool withInvoices, bool summarizing);
+// The line list of the journal and invoice views (lines.cpp). False when its statement
+// failed (the failure row is printed).
+bool printJournalList(PageOutput& out, bool withInvoices, bool summarizing);

@@ -1,6 +1,10 @@
 // QZ_InvoiceJournal: the line list of the journal and invoice views: every line of the
 // journalled invoices as debit or credit, or summed per account, result unit and project.
+// Each line counts with its amount in whole öre (the shared money rule), so debit and credit
+// balance as the invoices do.
 #include "journal.h"
+
+#include "money.h"
 
 namespace {
 
@@ -27,23 +31,25 @@ constexpr Column<JournalLine> kLineColumns[] = {
 std::string projectCell(int projectId) { return projectId < 1 ? "&nbsp;" : std::to_string(projectId); }
 
 // The receivable is a debit, everything else a credit.
-double debitValue(const JournalLine& line)
+Ore debitValue(const JournalLine& line)
 {
-    const double value = line.Amount * line.Price;
+    const Ore value = lineAmountOre(line.Amount, line.Price);
     return line.LineType == kLineReceivable ? value : -value;
 }
 
+std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
+
 struct Totals {
-    double debit = 0, credit = 0;
+    Ore debit = 0, credit = 0;
     // The value's debit and credit cells: one of them holds the amount, the other nothing.
-    std::pair<std::string, std::string> take(double value)
+    std::pair<std::string, std::string> take(Ore value)
     {
         if (value > 0) {
             debit += value;
-            return {formatAmount(value), ""};
+            return {money(value), ""};
         }
         credit -= value;
-        return {"", formatAmount(-value)};
+        return {"", money(-value)};
     }
 };
 
@@ -78,17 +84,20 @@ void printHeaderRow(PageOutput& out, bool withInvoices, bool summarizing)
 
 } // namespace
 
-void printJournalList(PageOutput& out, bool withInvoices, bool summarizing)
+bool printJournalList(PageOutput& out, bool withInvoices, bool summarizing)
 {
     const int columns = (withInvoices ? 7 : 6) - (summarizing ? 1 : 0);
     const SqlBuilder sql = lineStatement(withInvoices, summarizing);
     const auto lines = readListRows(sql, kLineColumns);
-    if (!lines) return printFailureRow(out, sql);
+    if (!lines) {
+        printFailureRow(out, sql);
+        return false;
+    }
     printHeaderRow(out, withInvoices, summarizing);
 
     Totals totals;
     const JournalLine* group = nullptr;  // the first line of the group being summed
-    double groupSum = 0;
+    Ore groupSum = 0;
     auto flushGroup = [&] {
         if (!group || groupSum == 0) return;
         const auto [debit, credit] = totals.take(groupSum);
@@ -122,7 +131,7 @@ void printJournalList(PageOutput& out, bool withInvoices, bool summarizing)
                         escapeHtmlText(line.Company).c_str());
         }
         previous = &line;
-        const double value = debitValue(line);
+        const Ore value = debitValue(line);
         if (summarizing) {
             groupSum += value;
             continue;
@@ -144,6 +153,6 @@ void printJournalList(PageOutput& out, bool withInvoices, bool summarizing)
     printFormat(out,
                 "<tr><td colspan=%d><hr></td></tr><tr><td colspan=%d>&nbsp;</td><td align='right' nowrap>%s</td>"
                 "<td align='right' nowrap>%s</td></tr><tr><td colspan=%d><hr></td></tr>\n",
-                columns, columns - 2, formatAmount(totals.debit).c_str(), formatAmount(totals.credit).c_str(),
-                columns);
+                columns, columns - 2, money(totals.debit).c_str(), money(totals.credit).c_str(), columns);
+    return true;
 }

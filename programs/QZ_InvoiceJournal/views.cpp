@@ -1,6 +1,9 @@
 // QZ_InvoiceJournal: the views. Each is the page head, a title block, its rows and the foot;
-// a failed statement prints its failure row and ends the view there.
+// a failed statement prints its failure row and ends the view there. Sums of lines are made
+// of each line's amount in whole öre (the shared money rule), as the invoices' own sums are.
 #include "journal.h"
+
+#include "money.h"
 
 namespace {
 
@@ -32,7 +35,23 @@ std::string contoRange()
                         escapeHtmlText(request.ToConto).c_str());
 }
 
-std::string money(double value) { return formatAmount(value); }
+std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
+
+// The rows of a line statement folded into one row per group: consecutive rows of one group
+// (the statement orders by it) add their line amounts into Sum.
+template <class Row, class SameGroup>
+std::vector<Row> sumLineGroups(const std::vector<Row>& lines, SameGroup sameGroup)
+{
+    std::vector<Row> groups;
+    for (const Row& line : lines) {
+        if (groups.empty() || !sameGroup(groups.back(), line)) {
+            groups.push_back(line);
+            groups.back().Sum = 0;
+        }
+        groups.back().Sum += lineAmountOre(line.Amount, line.Price);
+    }
+    return groups;
+}
 std::string html(const std::string& text) { return escapeHtmlText(text); }
 std::string listDate(const std::string& date) { return html(cutText(date, kListDateLength)); }
 
@@ -41,12 +60,14 @@ struct AccountRow {
     std::string Conto, NumberPrefix;
     int InvoiceNumber = 0;
     std::string RegDate, Company;
-    double Sum = 0;
+    double Amount = 0, Price = 0;
+    Ore Sum = 0;
 };
 constexpr Column<AccountRow> kAccountColumns[] = {
-    {&AccountRow::Conto, kContoWidth},   {&AccountRow::NumberPrefix, kPrefixWidth},
-    {&AccountRow::InvoiceNumber},        {&AccountRow::RegDate, kDateWidth},
-    {&AccountRow::Company, kCompanyWidth}, {&AccountRow::Sum},
+    {&AccountRow::Conto, kContoWidth},     {&AccountRow::NumberPrefix, kPrefixWidth},
+    {&AccountRow::InvoiceNumber},          {&AccountRow::RegDate, kDateWidth},
+    {&AccountRow::Company, kCompanyWidth}, {&AccountRow::Amount},
+    {&AccountRow::Price},
 };
 
 // ---- result units ----
@@ -54,13 +75,15 @@ struct ResultUnitRow {
     std::string Name, ResultUnit, Conto, NumberPrefix;
     int InvoiceNumber = 0;
     std::string RegDate, Company;
-    double Sum = 0;
+    double Amount = 0, Price = 0;
+    Ore Sum = 0;
 };
 constexpr Column<ResultUnitRow> kResultUnitColumns[] = {
     {&ResultUnitRow::Name, kResultNameFieldWidth}, {&ResultUnitRow::ResultUnit, kListResultUnitWidth},
     {&ResultUnitRow::Conto, kContoWidth},          {&ResultUnitRow::NumberPrefix, kPrefixWidth},
     {&ResultUnitRow::InvoiceNumber},               {&ResultUnitRow::RegDate, kDateWidth},
-    {&ResultUnitRow::Company, kCompanyWidth},      {&ResultUnitRow::Sum},
+    {&ResultUnitRow::Company, kCompanyWidth},      {&ResultUnitRow::Amount},
+    {&ResultUnitRow::Price},
 };
 
 // ---- due payments ----
@@ -97,8 +120,8 @@ void printJournalView(PageOutput& out)
 {
     const std::string title = formatString("%s %d", word(24).c_str(), request.FromJournal);
     printListHead(out);
-    if (printTitleBlock(out, title, "")) {
-        printJournalList(out, true, request.Summarized != 0);
+    // The summary follows only a list that was read: the view stops at the first failure.
+    if (printTitleBlock(out, title, "") && printJournalList(out, true, request.Summarized != 0)) {
         out.write("</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n");
         if (printTitleBlock(out, word(25), title)) printJournalList(out, false, true);
     }
@@ -120,26 +143,28 @@ void printAccountsView(PageOutput& out)
                     word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(), word(9).c_str(),
                     word(10).c_str());
         SqlBuilder sql("SELECT l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
-                       " SUM(l.Amount*l.Price) FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
+                       " l.Amount, l.Price FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
                        " WHERE l.InvoiceNumber >= ");
         sql << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
             << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto)
             << " AND l.InvoiceStatus = " << num(kStatusJournal)
             << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " GROUP BY l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
                " ORDER BY l.Conto, h.InvoiceNumber";
-        const auto rows = readListRows(sql, kAccountColumns);
-        if (!rows) return printFailureRow(out, sql);
-        auto printAccountSum = [&](double sum) {
+        const auto lines = readListRows(sql, kAccountColumns);
+        if (!lines) return printFailureRow(out, sql);
+        const std::vector<AccountRow> rows = sumLineGroups(*lines, [](const AccountRow& a, const AccountRow& b) {
+            return a.Conto == b.Conto && a.InvoiceNumber == b.InvoiceNumber;
+        });
+        auto printAccountSum = [&](Ore sum) {
             printFormat(out,
                         "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n"
                         "<tr><td colspan='6'>&nbsp;</td></tr>\n",
                         money(sum).c_str());
         };
-        double accountSum = 0, total = 0;
-        for (std::size_t i = 0; i < rows->size(); ++i) {
-            const AccountRow& row = (*rows)[i];
-            if (i > 0 && row.Conto != (*rows)[i - 1].Conto) {
+        Ore accountSum = 0, total = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const AccountRow& row = rows[i];
+            if (i > 0 && row.Conto != rows[i - 1].Conto) {
                 printAccountSum(accountSum);
                 accountSum = 0;
             }
@@ -151,7 +176,7 @@ void printAccountsView(PageOutput& out)
             accountSum += row.Sum;
             total += row.Sum;
         }
-        if (!rows->empty()) printAccountSum(accountSum);
+        if (!rows.empty()) printAccountSum(accountSum);
         printFormat(out,
                     "<tr><td colspan='5'><b><u>%s</u></b></td><td align='right'><b><u>%s</u></b></td></tr>\n"
                     "<tr><td colspan='6'>&nbsp;</td></tr>\n",
@@ -173,23 +198,23 @@ void printResultUnitsView(PageOutput& out)
         SqlBuilder sql("SELECT r.");
         sql << userLanguageIdent()
             << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
-               " SUM(l.Amount*l.Price) FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c, QZ_ResultUnit r"
+               " l.Amount, l.Price FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c, QZ_ResultUnit r"
                " WHERE l.InvoiceNumber >= "
             << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
             << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto) << " ";
         if (!request.ResultUnit.empty()) sql << " AND l.ResultUnit = " << text(request.ResultUnit);
         sql << " AND l.InvoiceStatus = " << num(kStatusJournal)
             << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " AND l.ResultUnit = r.ResultUnit GROUP BY r."
-            << userLanguageIdent()
-            << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
-               " ORDER BY l.ResultUnit, l.Conto, h.InvoiceNumber";
-        const auto rows = readListRows(sql, kResultUnitColumns);
-        if (!rows) return printFailureRow(out, sql);
-        double unitSum = 0, total = 0;
-        for (std::size_t i = 0; i < rows->size(); ++i) {
-            const ResultUnitRow& row = (*rows)[i];
-            if (i == 0 || row.ResultUnit != (*rows)[i - 1].ResultUnit) {
+               " AND l.ResultUnit = r.ResultUnit ORDER BY l.ResultUnit, l.Conto, h.InvoiceNumber";
+        const auto lines = readListRows(sql, kResultUnitColumns);
+        if (!lines) return printFailureRow(out, sql);
+        const std::vector<ResultUnitRow> rows = sumLineGroups(*lines, [](const ResultUnitRow& a, const ResultUnitRow& b) {
+            return a.ResultUnit == b.ResultUnit && a.Conto == b.Conto && a.InvoiceNumber == b.InvoiceNumber;
+        });
+        Ore unitSum = 0, total = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const ResultUnitRow& row = rows[i];
+            if (i == 0 || row.ResultUnit != rows[i - 1].ResultUnit) {
                 if (i > 0)
                     printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right' nowrap><b>%s</b></td></tr>\n",
                                 money(unitSum).c_str());
@@ -209,7 +234,7 @@ void printResultUnitsView(PageOutput& out)
             unitSum += row.Sum;
             total += row.Sum;
         }
-        if (!rows->empty())
+        if (!rows.empty())
             printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n",
                         money(unitSum).c_str());
         printFormat(out,
@@ -238,10 +263,10 @@ void printDuePaymentsView(PageOutput& out)
                     word(27).c_str(), word(26).c_str());
         const auto rows = readListRows(sql, kDueColumns);
         if (!rows) return printFailureRow(out, sql);
-        double openSum = 0;
+        Ore openSum = 0;
         for (const DueRow& row : *rows) {
-            if (row.InvoiceTotal == row.PaymentTotal) continue;
-            const double open = row.InvoiceTotal - row.PaymentTotal;
+            const Ore open = toOre(row.InvoiceTotal) - toOre(row.PaymentTotal);
+            if (open == 0) continue;
             openSum += open;
             printFormat(out,
                         "<tr><td nowrap>%s</td><td nowrap>%s%d</td><td>%s</td><td>%s</td>"
@@ -249,7 +274,7 @@ void printDuePaymentsView(PageOutput& out)
                         "<td align='right' nowrap>%s</td></tr>\n",
                         listDate(row.LastPaymentDate).c_str(), html(row.NumberPrefix).c_str(), row.InvoiceNumber,
                         listDate(row.RegDate).c_str(), html(cutText(row.Company, kListCompanyLength)).c_str(),
-                        money(row.InvoiceTotal).c_str(), money(open).c_str(), money(openSum).c_str());
+                        money(toOre(row.InvoiceTotal)).c_str(), money(open).c_str(), money(openSum).c_str());
         }
     });
 }
@@ -270,7 +295,7 @@ void printCustomerLedgerView(PageOutput& out)
                     word(18).c_str(), word(10).c_str());
         const auto rows = readListRows(sql, kLedgerColumns);
         if (!rows) return printFailureRow(out, sql);
-        double invoiced = 0, open = 0, allInvoiced = 0, allOpen = 0;
+        Ore invoiced = 0, open = 0, allInvoiced = 0, allOpen = 0;
         for (std::size_t i = 0; i < rows->size(); ++i) {
             const LedgerRow& row = (*rows)[i];
             if (i == 0 || row.CustomerID != (*rows)[i - 1].CustomerID) {
@@ -282,15 +307,16 @@ void printCustomerLedgerView(PageOutput& out)
                 invoiced = open = 0;
                 printFormat(out, "<tr><td colspan='7'><b>%s</b></td></tr>\n", html(row.Company).c_str());
             }
-            const double rowOpen = row.InvoiceTotal - row.PaymentTotal;
+            const Ore total = toOre(row.InvoiceTotal);
+            const Ore rowOpen = total - toOre(row.PaymentTotal);
             printFormat(out,
                         "<tr><td>&nbsp;</td><td nowrap>%s%d</td><td nowrap>%s</td><td align='right' nowrap>%s</td>"
                         "<td>&nbsp;</td><td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
                         html(row.NumberPrefix).c_str(), row.InvoiceNumber, listDate(row.RegDate).c_str(),
-                        money(row.InvoiceTotal).c_str(), money(rowOpen).c_str());
-            invoiced += row.InvoiceTotal;
+                        money(total).c_str(), money(rowOpen).c_str());
+            invoiced += total;
             open += rowOpen;
-            allInvoiced += row.InvoiceTotal;
+            allInvoiced += total;
             allOpen += rowOpen;
         }
         if (!rows->empty())

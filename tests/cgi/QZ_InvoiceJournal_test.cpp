@@ -1,6 +1,8 @@
 // QZ_InvoiceJournal run as the web server runs it: the accounting export Fakt.si byte for byte,
 // written whole or not at all, and the journal and account views of a small journal.
 #include "change_requests.h"
+#include "money.h"
+#include "sieread.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,8 @@ using testsupport::cgiBody;
 using testsupport::FormFields;
 using testsupport::ProgramEnv;
 using testsupport::TestDatabase;
+using testsupport::readSie;
+using testsupport::sieFaults;
 
 namespace {
 
@@ -73,7 +77,7 @@ std::string today()
 }
 
 std::string head(const std::string& orgnr = "#ORGNR \"556000-0000\"\r\n",
-                 const std::string& company = "Demof\xF6retaget AB")
+                 const std::string& company = "Demof\x94retaget AB")  // CP437, as #FORMAT PC8 says
 {
     return "#FLAGGA 0\r\n#PROGRAM BREVANORD 1.0\r\n#FORMAT PC8\r\n#GEN " + today() +
            " \"admin\"\r\n#SIETYP 4\r\n" + orgnr + "#FNAMN \"" + company +
@@ -107,10 +111,15 @@ protected:
         return files;
     }
 
+    // The file as written; every one must read in a strict SIE reader.
     std::string faktSi() const
     {
         for (const auto& f : downloadFiles())
-            if (f.filename() == "Fakt.si") return testsupport::readFile(f.string());
+            if (f.filename() == "Fakt.si") {
+                const std::string file = testsupport::readFile(f.string());
+                EXPECT_EQ(sieFaults(file), "") << file;
+                return file;
+            }
         return "(no file)";
     }
 
@@ -187,6 +196,7 @@ TEST_F(InvoiceJournal, PerInvoiceVouchersByteForByte)
         for (const auto& e : std::filesystem::recursive_directory_iterator(env.excelDir()))
             if (e.path().filename() == "Fakt.si") file = testsupport::readFile(e.path().string());
         EXPECT_EQ(file, head() + c.expectedVouchers);
+        EXPECT_EQ(sieFaults(file), "");
         EXPECT_EQ(env.sqlLog(), "");
     }
 }
@@ -477,6 +487,177 @@ TEST_F(InvoiceJournal, TheAdministrationPageOpensTheViewsAndExports)
     EXPECT_TRUE(contains(page, "<input type=\"hidden\" name=\"ListType\" value=\"0\">")) << page;
     EXPECT_TRUE(contains(page, "<input type=\"radio\" name=\"ListType\" value=\"10\">")) << page;
     EXPECT_EQ(viewBody(post({{"Page", "Admin"}}, "leader")), "<tr><td>" + kRefused + "</td></tr>" + kFoot);
+}
+
+// Invoices as the line editor stores them: each line's amount is Amount x Price in whole öre,
+// and VAT, rounding and receivable are stored as 1 x their value, made from those amounts.
+struct StoredInvoice {
+    int number;
+    std::vector<Line> lines;
+};
+
+const std::vector<StoredInvoice> kRuleInvoices = {
+    // 1.25 h x 850.50 twice (1063.125 each), under two headings, on two result units of five
+    // characters that share their first four: net 2126.26, VAT 531.57, rounding 0.17.
+    {11, {{1, "", nullptr, 0, 0, 0, "Projekt"}, {2, "", nullptr, 0, 0, 0, "Montage"},
+          {4, "3041", "10001", 1, 1.25, 850.50, "Montage"}, {2, "", nullptr, 0, 0, 0, "Service"},
+          {4, "3041", "10002", 1, 1.25, 850.50, "Service"}, {10, "", nullptr, 0, 0, 0, "Summa"},
+          {11, "2611", nullptr, 0, 1, 531.57, "Moms 25 %"}, {12, "3740", nullptr, 0, 1, 0.17, "\xD6resavrundning"},
+          {13, "1510", nullptr, 0, 1, 2658, "Att betala"}}},
+    // 0.33 x 850.50 = 280.665 and a quarter hour of four decimals, 0.2500 x 975.50 = 243.875.
+    {12, {{4, "3041", "10001", 2, 0.33, 850.50, "a"}, {4, "3041", "10001", 2, 0.25, 975.50, "b"},
+          {11, "2611", nullptr, 0, 1, 131.14, "Moms"}, {12, "3740", nullptr, 0, 1, 0.31, "Avrundning"},
+          {13, "1510", nullptr, 0, 1, 656, "Att betala"}}},
+    // Net 1024.10: VAT 256.025 is 256.03, not the 256.02 of a double.
+    {13, {{6, "3043", nullptr, 0, 2, 512.05, "Fast pris"}, {11, "2611", nullptr, 0, 1, 256.03, "Moms"},
+          {12, "3740", nullptr, 0, 1, -0.13, "Avrundning"}, {13, "1510", nullptr, 0, 1, 1280, "Att betala"}}},
+    // Net 0.58: VAT 0.145 is 0.15, rounded up to a whole krona.
+    {14, {{5, "3051", "20", 0, 1, 0.58, "Tejp"}, {11, "2611", nullptr, 0, 1, 0.15, "Moms"},
+          {12, "3740", nullptr, 0, 1, 0.27, "Avrundning"}, {13, "1510", nullptr, 0, 1, 1, "Att betala"}}},
+    // Nothing to round: no rounding transaction.
+    {15, {{4, "3041", nullptr, 3, 8, 125, "c"}, {11, "2611", nullptr, 0, 1, 250, "Moms"},
+          {12, "3740", nullptr, 0, 1, 0, "Avrundning"}, {13, "1510", nullptr, 0, 1, 1250, "Att betala"}}},
+};
+
+constexpr const char* kSwedishNames =
+    "SET client_encoding = 'WIN1252';"
+    "INSERT INTO QZ_Customers (CustomerID, Company, CountryGroup) VALUES (3, '\xC5kessons Pl\xE5t AB', 0);"
+    "UPDATE QZ_CompanyInfo SET CompanyName = 'M\xE4larf\xF6retaget \xC4" "B';";
+
+std::string ruleFixture()
+{
+    std::string sql = kSwedishNames;
+    for (const StoredInvoice& i : kRuleInvoices) sql += invoice(i.number, 3, i.lines);
+    return sql;
+}
+
+using AccountSums = std::map<std::string, Ore>;  // "account {objects}" -> öre
+
+std::string accountKey(const testsupport::SieTransaction& t)
+{
+    std::string key = t.account + " {";
+    for (const auto& [dimension, object] : t.objects) key += " " + dimension + "=" + object;
+    return key + " }";
+}
+
+TEST_F(InvoiceJournal, BothExportsBalanceAndAgreeWithTheStoredInvoices)
+{
+    db_.exec(ruleFixture());
+    exportJournal(10);
+    const std::string perInvoice = faktSi();
+    exportJournal(9);
+    const std::string perJournal = faktSi();
+    const auto invoices = readSie(perInvoice);
+    const auto journal = readSie(perJournal);
+    ASSERT_EQ(invoices.vouchers.size(), kRuleInvoices.size()) << perInvoice;
+    ASSERT_EQ(journal.vouchers.size(), 1u) << perJournal;
+
+    // Each invoice's voucher carries what the invoice stored: its lines' amounts as credit,
+    // its VAT and rounding as credit, its receivable as debit; a rounding of 0 is not there.
+    AccountSums fromInvoices;
+    for (std::size_t n = 0; n < kRuleInvoices.size(); ++n) {
+        SCOPED_TRACE(kRuleInvoices[n].number);
+        AccountSums stored, exported;
+        for (const Line& l : kRuleInvoices[n].lines) {
+            if (l.type < 4 || l.type == 10) continue;
+            const Ore value = lineAmountOre(l.amount, l.price);
+            if (value == 0) continue;
+            testsupport::SieTransaction t;
+            t.account = l.conto;
+            if (l.resultUnit) t.objects.push_back({"1", l.resultUnit});
+            if (l.project > 0) t.objects.push_back({"6", std::to_string(l.project)});
+            stored[accountKey(t)] += l.type == 13 ? value : -value;
+        }
+        for (const auto& t : invoices.vouchers[n].transactions) {
+            EXPECT_NE(t.ore, 0) << accountKey(t);
+            exported[accountKey(t)] += t.ore;
+            fromInvoices[accountKey(t)] += t.ore;
+        }
+        EXPECT_EQ(exported, stored);
+    }
+    // The journal's voucher is the same money summed per account, result unit and project.
+    AccountSums fromJournal;
+    for (const auto& t : journal.vouchers[0].transactions) fromJournal[accountKey(t)] += t.ore;
+    EXPECT_EQ(fromJournal, fromInvoices);
+    EXPECT_EQ(fromJournal.count("3041 { 1=10001 6=1 }"), 1u);
+    EXPECT_EQ(fromJournal.count("3041 { 1=10002 6=1 }"), 1u);
+
+    // One voucher byte for byte: the texts in CP437 (Å 0x8F, å 0x86, Ö 0x99).
+    const std::string voucher11 = "#VER A 11 20250331 \"\x8Fkessons Pl\x86t AB\" \"\"\r\n{\r\n"
+                                  "#TRANS 3041 { \"1\" \"10001\" \"6\" \"1\" } -1063.13 \"\" \"\"\r\n"
+                                  "#TRANS 3041 { \"1\" \"10002\" \"6\" \"1\" } -1063.13 \"\" \"\"\r\n"
+                                  "#TRANS 2611 {} -531.57 \"\" \"Moms 25 %\"\r\n"
+                                  "#TRANS 3740 {} -0.17 \"\" \"\x99resavrundning\"\r\n"
+                                  "#TRANS 1510 {} 2658.00 \"\" \"Att betala\"\r\n}\r\n";
+    EXPECT_EQ(perInvoice.substr(0, perInvoice.find("#VER A 12")),
+              head("#ORGNR \"556000-0000\"\r\n", "M\x84larf\x94retaget \x8E" "B") + voucher11);
+}
+
+TEST_F(InvoiceJournal, AnInvoiceTheFileCannotCarryStopsTheExport)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40));
+    exportJournal(10);
+    exportJournal(9);
+    const std::string before = faktSi();
+    ASSERT_TRUE(contains(before, "#VER")) << before;
+    struct Case {
+        const char* name;
+        std::string fixture;
+        std::vector<int> listTypes;
+    };
+    const Case cases[] = {
+        {"no date", invoice(21, 1, kInvoice1000_40) + "UPDATE QZ_Invoice_Header SET RegDate = NULL WHERE InvoiceNumber = 21;",
+         {10}},
+        {"an amount on no account", invoice(21, 1, {{4, "", nullptr, 0, 1, 100, "x"}, {13, "1510", nullptr, 0, 1, 100, "y"}}),
+         {9, 10}},
+        {"an account that is no number",
+         invoice(21, 1, {{4, "30 41", nullptr, 0, 1, 100, "x"}, {13, "1510", nullptr, 0, 1, 100, "y"}}), {9, 10}},
+        {"a quote in a result unit",
+         invoice(21, 1, {{4, "3041", "1\"0", 0, 1, 100, "x"}, {13, "1510", nullptr, 0, 1, 100, "y"}}), {9, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_.exec("DELETE FROM QZ_Invoice_Line WHERE InvoiceNumber = 21; DELETE FROM QZ_Invoice_Header WHERE InvoiceNumber = 21;" +
+                 c.fixture);
+        for (int listType : c.listTypes) {
+            const std::string page = exportJournal(listType);
+            EXPECT_TRUE(contains(page, "Correct invoice F21</td></tr>")) << page;
+            EXPECT_FALSE(contains(page, "Fakt.si?rnd=")) << page;
+            EXPECT_EQ(faktSi(), before);
+            EXPECT_EQ(downloadFiles().size(), 1u);
+        }
+    }
+}
+
+TEST_F(InvoiceJournal, AQuarterHourBalancesInTheJournalAndTheLedger)
+{
+    // 0.25 h x 975.50 = 243.875: the line counts 243.88 in the journal, as in the invoice.
+    db_.exec(invoice(7, 1, {{4, "3041", "100", 1, 0.25, 975.50, "Kvart"}, {11, "2611", nullptr, 0, 1, 60.97, "Moms"},
+                            {12, "3740", nullptr, 0, 1, 0.15, "Avrundning"}, {13, "1510", nullptr, 0, 1, 305, "Att betala"}}) +
+             "UPDATE QZ_Invoice_Header SET InvoiceTotal = 305, PaymentTotal = 305.0000000001 WHERE InvoiceNumber = 7;");
+    const std::string page =
+        post({{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "7"}, {"ToInvoice", "7"}});
+    const std::string balanced = "<td align='right' nowrap>305.00</td><td align='right' nowrap>305.00</td>";
+    EXPECT_TRUE(contains(page, "<td align='right'>243.88</td></tr>")) << page;
+    EXPECT_TRUE(contains(page, "<td colspan=5>&nbsp;</td>" + balanced)) << page;
+    EXPECT_TRUE(contains(page, "<td colspan=3>&nbsp;</td>" + balanced)) << page;
+    // A payment of the receivable leaves nothing open, nor anything due.
+    const std::string ledger = post({{"ListType", "5"}, {"FromInvoice", "7"}, {"ToInvoice", "7"}});
+    EXPECT_TRUE(contains(ledger, "<td align='right' nowrap><b><u>0.00</u></b></td></tr>")) << ledger;
+    const std::string due = post({{"ListType", "4"}, {"PayDate", "2099-12-31"}});
+    EXPECT_FALSE(contains(due, "F7")) << due;
+}
+
+TEST_F(InvoiceJournal, TheJournalViewStopsAtItsFirstFailure)
+{
+    db_.exec(kViewFixture);
+    db_.exec("ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away");
+    const std::string page = viewBody(
+        post({{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}));
+    EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT h.NumberPrefix,")) << page;
+    EXPECT_EQ(page.find("SQL-error"), page.rfind("SQL-error")) << page;
+    EXPECT_FALSE(contains(page, "Summary per account")) << page;
+    EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
 }
 
 } // namespace

@@ -496,4 +496,28 @@ TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
     EXPECT_FALSE(contains(post("member", {{"Template", "Invoice_Bases.htm"}}), "U11"));
 }
 
+TEST_F(InvoiceDocuments, TotalAndBookingCountEachLineInWholeOre)
+{
+    // A quarter hour x 975.50 is 243.875: the line counts 243.88, so the total matches the
+    // receivable that the editor stored, and an exact payment leaves nothing open.
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID, RealPrice)"
+             " VALUES (2, 'Support', 'admin', 1, 0);"
+             "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ListFormat)"
+             " VALUES (3, 1, 'admin', 3, 63);"
+             "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price,"
+             " InvoiceStatus) VALUES (60, 3, 1, 4, 2, 0.25, 975.50, 3), (61, 3, 2, 11, -1, 1, 60.97, 3),"
+             " (62, 3, 3, 12, -1, 1, 0.15, 3), (63, 3, 4, 13, -1, 1, 305, 3);");
+    std::string row;
+    for (const char* cell : {"60", "1", "4", "2", "1", "2", "leader", "", "", "3041", "t", "c", "0.25", "975.50"})
+        row += std::string(row.empty() ? "" : "\t") + "#" + cell;
+    EXPECT_EQ(post("admin", {{"Code", "5"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "3"}, {"IsApplet", "1"},
+                             {"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "63"}, {"Row", row}}),
+              "$new$\n$end$\n");
+    EXPECT_EQ(db_.query("SELECT InvoiceTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = 3"), "305");
+
+    db_.exec("UPDATE QZ_Invoice_Header SET InvoiceStatus = 4; UPDATE QZ_Invoice_Line SET InvoiceStatus = 4;");
+    EXPECT_EQ(post("admin", {{"Code", "11"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}}), "$new$\n$end$\n");
+    EXPECT_EQ(db_.query("SELECT RealPrice FROM QZ_Project WHERE ProjectID = 2"), "243.88");
+}
+
 } // namespace

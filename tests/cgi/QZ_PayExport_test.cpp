@@ -2,6 +2,7 @@
 // files (the Hogia file, long and short, and lon.si) written into the session's download
 // folder, and the requests that write nothing.
 #include "change_requests.h"
+#include "sieread.h"
 
 #include <gtest/gtest.h>
 
@@ -82,7 +83,11 @@ protected:
         std::smatch m;
         if (!std::regex_search(page, m, std::regex("\"\\.\\./excelfiles/([0-9a-f]{32}/" + name + ")\\?rnd=[0-9]+\"")))
             return {page, ""};
-        return {page, testsupport::readFile(env_.excelDir() + m[1].str())};
+        const std::string file = testsupport::readFile(env_.excelDir() + m[1].str());
+        if (contains(name, ".si")) {
+            EXPECT_EQ(testsupport::sieFaults(file), "") << file;
+        }
+        return {page, file};
     }
 
     TestDatabase db_;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
 namespace {
 
 struct LineCase {
@@ -48,6 +54,48 @@ TEST(Money, KronorRoundingAndText) {
     EXPECT_EQ(toOre(1024.1), 102410);
     EXPECT_EQ(toOre(-0.29), -29);
     EXPECT_DOUBLE_EQ(oreToDouble(102410), 1024.10);
+}
+
+std::vector<std::string> splitAt(const std::string& text, char separator)
+{
+    std::vector<std::string> parts;
+    std::stringstream in(text);
+    for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+    return parts;
+}
+
+// The table that the line editor's script is tested on too (money_script_test.js): both
+// sides must count every case to the same öre. Factors are read as the doubles a money column
+// holds.
+TEST(Money, TheSharedTableOfCases) {
+    std::ifstream file(VOR_SOURCE_DIR "/tests/data/money_cases.tsv");
+    ASSERT_TRUE(file) << "tests/data/money_cases.tsv";
+    int checked = 0;
+    for (std::string row; std::getline(file, row);) {
+        if (row.empty() || row[0] == '#') continue;
+        const std::vector<std::string> f = splitAt(row, '\t');
+        const auto d = [](const std::string& s) { return std::strtod(s.c_str(), nullptr); };
+        const auto ore = [](const std::string& s) { return static_cast<Ore>(std::stoll(s)); };
+        SCOPED_TRACE(row);
+        ++checked;
+        if (f[0] == "line") EXPECT_EQ(lineAmountOre(d(f[1]), d(f[2])), ore(f[3]));
+        else if (f[0] == "vat") EXPECT_EQ(vatOre(ore(f[1]), d(f[2])), ore(f[3]));
+        else if (f[0] == "kronor") EXPECT_EQ(roundToKronor(ore(f[1])), ore(f[2]));
+        else if (f[0] == "invoice") {
+            Ore net = 0;
+            for (const std::string& line : splitAt(f[1], ' ')) {
+                const std::vector<std::string> factors = splitAt(line, 'x');
+                net += lineAmountOre(d(factors[0]), d(factors[1]));
+            }
+            const Ore vat = vatOre(net, d(f[2]));
+            const Ore rounding = f[3] == "1" ? roundToKronor(net + vat) - (net + vat) : 0;
+            EXPECT_EQ(net, ore(f[4]));
+            EXPECT_EQ(vat, ore(f[5]));
+            EXPECT_EQ(rounding, ore(f[6]));
+            EXPECT_EQ(net + vat + rounding, ore(f[7]));
+        } else ADD_FAILURE() << "unknown case kind";
+    }
+    EXPECT_GE(checked, 10);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The line editor of a base or an invoice. It talks to the invoicing program with form posts
 // (IsApplet 1) and reads its plain-text replies: lines up to "$end$", "$error$" messages and
-// "$ID$" ids of new lines (textpost.js: Windows-1252 both ways).
+// "$ID$" ids of new lines (textpost.js: Windows-1252 both ways). Money by money.js.
 
 // What the editor shows, kept current after every edit; the print window reads it.
 var invoiceEditor = {word: "Invoicebase", number: 0, status: 0, customer: 0,
@@ -68,48 +68,46 @@ function editable() {
   return s == 1 || s == 3 || s == 4;
 }
 
-function cents(value) {
-  // Halves away from zero, on the value as shown with two decimals.
-  var v = Math.round(Math.abs(value) * 100 + 1e-7) / 100;
-  return value < 0 ? -v : v;
-}
-
 function number(text) {
   var v = parseFloat(String(text).replace(",", "."));
   return isNaN(v) ? 0 : v;
 }
 
-// The summary values from the lines' values: what is saved keeps totals, booking, journal
-// lists and exports in agreement.
+// A typed amount or price with the two decimals that a line keeps, halves away from zero
+// from the decimals typed (1,005 is 1.01, although the double 1.005 lies below the half).
+function twoDecimals(text) {
+  return formatOre(lineAmountOre(number(text), 1));
+}
+
+// The summary values from the lines' values by the money rule (money.js), the same as the
+// server's: what is saved keeps totals, booking, journal lists and exports in agreement.
 function computeSummary() {
   var lines = invoiceEditor.lines;
-  var net = 0;
+  var valued = [];
+  var rounds = false;
   for (var i = 0; i < lines.length; i++) {
     var type = parseInt(lines[i][LINE_TYPE], 10);
-    if (VALUED[type]) net += cents(number(lines[i][AMOUNT]) * number(lines[i][PRICE]));
+    if (VALUED[type]) valued.push([number(lines[i][AMOUNT]), number(lines[i][PRICE])]);
+    if (type == ROUNDING) rounds = true;
   }
-  net = cents(net);
-  var vat = invoiceEditor.values.CountryGroup == 1 ? 0 : cents(net * invoiceEditor.values.VATPercent / 100);
-  var gross = cents(net + vat);
-  var whole = gross < 0 ? -Math.round(-gross) : Math.round(gross);
-  var rounding = cents(whole - gross);
+  var sums = invoiceSumsOre(valued, invoiceEditor.values.VATPercent, invoiceEditor.values.CountryGroup == 1, rounds);
   for (var j = 0; j < lines.length; j++) {
     var t = parseInt(lines[j][LINE_TYPE], 10);
     var value = null;
-    if (t == VAT) value = vat;
+    if (t == VAT) value = sums.vat;
     else if (t == EU_VAT) value = 0;
-    else if (t == ROUNDING) value = rounding;
-    else if (t == RECEIVABLE) value = cents(gross + rounding);
+    else if (t == ROUNDING) value = sums.rounding;
+    else if (t == RECEIVABLE) value = sums.receivable;
     if (value !== null) {
       lines[j][AMOUNT] = "1.00";
-      lines[j][PRICE] = value.toFixed(2);
+      lines[j][PRICE] = formatOre(value);
     } else if (!VALUED[t]) {
       lines[j][AMOUNT] = "0.00";
       lines[j][PRICE] = "0.00";
     }
   }
-  document.getElementById("editorTotal").textContent = cents(gross + rounding).toFixed(2);
-  return net;
+  document.getElementById("editorTotal").textContent = formatOre(sums.receivable);
+  return sums.net;
 }
 
 // What a heading, subtotal or total line shows: the sum of the valued lines it closes.
@@ -119,14 +117,14 @@ function shownValues() {
   var activity = 0, project = 0, net = 0;
   for (var i = 0; i < lines.length; i++) {
     var t = parseInt(lines[i][LINE_TYPE], 10);
-    var v = cents(number(lines[i][AMOUNT]) * number(lines[i][PRICE]));
+    var v = lineAmountOre(number(lines[i][AMOUNT]), number(lines[i][PRICE]));
     if (VALUED[t]) { activity += v; project += v; net += v; }
     if (t == 2) activity = 0;
     if (t == 1) project = 0;
     if (t == 8) { v = activity; activity = 0; }
     if (t == 9) { v = project; project = 0; }
     if (t == TOTAL) v = net;
-    shown.push(cents(v).toFixed(2));
+    shown.push(formatOre(v));
   }
   return shown;
 }
@@ -182,7 +180,7 @@ function cellChanged(event) {
   var row = parseInt(input.getAttribute("data-row"), 10);
   var cell = parseInt(input.getAttribute("data-cell"), 10);
   var text = flatten(input.value);
-  if (cell == AMOUNT || cell == PRICE) text = number(text).toFixed(2);
+  if (cell == AMOUNT || cell == PRICE) text = twoDecimals(text);
   invoiceEditor.lines[row][cell] = text;
   render();
 }

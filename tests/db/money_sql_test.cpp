@@ -1,0 +1,49 @@
+// The line amount summed in SQL (kLineAmountSqlOfL) is the server's rule to the öre, on the
+// doubles that the line columns hold.
+#include "money.h"
+#include "testdb.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+using testsupport::TestDatabase;
+
+namespace {
+
+TEST(MoneySql, RoundingInTheDatabaseIsTheRule)
+{
+    if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    TestDatabase db;
+    // The line cases of the shared table, and halves just beside the decimal half.
+    std::string insert = "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, Amount, Price) VALUES ";
+    std::vector<std::pair<std::string, std::string>> factors = {
+        {"0.125", "1"}, {"-0.125", "1"}, {"0.00005", "100"}, {"3", "0.335"}, {"1024.10", "0.25"}, {"0.1", "0.15"}};
+    std::ifstream file(VOR_SOURCE_DIR "/tests/data/money_cases.tsv");
+    ASSERT_TRUE(file);
+    for (std::string row; std::getline(file, row);) {
+        std::stringstream in(row);
+        std::string kind, amount, price;
+        std::getline(in, kind, '\t');
+        std::getline(in, amount, '\t');
+        std::getline(in, price, '\t');
+        if (kind == "line") factors.push_back({amount, price});
+    }
+    std::string expected;
+    for (std::size_t i = 0; i < factors.size(); ++i) {
+        insert += (i ? ", (" : "(") + std::string("1, ") + std::to_string(i + 1) + ", 4, " + factors[i].first + ", " +
+                  factors[i].second + ")";
+        const Ore ore = lineAmountOre(std::strtod(factors[i].first.c_str(), nullptr),
+                                      std::strtod(factors[i].second.c_str(), nullptr));
+        expected += (i ? "\n" : "") + std::to_string(ore);
+    }
+    db.exec(insert + ";");
+    EXPECT_EQ(db.query(std::string("SELECT CAST( ") + kLineAmountSqlOfL +
+                       " * 100 AS BIGINT ) FROM QZ_Invoice_Line l WHERE InvoiceNumber = 1 ORDER BY LinePos"),
+              expected);
+}
+
+} // namespace
