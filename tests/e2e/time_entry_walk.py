@@ -956,12 +956,13 @@ def admin_lists_time_per_user(driver):
 def list_reply_is_text(driver):
     """An address of the list-data service with a script in a field, opened as a link from
     elsewhere would open it: the reply shows as text and the script never runs."""
-    script = "<script>document.documentElement.setAttribute('data-ran', 'yes')</script>"
+    # Short enough for the leader field (63 characters), so it comes back whole.
+    script = "<script>document.title='ran'</script>"
     driver.get(BASE + "time/cgi/QZ_TableView.exe?Code=2&Wanted=16&Changed=0&Leader="
                + urllib.parse.quote(script))
     wait_in(driver, (), lambda d: "$end$" in d.find_element(By.TAG_NAME, "body").text, "the list-data reply")
     assert script in driver.find_element(By.TAG_NAME, "body").text, driver.page_source
-    assert driver.find_element(By.TAG_NAME, "html").get_attribute("data-ran") is None, driver.page_source
+    assert driver.title != "ran", driver.page_source
     assert not driver.find_elements(By.CSS_SELECTOR, "script"), driver.page_source
     shot(driver, "13-list-reply-text")
     print("e2e: a list-data reply with a script in a field showed as text; the script did not run")
