@@ -68,7 +68,8 @@ constexpr CatalogueColumn kCustomer[] = {
 };
 
 // Leaders and members are the same view under two aliases. Column 1 is the stored password
-// hash, which no list ever shows: it stays an empty column so that the numbering holds.
+// hash, which no list ever shows: it stays an empty column so that the numbering holds. A
+// user's personal code and his cost and price per hour are the administrators' to read.
 #define VOR_USER_COLUMNS(a, departmentName)                                                  \
     {"Anv\xE4ndernamn", "UserName", a ".UserName"},                                           \
     kBlank,                                                                                   \
@@ -92,8 +93,8 @@ constexpr CatalogueColumn kCustomer[] = {
     {"ProjektF\xF6ljd", "ProjectOrder", a ".ProjectOrder"},                                   \
     {"Redaktionsroll", "PublishRole", a ".Publish_Role"},                                     \
     {departmentName, "DepartmentNo:", a ".DepartmentID"},                                     \
-    {"Timkostnad", "Cost per hour", a ".CostPerHour"},                                        \
-    {"Timpris", "Price per hour", a ".PricePerHour"},                                         \
+    {"Timkostnad", "Cost per hour", a ".CostPerHour", true},                                  \
+    {"Timpris", "Price per hour", a ".PricePerHour", true},                                   \
     {"Efter, f\xF6rnamn", "Last, firstname", a ".User_LName + ', ' + " a ".User_FName"}
 
 constexpr CatalogueColumn kLeader[] = {VOR_USER_COLUMNS("l", "Redaktion")};

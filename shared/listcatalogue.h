@@ -24,7 +24,7 @@ struct CatalogueColumn {
     std::string_view swedish;
     std::string_view english;
     SqlLiteral expression;
-    // Personal code numbers are shown to administrators only.
+    // Users' personal code numbers and rates are shown to administrators only.
     bool administratorsOnly = false;
 };
 

@@ -29,4 +29,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Print_Template', 24, 'Faktura',                 'Invoice'),
     ('QZ_Print_Template', 25, 'Fast pris',               'Contract price'),
     ('QZ_Print_Template', 26, 'Projektblad',             'Project sheet'),
-    ('QZ_Print_Template', 27, 'Kontaktperson',           'Contact person');
+    ('QZ_Print_Template', 27, 'Kontaktperson',           'Contact person'),
+    ('QZ_Print_Template', 28, 'Utskriften blir för lång: högst 100 sidor.', 'The print is too long: at most 100 pages.');

@@ -61,7 +61,41 @@ bool readPrintRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Row& r
     return false;
 }
 
+constexpr Column<PrintLine> kLineColumns[] = {
+    {&PrintLine::LineID},   {&PrintLine::LinePos},        {&PrintLine::LineType},     {&PrintLine::ProjectID},
+    {&PrintLine::PhaseID},  {&PrintLine::PartID},         {&PrintLine::UserName, 16}, {&PrintLine::VATcode},
+    {&PrintLine::ResultUnit, 9}, {&PrintLine::Conto, 15}, {&PrintLine::Txt, 64},      {&PrintLine::Comments, 262},
+    {&PrintLine::Amount},   {&PrintLine::Price},
+};
+
 } // namespace
+
+bool loadPrintLines(std::vector<PrintLine>& lines, PageOutput& out)
+{
+    const bool base = request.InvoiceStatus < kStatusOpenInvoice;
+    SqlBuilder sql("SELECT LineID, LinePos, LineType, ProjectID, PhaseID, PartID, UserName, VATcode, ResultUnit, Conto,"
+                   " Txt, Comments, Amount, Price FROM ");
+    if (base)
+        sql << "QZ_InvoiceBase_Line WHERE InvoiceBaseNumber = ";
+    else
+        sql << "QZ_Invoice_Line WHERE InvoiceNumber = ";
+    sql << num(print.header.Number) << " ORDER BY LinePos, LineID";
+    DbStatement st(sql);
+    if (st.execute() != -1) {
+        PrintLine line;
+        statements_detail::BoundRow bound{st, {}};
+        statements_detail::bindColumns(bound, kLineColumns, line);
+        int rc = 0;
+        while ((rc = st.fetch()) == 0) {
+            statements_detail::finishRow(bound);
+            lines.push_back(line);
+            line = PrintLine{};
+        }
+        if (rc != -1) return true;
+    }
+    printInvoiceSqlRow(sql.valid() ? sql.str() : sql.error(), out);
+    return false;
+}
 
 void printInvoiceSqlRow(const std::string& statement, PageOutput& out)
 {
@@ -122,5 +156,6 @@ void loadPrintHeader(PageOutput& out)
         sql << "QZ_Invoice_Header WHERE InvoiceNumber = ";
     sql << num(request.InvoiceNumber) << " AND InvoiceStatus = " << num(request.InvoiceStatus);
     if (!readPrintRow(sql, kHeaderColumns, print.header, out)) return;
+    print.documentLoaded = true;
     print.documentTitle = getWord(print.header.InvoiceStatus < kStatusOpenInvoice ? kTextBaseTitle : kTextInvoiceTitle);
 }

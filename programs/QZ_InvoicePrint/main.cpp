@@ -1,6 +1,8 @@
 // QZ_InvoicePrint: the page entry.
 #include "print.h"
 
+#include "textreply.h"
+
 namespace {
 
 // A posted Language chooses the texts only when it is a language of the register made of
@@ -21,7 +23,9 @@ int invoicePrintMain()
     // The print window's script holds no browser cookie and sends the session's cookie text.
     if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
     if (!checkLogin(currentUser)) return 0;
-    printContentType("text/html");
+    // The pages travel inside the text frame that the print window's script reads: the
+    // reply itself is never a page that a browser would run.
+    printTextReplyContentType();
     takePostedLanguage();
     words = getWords(kPrintTextKey, 1);
     invoicePrintDispatch();

@@ -13,8 +13,26 @@ inline constexpr std::uint32_t kTextRefused = 40012;   // shared: not allowed
 inline constexpr std::uint32_t kTextMissing = 18;      // no leader, customer or project
 inline constexpr std::uint32_t kTextBaseTitle = 23;
 inline constexpr std::uint32_t kTextInvoiceTitle = 24;
+inline constexpr std::uint32_t kTextTooLong = 28;     // more pages than a print holds
 inline constexpr int kStatusOpenInvoice = 3;
 inline constexpr int kDefaultRowsPerPage = 20;
+// What one request prints is bounded, so that no request streams without end: a page holds
+// at most kMaxRowsPerPage rows (a larger size is taken as that), a print at most
+// kMaxPrintPages pages (more are refused with a message) and kMaxPrintColumns columns.
+inline constexpr int kMaxRowsPerPage = 200;
+inline constexpr int kMaxPrintPages = 100;
+inline constexpr int kMaxPrintColumns = 64;
+
+// Line records of the line editor (IsInvoice 1): the cells a customer reads are the texts,
+// the amount, the price and the line's value, which the print adds as cell 14. The other
+// cells (ids, login name, VAT code, result unit, account) are never printed.
+inline constexpr int kLineTypeCell = 2;
+inline constexpr int kFirstCustomerCell = 10;
+inline constexpr int kLineTextCell = 11;
+inline constexpr int kLineAmountCell = 12;
+inline constexpr int kLinePriceCell = 13;
+inline constexpr int kLineValueCell = 14;
+inline constexpr int kInvoiceCells = 15;
 
 inline constexpr std::size_t kCookieFieldWidth = 500;
 inline constexpr std::size_t kLanguageFieldWidth = 10;
@@ -56,17 +74,34 @@ struct PrintHeader {
     double OverdueInterest = 0;
 };
 
+// One cell of the printed table: its flags (1 bold, 2 italic, 4 underline) and its text.
+struct Cell {
+    int flags = 0;
+    std::string text;
+};
+using PrintRow = std::vector<Cell>;
+
+// A stored line of the printed document.
+struct PrintLine {
+    int LineID = 0, LinePos = 0, LineType = 0, ProjectID = 0, PhaseID = 0, PartID = 0, VATcode = 0;
+    std::string UserName, ResultUnit, Conto, Txt, Comments;
+    double Amount = 0, Price = 0;
+};
+
 struct PrintData {
     PrintCompany company;
     PrintProject project;
     std::string leaderName;
     CustomerRow customer;
     PrintHeader header;
+    bool documentLoaded = false;
     std::string documentTitle;
+    PrintRow labels;
+    std::vector<PrintRow> rows;  // the data rows, from the stored document or as posted
     DateParts today;
     int pageCount = 1;
     int page = 1;        // the page being filled
-    int nextRow = 1;     // the next data row to print
+    std::size_t nextRow = 0;  // the next data row to print
 };
 
 extern PrintRequest request;
@@ -82,8 +117,13 @@ void loadLeaderName(const std::string& userName, PageOutput& out);
 void loadPrintCustomer(int customerId, PageOutput& out);
 void loadPrintProject(PageOutput& out);
 void loadPrintHeader(PageOutput& out);
+// The stored lines of the loaded document, in their order; false after a failure (answered).
+bool loadPrintLines(std::vector<PrintLine>& lines, PageOutput& out);
 
 // table.cpp
+// The label row and the data rows: an invoice document's stored lines when one was loaded
+// for a print of line records, else the posted rows.
+void preparePrintRows(PageOutput& out);
 void printTableLabel(PageOutput& out, std::string_view);
 void printTableData(PageOutput& out, std::string_view);
 

@@ -44,14 +44,23 @@ protected:
                                "<%PROJECT_TITLE%>|<%CUSTOMER_COMPANY%>|<%PROJECT_LEADER_NAME%>|<%COMPANY_LOGO%>|"
                                "<%INVOICE_TITLE%>|<%INVOICE_NUMBER%>|<%INVOICE_VAT%>|<%DATE_FROM%>|<%Tagg:18%>\n");
         std::string config = env_.defaultConfig();
+        std::smatch shipped;
+        ASSERT_TRUE(std::regex_search(config, shipped, std::regex("MALLPATH ([^\n]*)")));
+        for (const char* name : {"Invoice_Print_Head.htm", "Invoice_Print_Body.htm"})
+            std::filesystem::copy_file(shipped[1].str() + name, templates_ + name);
         config = std::regex_replace(config, std::regex("MALLPATH [^\n]*"), "MALLPATH " + templates_);
         env_.writeConfig(config);
     }
 
+    // Every answer is the text frame with the pages inside: plain text, never a page.
     std::string print(FormFields fields, const std::string& user = "admin")
     {
         const CgiResult r = env_.post("QZ_InvoicePrint", fields, env_.signIn(user));
         EXPECT_EQ(r.exitCode, 0);
+        EXPECT_TRUE(testsupport::cgiHeaders(r.out).find("Content-type: text/plain; charset=windows-1252\n") !=
+                    std::string::npos)
+            << r.out;
+        EXPECT_EQ(testsupport::cgiHeaders(r.out).find("text/html"), std::string::npos) << r.out;
         return cgiBody(r.out);
     }
 
@@ -93,6 +102,11 @@ TEST_F(InvoicePrint, RowsAreSplitIntoPages)
         {"no rows: one page", table(0), {0}, 0},
         {"a row count beyond the posted rows", table(3, 500), {3}, 0},
         {"a page count beyond the posted sizes", with(table(3), {{"PageCount", "9"}, {"PageRows", "2"}}), {2}, 0},
+        // No request prints without end: a page holds at most 200 rows, filler included.
+        {"a huge page size, filled", with(table(3), {{"RowsPerPage", "2000000"}, {"FillPage", "1"}}), {3}, 197},
+        {"a huge page size", with(table(250), {{"RowsPerPage", "2000000"}}), {200, 50}, 0},
+        {"huge posted page sizes, filled",
+         with(table(1), {{"PageCount", "2"}, {"PageRows", "2000000"}, {"PageRows", "-5"}, {"FillPage", "1"}}), {1, 0}, 199},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,23 +151,86 @@ TEST_F(InvoicePrint, CellsKeepTheirFlagsBlanksAndColumns)
     EXPECT_FALSE(contains(reply, "hidden"));
 }
 
-TEST_F(InvoicePrint, SummaryLinesOfTheEditorStandTwoColumnsRight)
+// Posted line records without a document: the texts, the amount, the price and the value
+// the print computes; summary lines stand two columns right with their value after them.
+TEST_F(InvoicePrint, PostedLineRecordsPrintTheirTextsAndMoneyOnly)
 {
     FormFields f = {{"TemplateHead", "head.htm"}, {"TemplateBody", "body.htm"}, {"ColumnCount", "14"},
-                    {"RowCount", "2"}, {"IsInvoice", "1"}};
+                    {"RowCount", "3"}, {"IsInvoice", "1"}};
     for (int i = 0; i < 14; ++i) {
         f.emplace_back("Width", "10");
         f.emplace_back("Align", "l");
     }
     f.emplace_back("Row", "0LineID\t0Pos\t0Type\t0P\t0Ph\t0Pa\t0U\t0V\t0R\t0Conto\t0Txt\t0Comments\t0Amount\t0Price");
-    f.emplace_back("Row", "01\t01\t04\t01\t01\t02\t0leader\t01\t0100\t03041\t0Time\t0Design\t02\t0950");
-    f.emplace_back("Row", "02\t02\t011\t00\t00\t00\t0\t00\t0\t02611\t0VAT\t0VAT 25 %\t01\t0475");
+    f.emplace_back("Row", "07701\t01\t04\t07702\t07703\t07704\t0leader\t01\t0R100\t03041\t0Time\t0Design\t01.5\t0333.33");
+    f.emplace_back("Row", "07705\t02\t011\t00\t00\t00\t0\t00\t0\t02611\t0VAT\t0VAT 25 %\t01\t0125");
+    f.emplace_back("Row", "07706\t03\t013\t00\t00\t00\t0\t00\t0\t02612\t0\t1To pay\t01\t0625.00\t0999999");
     const std::string reply = print(f);
     const std::string cell = "<td valign=\"top\" width=\"10\" align=\"l\" >\n";
-    EXPECT_TRUE(contains(reply, cell + "Design</td>" + cell + "2</td>" + cell + "950</td></tr>\n")) << reply;
-    EXPECT_TRUE(contains(reply, cell + "VAT</td>" + cell + "&nbsp;</td><td>&nbsp;</td><td valign=\"top\">\nVAT 25 %</td></tr>\n"))
+    const std::string value = "<td valign=\"top\" width=\"80\" align=\"right\" >\n";
+    // 1.5 x 333.33 = 499.995: 500.00, halves away from zero.
+    EXPECT_TRUE(contains(reply, "<tr>" + cell + "Time</td>" + cell + "Design</td>" + cell + "1.5</td>" + cell +
+                                    "333.33</td>" + value + "500.00</td></tr>\n"))
         << reply;
-    EXPECT_FALSE(contains(reply, "475"));
+    EXPECT_TRUE(contains(reply, "<tr>" + cell + "VAT</td>" + cell + "&nbsp;</td><td>&nbsp;</td><td valign=\"top\">\n"
+                                "VAT 25 %</td>" + value + "125.00</td></tr>\n"))
+        << reply;
+    // A value posted in the value cell is never printed: the print computes it.
+    EXPECT_TRUE(contains(reply, "<b>To pay</b></td>" + value + "<b>625.00</b></td></tr>\n")) << reply;
+    for (const char* hidden : {"770", "leader", "R100", "3041", "2611", "999999", "Conto"})
+        EXPECT_FALSE(contains(reply, hidden)) << hidden << "\n" << reply;
+}
+
+// A base or an invoice prints from what is stored: its lines with every amount, its
+// customer and project, no id or login name, and every text escaped.
+TEST_F(InvoicePrint, ADocumentPrintsAsStoredForTheCustomer)
+{
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, NumberPrefix, CustomerID, ProjectID, InvoiceStatus,"
+             " VATPercent, VAT, InvoiceTotal, CreatedBy) VALUES (5, 'F', 1, 1, 4, 25, 558.33, 2791, 'admin');"
+             "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, ProjectID, PhaseID, PartID,"
+             " UserName, Conto, Txt, Comments, Amount, Price, InvoiceStatus, ResultUnit) VALUES"
+             " (7701, 5, 1, 1, 1, -1, -1, '', '', 'Project', 'Web shop', 0, 0, 4, 'R100'),"
+             " (7702, 5, 2, 4, 1, 7731, -1, 'ulogin', '3041', 'Andersson, Alice', '3 Mar <script>alert(1)</script> & co',"
+             "  1.5, 333.33, 4, 'R100'),"
+             " (7703, 5, 3, 5, 1, 7731, -1, 'ulogin', '3042', 'Andersson, Alice', 'Cable', 3, 179.1, 4, 'R100'),"
+             " (7704, 5, 4, 6, 1, -1, -1, '', '3043', 'Fixed', 'Credit', 1, 1234.5, 4, 'R100'),"
+             " (7705, 5, 2000, 10, 0, 0, 0, '', '', '', 'Total', 0, 0, 4, ''),"
+             " (7706, 5, 2001, 11, 0, 0, 0, '', '2611', '', 'VAT 25 %', 1, 558.33, 4, ''),"
+             " (7707, 5, 2002, 12, 0, 0, 0, '', '3740', '', 'Rounding', 1, -0.41, 4, ''),"
+             " (7708, 5, 2003, 13, 0, 0, 0, '', '1510', '', 'To pay', 1, 2791, 4, '');");
+    // As the editor's print posts it: its own data rows are not what prints.
+    FormFields f = {{"TemplateHead", "Invoice_Print_Head.htm"}, {"TemplateBody", "Invoice_Print_Body.htm"},
+                    {"InvoiceNumber", "5"}, {"InvoiceStatus", "4"}, {"IsInvoice", "1"}, {"RowsPerPage", "20"},
+                    {"ColumnCount", "15"}, {"RowCount", "1"}};
+    f.emplace_back("Row", "1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1Description\t1Quantity\t1Price\t1Amount");
+    f.emplace_back("Row", "09999\t01\t04\t01\t01\t01\t0ulogin\t00\t0\t0\t0Posted\t0Posted\t0100\t0100\t0");
+    for (const char* width : {"0", "0", "0", "50", "50", "40", "60", "0", "0", "0", "130", "250", "60", "80", "90"})
+        f.emplace_back("Width", width);
+    const std::string reply = print(f);
+    ASSERT_TRUE(reply.starts_with("$new$\n<html>")) << reply;
+    ASSERT_TRUE(reply.ends_with("</body>\n</html>\n$end$\n")) << reply;
+    EXPECT_FALSE(contains(reply, "$error$")) << reply;
+    // Each line's value and price, the total of the valued lines, and the stored VAT,
+    // rounding and amount to pay, in bold on the summary lines.
+    for (const char* amount : {">\n500.00</td>", ">\n537.30</td>", ">\n1 234.50</td>", "<b>2 271.80</b>",
+                               "<b>558.33</b>", "<b>-0.41</b>", "<b>2 791.00</b>", ">\n333.33</td>", ">\n179.10</td>"})
+        EXPECT_TRUE(contains(reply, amount)) << amount << "\n" << reply;
+    EXPECT_TRUE(contains(reply, "3 Mar &lt;script&gt;alert(1)&lt;/script&gt; &amp; co")) << reply;
+    EXPECT_FALSE(contains(reply, "<script")) << reply;
+    EXPECT_TRUE(contains(reply, "Exempelkunden AB")) << reply;
+    EXPECT_TRUE(contains(reply, "Web shop for Exempelkunden")) << reply;
+    for (const char* hidden : {"Not given", "ulogin", "770", "7731", "R100", "3041", "1510", "Posted", "9999"})
+        EXPECT_FALSE(contains(reply, hidden)) << hidden << "\n" << reply;
+}
+
+TEST_F(InvoicePrint, MorePagesThanAPrintHoldsAreRefused)
+{
+    const std::string refusal = "$new$\n$error$\nThe print is too long: at most 100 pages.\n$end$\n";
+    EXPECT_EQ(print(with(table(101), {{"RowsPerPage", "1"}})), refusal);
+    FormFields pages = with(table(0), {{"PageCount", "101"}});
+    for (int i = 0; i < 101; ++i) pages.emplace_back("PageRows", "1");
+    EXPECT_EQ(print(pages), refusal);
+    EXPECT_EQ(count(print(with(table(100), {{"RowsPerPage", "1"}})), "]\n"), 100);
 }
 
 TEST_F(InvoicePrint, TagsPrintTheLoadedDataOrTheirStandIns)

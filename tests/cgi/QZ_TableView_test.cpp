@@ -46,10 +46,16 @@ protected:
         if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
     }
 
+    // Every reply, refusals and errors included, is plain text: it echoes stored and posted
+    // texts, which a browser must never run as a page.
     std::string ask(const std::string& user, const FormFields& fields)
     {
         const CgiResult r = env_.post("QZ_TableView", fields, env_.signIn(user));
         EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(testsupport::cgiHeaders(r.out).find("Content-type: text/plain; charset=windows-1252\n") !=
+                    std::string::npos)
+            << r.out;
+        EXPECT_EQ(testsupport::cgiHeaders(r.out).find("text/html"), std::string::npos) << r.out;
         return cgiBody(r.out);
     }
 
@@ -171,21 +177,47 @@ TEST_F(TableView, CascadedListsFollowTheOtherFilters)
     EXPECT_EQ(env_.sqlLog(), "");
 }
 
-TEST_F(TableView, NoListShowsAPasswordOrAPersonalCodeToLeaders)
+TEST_F(TableView, NoListShowsAPasswordAndLeadersSeeNoPersonalCodeOrRates)
 {
     db_.exec(kFixture);
     db_.exec("UPDATE VOR_Users SET Personal_Code_Number = '700101-1234', PassWord = '$y$secret-hash'"
-             " WHERE UserName IN ('anna', 'bo')");
+             " WHERE UserName IN ('anna', 'bo');"
+             "UPDATE QZ_Users SET CostPerHour = 417.25, PricePerHour = 893.5 WHERE UserName IN ('anna', 'bo');");
     for (const char* user : {"admin", "leader"}) {
+        const bool admin = std::string(user) == "admin";
         for (int table : {4, 5}) {
             FormFields fields{{"Code", "3"}};
             for (int column = 0; column < 25; ++column) fields.push_back({"Col", col(table, column)});
             const std::string rows = ask(user, fields);
             EXPECT_NE(rows.find("anna"), std::string::npos) << user << " " << table << rows << env_.sqlLog();
             EXPECT_EQ(rows.find("$y$"), std::string::npos) << rows;
-            EXPECT_EQ(rows.find("700101-1234") != std::string::npos, std::string(user) == "admin") << user << rows;
+            for (const char* secret : {"700101-1234", "417.25", "893.5"})
+                EXPECT_EQ(rows.find(secret) != std::string::npos, admin) << user << " " << secret << rows;
+            // The column names follow: a leader gets empty columns in their places.
+            const std::string names = ask(user, {{"Code", "4"}, {"Wanted", std::to_string(table)}});
+            EXPECT_EQ(names.find("\n22\nTimkostnad\n") != std::string::npos, admin) << names;
+            EXPECT_EQ(names.find("\n23\nTimpris\n") != std::string::npos, admin) << names;
         }
+        // The rates of one user by the member list, as a leader would ask for them.
+        const std::string rates = ask(user, {{"Code", "3"}, {"Col", col(5, 0)}, {"Col", col(5, 22)}, {"Col", col(5, 23)}});
+        EXPECT_EQ(rates.find("417.25") != std::string::npos, admin) << rates;
+        EXPECT_EQ(rates.find("893.5") != std::string::npos, admin) << rates;
     }
+}
+
+// A reply address opened from another site: the posted leader comes back as it was typed,
+// but as text, so that no browser runs it in the application's origin.
+TEST_F(TableView, AnEchoedScriptIsServedAsText)
+{
+    db_.exec(kFixture);
+    const std::string script = "<script src=//other.site/x.js></script>";
+    const CgiResult r = env_.get("QZ_TableView", "Code=2&Wanted=16&Changed=0&Leader=%3Cscript%20src%3D%2F%2Fother.site"
+                                                 "%2Fx.js%3E%3C%2Fscript%3E", env_.signIn("admin"));
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_TRUE(testsupport::cgiHeaders(r.out).find("Content-type: text/plain; charset=windows-1252\n") !=
+                std::string::npos)
+        << r.out;
+    EXPECT_TRUE(cgiBody(r.out).starts_with("$new$\n4\n" + script + "\n-1\nAlla\n")) << r.out;
 }
 
 TEST_F(TableView, MalformedPeriodRunsNothing)

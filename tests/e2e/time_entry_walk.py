@@ -16,11 +16,12 @@ member finds the customer. An administrator creates a user, writes the users' sp
 imports the example user file (renaming its twice-named row), and the new user changes his own
 phone. Last, the leader previews, creates and approves an invoice base of the demo project's
 free time, after which time entry no longer offers to change his rows on it. An administrator
-lists time per user and project, lists the demo's journal and downloads its accounting export;
+lists time per user and project, opens a list-data address with a script in a field and sees
+it shown as text, lists the demo's journal and downloads its accounting export;
 a leader reports two projects and an administrator writes the payroll file; an administrator
 sets a day of his working calendar; an administrator makes the leader's base into an invoice,
-changes a price in the line editor, approves, books and prints the invoice and puts it into a
-journal. At the end an administrator runs the consistency check on faults added to the data,
+changes a price in the line editor, approves, books and prints the invoice, reads its amounts in the print
+window and puts it into a journal. At the end an administrator runs the consistency check on faults added to the data,
 answers its forms until it ends clean, and reads and deletes the SQL error log.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
@@ -32,6 +33,7 @@ import shutil
 import signal
 import sys
 import tempfile
+import urllib.parse
 import urllib.request
 
 from selenium import webdriver
@@ -312,6 +314,7 @@ def main():
         users_kept_and_imported(driver)
         leader_invoices_his_time(driver)
         admin_lists_time_per_user(driver)
+        list_reply_is_text(driver)
         journal_listed_and_exported(driver)
         project_time_report(driver)
         payroll_files(driver)
@@ -980,6 +983,21 @@ def admin_lists_time_per_user(driver):
     print("e2e: an administrator listed the time per user and project of a period")
 
 
+def list_reply_is_text(driver):
+    """An address of the list-data service with a script in a field, opened as a link from
+    elsewhere would open it: the reply shows as text and the script never runs."""
+    # Short enough for the leader field (63 characters), so it comes back whole.
+    script = "<script>document.title='ran'</script>"
+    driver.get(BASE + "time/cgi/QZ_TableView.exe?Code=2&Wanted=16&Changed=0&Leader="
+               + urllib.parse.quote(script))
+    wait_in(driver, (), lambda d: "$end$" in d.find_element(By.TAG_NAME, "body").text, "the list-data reply")
+    assert script in driver.find_element(By.TAG_NAME, "body").text, driver.page_source
+    assert driver.title != "ran", driver.page_source
+    assert not driver.find_elements(By.CSS_SELECTOR, "script"), driver.page_source
+    shot(driver, "13-list-reply-text")
+    print("e2e: a list-data reply with a script in a field showed as text; the script did not run")
+
+
 def in_new_window(driver, click, condition, what):
     """Clicks, switches to the window the click opened and waits there; the main window's handle."""
     main_window = driver.current_window_handle
@@ -1140,13 +1158,21 @@ def admin_invoices_the_base(driver):
     gross = (decimal.Decimal(net) * decimal.Decimal("1.25")).quantize(decimal.Decimal("0.01"), decimal.ROUND_HALF_UP)
     assert decimal.Decimal(receivable) == gross.quantize(decimal.Decimal("1"), decimal.ROUND_HALF_UP), (net, receivable)
     assert sql_value("SELECT RealPrice >= %s FROM QZ_Project WHERE ProjectID = %s" % (net, PROJECT_ID)) == "t"
-    # Printed from the editor: the print window gets the lines in the invoice templates.
+    # Printed from the editor: the print window gets the stored lines in the invoice templates,
+    # with the net and the amount to pay as the customer reads them, and no login name.
     enter(driver, "Page4")
     main_window = in_new_window(driver, lambda: driver.find_element(By.ID, "printButton").click(),
                                 lambda d: d.find_elements(By.TAG_NAME, "table")
                                 and "1000" in d.find_element(By.TAG_NAME, "body").text.replace(" ", ""),
                                 "the printed invoice")
     shot(driver, "14-invoice-print")
+    printed = driver.find_element(By.TAG_NAME, "body").text
+    for amount in (decimal.Decimal(net), decimal.Decimal(receivable)):
+        shown = "{:,.2f}".format(amount).replace(",", " ")
+        assert shown in printed, (shown, printed)
+    assert "Not given" not in printed, printed
+    lines = [r.text for r in driver.find_elements(By.CSS_SELECTOR, "table table tr")]
+    assert not any(line.split()[:1] == ["leader"] or " leader " in line for line in lines), lines
     driver.close()
     driver.switch_to.window(main_window)
 

@@ -49,7 +49,7 @@ TEST(ListCatalogue, ExpressionsReadOnlyTheirTablesAliases)
     }
 }
 
-TEST(ListCatalogue, NoPasswordAndPersonalCodesOnlyForAdministrators)
+TEST(ListCatalogue, NoPasswordAndUsersPersonalCodesAndRatesOnlyForAdministrators)
 {
     for (int table : {kTableLeader, kTableMember}) {
         for (bool admin : {true, false}) {
@@ -59,9 +59,15 @@ TEST(ListCatalogue, NoPasswordAndPersonalCodesOnlyForAdministrators)
             EXPECT_EQ(password->swedish, " ");
             EXPECT_EQ(password->english, " ");
         }
-        EXPECT_EQ(expressionOf(table, 15, SqlDialect::PostgreSQL, false), "NULL");
-        EXPECT_NE(expressionOf(table, 15, SqlDialect::PostgreSQL, true).find("Personal_Code_Number"), std::string::npos);
+        // Personal code, cost and price per hour: administrators only.
+        for (const auto& [column, name] : {std::pair{15, "Personal_Code_Number"}, {22, "CostPerHour"}, {23, "PricePerHour"}}) {
+            EXPECT_EQ(expressionOf(table, column, SqlDialect::PostgreSQL, false), "NULL") << table << "." << column;
+            EXPECT_NE(expressionOf(table, column, SqlDialect::PostgreSQL, true).find(name), std::string::npos);
+        }
     }
+    // The project's, phase's and activity's rates are prices leaders set and read.
+    EXPECT_EQ(expressionOf(kTableProject, 14, SqlDialect::PostgreSQL, false), "p.CostPerHour");
+    EXPECT_EQ(expressionOf(kTableActivity, 8, SqlDialect::PostgreSQL, false), "ac.PricePerHour");
 }
 
 TEST(ListCatalogue, DialectsSpellTheConcatenationsTheirOwnWay)

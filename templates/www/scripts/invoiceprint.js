@@ -3,13 +3,18 @@
 // reply's "$new$" and "$end$" lines is opened in a window that prints itself.
 
 // The line record's cells: LineID, LinePos, LineType, ProjectID, PhaseID, PartID, UserName,
-// VATcode, ResultUnit, Conto, Txt, Comments, Amount, Price.
-var invoicePrintLabels = ["", "", "", "Project", "Activity", "Part", "User", "", "", "Account",
-                          "Text", "Comment", "Amount", "Price"];
-// Only the columns a customer reads are shown; the others keep width 0.
-var invoicePrintWidths = ["0", "0", "0", "50", "50", "40", "60", "0", "0", "0", "90", "220", "60", "70"];
+// VATcode, ResultUnit, Conto, Txt, Comments, Amount, Price, and the line's value, which the
+// print computes. The print goes to the customer: the texts and the money only (the print
+// itself never shows the ids, login names or accounts, whatever the widths say).
+var invoicePrintLabels = ["", "", "", "", "", "", "", "", "", "", "", "Description", "Quantity", "Price", "Amount"];
+var invoicePrintWidths = ["0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "130", "250", "60", "80", "90"];
 var invoicePrintAligns = ["left", "left", "left", "left", "left", "left", "left", "left", "left",
-                          "left", "left", "left", "right", "right"];
+                          "left", "left", "left", "right", "right", "right"];
+var INVOICE_PRINT_CELLS = 15;
+
+// Whatever the reply holds, no script runs in the print window: it shares the application's
+// origin.
+var INVOICE_PRINT_POLICY = '<meta http-equiv="Content-Security-Policy" content="script-src \'none\'; object-src \'none\'">';
 
 // A cell as the print reads it: one flag digit (1 bold, 2 italic, 4 underline) and the text,
 // without the tabs and line breaks that would split the row.
@@ -19,7 +24,7 @@ function invoicePrintCell(flag, text) {
 
 function invoicePrintRow(cells, flag) {
   var out = [];
-  for (var i = 0; i < 14; i++) out.push(invoicePrintCell(flag, cells[i]));
+  for (var i = 0; i < INVOICE_PRINT_CELLS; i++) out.push(invoicePrintCell(flag, cells[i]));
   return out.join("\t");
 }
 
@@ -32,11 +37,11 @@ function printInvoiceLines(editor) {
   form.push(["TemplateBody", "Invoice_Print_Body.htm"]);
   form.push(["InvoiceNumber", String(editor.number)]);
   form.push(["InvoiceStatus", String(editor.status)]);
-  form.push(["CustomerID", String(editor.customer)]);
+  // The customer and the project are the document's own, and its lines print as stored.
   form.push(["IsInvoice", "1"]);
   form.push(["FillPage", "0"]);
   form.push(["RowsPerPage", "20"]);
-  form.push(["ColumnCount", "14"]);
+  form.push(["ColumnCount", String(INVOICE_PRINT_CELLS)]);
   form.push(["RowCount", String(editor.lines.length)]);
   form.push(["Row", invoicePrintRow(invoicePrintLabels, 1)]);
   for (var i = 0; i < editor.lines.length; i++) {
@@ -45,7 +50,7 @@ function printInvoiceLines(editor) {
     var type = parseInt(line[2], 10);
     form.push(["Row", invoicePrintRow(line, type >= 10 && type <= 14 ? 1 : 0)]);
   }
-  for (var c = 0; c < 14; c++) {
+  for (var c = 0; c < INVOICE_PRINT_CELLS; c++) {
     form.push(["Width", invoicePrintWidths[c]]);
     form.push(["Align", invoicePrintAligns[c]]);
   }
@@ -62,7 +67,7 @@ function printInvoiceLines(editor) {
       }
       if (!win) return;
       win.document.open();
-      win.document.write(html);
+      win.document.write(INVOICE_PRINT_POLICY + html);
       win.document.close();
       win.focus();
       win.print();
