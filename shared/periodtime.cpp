@@ -119,9 +119,10 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
               " FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
            << where;
     groupSides(places);
-    for (PlaceRow& p : readRows(places, kPlaceColumns))
+    forEachRow(places, kPlaceColumns, [&](const PlaceRow& p) {
         time_[p.UserName].byProject[p.ProjectID].push_back(
             PlaceDay{timestampToLocalSeconds(p.RegDate), p.planned, p.registered, p.debitable});
+    });
 }
 
 bool PeriodTime::userSelected(const std::string& name, const DaySelection& filter) const
