@@ -16,7 +16,8 @@
 -- (hashint8extended), never random(): the result does not depend on plan or row order.
 -- Generated users are u0001, u0002, ... with the demo member's password (member123);
 -- generated keys start above the demo rows (customers and projects at 1001, activities
--- at 101, articles and suppliers at 101, user groups at 1).
+-- at 101, articles and suppliers at 101, user groups at 1; holidays and user holidays
+-- after the largest key the demo holds).
 \set ON_ERROR_STOP 1
 SET client_encoding = 'UTF8';
 SET client_min_messages = warning;
@@ -322,8 +323,13 @@ SELECT row_number() OVER (ORDER BY d) AS holidayid, d AS holidaydate, half, se, 
                             (12, 31, 0, 'Nyårsafton', 'New Year''s Eve'),
                             (4, 30, 1, 'Valborgsmässoafton', 'Walpurgis Eve')) AS h(m, d, half, se, uk)) s;
 
+-- Keys above whatever the demo data holds, and no second holiday on a day it already has
+-- (the demo's holidays follow the current year, which may fall in the generated period).
 INSERT INTO QZ_Holidays (HolidayID, HolidayDate, IsHalfHoliday, SE, UK)
-SELECT holidayid, holidaydate, half, se, uk FROM gen_holidays;
+SELECT (SELECT coalesce(max(HolidayID), 0) FROM QZ_Holidays) + row_number() OVER (ORDER BY holidaydate),
+       holidaydate, half, se, uk
+  FROM gen_holidays g
+ WHERE NOT EXISTS (SELECT 1 FROM QZ_Holidays h WHERE h.HolidayDate = g.holidaydate);
 
 -- Three weeks in summer and one in winter each year, from a drawn start.
 CREATE TEMP TABLE gen_vacations AS
@@ -337,7 +343,8 @@ SELECT u.uidx, u.username, u.groupid, y, v,
  CROSS JOIN generate_series(1, 2) v;
 
 INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName, DateFrom, DateTo, UserText)
-SELECT row_number() OVER (ORDER BY uidx, y, v), groupid, username, datefrom, datefrom + length,
+SELECT (SELECT coalesce(max(UserHolidayID), 0) FROM QZ_UserHolidays) + row_number() OVER (ORDER BY uidx, y, v),
+       groupid, username, datefrom, datefrom + length,
        CASE v WHEN 1 THEN 'Semester' ELSE 'Sportlov' END
   FROM gen_vacations;
 

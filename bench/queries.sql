@@ -79,7 +79,12 @@ SELECT a.ProjectID, 0, SUM(b.RegTime) FROM QZ_Project a, TIME_TimeTable b, QZ_Ti
  WHERE a.ProjectID = b.ProjectID AND a.ProjectID = %s AND b.TimeTypeID = d.TimeTypeID AND d.IsDebitable = 1
  GROUP BY a.ProjectID$q$, :'project', :'project')),
 (14, 'time rows of a time type (in use?)', $q$
-SELECT COUNT(*) FROM TIME_TimeTable WHERE TimeTypeID = 2$q$);
+SELECT COUNT(*) FROM TIME_TimeTable WHERE TimeTypeID = 2$q$),
+(15, 'a user''s month per project and activity (Time_SheetC)', format($q$
+SELECT a.ProjectID, a.PhaseID, b.Project_Title, c.UK, SUM(a.RegTime) FROM TIME_TimeTable a, QZ_Project b, TIME_Activity c
+ WHERE a.projectID = b.ProjectID AND a.PhaseID = c.ActivityID AND a.RegDate >= %L AND a.RegDate <= %L AND a.UserName = %L
+ GROUP BY a.ProjectID, a.PhaseID, b.Project_Title, c.UK ORDER BY b.Project_Title, a.ProjectID, c.UK$q$,
+    :'month_first', :'month_last', :'user'));
 
 CREATE FUNCTION pg_temp.median_ms(q text) RETURNS numeric LANGUAGE plpgsql AS $$
 DECLARE

@@ -241,14 +241,15 @@ PORT_OTHER=$WEB_PORT
 # Measuring
 #-----------------------------------------------------------------------------------------
 
-# run_wrk PORT PATH METHOD BODY COOKIE CONNECTIONS SECONDS [VARIANTS]: sets R_RPS R_P50
-# R_P99 R_REQ R_ERR R_BAD (empty R_RPS when wrk gave no result). VARIANTS is a file of
-# "cookie<TAB>body" lines that the requests take in turn instead of COOKIE and BODY.
+# run_wrk PORT PATH METHOD BODY COOKIE CONNECTIONS SECONDS [VARIANTS [TOKENS]]: sets R_RPS
+# R_P50 R_P99 R_REQ R_ERR R_BAD (empty R_RPS when wrk gave no result). VARIANTS is a file of
+# "cookie<TAB>body" lines that the requests take in turn instead of COOKIE and BODY; TOKENS
+# the form tokens of a change (write_form_tokens).
 run_wrk() {
-  local port="$1" path="$2" method="$3" body="$4" cookie="$5" conns="$6" secs="$7" variants="${8:-}" threads out line _
+  local port="$1" path="$2" method="$3" body="$4" cookie="$5" conns="$6" secs="$7" variants="${8:-}" tokens="${9:-}" threads out line _
   threads=$((THREADS < conns ? THREADS : conns))
   out=$(BENCH_METHOD="$method" BENCH_BODY="$body" BENCH_COOKIE="$cookie" BENCH_THREADS="$threads" \
-    BENCH_NEWDAY="$NEWDAY" BENCH_VARIANTS="$variants" BENCH_ORIGIN="http://127.0.0.1:$port" wrk -t"$threads" -c"$conns" -d"${secs}s" --timeout 30s -s "$REPO/bench/wrk.lua" \
+    BENCH_NEWDAY="$NEWDAY" BENCH_VARIANTS="$variants" BENCH_TOKENS="$tokens" BENCH_ORIGIN="http://127.0.0.1:$port" wrk -t"$threads" -c"$conns" -d"${secs}s" --timeout 30s -s "$REPO/bench/wrk.lua" \
     "http://127.0.0.1:$port$path" 2>&1) || true
   line=$(grep '^RESULT ' <<<"$out" | tail -n 1 || true)
   R_RPS='' R_P50='' R_P99='' R_REQ='' R_ERR='' R_BAD=''
@@ -258,18 +259,31 @@ run_wrk() {
 
 wal_position() { psql_vor -d vor -c "SELECT pg_current_wal_lsn() - '0/0'"; }
 
-# check_page PORT PATH METHOD BODY COOKIE: one request with curl; true when it answers 200
-# with a page of its own (a redirect to the sign-in program means the session failed) and,
-# for a POST, has changed the database (a post the program refuses writes nothing).
+# The one-time form token that a post creating rows must carry (field FormToken). Nothing
+# issues one yet; once the dispatcher requires it, this is the one place to fill in:
+#   form_token_field USER   prints "&FormToken=<a fresh token of USER's session>" for one
+#                           checking request (check_page, peak_memory);
+#   write_form_tokens FILE USER COUNT   writes fresh tokens as "cookie<TAB>token" lines;
+#                           wrk.lua (BENCH_TOKENS) appends each to one change post of that
+#                           cookie under load. A page of @members posts as many users: their
+#                           cookies are the first column of the page's variants file.
+# Until then both stay empty and the posts carry no token.
+form_token_field() { :; }
+write_form_tokens() { : > "$1"; }
+
+# check_page PORT PATH METHOD DOES BODY COOKIE: one request with curl; true when it answers
+# 200 with a page of its own (a redirect to the sign-in program means the session failed)
+# and, for a change, has changed the database (a post the program refuses writes nothing).
+# A read may be a post: the programs take many reads only as one.
 check_page() {
-  local port="$1" path="$2" method="$3" body="$4" cookie="$5" code args=() wal=''
+  local port="$1" path="$2" method="$3" does="$4" body="$5" cookie="$6" code args=() wal=''
   [ -n "$cookie" ] && args+=(-H "Cookie: $cookie")
   if [ "$method" = POST ]; then
-    # Changes are accepted only from the application's own pages.
+    # Posts are accepted only from the application's own pages.
     args+=(-H "Origin: http://127.0.0.1:$port" -H 'Content-Type: application/x-www-form-urlencoded'
       --data-binary "${body//@newday/$NEWDAY}")
-    wal=$(wal_position)
   fi
+  [ "$does" = change ] && wal=$(wal_position)
   code=$(curl -s -o "$RUN/last-page.html" -D "$RUN/last-headers.txt" -w '%{http_code}' "${args[@]}" \
     "http://127.0.0.1:$port$path") || true
   CHECK_CODE=$code
@@ -360,20 +374,29 @@ SQL
   rm -f "$file.places"
 }
 
-# prepare_page LABEL PROGRAM METHOD DATA USER [PORT]: checks one page with one request and
-# adds it to the pages to load (the P_ arrays), or adds its "skipped" row to the table.
+# prepare_page LABEL PROGRAM METHOD DOES DATA USER [PORT]: checks one page with one request
+# and adds it to the pages to load (the P_ arrays), or adds its "skipped" row to the table.
 P_LABEL=() P_PROGRAM=() P_METHOD=() P_PATH=() P_BODY=() P_COOKIE=() P_PORT=() P_MEMORY=() P_RUNS=() P_VARIANTS=()
-declare -A PAGE_METHOD   # label -> GET (a read) or POST (a change)
+P_TOKENS=()
+declare -A PAGE_DOES   # label -> read or change (the pages file says which)
 mkdir -p "$RUN/pages"
 prepare_page() {
-  local label="$1" program="$2" method="$3" data="$4" user="$5" port="${6:-$PORT_DEFAULT}"
-  local cookie path body=''
+  local label="$1" program="$2" method="$3" does="$4" data="$5" user="$6" port="${7:-$PORT_DEFAULT}"
+  local cookie path body='' tokens=''
+  case "$method/$does" in
+    GET/read | POST/read | POST/change) ;;
+    *)
+      echo "  $label: skipped, method $method and '$does' (read or change; a change is a post)"
+      TABLE+=("$label|$program||||||||||skipped: method $method, does '$does'")
+      return 0
+      ;;
+  esac
   if [ ! -x "$CGI_DIR/$program.exe" ]; then
     echo "  $label: skipped, $program is not built"
     TABLE+=("$label|$program||||||||||skipped: $program is not built")
     return 0
   fi
-  PAGE_METHOD[$label]=$method
+  PAGE_DOES[$label]=$does
   local variants=''
   if [ "$user" = @members ]; then
     variants="$RUN/pages/${label//[^A-Za-z0-9_-]/_}.variants"
@@ -386,7 +409,11 @@ prepare_page() {
   fi
   path="/time/cgi/$program.exe"
   if [ "$method" = POST ]; then body="$data"; elif [ -n "$data" ]; then path="$path?$data"; fi
-  if ! check_page "$port" "$path" "$method" "$body" "$cookie"; then
+  if [ "$does" = change ]; then
+    tokens="$RUN/pages/${label//[^A-Za-z0-9_-]/_}.tokens"
+    write_form_tokens "$tokens" "$user" 0
+  fi
+  if ! check_page "$port" "$path" "$method" "$does" "$body$(form_token_field "$user")" "$cookie"; then
     echo "  $label: skipped, the page answered $CHECK_CODE (see $RUN/last-headers.txt)"
     TABLE+=("$label|$program||||||||||skipped: answered $CHECK_CODE")
     return 0
@@ -394,7 +421,8 @@ prepare_page() {
   cp "$RUN/last-page.html" "$RUN/pages/${label//[^A-Za-z0-9_-]/_}.html"
   P_LABEL+=("$label") P_PROGRAM+=("$program") P_METHOD+=("$method") P_PATH+=("$path")
   P_BODY+=("$body") P_COOKIE+=("$cookie") P_PORT+=("$port") P_RUNS+=("") P_VARIANTS+=("$variants")
-  P_MEMORY+=("$(peak_memory "$program" "$method" "$data" "$cookie")")
+  P_TOKENS+=("$tokens")
+  P_MEMORY+=("$(peak_memory "$program" "$method" "$data$([ "$does" = change ] && form_token_field "$user")" "$cookie")")
   TABLE+=("$label|@measured")
 }
 
@@ -441,7 +469,7 @@ cpu_per_request() {
 measure_pages() {
   local round i
   for ((i = 0; i < ${#P_LABEL[@]}; i++)); do   # warm the caches
-    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 2 2 "${P_VARIANTS[i]}"
+    run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 2 2 "${P_VARIANTS[i]}" "${P_TOKENS[i]}"
   done
   # Each round loads every page, then takes each page alone, one request at a time: a
   # page's latency alone less the floor's is what its own work costs a request, free of
@@ -449,14 +477,14 @@ measure_pages() {
   local alone_runs=() cpu_before=() cpu_after=() cpu_requests=() before after
   for ((round = 1; round <= ROUNDS; round++)); do
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
-      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION" "${P_VARIANTS[i]}"
+      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION" "${P_VARIANTS[i]}" "${P_TOKENS[i]}"
       [ -n "$R_RPS" ] && P_RUNS[i]+="$R_RPS $R_P50 $R_P99 $R_ERR $R_BAD"$'\n'
       printf '  round %d  %-30s %9s req/s  median %8s ms  p99 %8s ms\n' "$round" "${P_LABEL[i]}" \
         "${R_RPS:-failed}" "$R_P50" "$R_P99"
     done
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
       before=$(cpu_ticks)
-      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$ALONE_SECONDS" "${P_VARIANTS[i]}"
+      run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" 1 "$ALONE_SECONDS" "${P_VARIANTS[i]}" "${P_TOKENS[i]}"
       after=$(cpu_ticks)
       [ -n "$R_P50" ] && alone_runs[i]+="$R_P50"$'\n'
       # Summed over the rounds: the processor time of every request taken alone.
@@ -556,13 +584,13 @@ trim() {
 }
 while IFS= read -r line; do
   [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
-  IFS='|' read -r label program method data user <<<"$line"
-  prepare_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$data")" "$(trim "$user")"
+  IFS='|' read -r label program method does data user <<<"$line"
+  prepare_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$does")" "$(trim "$data")" "$(trim "$user")"
 done < "$REPO/bench/pages.txt"
 FLOOR_OTHER="floor $OTHER_PATH"
-prepare_page "$FLOOR_OTHER" vor_bench_floor GET "" @user "$PORT_OTHER"
-prepare_page "floor: start only" vor_bench_floor GET "Stop=start" @user
-prepare_page "floor: connect, no query" vor_bench_floor GET "Stop=connect" @user
+prepare_page "$FLOOR_OTHER" vor_bench_floor GET read "" @user "$PORT_OTHER"
+prepare_page "floor: start only" vor_bench_floor GET read "Stop=start" @user
+prepare_page "floor: connect, no query" vor_bench_floor GET read "Stop=connect" @user
 OTHER_LOAD_FILE="$RUN/other-load.txt"
 : > "$OTHER_LOAD_FILE"
 sample_other_load "$OTHER_LOAD_FILE" &
@@ -618,7 +646,7 @@ summary() {
     memory=$(cut -d'|' -f9 <<<"$row")
     cpu=$(cut -d'|' -f10 <<<"$row")
     [ -n "$ratio" ] || continue
-    if [ "${PAGE_METHOD[$label]:-GET}" = POST ]; then bar=0.8; else bar=0.9; fi
+    if [ "${PAGE_DOES[$label]:-read}" = change ]; then bar=0.8; else bar=0.9; fi
     verdict=$(awk -v r="$ratio" -v b="$bar" -v m="${memory:-0}" 'BEGIN { print (r >= b && m < 12) ? "met" : "MISSED" }')
     [ "$verdict" = met ] || misses=$((misses + 1))
     # What the ratio would be if processor time alone set it (as on a saturated, quiet machine).

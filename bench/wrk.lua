@@ -5,6 +5,9 @@
 --   BENCH_ORIGIN   the Origin header of a POST (the server's own: changes come only from
 --                  the application's pages)
 --   BENCH_THREADS  wrk's thread count
+--   BENCH_TOKENS   a file of "cookie<TAB>token" lines, or empty: the one-time form tokens of
+--                  a change; each post takes the next unused token of its own cookie and
+--                  sends it as FormToken (run.sh, write_form_tokens, makes the file)
 --   BENCH_NEWDAY   YYYY-MM-DD: "@newday" in the body becomes this day plus a number that
 --                  differs between requests (BENCH_NEWDAY_SPAN days), so that posted
 --                  registrations spread over many days instead of piling onto one
@@ -27,12 +30,14 @@ function setup(thread)
 end
 
 local variants_file = os.getenv("BENCH_VARIANTS") or ""
+local tokens_file = os.getenv("BENCH_TOKENS") or ""
 local origin = os.getenv("BENCH_ORIGIN") or ""
 
 local headers = {}
 local counter = 0
 local base_time = nil
 local variants = {}
+local tokens = {}   -- cookie -> list of unused tokens
 
 function init(args)
   if cookie ~= "" then headers["Cookie"] = cookie end
@@ -44,6 +49,15 @@ function init(args)
     for line in io.lines(variants_file) do
       local c, b = line:match("^([^\t]*)\t(.*)$")
       if c then variants[#variants + 1] = { cookie = c, body = b } end
+    end
+  end
+  if tokens_file ~= "" then
+    for line in io.lines(tokens_file) do
+      local c, t = line:match("^([^\t]*)\t(.+)$")
+      if c then
+        tokens[c] = tokens[c] or {}
+        table.insert(tokens[c], t)
+      end
     end
   end
   local y, m, d = newday:match("^(%d+)-(%d+)-(%d+)$")
@@ -66,6 +80,8 @@ function request()
     b = b:gsub("@newday", os.date("%Y-%m-%d", base_time + (n % span) * 86400))
   end
   if method == "POST" then
+    local own = tokens[headers["Cookie"] or ""]
+    if own and #own > 0 then b = b .. "&FormToken=" .. table.remove(own) end
     return wrk.format("POST", path, headers, b)
   end
   return wrk.format("GET", path, headers, nil)

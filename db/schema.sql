@@ -878,7 +878,12 @@ SELECT v.UserName,
 -- Indexes for the frequent queries of a large company
 ------------------------------------------------------------------------
 
--- TIME_TimeTable by (UserName, RegDate) is served by its primary key.
+-- A user's month (the month reports, the calendar's day totals of one user) reads its
+-- places and minutes from the index alone. The primary key leads with the same columns,
+-- but the planner, seeing rows stored in date order, preferred the date index and read the
+-- whole company's month to keep one user's rows.
+CREATE INDEX time_timetable_user_date      ON TIME_TimeTable (UserName, RegDate)
+    INCLUDE (ProjectID, PhaseID, PartID, RegTime, TimeTypeID);
 -- A project's time sums (the project card, reports) read the minutes and time type from
 -- the index alone, without visiting the rows.
 CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)

@@ -18,15 +18,24 @@ PageOutput& stdoutPage() {
 }
 
 namespace {
+// Most printed pieces are short: they are formatted once into room made beforehand, and only
+// a longer one is formatted a second time at its measured length (a page of calendars
+// formats tens of thousands of pieces).
+constexpr std::size_t kFirstFormatRoom = 256;
+
 std::string formatList(const char* format, std::va_list args) {
     std::va_list again;
     va_copy(again, args);
-    const int length = std::vsnprintf(nullptr, 0, format, args);
-    std::string text;
-    if (length > 0) {
-        text.resize(static_cast<std::size_t>(length) + 1);
-        std::vsnprintf(text.data(), text.size(), format, again);
+    std::string text(kFirstFormatRoom, '\0');
+    // The room includes the string's own terminator, where vsnprintf writes its NUL.
+    const int length = std::vsnprintf(text.data(), text.size() + 1, format, args);
+    if (length <= 0) {
+        text.clear();
+    } else if (static_cast<std::size_t>(length) <= kFirstFormatRoom) {
         text.resize(static_cast<std::size_t>(length));
+    } else {
+        text.resize(static_cast<std::size_t>(length));
+        std::vsnprintf(text.data(), text.size() + 1, format, again);
     }
     va_end(again);
     return text;

@@ -62,14 +62,19 @@ bool isSingleUser(std::string_view name) { return !name.empty() && name != "X"; 
 
 } // namespace
 
-void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser)
+void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
+                      PeriodDetail detail)
 {
-    for (UserRow& u : readRows(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns))
-        users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)};
-    for (ProjectRow& p : readRows(
-             SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
-             kProjectColumns))
-        projects_[p.ProjectID] = ProjectAttributes{p.ProjectGroup, p.ProjectType, p.CustomerID, std::move(p.ResultUnit)};
+    if (!onlyUser.empty()) detail.users = true;
+    if (detail.users)
+        for (UserRow& u : readRows(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns))
+            users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)};
+    if (detail.projects)
+        for (ProjectRow& p : readRows(
+                 SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
+                 kProjectColumns))
+            projects_[p.ProjectID] =
+                ProjectAttributes{p.ProjectGroup, p.ProjectType, p.CustomerID, std::move(p.ResultUnit)};
 
     const std::optional<SqlPiece> from = sqlDate(dbmsName, fromDate);
     const std::optional<SqlPiece> to = sqlDate(dbmsName, toDate);
@@ -78,23 +83,46 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
     where << " WHERE a.RegDate >= " << *from << " AND a.RegDate <= " << *to;
     if (!onlyUser.empty()) where << " AND a.UserName = " << text(onlyUser);
 
+    // A side left out is one user named "" or one project 0 that holds the sums of all.
+    auto selectSides = [&](SqlBuilder& sql) {
+        sql << "SELECT ";
+        if (detail.users) sql << "a.UserName, ";
+        else sql << "'', ";
+        if (detail.projects) sql << "a.ProjectID, ";
+        else sql << "0, ";
+    };
+    auto groupSides = [&](SqlBuilder& sql) {
+        sql << " GROUP BY ";
+        if (detail.users) sql << "a.UserName, ";
+        if (detail.projects) sql << "a.ProjectID, ";
+        sql << "a.RegDate";
+    };
     SqlBuilder working;
-    working << "SELECT a.UserName, a.RegDate, SUM(a.WorkingTime) FROM QZ_UserCalendar a" << where
-            << " GROUP BY a.UserName, a.RegDate";
+    working << "SELECT ";
+    if (detail.users) working << "a.UserName";
+    else working << "''";
+    working << ", a.RegDate, SUM(a.WorkingTime) FROM QZ_UserCalendar a" << where << " GROUP BY ";
+    if (detail.users) working << "a.UserName, ";
+    working << "a.RegDate";
     for (WorkingRow& w : readRows(working, kWorkingColumns))
         time_[w.UserName].working.emplace_back(timestampToLocalSeconds(w.RegDate), w.minutes);
 
     // Debitable time is registered time of a debitable time type; a registration whose time
     // type is missing is registered time only, as the inner join of timePerday has it.
     SqlBuilder places;
-    places << "SELECT a.UserName, a.ProjectID, a.RegDate, SUM(a.PlannedTime), 0, 0 FROM QZ_PlannedTime a" << where
-           << " GROUP BY a.UserName, a.ProjectID, a.RegDate UNION ALL SELECT a.UserName, a.ProjectID, a.RegDate, 0,"
-              " SUM(a.RegTime), SUM(CASE WHEN b.IsDebitable = 1 THEN a.RegTime ELSE 0 END) FROM TIME_TimeTable a"
-              " LEFT JOIN QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
-           << where << " GROUP BY a.UserName, a.ProjectID, a.RegDate";
-    for (PlaceRow& p : readRows(places, kPlaceColumns))
+    selectSides(places);
+    places << "a.RegDate, SUM(a.PlannedTime), 0, 0 FROM QZ_PlannedTime a" << where;
+    groupSides(places);
+    places << " UNION ALL ";
+    selectSides(places);
+    places << "a.RegDate, 0, SUM(a.RegTime), SUM(CASE WHEN b.IsDebitable = 1 THEN a.RegTime ELSE 0 END)"
+              " FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
+           << where;
+    groupSides(places);
+    forEachRow(places, kPlaceColumns, [&](const PlaceRow& p) {
         time_[p.UserName].byProject[p.ProjectID].push_back(
             PlaceDay{timestampToLocalSeconds(p.RegDate), p.planned, p.registered, p.debitable});
+    });
 }
 
 bool PeriodTime::userSelected(const std::string& name, const DaySelection& filter) const

@@ -31,11 +31,23 @@ struct DaySelection {
     std::string userName;
 };
 
+// Which sides of the time the selections tell apart. A side that no selection of the
+// report narrows is summed by the database, so that a month of a company's time arrives as
+// a few thousand rows instead of one per user, project and day.
+struct PeriodDetail {
+    bool users = true;     // some selection names a user, a user group or a user result unit
+    bool projects = true;  // some selection names a project or a project's group, type,
+                           // customer or result unit
+};
+
 class PeriodTime {
 public:
     // Reads the users, the projects and the period's time. With `onlyUser` not empty only
     // that user's time is read (every combination of the report then selects him alone).
-    void load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser);
+    // A side that `detail` leaves out is read summed over it: a selection that narrows that
+    // side then gets the sums of all.
+    void load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
+              PeriodDetail detail = {});
     // The days with rows for the selection, in date order, as timePerday gives them with
     // all four measures asked for.
     DayTotalsList daysFor(const DaySelection& filter) const;

@@ -217,6 +217,30 @@ bool readRowsInto(std::vector<Row>& rows, const SqlBuilder& sql, const Column<Ro
     return true;
 }
 
+// Hands each row of the statement to `use`, read into one record in turn (as readRowsInto
+// reads it), so that a large result is never held twice. False when the statement failed (logged).
+template <class Row, std::size_t N, class Use>
+bool forEachRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use&& use,
+                std::source_location where = std::source_location::current())
+{
+    DbStatement st(sql);
+    if (!statements_detail::execute(st, where)) return false;
+    Row row{};
+    statements_detail::BoundRow bound{st, {}};
+    statements_detail::bindColumns(bound, columns, row);
+    int rc = 0;
+    while ((rc = st.fetch()) == 0) {
+        statements_detail::finishRow(bound);
+        use(row);
+        row = Row{};  // a NULL column leaves the member as a new record has it
+    }
+    if (rc == -1) {
+        statements_detail::logFailure(st, where);
+        return false;
+    }
+    return true;
+}
+
 // The statement's rows; a failure is logged and gives the rows read before it.
 template <class Row, std::size_t N>
 std::vector<Row> readRows(const SqlBuilder& sql, const Column<Row> (&columns)[N],

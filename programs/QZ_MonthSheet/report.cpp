@@ -134,7 +134,8 @@ public:
         // Every combination of a definition that names one user without grouping by users
         // selects him alone: only his time is read.
         const bool oneUser = !report.PerUserName && report.UserName != "X" && !report.UserName.empty();
-        time_.load(monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "");
+        time_.load(monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "",
+                   timeDetail());
         loadProjects();
         readRowTemplate("QZ_MonthSheet_report_ex.htm", rowTemplate_, kRowTemplateWidth, out_);
         walk(0);
@@ -143,6 +144,20 @@ public:
     int printed() const { return printed_; }
 
 private:
+    // The sides of the time that some combination tells apart: a level or a fixed value on
+    // that side (the levels only ever set values on the sides they belong to).
+    static PeriodDetail timeDetail()
+    {
+        const ReportDefinition& r = report;
+        PeriodDetail detail;
+        detail.users = r.PerUserName || r.PerUserGroupID || r.PerUserResultUnit || r.UserGroupID >= 0 ||
+                       !r.UserResultUnit.empty() || (!r.UserName.empty() && r.UserName != "X");
+        detail.projects = r.PerProjectID || r.PerProjectGroup || r.PerProjectType || r.PerProjectResultUnit ||
+                          r.PerCustomerID || r.ProjectID > 0 || r.ProjectGroup > 0 || r.ProjectType > 0 ||
+                          r.CustomerID > 0 || !r.ProjectResultUnit.empty();
+        return detail;
+    }
+
     void walkList(const std::optional<LevelList>& list, int level, auto&& set)
     {
         if (!list) {

@@ -1,6 +1,6 @@
-// QZ_StaffDays: the shown month filled from each user's own default week. Each user's
-// month is replaced in a step of its own, so a fill that stops leaves every user either his
-// old month or his new one.
+// QZ_StaffDays: the shown month filled from each user's own default week. A fill that stops
+// leaves every user either his old month or his new one: all users in one step, or, when
+// that step fails, each user in a step of his own.
 #include "staffdays.h"
 
 #include <cstdio>
@@ -40,6 +40,14 @@ bool appliesTo(const UserHoliday& h, const FillUser& user)
            (h.UserName == kGroupUserName && h.UserGroupID == user.UserGroupID);
 }
 
+// A day of the month as every user's fill needs it, worked out once.
+struct FillDay {
+    std::int64_t day = 0;
+    IsoDate date;
+    int weekday = 0;  // 0 Sunday
+    bool halfHoliday = false;
+};
+
 struct MonthFill {
     IsoDate first;
     IsoDate last;
@@ -47,8 +55,49 @@ struct MonthFill {
     std::int64_t lastDay = 0;
     std::map<std::int64_t, bool> holidays;  // day -> half holiday
     std::vector<UserHoliday> userHolidays;
+    std::vector<std::pair<std::int64_t, std::int64_t>> userHolidayDays;  // first and last day of each
+    std::vector<FillDay> days;  // the days that are not whole public holidays
     std::map<std::string, OwnWeek> weeks;
 };
+
+// False when a day could not be written as a date.
+bool prepareDays(MonthFill& m)
+{
+    for (const UserHoliday& h : m.userHolidays) m.userHolidayDays.emplace_back(dayOf(h.DateFrom), dayOf(h.DateTo));
+    for (std::int64_t day = m.firstDay; day <= m.lastDay; ++day) {
+        const auto holiday = m.holidays.find(day);
+        if (holiday != m.holidays.end() && !holiday->second) continue;
+        std::tm tm{};
+        timeToTm(tm, day * kSecondsPerDay);
+        const std::optional<IsoDate> d = parseIsoDate(formatIsoDate(day * kSecondsPerDay));
+        if (!d) return false;
+        m.days.push_back(FillDay{day, *d, tm.tm_wday, holiday != m.holidays.end()});
+    }
+    return true;
+}
+
+// The user's new month as "( date, user, minutes )" rows of an INSERT; nothing when he has
+// no working day.
+void appendUserDays(const MonthFill& m, const FillUser& user, SqlBuilder& insert, bool& any)
+{
+    const auto own = m.weeks.find(user.UserName);
+    if (own == m.weeks.end()) return;
+    for (const FillDay& d : m.days) {
+        bool covered = false;
+        for (std::size_t i = 0; i < m.userHolidays.size() && !covered; ++i)
+            covered = appliesTo(m.userHolidays[i], user) && m.userHolidayDays[i].first <= d.day &&
+                      d.day <= m.userHolidayDays[i].second;
+        if (covered) continue;
+        int minutes = own->second.days[d.weekday];
+        if (d.halfHoliday) minutes /= 2;
+        if (minutes == 0) continue;
+        if (any) insert << ", ";
+        any = true;
+        insert << "( " << date(d.date) << ", " << text(user.UserName) << ", " << num(minutes) << " )";
+    }
+}
+
+void startInsert(SqlBuilder& insert) { insert << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) VALUES "; }
 
 int fillUser(const MonthFill& m, const FillUser& user)
 {
@@ -56,30 +105,48 @@ int fillUser(const MonthFill& m, const FillUser& user)
     remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
            << " AND UserName = " << text(user.UserName);
     if (runChange(remove) == -1) return 3;
-    const auto own = m.weeks.find(user.UserName);
     SqlBuilder insert;
-    insert << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) VALUES ";
+    startInsert(insert);
     bool any = false;
-    for (std::int64_t day = m.firstDay; day <= m.lastDay; ++day) {
-        const auto holiday = m.holidays.find(day);
-        if (holiday != m.holidays.end() && !holiday->second) continue;
-        bool covered = false;
-        for (const UserHoliday& h : m.userHolidays)
-            if (appliesTo(h, user) && dayOf(h.DateFrom) <= day && day <= dayOf(h.DateTo)) covered = true;
-        if (covered || own == m.weeks.end()) continue;
-        std::tm tm{};
-        timeToTm(tm, day * kSecondsPerDay);
-        int minutes = own->second.days[tm.tm_wday];
-        if (holiday != m.holidays.end()) minutes /= 2;
-        if (minutes == 0) continue;
-        const std::optional<IsoDate> d = parseIsoDate(formatIsoDate(day * kSecondsPerDay));
-        if (!d) return 4;
-        if (any) insert << ", ";
-        any = true;
-        insert << "( " << date(*d) << ", " << text(user.UserName) << ", " << num(minutes) << " )";
-    }
+    appendUserDays(m, user, insert, any);
     if (any && runChange(insert) == -1) return 4;
     return 0;
+}
+
+// Every user's month in one delete and one insert: a company's fill is then a few statements
+// and one commit instead of two statements and a commit per user.
+int fillAllUsers(const MonthFill& m, const std::vector<FillUser>& users)
+{
+    if (users.empty()) return 0;
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
+           << " AND UserName IN ( ";
+    SqlBuilder insert;
+    startInsert(insert);
+    bool any = false;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        if (i > 0) remove << ", ";
+        remove << text(users[i].UserName);
+        appendUserDays(m, users[i], insert, any);
+    }
+    remove << " )";
+    if (runChange(remove) == -1) return 3;
+    if (any && runChange(insert) == -1) return 4;
+    return 0;
+}
+
+// What a fill of everyone's month would have cleared and no filled user got back.
+int clearOthers(const MonthFill& m)
+{
+    if (!isGroupLevel()) return 0;
+    SqlBuilder rest;
+    rest << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last);
+    if (page.UserGroupID >= 0)
+        rest << " AND UserName IN ( SELECT UserName FROM QZ_Users WHERE UserGroupID = " << num(page.UserGroupID)
+             << " AND Active_Status <> 1 )";
+    else
+        rest << " AND UserName NOT IN ( SELECT UserName FROM QZ_Users WHERE Active_Status = 1 )";
+    return runChange(rest) == -1 ? 3 : 0;
 }
 
 } // namespace
@@ -127,22 +194,19 @@ int fillMonthFromDefaults(PageOutput& out)
     if (!readRowsInto(weeks, weeksSql, kOwnWeekColumns)) return 2;
     for (OwnWeek& w : weeks) m.weeks.emplace(w.UserName, w);
 
+    if (!prepareDays(m)) return 4;
+    for (const FillUser& user : users) progress(out, "setUser", user.UserName);
+    if (inTransaction<int>(0, 4, [&] {
+            const int rc = fillAllUsers(m, users);
+            return rc != 0 ? rc : clearOthers(m);
+        }) == 0)
+        return 0;
+
+    // Something refused the whole fill: user by user, each in a step of his own, so that
+    // those before the one that fails keep their new month.
     for (const FillUser& user : users) {
-        progress(out, "setUser", user.UserName);
         const int rc = inTransaction<int>(0, 4, [&] { return fillUser(m, user); });
         if (rc != 0) return rc;
     }
-
-    // What a fill of everyone's month would have cleared and no filled user got back.
-    if (isGroupLevel()) {
-        SqlBuilder rest;
-        rest << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last);
-        if (page.UserGroupID >= 0)
-            rest << " AND UserName IN ( SELECT UserName FROM QZ_Users WHERE UserGroupID = " << num(page.UserGroupID)
-                 << " AND Active_Status <> 1 )";
-        else
-            rest << " AND UserName NOT IN ( SELECT UserName FROM QZ_Users WHERE Active_Status = 1 )";
-        if (runChange(rest) == -1) return 3;
-    }
-    return 0;
+    return clearOthers(m);
 }

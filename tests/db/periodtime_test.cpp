@@ -115,3 +115,32 @@ TEST_F(PeriodTimeInMemory, OneUsersTimeAlone)
     EXPECT_EQ(dayText(time.daysFor(everybody)),
               dayText(timePerday(0, 0, 0, "", 0, -1, -1, "", -1, "pt_anna", "2033-03-06", "2033-03-31", 15)));
 }
+
+// A side read summed gives, for every selection that does not narrow it, what timePerday
+// gives: the ghost without a user row and the project 77 that does not exist included.
+TEST_F(PeriodTimeInMemory, ASideReadSummedGivesTheDaysOfTimePerday)
+{
+    struct Case {
+        bool users;
+        bool projects;
+    };
+    for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
+        PeriodTime time;
+        time.load("2033-03-06", "2033-03-31", "", PeriodDetail{c.users, c.projects});
+        for (const char* user : {"", "X", "pt_anna", "ghost"})
+            for (int group : {-1, 2})
+                for (int project : {0, 1, 77})
+                    for (int customer : {0, 1}) {
+                        const bool narrowsUsers = (user[0] != '\0' && std::string(user) != "X") || group >= 0;
+                        const bool narrowsProjects = project > 0 || customer > 0;
+                        if ((narrowsUsers && !c.users) || (narrowsProjects && !c.projects)) continue;
+                        const DaySelection s{0, 0, customer, "", project, "", group, user};
+                        ASSERT_EQ(dayText(time.daysFor(s)),
+                                  dayText(timePerday(0, 0, customer, "", project, -1, -1, "", group, user,
+                                                     "2033-03-06", "2033-03-31", 15)))
+                            << "users " << c.users << ", projects " << c.projects << ", user " << user << ", group "
+                            << group << ", project " << project << ", customer " << customer;
+                    }
+    }
+    EXPECT_EQ(sqlLog(), "");
+}

@@ -62,6 +62,25 @@ TEST_F(Statements, RowsAreReadByTheirColumnTable)
     EXPECT_EQ(sqlLog(), "");
 }
 
+// Row by row, each record as readRows gives it: the NULL row after a full one keeps nothing
+// of it.
+TEST_F(Statements, EachRowIsHandedOverAsReadRowsReadsIt)
+{
+    const SqlBuilder sql("SELECT k, name, stamp, amount FROM t_keys ORDER BY k");
+    const std::vector<KeyRow> expected = readRows(sql, kKeyColumns);
+    std::vector<KeyRow> handed;
+    EXPECT_TRUE(forEachRow(sql, kKeyColumns, [&](const KeyRow& r) { handed.push_back(r); }));
+    ASSERT_EQ(handed.size(), expected.size());
+    for (std::size_t i = 0; i < handed.size(); ++i) {
+        EXPECT_EQ(handed[i].k, expected[i].k) << i;
+        EXPECT_EQ(handed[i].name, expected[i].name) << i;
+        EXPECT_EQ(handed[i].stamp.tm_year, expected[i].stamp.tm_year) << i;
+        EXPECT_EQ(handed[i].amount, expected[i].amount) << i;
+    }
+    EXPECT_FALSE(forEachRow(SqlBuilder("SELECT k, nothing FROM t_keys"), kKeyColumns, [](const KeyRow&) {}));
+    EXPECT_NE(sqlLog(), "");
+}
+
 TEST_F(Statements, ReadRowKeepsTheRecordUnlessARowWasRead)
 {
     KeyRow row;
