@@ -248,6 +248,8 @@ PORT_OTHER=$WEB_PORT
 run_wrk() {
   local port="$1" path="$2" method="$3" body="$4" cookie="$5" conns="$6" secs="$7" variants="${8:-}" tokens="${9:-}" threads out line _
   threads=$((THREADS < conns ? THREADS : conns))
+  # Fresh tokens for every run: the counts of an earlier run are spent.
+  [ -n "$tokens" ] && write_form_tokens "$tokens" "$cookie" "$variants"
   out=$(BENCH_METHOD="$method" BENCH_BODY="$body" BENCH_COOKIE="$cookie" BENCH_THREADS="$threads" \
     BENCH_NEWDAY="$NEWDAY" BENCH_VARIANTS="$variants" BENCH_TOKENS="$tokens" BENCH_ORIGIN="http://127.0.0.1:$port" wrk -t"$threads" -c"$conns" -d"${secs}s" --timeout 30s -s "$REPO/bench/wrk.lua" \
     "http://127.0.0.1:$port$path" 2>&1) || true
@@ -261,15 +263,35 @@ wal_position() { psql_vor -d vor -c "SELECT pg_current_wal_lsn() - '0/0'"; }
 
 # The one-time form token that a post creating rows must carry (field FormToken). Nothing
 # issues one yet; once the dispatcher requires it, this is the one place to fill in:
-#   form_token_field USER   prints "&FormToken=<a fresh token of USER's session>" for one
-#                           checking request (check_page, peak_memory);
-#   write_form_tokens FILE USER COUNT   writes fresh tokens as "cookie<TAB>token" lines;
-#                           wrk.lua (BENCH_TOKENS) appends each to one change post of that
-#                           cookie under load. A page of @members posts as many users: their
-#                           cookies are the first column of the page's variants file.
-# Until then both stay empty and the posts carry no token.
-form_token_field() { :; }
-write_form_tokens() { : > "$1"; }
+#   form_token_field COOKIE   prints "&FormToken=<a fresh token of the cookie's session>" for
+#                           one checking request (check_page, peak_memory);
+#   write_form_tokens FILE COOKIE [VARIANTS]   writes a token of each cookie (the page's, and
+#                           for @members every cookie of its variants file) as
+#                           "cookie<TAB>token" lines; wrk.lua (BENCH_TOKENS) counts its posts
+#                           on them.
+# A token is 32 random hex digits and the first 32 of HMAC-SHA-256 over "FormToken", NUL, the
+# session id, NUL and them, keyed with the installation's key (shared/formtoken.h). Under load
+# each post sends its cookie's token with a count of its own (".<n>"), as the line editor
+# counts its saves: every request is a fresh token.
+form_tokens_for_cookies() {
+  python3 -c '
+import hashlib, hmac, os, sys
+key = open(sys.argv[1], "rb").readline().strip()
+for cookie in sys.stdin.read().split():
+    sid = cookie.split("=", 1)[-1].encode()
+    r = os.urandom(16).hex()
+    sig = hmac.new(key, b"FormToken\0" + sid + b"\0" + r.encode(), hashlib.sha256).hexdigest()[:32]
+    print(cookie + "\t" + r + sig)
+' "$RUN/keys/download.key"
+}
+form_token_field() {
+  [ -n "$1" ] || return 0
+  printf '&FormToken=%s' "$(printf '%s\n' "$1" | form_tokens_for_cookies | cut -f2)"
+}
+write_form_tokens() {
+  local file="$1" cookie="$2" variants="$3"
+  { printf '%s\n' "$cookie"; [ -n "$variants" ] && cut -f1 "$variants"; } | sort -u | form_tokens_for_cookies > "$file"
+}
 
 # check_page PORT PATH METHOD DOES BODY COOKIE: one request with curl; true when it answers
 # 200 with a page of its own (a redirect to the sign-in program means the session failed)
@@ -411,9 +433,9 @@ prepare_page() {
   if [ "$method" = POST ]; then body="$data"; elif [ -n "$data" ]; then path="$path?$data"; fi
   if [ "$does" = change ]; then
     tokens="$RUN/pages/${label//[^A-Za-z0-9_-]/_}.tokens"
-    write_form_tokens "$tokens" "$user" 0
+    write_form_tokens "$tokens" "$cookie" "$variants"
   fi
-  if ! check_page "$port" "$path" "$method" "$does" "$body$(form_token_field "$user")" "$cookie"; then
+  if ! check_page "$port" "$path" "$method" "$does" "$body$(form_token_field "$cookie")" "$cookie"; then
     echo "  $label: skipped, the page answered $CHECK_CODE (see $RUN/last-headers.txt)"
     TABLE+=("$label|$program||||||||||skipped: answered $CHECK_CODE")
     return 0
@@ -422,7 +444,7 @@ prepare_page() {
   P_LABEL+=("$label") P_PROGRAM+=("$program") P_METHOD+=("$method") P_PATH+=("$path")
   P_BODY+=("$body") P_COOKIE+=("$cookie") P_PORT+=("$port") P_RUNS+=("") P_VARIANTS+=("$variants")
   P_TOKENS+=("$tokens")
-  P_MEMORY+=("$(peak_memory "$program" "$method" "$data$([ "$does" = change ] && form_token_field "$user")" "$cookie")")
+  P_MEMORY+=("$(peak_memory "$program" "$method" "$data$([ "$does" = change ] && form_token_field "$cookie")" "$cookie")")
   TABLE+=("$label|@measured")
 }
 

@@ -5,9 +5,10 @@
 --   BENCH_ORIGIN   the Origin header of a POST (the server's own: changes come only from
 --                  the application's pages)
 --   BENCH_THREADS  wrk's thread count
---   BENCH_TOKENS   a file of "cookie<TAB>token" lines, or empty: the one-time form tokens of
---                  a change; each post takes the next unused token of its own cookie and
---                  sends it as FormToken (run.sh, write_form_tokens, makes the file)
+--   BENCH_TOKENS   a file of "cookie<TAB>token" lines, or empty: the one-time form token of
+--                  each cookie of a change; each post sends its cookie's token with the
+--                  request's own count, "<token>.<n>", a fresh token every time (run.sh,
+--                  write_form_tokens, makes the file)
 --   BENCH_NEWDAY   YYYY-MM-DD: "@newday" in the body becomes this day plus a number that
 --                  differs between requests (BENCH_NEWDAY_SPAN days), so that posted
 --                  registrations spread over many days instead of piling onto one
@@ -37,7 +38,7 @@ local headers = {}
 local counter = 0
 local base_time = nil
 local variants = {}
-local tokens = {}   -- cookie -> list of unused tokens
+local tokens = {}   -- cookie -> its token
 
 function init(args)
   if cookie ~= "" then headers["Cookie"] = cookie end
@@ -54,10 +55,7 @@ function init(args)
   if tokens_file ~= "" then
     for line in io.lines(tokens_file) do
       local c, t = line:match("^([^\t]*)\t(.+)$")
-      if c then
-        tokens[c] = tokens[c] or {}
-        table.insert(tokens[c], t)
-      end
+      if c then tokens[c] = t end
     end
   end
   local y, m, d = newday:match("^(%d+)-(%d+)-(%d+)$")
@@ -81,7 +79,7 @@ function request()
   end
   if method == "POST" then
     local own = tokens[headers["Cookie"] or ""]
-    if own and #own > 0 then b = b .. "&FormToken=" .. table.remove(own) end
+    if own then b = b .. "&FormToken=" .. own .. "." .. (n % 999999999 + 1) end
     return wrk.format("POST", path, headers, b)
   end
   return wrk.format("GET", path, headers, nil)
