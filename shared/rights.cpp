@@ -69,3 +69,12 @@ std::string requestUser(std::string_view field)
     if (!mayActForOthers() || !isActiveUser(posted)) return currentUser.UserName;
     return posted;
 }
+
+bool hasActiveAdministrator()
+{
+    SqlBuilder sql;
+    sql << "SELECT 1 FROM VOR_Users a, QZ_Users b WHERE a.UserName = b.UserName AND b.User_Role = "
+        << num(roleNumber(Role::Administrator)) << " AND b.Active_Status = 1";
+    return rowExists(sql);
+}
+
