@@ -73,8 +73,9 @@ std::string requestUser(std::string_view field)
 bool hasActiveAdministrator()
 {
     SqlBuilder sql;
-    sql << "SELECT 1 FROM VOR_Users a, QZ_Users b WHERE a.UserName = b.UserName AND b.User_Role = "
-        << num(roleNumber(Role::Administrator)) << " AND b.Active_Status = 1";
+    sql << "SELECT 1 FROM VOR_Users a, QZ_Users b WHERE a.UserName = b.UserName AND a.Active_Status > 0"
+           " AND b.Active_Status = 1 AND b.User_Role = "
+        << num(roleNumber(Role::Administrator));
     return rowExists(sql);
 }
 

@@ -406,8 +406,10 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT count(*) FROM QZ_Users", kChanged, kRefused, kRefused},
 
         // The user import: administrators only.
+        // A post without a file part reads nothing, so even an administrator's keeps the rows
+        // staged before (the upload with a file is the program's own test).
         {"StaffImport_Upload", "QZ_StaffImport", "Action=UploadUsers", {{"Action", "UploadUsers"}}, kStagedUser,
-         "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
+         "SELECT count(*) FROM TEMP_QZ_Users", kRefused, kRefused, kRefused},
         {"StaffImport_DropRow", "QZ_StaffImport", "Action=DeleteUploadUser",
          {{"Action", "DeleteUploadUser"}, {"Cnt", "1"}, {"UserName", "ny"}}, kStagedUser,
          "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
