@@ -36,6 +36,7 @@ struct HolidayPage {
     // The names typed in a save that was refused, by language code: the page shows them
     // again instead of the stored ones, so nothing typed is lost.
     std::vector<std::pair<std::string, std::string>> typedNames;
+    std::string typedUserName;  // the name in the signed-in user's language, posted or not
     bool keepTyped = false;
     int savedYear = 0;  // a holiday was saved: the list beside it shows that year anew
 };

@@ -77,13 +77,14 @@ void saveHolidayAction()
     page.typedNames.clear();
     for (const std::string& code : posted)
         if (languageColumnOf(code, languages)) page.typedNames.emplace_back(code, postedName(code, kHolyNameWidth));
+    page.typedUserName = postedName(userLanguageColumn(), kHolyNameWidth);
     page.keepTyped = true;
     const std::optional<IsoDate> day = parseIsoDate(page.HolyDate);
     if (!day) {
         setPageMessage(kTextNotSaved);
         return;
     }
-    bool nameMissing = page.HolidayID == 0 && isBlankEntry(postedName(userLanguageColumn(), kHolyNameWidth));
+    bool nameMissing = page.HolidayID == 0 && isBlankEntry(page.typedUserName);
     for (const auto& [code, name] : page.typedNames) nameMissing = nameMissing || isBlankEntry(name);
     if (nameMissing) {
         setPageMessage(kTextNameMissing);
@@ -99,7 +100,7 @@ void saveHolidayAction()
             return;
         }
     } else {
-        const std::string name = postedName(userLanguageColumn(), kHolyNameWidth);
+        const std::string& name = page.typedUserName;
         const std::optional<int> id = insertWithNextKey(holidayKey(), [&](int newId) {
             SqlBuilder sql;
             sql << "INSERT INTO QZ_Holidays ( HolidayID, HolidayDate, IsHalfHoliday" << languageColumnList(languages)
@@ -192,6 +193,7 @@ void printHolidayLanguages(PageOutput& out)
     for (const LanguageColumn& l : languageColumns(true)) {
         std::string name;
         if (page.keepTyped) {
+            if (l.code == userLanguageColumn()) name = page.typedUserName;
             for (const auto& [code, typed] : page.typedNames)
                 if (code == l.code) name = typed;
         } else if (page.HolidayID != 0) {
