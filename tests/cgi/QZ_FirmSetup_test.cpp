@@ -160,8 +160,8 @@ TEST_F(FirmSetup, AmountsAreTypedAmounts)
     const char* invoice = "SELECT VATPercent || '|' || OverdueInterest FROM QZ_InvoiceInfo";
     const char* type = "SELECT CostPercent || '|' || CostPerHour || '|' || PricePercent || '|' || PricePerHour"
                        " FROM QZ_TimeTypes WHERE TimeTypeID = 2";
-    const FormFields saveInvoices = {{"Action", "saveInvoices"}, {"BaseSuffix", ""}, {"InvoiceSuffix", ""},
-                                     {"JournalSuffix", ""}};
+    const FormFields saveInvoices = {{"Action", "saveInvoices"}, {"BaseSuffix", "1"}, {"InvoiceSuffix", "1"},
+                                     {"JournalSuffix", "1"}};
     auto with = [](FormFields base, const FormFields& more) {
         base.insert(base.end(), more.begin(), more.end());
         return base;
@@ -183,7 +183,8 @@ TEST_F(FirmSetup, AmountsAreTypedAmounts)
         {with(saveType, {{"PricePercent", "1000,5"}}), type, ""},
     };
     for (const Case& c : cases) {
-        db_.exec("UPDATE QZ_InvoiceInfo SET VATPercent = 1, OverdueInterest = 2;"
+        db_.exec("UPDATE QZ_InvoiceInfo SET VATPercent = 1, OverdueInterest = 2, LastBaseNumber = 0,"
+                 " LastInvoiceNumber = 0, LastJournalNumber = 0;"
                  "UPDATE QZ_TimeTypes SET CostPercent = 1, CostPerHour = 2, PricePercent = 3, PricePerHour = 4;");
         const std::string before = databaseFingerprint(db_);
         const std::string page = post(c.fields);
