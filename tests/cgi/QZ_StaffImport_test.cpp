@@ -235,29 +235,35 @@ TEST_F(StaffImport, AnImportNamingTheSignedInAdministratorIsRefused)
 }
 
 // The client hangs up after the first byte of the answer: the commit stops between rows,
-// stores nothing, and the process ends.
+// stores nothing, and the process ends. The same request read to its end imports them all.
 TEST_F(StaffImport, ACommitStopsWhenTheClientGoesAway)
 {
     std::string file;
-    for (int i = 0; i < 40; ++i) file += "gone" + std::to_string(i) + "\tpw\t3\tG\tH\n";
+    for (int i = 0; i < 20; ++i) file += "gone" + std::to_string(i) + "\tpw\t3\tG\tH\n";
     upload(file);
     const std::string dir = testsupport::makeTempDir();
     const std::string script = dir + "/client.sh";
-    testsupport::writeFile(script, "#!/bin/bash\n\"$REAL_PROGRAM\" | head -c 1 > /dev/null\n"
+    testsupport::writeFile(script, "#!/bin/bash\n\"$REAL_PROGRAM\" | $CLIENT > /dev/null\n"
                                    "echo \"${PIPESTATUS[0]}\" > \"$STATUS_FILE\"\n");
     ::chmod(script.c_str(), 0755);
     // ProgramEnv runs <bin>/<name>: climbing from the bin folder to the root reaches the script.
     std::string up;
     for (char c : std::string(VOR_BIN_DIR))
         if (c == '/') up += "../";
-    const CgiResult r = env_.post(up + script.substr(1), {{"Action", "UploadUsers_IntoDB"}}, cookie_,
-                                  {{"REAL_PROGRAM", ProgramEnv::programPath("QZ_StaffImport")},
-                                   {"STATUS_FILE", dir + "/status"},
-                                   {"SCRIPT_NAME", "/time/cgi/QZ_StaffImport.exe"}});
-    EXPECT_EQ(r.exitCode, 0) << r.err;
-    EXPECT_EQ(testsupport::readFile(dir + "/status"), "0\n");
+    auto commitWith = [&](const std::string& client) {
+        const CgiResult r = env_.post(up + script.substr(1), {{"Action", "UploadUsers_IntoDB"}}, cookie_,
+                                      {{"REAL_PROGRAM", ProgramEnv::programPath("QZ_StaffImport")},
+                                       {"CLIENT", client}, {"STATUS_FILE", dir + "/status"},
+                                       {"SCRIPT_NAME", "/time/cgi/QZ_StaffImport.exe"}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(testsupport::readFile(dir + "/status"), "0\n") << client;
+    };
+    commitWith("head -c 1");
     EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName LIKE 'gone%'"), "0");
-    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord = 'pw'"), "40");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord = 'pw'"), "20");
+
+    commitWith("cat");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName LIKE 'gone%'"), "20");
 }
 
 TEST_F(StaffImport, OpenedWithoutFieldsItShowsTheImportForm)
