@@ -492,3 +492,20 @@ void storeUploadedFiles()
         e.uploadStatus = storeFile(e, data);
     }
 }
+
+void storeUploadedFile(std::string_view name)
+{
+    // Only the first part of that name counts, as findFirstFormEntry finds it, even when it
+    // carried no file: a later part is never stored in its place.
+    bool seen = false;
+    for (FormEntry& e : formEntries) {
+        const bool chosen = !seen && e.name == name;
+        if (chosen) seen = true;
+        if (!e.filePending) continue;
+        e.filePending = false;
+        std::string data = std::move(e.fileData);
+        e.fileData.clear();
+        e.storedName.clear();
+        e.uploadStatus = chosen ? storeFile(e, data) : UploadNotCreated;
+    }
+}

@@ -54,3 +54,7 @@ int parseMultipartText(std::string_view body, int contentLength);
 // creating it exclusively; sets each entry's stored name and status. Call it once the
 // request is known to come from a user who may upload.
 void storeUploadedFiles();
+// Writes only the first file part named `name`, as storeUploadedFiles() would; every other
+// file part is discarded (UploadNotCreated). For a program that reads one file: nothing it
+// does not read is left behind in the upload folder.
+void storeUploadedFile(std::string_view name);

@@ -69,3 +69,13 @@ std::string requestUser(std::string_view field)
     if (!mayActForOthers() || !isActiveUser(posted)) return currentUser.UserName;
     return posted;
 }
+
+bool hasActiveAdministrator()
+{
+    SqlBuilder sql;
+    sql << "SELECT 1 FROM VOR_Users a, QZ_Users b WHERE a.UserName = b.UserName AND a.Active_Status > 0"
+           " AND b.Active_Status = 1 AND b.User_Role = "
+        << num(roleNumber(Role::Administrator));
+    return rowExists(sql);
+}
+

@@ -63,3 +63,10 @@ bool isActiveUser(std::string_view userName);
 // the request names. A name longer than a user name can be (kUserNameWidth - 1
 // characters) is no name.
 std::string requestUser(std::string_view field = "UserName");
+
+// True while at least one user is an active administrator: role 1 and active in QZ_Users,
+// his identity (VOR_Users) not deactivated. Runs one statement; a failed one is logged and counts as none, so
+// a change that asks inside its transaction is rolled back rather than risk the company
+// without anyone who can administer it.
+bool hasActiveAdministrator();
+

@@ -79,4 +79,7 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_FirmSetup', 80, 'Ej debiterbar', 'Not debitable'),
     ('QZ_FirmSetup', 90, 'Ett nästa nummer under det nuvarande sparades inte: nummer som redan lämnats ut ges aldrig igen.', 'A next number below the current one was not stored: numbers already given are never given again.'),
     ('QZ_FirmSetup', 91, 'Veckoinställningar', 'Week settings'),
-    ('QZ_FirmSetup', 92, 'Helgdagar', 'Public holidays');
+    ('QZ_FirmSetup', 92, 'Helgdagar', 'Public holidays'),
+    ('QZ_FirmSetup', 93, 'Sparat.', 'Saved.'),
+    ('QZ_FirmSetup', 94, 'Ett belopp eller en procentsats är inte giltig (skriv till exempel 12,5; moms och dröjsmålsränta högst 100). Inget sparades.', 'An amount or percentage is not valid (type for example 12.5; VAT and overdue interest at most 100). Nothing was saved.'),
+    ('QZ_FirmSetup', 95, 'Ett nästa nummer är för stort: högst 999999999 och högst en miljon över det nuvarande. Inget sparades.', 'A next number is too large: at most 999999999 and at most a million above the current one. Nothing was saved.');

@@ -16,4 +16,9 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_HolidayPlan', 12, 'Ledigt', 'Off'),
     ('QZ_HolidayPlan', 13, 'Hela dagen', 'Whole day'),
     ('QZ_HolidayPlan', 14, 'Halva dagen', 'Half day'),
-    ('QZ_HolidayPlan', 20, 'En helgdag kunde inte kopieras: dagen finns inte det året.', 'A holiday was not copied: its day does not exist in that year.');
+    ('QZ_HolidayPlan', 20, 'En helgdag kunde inte kopieras: dagen finns inte det året.', 'A holiday was not copied: its day does not exist in that year.'),
+    ('QZ_HolidayPlan', 21, 'Sparat.', 'Saved.'),
+    ('QZ_HolidayPlan', 22, 'Helgdagen sparades inte: den behöver ett namn på varje språk.', 'The holiday was not saved: it needs a name in every language.'),
+    ('QZ_HolidayPlan', 23, 'Land', 'Country'),
+    ('QZ_HolidayPlan', 24, 'Veckans första dag', 'First day of the week'),
+    ('QZ_HolidayPlan', 25, 'Minsta antal dagar i vecka 1', 'Minimal days in week 1');

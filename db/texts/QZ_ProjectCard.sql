@@ -46,4 +46,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_ProjectCard', 39, 'Slutdatum får inte vara före startdatum.', 'The end date may not be before the start date.'),
     ('QZ_ProjectCard', 40, 'Projektnamnet saknas.',        'The project title is missing.'),
     ('QZ_ProjectCard', 41, 'Projekttypens faser och delar kopieras till projektet när det skapas.',
-                           'The phases and parts of the project type are copied into the project when it is created.');
+                           'The phases and parts of the project type are copied into the project when it is created.'),
+    ('QZ_ProjectCard', 42, 'Sparat.',                 'Saved.');

@@ -61,4 +61,11 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
                              'The user name exists already or is not allowed: 1 to 15 letters, digits, dots, underscores or hyphens.'),
     ('QZ_StaffRegistry', 63, 'Pris per timme',                    'Price per hour'),
     ('QZ_StaffRegistry', 67, 'Importera användare',               'Import users'),
-    ('QZ_StaffRegistry', 71, 'Ta in eller återaktivera',          'Take in or re-activate');
+    ('QZ_StaffRegistry', 71, 'Ta in eller återaktivera',          'Take in or re-activate'),
+    ('QZ_StaffRegistry', 72, 'Sparat.',                           'Saved.'),
+    ('QZ_StaffRegistry', 73, 'Lösenordet får inte vara tomt: användaren kunde aldrig logga in.',
+                             'The password must not be empty: the user could never sign in.'),
+    ('QZ_StaffRegistry', 74, 'Kostnad och pris per timme ska vara belopp, till exempel 950,75.',
+                             'Cost and price per hour must be amounts, for example 950.75.'),
+    ('QZ_StaffRegistry', 75, 'Ändringen sparades inte: ingen aktiv administratör skulle finnas kvar.',
+                             'The change was not saved: no active administrator would be left.');

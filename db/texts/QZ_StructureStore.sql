@@ -29,4 +29,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_StructureStore', 25, 'Del',                           'Part'),
     ('QZ_StructureStore', 27, 'Nr',                            'No.'),
     ('QZ_StructureStore', 28, 'En projekttyp som används av projekt inaktiveras i stället för att tas bort.',
-                              'A project type that projects use is deactivated instead of deleted.');
+                              'A project type that projects use is deactivated instead of deleted.'),
+    ('QZ_StructureStore', 29, 'Projekttypen sparades inte: den behöver ett namn.',
+                              'The project type was not saved: it needs a name.');

@@ -2,6 +2,8 @@
 // accounts, the languages and the minute step.
 #include "firmsetup.h"
 
+#include "amounts.h"
+
 #include <cctype>
 #include <charconv>
 #include <climits>
@@ -69,28 +71,62 @@ bool createInvoiceRow()
                " OverdueInterest) VALUES (0, '', 0, '', 0, '', 30, '', 0, '', 0)")) != -1;
 }
 
-enum class Raise { Raised, Kept, Below, Failed };
+enum class Raise { Raised, Kept, Below, Failed, TooLarge };
 
-// A posted next number N is stored as N - 1 only when that is above the counter, tested
-// in the statement itself: numbers taken since the page was shown are never given again,
-// and a counter never falls.
-Raise raiseCounter(const char* field, SqlLiteral update, SqlLiteral where, SqlLiteral current)
+struct Series {
+    const char* field;  // the next number posted
+    SqlLiteral update;
+    SqlLiteral where;
+    SqlLiteral current;
+};
+constexpr Series kSeries[] = {
+    {"BaseSuffix", "UPDATE QZ_InvoiceInfo SET LastBaseNumber = ", " WHERE LastBaseNumber < ",
+     "SELECT LastBaseNumber FROM QZ_InvoiceInfo"},
+    {"InvoiceSuffix", "UPDATE QZ_InvoiceInfo SET LastInvoiceNumber = ", " WHERE LastInvoiceNumber < ",
+     "SELECT LastInvoiceNumber FROM QZ_InvoiceInfo"},
+    {"JournalSuffix", "UPDATE QZ_InvoiceInfo SET LastJournalNumber = ", " WHERE LastJournalNumber < ",
+     "SELECT LastJournalNumber FROM QZ_InvoiceInfo"},
+};
+
+// The posted next number; none when the field is not a whole number.
+std::optional<long long> postedNextNumber(const char* field)
 {
     const std::string posted = formText(field, 12);
     long long next = 0;
     const auto [end, ec] = std::from_chars(posted.data(), posted.data() + posted.size(), next);
-    if (posted.empty() || ec != std::errc() || end != posted.data() + posted.size() || next - 1 > INT_MAX ||
-        next - 1 < INT_MIN)
-        return Raise::Below;
-    const int last = static_cast<int>(next - 1);
+    if (posted.empty() || ec != std::errc() || end != posted.data() + posted.size()) return std::nullopt;
+    return next;
+}
+
+// A posted next number N is stored as N - 1 only when that is above the counter, tested
+// in the statement itself: numbers taken since the page was shown are never given again,
+// and a counter never falls. Above its bounds it is refused (TooLarge) and the caller
+// rolls the whole save back.
+Raise raiseCounter(const Series& series)
+{
+    const std::optional<long long> next = postedNextNumber(series.field);
+    if (!next || *next - 1 < INT_MIN) return Raise::Below;
+    const std::optional<int> counter = readInt(SqlBuilder(series.current));
+    if (!counter) return Raise::Failed;
+    if (*next > kNextNumberMax || *next > static_cast<long long>(*counter) + 1 + kNextNumberStepMax)
+        return Raise::TooLarge;
+    const int last = static_cast<int>(*next - 1);
     SqlBuilder sql;
-    sql << update << num(last) << where << num(last);
+    sql << series.update << num(last) << series.where << num(last);
     const int rc = runChange(sql);
     if (rc == -1) return Raise::Failed;
     if (rc == 0) return Raise::Raised;
-    const std::optional<int> counter = readInt(SqlBuilder(current));
-    if (!counter) return Raise::Failed;
-    return *counter == last ? Raise::Kept : Raise::Below;
+    const std::optional<int> now = readInt(SqlBuilder(series.current));
+    if (!now) return Raise::Failed;
+    return *now == last ? Raise::Kept : Raise::Below;
+}
+
+// A rate as typed ("12,5"), from 0 to kRatePercentMax; none when it is anything else.
+std::optional<double> postedRate(const char* field)
+{
+    double rate = 0;
+    if (getFormAmount(field, rate, 0) == FormBadType || rate < 0 || rate > kRatePercentMax) return std::nullopt;
+    return rate;
 }
 
 } // namespace
@@ -134,40 +170,41 @@ void loadInvoiceInfo()
 }
 
 // Prefixes and defaults are stored as posted; each counter only rises (raiseCounter).
-// Everything in one transaction.
+// Everything in one transaction: a refused value stores nothing.
 void saveInvoiceInfo()
 {
-    double vat = 0;
-    double interest = 0;
-    getFormDouble("VATPercent", vat, 0);
-    getFormDouble("OverdueInterest", interest, 0);
+    const std::optional<double> vat = postedRate("VATPercent");
+    const std::optional<double> interest = postedRate("OverdueInterest");
+    if (!vat || !interest) {
+        setPageMessage(kTextBadAmount);
+        return;
+    }
     SqlBuilder defaults;
     defaults << "UPDATE QZ_InvoiceInfo SET BasePrefix = " << text(formText("BasePrefix", kPrefixWidth))
              << ", InvoicePrefix = " << text(formText("InvoicePrefix", kPrefixWidth))
              << ", JournalPrefix = " << text(formText("JournalPrefix", kPrefixWidth))
              << ", PaymentTerms = " << num(formInt("PaymentTerms", 0))
-             << ", DeliveryTerms = " << text(formText("DeliveryTerms", kTermsWidth)) << ", VATPercent = " << amount(vat)
-             << ", ShipVia = " << text(formText("ShipVia", kTermsWidth)) << ", OverdueInterest = " << amount(interest);
+             << ", DeliveryTerms = " << text(formText("DeliveryTerms", kTermsWidth)) << ", VATPercent = " << amount(*vat)
+             << ", ShipVia = " << text(formText("ShipVia", kTermsWidth)) << ", OverdueInterest = " << amount(*interest);
     bool below = false;
+    bool tooLarge = false;
     const bool saved = inTransaction<bool>(true, false, [&] {
         int rc = runChange(defaults);
         if (rc == 100) rc = createInvoiceRow() ? runChange(defaults) : -1;
         if (rc != 0) return false;
-        const Raise raised[] = {
-            raiseCounter("BaseSuffix", "UPDATE QZ_InvoiceInfo SET LastBaseNumber = ", " WHERE LastBaseNumber < ",
-                         "SELECT LastBaseNumber FROM QZ_InvoiceInfo"),
-            raiseCounter("InvoiceSuffix", "UPDATE QZ_InvoiceInfo SET LastInvoiceNumber = ",
-                         " WHERE LastInvoiceNumber < ", "SELECT LastInvoiceNumber FROM QZ_InvoiceInfo"),
-            raiseCounter("JournalSuffix", "UPDATE QZ_InvoiceInfo SET LastJournalNumber = ",
-                         " WHERE LastJournalNumber < ", "SELECT LastJournalNumber FROM QZ_InvoiceInfo"),
-        };
-        for (Raise r : raised) {
+        for (const Series& series : kSeries) {
+            const Raise r = raiseCounter(series);
             if (r == Raise::Failed) return false;
+            if (r == Raise::TooLarge) {
+                tooLarge = true;
+                return false;
+            }
             below = below || r == Raise::Below;
         }
         return true;
     });
-    if (!saved) setPageMessage(kTextFailed);
+    if (tooLarge) setPageMessage(kTextNumberTooLarge);
+    else if (!saved) setPageMessage(kTextFailed);
     else if (below) setPageMessage(kTextCounterKept);
 }
 

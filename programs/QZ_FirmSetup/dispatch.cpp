@@ -11,6 +11,7 @@ std::string resultUnit;
 std::string oldUnit;
 int timeTypeId = 0;
 TimeType timeType;
+bool timeTypeBadAmount = false;
 int fixSortOrder = 0;
 
 void setPageMessage(std::uint32_t text)
@@ -70,17 +71,25 @@ std::string sortedTimeTypes(std::string_view name)
 // An Action that names no page gets nothing after the header.
 std::string noPage(std::string_view) { return {}; }
 
+// A save that set no message of its own went through: the page says so.
+template <void (*Save)()>
+void saved()
+{
+    Save();
+    setPageMessage(kTextSaved);
+}
+
 constexpr ActionRoute kActions[] = {
-    {"saveBasic", saveCompanyInfo, Route::ChangesData},
-    {"saveAccounts", saveAccounts, Route::ChangesData},
-    {"saveInvoices", saveInvoiceInfo, Route::ChangesData},
-    {"saveLanguages", saveLanguages, Route::ChangesData},
-    {"saveTimeType", saveTimeType, Route::CreatesRows},
+    {"saveBasic", saved<saveCompanyInfo>, Route::ChangesData},
+    {"saveAccounts", saved<saveAccounts>, Route::ChangesData},
+    {"saveInvoices", saved<saveInvoiceInfo>, Route::ChangesData},
+    {"saveLanguages", saved<saveLanguages>, Route::ChangesData},
+    {"saveTimeType", saved<saveTimeType>, Route::CreatesRows},
     {"deleteTimeType", removeTimeType, Route::ChangesData},
-    {"saveResultUnit", saveResultUnit, Route::CreatesRows},
+    {"saveResultUnit", saved<saveResultUnit>, Route::CreatesRows},
     {"deleteResultUnit", removeResultUnit, Route::ChangesData},
     {"saveTimeOrder", saveTimeOrder, Route::ChangesData},
-    {"saveMinuteSettings", saveMinuteSettings, Route::ChangesData},
+    {"saveMinuteSettings", saved<saveMinuteSettings>, Route::ChangesData},
 };
 
 constexpr PageRoute kPages[] = {

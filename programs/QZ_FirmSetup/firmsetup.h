@@ -25,6 +25,9 @@ inline constexpr std::uint32_t kTextFailed = 61;          // a statement failed
 inline constexpr std::uint32_t kTextTypeInUse = 74;       // not deleted: registered time uses it
 inline constexpr std::uint32_t kTextNotDebitable = 80;    // price columns of a type not debitable
 inline constexpr std::uint32_t kTextCounterKept = 90;     // a next number below the current one
+inline constexpr std::uint32_t kTextSaved = 93;
+inline constexpr std::uint32_t kTextBadAmount = 94;       // an amount or percentage not valid
+inline constexpr std::uint32_t kTextNumberTooLarge = 95;  // a next number above its bounds
 // Shared texts.
 inline constexpr std::uint32_t kTextRefused = 40012;
 inline constexpr std::uint32_t kTextDelete = 40004;
@@ -49,6 +52,15 @@ struct CompanyInfo {
     std::string CompanyName, Address, ZipCode, City, Country, VisitAddress, Phone, Fax, Email, WWWAddress,
         PostGiro, BankGiro, TaxNumber;
 };
+
+// Percentages of the invoice defaults (VAT, overdue interest) and of the time types' rules.
+inline constexpr double kRatePercentMax = 100;
+inline constexpr double kTimeTypePercentMax = 1000;  // overtime is paid at 150 or 200 percent
+
+// A next number stays inside the database's integer with room to grow, and one typing slip
+// cannot use up the series: numbers only rise, so a too large one could never be undone.
+inline constexpr long long kNextNumberMax = 999999999;
+inline constexpr long long kNextNumberStepMax = 1000000;
 
 struct InvoiceInfo {
     int LastBaseNumber = 0;
@@ -79,6 +91,7 @@ extern std::string resultUnit;  // the current unit's code
 extern std::string oldUnit;     // its code before editing; empty for a new unit
 extern int timeTypeId;
 extern TimeType timeType;  // the current time type
+extern bool timeTypeBadAmount;  // a posted rule that is not a valid amount or percentage
 extern int fixSortOrder;
 
 // Sets the page message (the first one of a request stands).

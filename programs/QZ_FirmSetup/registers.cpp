@@ -2,6 +2,8 @@
 // used unit's code and a used time type.
 #include "firmsetup.h"
 
+#include "amounts.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -215,10 +217,22 @@ void readTimeTypeForm()
     getFormInt("TypeNumber", timeType.TypeNumber, 0);
     getFormInt("IsDebitable", timeType.IsDebitable, 0);
     getFormInt("OnSalary", timeType.OnSalary, 0);
-    getFormDouble("CostPercent", timeType.CostPercent, 0);
-    getFormDouble("CostPerHour", timeType.CostPerHour, 0);
-    getFormDouble("PricePercent", timeType.PricePercent, 0);
-    getFormDouble("PricePerHour", timeType.PricePerHour, 0);
+    struct Rule {
+        const char* field;
+        double TimeType::*value;
+        double max;
+    };
+    static constexpr Rule kRules[] = {
+        {"CostPercent", &TimeType::CostPercent, kTimeTypePercentMax},
+        {"CostPerHour", &TimeType::CostPerHour, kAmountLimit},
+        {"PricePercent", &TimeType::PricePercent, kTimeTypePercentMax},
+        {"PricePerHour", &TimeType::PricePerHour, kAmountLimit},
+    };
+    timeTypeBadAmount = false;
+    for (const Rule& r : kRules) {
+        double& value = timeType.*(r.value);
+        if (getFormAmount(r.field, value, 0) == FormBadType || value < 0 || value > r.max) timeTypeBadAmount = true;
+    }
 }
 
 // A new type takes the next id (0 in an empty table) and the next display order; the row,
@@ -226,6 +240,10 @@ void readTimeTypeForm()
 void saveTimeType()
 {
     readTimeTypeForm();
+    if (timeTypeBadAmount) {
+        setPageMessage(kTextBadAmount);
+        return;
+    }
     const LanguageList languages = columnLanguages(0);
     const std::vector<std::string> named = postedLanguageColumns(languages);
     const std::string& userColumn = userLanguageColumn();

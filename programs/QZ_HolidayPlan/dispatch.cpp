@@ -50,15 +50,33 @@ std::string weekSettingsPage(std::string_view name)
     return chosen;
 }
 
+// After a refused save the page keeps the date and flag as typed.
 std::string holidayRecordPage(std::string_view name)
 {
     const std::string chosen = adminPage(name);
-    if (chosen == name) loadHolidayRecord();
+    if (chosen != name) return chosen;
+    const std::string typedDate = page.HolyDate;
+    const int typedHalf = page.IsHalf;
+    loadHolidayRecord();
+    if (page.keepTyped) {
+        page.HolyDate = typedDate;
+        page.IsHalf = typedHalf;
+    }
     return chosen;
 }
 
+// An Action that names no page gets nothing after the header.
+std::string noPage(std::string_view) { return {}; }
+
+template <void (*Save)()>
+void savedSettings()
+{
+    Save();
+    setPageMessage(kTextSaved);
+}
+
 constexpr ActionRoute kActions[] = {
-    {"saveWeekSettings", adminAction<saveWeekSettingsAction>, Route::ChangesData},
+    {"saveWeekSettings", adminAction<savedSettings<saveWeekSettingsAction>>, Route::ChangesData},
     {"copyHoliday", adminAction<copyHolidayAction>, Route::CreatesRows},
     {"saveHoliday", adminAction<saveHolidayAction>, Route::CreatesRows},
     {"deleteHoliday", adminAction<deleteHolidayAction>, Route::ChangesData},
@@ -77,6 +95,7 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "editHoliday"},
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "saveHoliday"},
     {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "deleteHoliday"},
+    {"Action", "", noPage},
     {"", "QZ_Adm_Holidays_top.htm", adminPage},
 };
 

@@ -7,11 +7,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 inline constexpr const char* kHolidayPlanKey = "QZ_HolidayPlan";
 inline constexpr std::uint32_t kTextNotSaved = 1;
 inline constexpr std::uint32_t kTextNewHoliday = 6;
 inline constexpr std::uint32_t kTextNotCopied = 20;
+inline constexpr std::uint32_t kTextSaved = 21;
+inline constexpr std::uint32_t kTextNameMissing = 22;
 inline constexpr std::uint32_t kTextRefused = 40012;
 
 inline constexpr std::size_t kActionWidth = 30;
@@ -29,6 +33,12 @@ struct HolidayPage {
     int MinimalDaysInWeek1 = 4;
     std::string HolyName;
     std::string message;
+    // The names typed in a save that was refused, by language code: the page shows them
+    // again instead of the stored ones, so nothing typed is lost.
+    std::vector<std::pair<std::string, std::string>> typedNames;
+    std::string typedUserName;  // the name in the signed-in user's language, posted or not
+    bool keepTyped = false;
+    int savedYear = 0;  // a holiday was saved: the list beside it shows that year anew
 };
 
 extern HolidayPage page;

@@ -1,6 +1,8 @@
 // QZ_HolidayPlan: public holidays and the week settings.
 #include "holidayplan.h"
 
+#include "amounts.h"
+
 #include <optional>
 
 namespace {
@@ -65,14 +67,29 @@ void loadHolidayRecord()
     page.IsHalf = row.IsHalfHoliday;
 }
 
+// What was typed stays on the page until the save went through; a holiday without a name
+// in some language could not be told apart in that language's lists, so none is stored.
 void saveHolidayAction()
 {
+    const std::vector<LanguageColumn> languages = languageColumns(false);
+    std::vector<std::string> posted;
+    getFormStrings("LanguageID", posted);
+    page.typedNames.clear();
+    for (const std::string& code : posted)
+        if (languageColumnOf(code, languages)) page.typedNames.emplace_back(code, postedName(code, kHolyNameWidth));
+    page.typedUserName = postedName(userLanguageColumn(), kHolyNameWidth);
+    page.keepTyped = true;
     const std::optional<IsoDate> day = parseIsoDate(page.HolyDate);
     if (!day) {
         setPageMessage(kTextNotSaved);
         return;
     }
-    const std::vector<LanguageColumn> languages = languageColumns(false);
+    bool nameMissing = page.HolidayID == 0 && isBlankEntry(page.typedUserName);
+    for (const auto& [code, name] : page.typedNames) nameMissing = nameMissing || isBlankEntry(name);
+    if (nameMissing) {
+        setPageMessage(kTextNameMissing);
+        return;
+    }
     const int half = page.IsHalf != 0 ? 1 : 0;
     if (page.HolidayID != 0) {
         SqlBuilder sql;
@@ -83,7 +100,7 @@ void saveHolidayAction()
             return;
         }
     } else {
-        const std::string name = postedName(userLanguageColumn(), kHolyNameWidth);
+        const std::string& name = page.typedUserName;
         const std::optional<int> id = insertWithNextKey(holidayKey(), [&](int newId) {
             SqlBuilder sql;
             sql << "INSERT INTO QZ_Holidays ( HolidayID, HolidayDate, IsHalfHoliday" << languageColumnList(languages)
@@ -98,19 +115,19 @@ void saveHolidayAction()
         }
         page.HolidayID = *id;
     }
-    std::vector<std::string> posted;
-    getFormStrings("LanguageID", posted);
-    for (const std::string& code : posted) {
+    for (const auto& [code, name] : page.typedNames) {
         const std::optional<SqlPiece> column = languageColumnOf(code, languages);
         if (!column) continue;
         SqlBuilder sql;
-        sql << "UPDATE QZ_Holidays SET " << *column << " = " << text(postedName(code, kHolyNameWidth))
-            << " WHERE HolidayID = " << num(page.HolidayID);
+        sql << "UPDATE QZ_Holidays SET " << *column << " = " << text(name) << " WHERE HolidayID = " << num(page.HolidayID);
         if (runChange(sql) != 0) {
             setPageMessage(kTextRefused);
             return;
         }
     }
+    page.keepTyped = false;
+    page.savedYear = day->year;
+    setPageMessage(kTextSaved);
 }
 
 void deleteHolidayAction()
@@ -175,7 +192,11 @@ void printHolidayLanguages(PageOutput& out)
 {
     for (const LanguageColumn& l : languageColumns(true)) {
         std::string name;
-        if (page.HolidayID != 0) {
+        if (page.keepTyped) {
+            if (l.code == userLanguageColumn()) name = page.typedUserName;
+            for (const auto& [code, typed] : page.typedNames)
+                if (code == l.code) name = typed;
+        } else if (page.HolidayID != 0) {
             SqlBuilder sql;
             sql << "SELECT HolidayID, HolidayDate, " << ident(l.code, {std::string_view(l.code)})
                 << " FROM QZ_Holidays WHERE HolidayID = " << num(page.HolidayID);
@@ -196,9 +217,19 @@ void printHolidayLanguages(PageOutput& out)
     }
 }
 
-// The country presets as a script array the page chooses from.
+// The country presets as rows; a click copies the preset into the week settings' form.
 void printCountrySettings(PageOutput& out)
 {
+    struct Named {
+        int ID = 0;
+        std::string Name;
+    };
+    constexpr Column<Named> kDayColumns[] = {{&Named::ID}, {&Named::Name, 51}};
+    SqlBuilder days;
+    // The day names are numbered from 1 (Sunday); a preset's weekday counts from 0.
+    days << "SELECT ID - 1, " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = 'Time_Days' ORDER BY ID";
+    const std::vector<Named> dayNames = readRows(days, kDayColumns);
+
     struct Country {
         std::string Name;
         int FirstWeekDay = 0;
@@ -208,10 +239,18 @@ void printCountrySettings(PageOutput& out)
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << ", FirstWeekDay, MinimalDaysInWeek1 FROM QZ_CountrySettings ORDER BY "
         << userLanguageIdent();
-    int index = 0;
-    for (const Country& c : readRows(sql, kColumns))
-        printFormat(out, "countryArray[%d] = new Country('%s', %d, %d)\n", index++, escapeScriptString(c.Name).c_str(),
-                    c.FirstWeekDay, c.MinimalDays);
+    int line = 1;
+    for (const Country& c : readRows(sql, kColumns)) {
+        std::string dayName;
+        for (const Named& d : dayNames)
+            if (d.ID == c.FirstWeekDay) dayName = d.Name;
+        printFormat(out,
+                    "<tr><td class=\"listLine%d\" nowrap><a href=\"javascript:void(0)\" onClick=\"setSettings(%d,%d)\">"
+                    "%s</a></td><td class=\"listLine%d\">%s</td><td class=\"listLine%d\">%d</td></tr>\n",
+                    line, c.FirstWeekDay, c.MinimalDays, escapeHtmlText(c.Name).c_str(), line,
+                    escapeHtmlText(dayName).c_str(), line, c.MinimalDays);
+        line = 3 - line;
+    }
 }
 
 void printWeekDayOptions(PageOutput& out)

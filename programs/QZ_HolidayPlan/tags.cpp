@@ -47,8 +47,13 @@ void tagDeleteButton(PageOutput& out, std::string_view)
     if (page.HolidayID >= 1)
         printFormat(out, "<input type=\"button\" value=\"%s\" onClick=\"deleteHoliday()\">\n", getWord(40004).c_str());
 }
+// After a save the list beside the form shows the holiday's year anew.
+void tagListRefresh(PageOutput& out, std::string_view)
+{
+    if (page.savedYear > 0) printFormat(out, "<script>showHolidayList(%d);</script>\n", page.savedYear);
+}
 
-const std::array<TagEntry, 18> kHolidayPlanTags{{
+const std::array<TagEntry, 19> kHolidayPlanTags{{
     {"Tagg", printTaggTag},
     {"DayNameArray", tagDayNameArray},
     {"FirstWeekDay", tagFirstWeekDay},
@@ -67,6 +72,7 @@ const std::array<TagEntry, 18> kHolidayPlanTags{{
     {"CountrySettings", tagCountrySettings},
     {"CheckIsHalf", tagCheckIsHalf},
     {"DeleteButton", tagDeleteButton},
+    {"ListRefresh", tagListRefresh},
 }};
 
 } // namespace

@@ -20,6 +20,7 @@ void saveHead()
     if (rc == HeadRefused) refuseRequest();
     else if (rc == HeadInvalid) pageMessage = getWord(kTextRefused);
     else if (rc != HeadSaved) pageMessage = getWord(kTextDbFailed);
+    else pageMessage = getWord(kTextSaved);
 }
 
 std::string loadProjectType(std::string_view templateName)

@@ -297,8 +297,8 @@ ProjectInfo newProjectRecord()
     p.ResultUnit = currentUser.ResultUnit;
     p.Description = std::string();
     const std::time_t now = std::time(nullptr);
+    // Both today: a valid period that Save takes as it stands; the person sets the real end.
     p.ProjectStart = utcDay(now);
-    // The end proposed is the day before the start: the person chooses the real end.
-    p.ProjectEnd = utcDay(now - kSecondsPerDay);
+    p.ProjectEnd = p.ProjectStart;
     return p;
 }

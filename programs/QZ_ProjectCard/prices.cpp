@@ -112,6 +112,7 @@ void saveProjectPrices()
     }
     if (result == PriceSave::Refused) pageMessage = getWord(kTextRefused);
     else if (result == PriceSave::Failed) pageMessage = getWord(kTextDbFailed);
+    else pageMessage = getWord(kTextSaved);
 }
 
 PriceSave savePhasePrices()

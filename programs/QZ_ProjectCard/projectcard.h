@@ -10,6 +10,7 @@ inline constexpr const char* kProjectCardKey = "QZ_ProjectCard";
 inline constexpr std::uint32_t kTextRefused = 40012;   // shared: a value is not valid or not allowed
 inline constexpr std::uint32_t kTextDbFailed = 40020;  // shared: the database failed, please report
 inline constexpr std::uint32_t kTextDelete = 40004;  // shared: "Delete"
+inline constexpr std::uint32_t kTextSaved = 42;
 
 // Form field limits (buffer sizes: the end of text included).
 // A title is taken only as long as the readers show it, so a save never cuts a stored title.

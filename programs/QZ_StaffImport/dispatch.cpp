@@ -22,6 +22,17 @@ std::string changePage(std::string_view name)
     return std::string(name);
 }
 
+// The import form, as the users' page offers it and labelled with that page's texts.
+std::string startPage(std::string_view name)
+{
+    freeWords(words);
+    words = getWords("QZ_StaffRegistry", 1);
+    return std::string(name);
+}
+
+// An Action that names no page gets nothing after the header.
+std::string noPage(std::string_view) { return {}; }
+
 constexpr ActionRoute kActions[] = {
     {"UploadUsers", uploadUsersAction, Route::ChangesData},
     {"DeleteUploadUser", deleteUploadRowAction, Route::ChangesData},
@@ -36,7 +47,8 @@ constexpr PageRoute kPages[] = {
     {"Action", "redirect.htm", reviewPage, "SaveUploadUser"},
     {"Action", "upload_users_finished.htm", reviewPage, "UploadUsers_IntoDB"},
     {"Action", "upload_users_intoDB.htm", reviewPage, "UploadUsers_showUsers"},
-    {"", "upload_users_intoDB.htm", reviewPage},
+    {"Action", "", noPage},
+    {"", "upload_users.htm", startPage},
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 // QZ_StaffImport: the page entry. The uploaded file is stored only for an administrator's
-// upload from this application's own page, after the sign-in check.
+// upload from this application's own page, after the sign-in check, and only the one part
+// that the upload reads: nothing else of the request reaches the upload folder.
 #include "staffimport.h"
 
 #include "multipart.h"
@@ -22,7 +23,7 @@ int staffImportMain()
     }
     std::string action;
     getFormString("Action", action, kActionWidth);
-    if (action == "UploadUsers" && isSameOriginPost()) storeUploadedFiles();
+    if (action == "UploadUsers" && isSameOriginPost()) storeUploadedFile("userFile");
     words = getWords(kStaffImportKey, 1);
     helpPage = "TIME_Admin";
     staffImportDispatch();

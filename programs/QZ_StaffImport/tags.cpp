@@ -31,8 +31,13 @@ void tagUploadExampleLink(PageOutput& out, std::string_view)
 {
     printFormat(out, "<a href=\"../uuploadexample_%s.txt\">TEST</a>", escapeUrlValue(userLanguageColumn()).c_str());
 }
+// The example file of the users' page, in the signed-in user's language.
+void tagExampleFile(PageOutput& out, std::string_view)
+{
+    printFormat(out, "users_%s.xls", escapeUrlValue(userLanguageColumn()).c_str());
+}
 
-const std::array<TagEntry, 20> kImportTags{{
+const std::array<TagEntry, 21> kImportTags{{
     {"Tagg", printTaggTag},
     {"Upload_Users", tagUploadUsers},
     {"UserName", tagUserName},
@@ -53,6 +58,7 @@ const std::array<TagEntry, 20> kImportTags{{
     {"check_TEMPduplicate", tagTwiceCount},
     {"UploadExampleLink", tagUploadExampleLink},
     {"Password", tagNothing},
+    {"ExampleFile", tagExampleFile},
 }};
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "staffimport.h"
 
 #include "multipart.h"
-#include "password.h"
 
 #include <cstdio>
 #include <fstream>
@@ -39,15 +38,16 @@ std::optional<std::string> readStoredUpload()
     return content;
 }
 
-// The file's values in the staging table's column order, UserRole apart.
-SqlBuilder stagingInsert(const UploadRow& row, const std::string& hash)
+// The file's values in the staging table's column order, UserRole apart. The password is
+// staged as the file gives it and hashed at the commit, where it is needed.
+SqlBuilder stagingInsert(const UploadRow& row)
 {
     const auto& c = row.columns;
     SqlBuilder sql;
     sql << "INSERT INTO TEMP_QZ_Users (UserName,PassWord,User_FName,User_LName,Address,Zipcode,City,Phonenumber,"
            "Cellphonenumber,Fax,Email,Personal_Code_Number,Country,Active_Status,CompID,Language,UploadID,UserRole,"
            "QZ_Active_Status) VALUES("
-        << text(c[ufUserName].value) << "," << text(hash) << "," << text(c[ufFName].value) << ","
+        << text(c[ufUserName].value) << "," << text(c[ufPassWord].value) << "," << text(c[ufFName].value) << ","
         << text(c[ufLName].value) << "," << text(c[ufAddress].value) << "," << text(c[ufZipcode].value) << ","
         << text(c[ufCity].value) << "," << text(c[ufPhonenumber].value) << "," << text(c[ufCellphonenumber].value)
         << "," << text(c[ufFax].value) << "," << text(c[ufEmail].value) << "," << text(c[ufPersonalCode].value) << ","
@@ -82,7 +82,7 @@ void markNames()
     }
 }
 
-// The previous upload goes; each accepted row is staged with its password already hashed.
+// The previous upload goes; each accepted row is staged.
 void stageUploadRows()
 {
     SqlBuilder remove;
@@ -90,8 +90,7 @@ void stageUploadRows()
     runChange(remove);
     for (UploadRow& row : uploadRows) {
         if (row.rejected) continue;
-        const std::optional<std::string> hash = hashPassword(row.columns[ufPassWord].value);
-        if (!hash || runChange(stagingInsert(row, *hash)) == -1) {
+        if (runChange(stagingInsert(row)) == -1) {
             row.rejected = true;
             ++rejectedRowCount;
         }
@@ -101,9 +100,22 @@ void stageUploadRows()
 
 } // namespace
 
+// A refused file (none read, or too many rows) leaves the staged upload as the administrator
+// reviewed it.
 void uploadUsersAction()
 {
-    if (const std::optional<std::string> content = readStoredUpload())
-        uploadRows = readUserFile(*content, rejectedRowCount);
+    const std::optional<std::string> content = readStoredUpload();
+    if (!content) {
+        pageMessage = getWord(kTextFileNotRead);
+        return;
+    }
+    int rejected = 0;
+    std::vector<UploadRow> rows = readUserFile(*content, rejected);
+    if (rows.size() > kMaxImportRows) {
+        pageMessage = getWord(kTextTooManyRows);
+        return;
+    }
+    uploadRows = std::move(rows);
+    rejectedRowCount = rejected;
     stageUploadRows();
 }

@@ -16,6 +16,10 @@ inline constexpr std::uint32_t kTextNameTaken = 59;      // a new name exists or
 inline constexpr std::uint32_t kTextPricePerHour = 63;
 inline constexpr std::uint32_t kTextImportButton = 67;
 inline constexpr std::uint32_t kTextActivateButton = 71;
+inline constexpr std::uint32_t kTextSaved = 72;
+inline constexpr std::uint32_t kTextEmptyPassword = 73;
+inline constexpr std::uint32_t kTextBadAmount = 74;       // cost or price per hour not an amount
+inline constexpr std::uint32_t kTextNoAdministrator = 75; // no active administrator would be left
 inline constexpr std::uint32_t kTextRefused = 40012;     // shared: not saved, not valid or not allowed
 
 // Widths of the record's texts (buffer sizes: the end of text included).
@@ -58,6 +62,7 @@ struct UserForm {
     int EmployeNumber = 0;
     double Costperhour = 0;
     double Priceperhour = 0;
+    bool BadAmount = false;  // a rate posted that is not an amount of 0 or more
 };
 
 extern UserForm userForm;

@@ -22,6 +22,7 @@ constexpr int kSettingsFailed = 2;
 constexpr int kPasswordFailed = 3;
 constexpr int kDefaultWeekFailed = 4;
 constexpr int kHolidaysFailed = 5;
+constexpr int kNoAdministrator = 6;
 
 // What only an administrator changes, as stored.
 struct StoredSettings {
@@ -190,6 +191,10 @@ int saveUserRecord(bool admin)
         pageMessage = getWord(kTextNameTaken);
         return kNameTaken;
     }
+    if (admin && f.BadAmount) {
+        pageMessage = getWord(kTextBadAmount);
+        return refused;
+    }
     if (!settleSettings(admin, isNew)) {
         pageMessage = getWord(kTextRefused);
         return refused;
@@ -198,6 +203,11 @@ int saveUserRecord(bool admin)
     getFormString("UpdatePassWord", update, kUpdatePasswordWidth);
     std::optional<std::string> hash;
     if (isNew || update == "UpdatePassWord") {
+        // An empty password is never checked as right: the user could not sign in at all.
+        if (f.Password.empty()) {
+            pageMessage = getWord(kTextEmptyPassword);
+            return refused;
+        }
         hash = hashPassword(f.Password);
         if (!hash) {
             pageMessage = getWord(kTextRefused);
@@ -212,12 +222,14 @@ int saveUserRecord(bool admin)
             if (const int rc = insertNewUser(name, *hash); rc != kSaved) return rc;
             return updateUser(name, std::nullopt);
         }
-        return updateUser(name, hash);
+        if (const int rc = updateUser(name, hash); rc != kSaved) return rc;
+        return hasActiveAdministrator() ? kSaved : kNoAdministrator;
     });
     if (result != kSaved) {
-        pageMessage = getWord(kTextRefused);
+        pageMessage = getWord(result == kNoAdministrator ? kTextNoAdministrator : kTextRefused);
         return result;
     }
+    pageMessage = getWord(kTextSaved);
     if (isNew) {
         f.UserName = name;
         if (!copyGroupDefaultTimes(name, f.UserGroup)) pageMessage = getWord(kTextRefused);
@@ -260,9 +272,16 @@ void deleteUserAction()
         pageMessage = getWord(kTextRefused);
         return;
     }
-    SqlBuilder sql;
-    sql << "UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = " << text(userForm.UserName);
-    if (runChange(sql) != 0) pageMessage = getWord(kTextRefused);
+    bool noAdministrator = false;
+    const bool done = inTransaction<bool>(true, false, [&] {
+        SqlBuilder sql;
+        sql << "UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = " << text(userForm.UserName);
+        if (runChange(sql) != 0) return false;
+        noAdministrator = !hasActiveAdministrator();
+        return !noAdministrator;
+    });
+    if (noAdministrator) pageMessage = getWord(kTextNoAdministrator);
+    else if (!done) pageMessage = getWord(kTextRefused);
 }
 
 // Only a deactivated user comes back; a repeated post changes nothing more.

@@ -1,6 +1,10 @@
 // QZ_StaffRegistry: the record of the one user shown or saved, from the form or the database.
 #include "registry.h"
 
+#include "amounts.h"
+
+#include <utility>
+
 UserForm userForm;
 std::string pageMessage;
 std::string searchText;
@@ -47,8 +51,9 @@ void readUserForm()
     getFormInt("UserGroup", f.UserGroup, 0);
     getFormInt("TimeFormat", f.TimeFormat, 0);
     getFormInt("EmployeNumber", f.EmployeNumber, 0);
-    getFormDouble("Costperhour", f.Costperhour, 0);
-    getFormDouble("Priceperhour", f.Priceperhour, 0);
+    // Rates as people type them ("950,75"); anything else refuses the save, never a cut value.
+    for (auto [field, rate] : {std::pair{"Costperhour", &f.Costperhour}, std::pair{"Priceperhour", &f.Priceperhour}})
+        if (getFormAmount(field, *rate, 0) == FormBadType || *rate < 0) f.BadAmount = true;
     userForm = std::move(f);
 }
 

@@ -135,7 +135,9 @@ std::uint32_t changeErrorText(int error)
 {
     constexpr std::uint32_t kRefusedText = 40012;  // shared: a value is not valid or not allowed
     constexpr std::uint32_t kFailedText = 40020;   // shared: the database failed, please report
+    constexpr std::uint32_t kNameMissingText = 29;
     if (error == 0) return 0;
+    if (error == static_cast<int>(ChangeError::NameMissing)) return kNameMissingText;
     return error == static_cast<int>(ChangeError::Failed) ? kFailedText : kRefusedText;
 }
 

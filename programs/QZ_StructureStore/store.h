@@ -52,7 +52,8 @@ std::vector<int> postedIds(std::string_view field);
 // How a change went, for the page it returns to (the field Error of its address): a
 // refusal (a value not valid, or a record that is not there) or a database failure. The
 // first one noted stands.
-enum class ChangeError { None = 0, Refused = 1, Failed = 2 };
+// A missing name is said as such: the page's shared refusal would not tell what to mend.
+enum class ChangeError { None = 0, Refused = 1, Failed = 2, NameMissing = 3 };
 void noteChangeError(ChangeError error);
 // Notes a failure when `rc` is runChange's -1.
 void noteChangeResult(int rc);

@@ -1,6 +1,8 @@
 // QZ_StructureStore: project types and the phases and parts they list.
 #include "store.h"
 
+#include "amounts.h"
+
 #include "newrecord.h"
 
 namespace {
@@ -63,6 +65,8 @@ void saveProjectType()
     int typeId = formInt("ProjectTypeID");
     if (typeId == 0) {
         const std::string name = formText("ProjectTypeName", kTypeNameFieldWidth);
+        // A nameless type shows as an empty link that cannot be opened.
+        if (isBlankEntry(name)) return noteChangeError(ChangeError::NameMissing);
         const std::string description = formText("ProjectTypeDesc", kCatalogueDescriptionWidth);
         const int id = writeNewRecord(
             nextProjectTypeID(),

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+using changerequests::databaseFingerprint;
 using testsupport::CgiResult;
 using testsupport::cgiBody;
 using testsupport::FormFields;
@@ -83,7 +84,7 @@ TEST_F(FirmSetup, ANextNumberOnlyRaisesTheCounter)
     };
     const Case cases[] = {
         {"100", "99", false}, {"42", "41", false}, {"40", "41", true},          {"", "41", true},
-        {"0", "41", true},    {"x", "41", true},   {"99999999999", "41", true}, {"-3", "41", true},
+        {"0", "41", true},    {"x", "41", true},   {"-3", "41", true},
     };
     for (const Case& c : cases) {
         db_.exec("UPDATE QZ_InvoiceInfo SET LastInvoiceNumber = 41, LastBaseNumber = 6, LastJournalNumber = 2,"
@@ -105,6 +106,96 @@ TEST_F(FirmSetup, ANextNumberOnlyRaisesTheCounter)
     const std::string page =
         post({{"Action", "saveInvoices"}, {"InvoiceSuffix", "1"}, {"BaseSuffix", "1"}, {"JournalSuffix", ""}});
     EXPECT_EQ(countOf(page, kCounterKept), 1u);
+}
+
+// A next number has an upper bound: the series could never come down from a slip, and
+// beyond the database's integer every new document would fail.
+TEST_F(FirmSetup, ANextNumberAboveItsBoundsIsRefusedWhole)
+{
+    struct Case {
+        const char* field;
+        const char* posted;
+        int counter;         // the series' counter before
+        const char* stored;  // the counter afterwards; empty: refused, nothing stored
+    };
+    const Case cases[] = {
+        {"InvoiceSuffix", "1000042", 41, "1000041"},
+        {"InvoiceSuffix", "1000043", 41, ""},
+        {"BaseSuffix", "2147483648", 41, ""},
+        {"JournalSuffix", "99999999999", 41, ""},
+        {"InvoiceSuffix", "999999999", 999000000, "999999998"},
+        {"BaseSuffix", "1000000000", 999999990, ""},
+    };
+    const std::string columns = "SELECT InvoicePrefix || ' ' || LastInvoiceNumber || ' ' || LastBaseNumber || ' ' ||"
+                                " LastJournalNumber FROM QZ_InvoiceInfo";
+    for (const Case& c : cases) {
+        const std::string counter = std::to_string(c.counter);
+        db_.exec("UPDATE QZ_InvoiceInfo SET InvoicePrefix = 'F', LastInvoiceNumber = " + counter +
+                 ", LastBaseNumber = " + counter + ", LastJournalNumber = " + counter);
+        const std::string before = db_.query(columns);
+        FormFields fields = {{"Action", "saveInvoices"}, {"InvoicePrefix", "NEW"}, {"InvoiceSuffix", ""},
+                             {"BaseSuffix", ""}, {"JournalSuffix", ""}};
+        for (auto& f : fields)
+            if (f.first == c.field) f.second = c.posted;
+        const std::string page = post(fields);
+        if (*c.stored) {
+            EXPECT_TRUE(contains(db_.query(columns), c.stored)) << c.field << " " << c.posted;
+            EXPECT_TRUE(contains(db_.query(columns), "NEW ")) << c.posted;
+        } else {
+            EXPECT_EQ(db_.query(columns), before) << c.field << " " << c.posted;
+            EXPECT_TRUE(contains(page, "A next number is too large")) << c.posted;
+        }
+    }
+}
+
+// Amounts and percentages as people type them are stored exactly; a value that is no
+// amount, or out of its range, refuses the save and stores nothing.
+TEST_F(FirmSetup, AmountsAreTypedAmounts)
+{
+    struct Case {
+        FormFields fields;
+        const char* query;
+        const char* stored;  // empty: refused
+    };
+    const char* invoice = "SELECT VATPercent || '|' || OverdueInterest FROM QZ_InvoiceInfo";
+    const char* type = "SELECT CostPercent || '|' || CostPerHour || '|' || PricePercent || '|' || PricePerHour"
+                       " FROM QZ_TimeTypes WHERE TimeTypeID = 2";
+    const FormFields saveInvoices = {{"Action", "saveInvoices"}, {"BaseSuffix", "1"}, {"InvoiceSuffix", "1"},
+                                     {"JournalSuffix", "1"}};
+    auto with = [](FormFields base, const FormFields& more) {
+        base.insert(base.end(), more.begin(), more.end());
+        return base;
+    };
+    const FormFields saveType = {{"Action", "saveTimeType"}, {"TimeTypeID", "2"}, {"TypeNumber", "2"},
+                                 {"IsDebitable", "1"}, {"OnSalary", "1"}};
+    const Case cases[] = {
+        {with(saveInvoices, {{"VATPercent", "12,5"}, {"OverdueInterest", "8,75"}}), invoice, "12.5|8.75"},
+        {with(saveInvoices, {{"VATPercent", " 25 "}, {"OverdueInterest", ""}}), invoice, "25|0"},
+        {with(saveInvoices, {{"VATPercent", "1e308"}, {"OverdueInterest", "8"}}), invoice, ""},
+        {with(saveInvoices, {{"VATPercent", "-50"}, {"OverdueInterest", "8"}}), invoice, ""},
+        {with(saveInvoices, {{"VATPercent", "100,5"}, {"OverdueInterest", "8"}}), invoice, ""},
+        {with(saveInvoices, {{"VATPercent", "25"}, {"OverdueInterest", "åtta"}}), invoice, ""},
+        {with(saveType, {{"CostPercent", "150,5"}, {"CostPerHour", "1 250,50"}, {"PricePercent", "12,5"},
+                         {"PricePerHour", "950,75"}}),
+         type, "150.5|1250.5|12.5|950.75"},
+        {with(saveType, {{"CostPerHour", "abc"}}), type, ""},
+        {with(saveType, {{"PricePerHour", "-1"}}), type, ""},
+        {with(saveType, {{"PricePercent", "1000,5"}}), type, ""},
+    };
+    for (const Case& c : cases) {
+        db_.exec("UPDATE QZ_InvoiceInfo SET VATPercent = 1, OverdueInterest = 2, LastBaseNumber = 0,"
+                 " LastInvoiceNumber = 0, LastJournalNumber = 0;"
+                 "UPDATE QZ_TimeTypes SET CostPercent = 1, CostPerHour = 2, PricePercent = 3, PricePerHour = 4;");
+        const std::string before = databaseFingerprint(db_);
+        const std::string page = post(c.fields);
+        if (*c.stored) {
+            EXPECT_EQ(db_.query(c.query), c.stored) << c.fields[4].second;
+            EXPECT_TRUE(contains(page, "Saved.")) << c.fields[4].second;
+        } else {
+            EXPECT_EQ(databaseFingerprint(db_), before) << c.fields.back().second;
+            EXPECT_TRUE(contains(page, "An amount or percentage is not valid")) << c.fields.back().second;
+        }
+    }
 }
 
 TEST_F(FirmSetup, TheNextInvoiceGetsTheNumberSet)

@@ -94,6 +94,65 @@ TEST_F(HolidayPlan, ANewHolidayIsNamedInEveryLanguage)
     EXPECT_EQ(holidays("2031"), "2031-06-07:0:Nationaldagen/National Day");
 }
 
+// A refused save shows the names and the date as typed; a save that went through says so
+// and has the list beside it show the holiday's year anew.
+TEST_F(HolidayPlan, TypedNamesStayAndEveryNameIsRequired)
+{
+    db_.exec("DELETE FROM QZ_Holidays");
+    const FormFields names = {{"HolyName#SE", "Nationaldagen"}, {"LanguageID", "SE"},
+                              {"HolyName#UK", "National <Day>"}, {"LanguageID", "UK"}};
+    auto save = [&](const std::string& id, const std::string& day, FormFields more) {
+        FormFields f = {{"Action", "saveHoliday"}, {"HolidayID", id}, {"HolyDate", day}};
+        f.insert(f.end(), more.begin(), more.end());
+        return post(f);
+    };
+    std::string page = save("0", "2031-02-30", names);
+    EXPECT_TRUE(contains(page, kNotSaved)) << page;
+    EXPECT_TRUE(contains(page, "name=\"HolyName#SE\" value=\"Nationaldagen\"")) << page;
+    EXPECT_TRUE(contains(page, "name=\"HolyName#UK\" value=\"National &lt;Day&gt;\"")) << page;
+    EXPECT_TRUE(contains(page, "value=\"2031-02-30\"")) << page;
+
+    const FormFields blanks[] = {
+        {{"HolyName#SE", "Nationaldagen"}, {"LanguageID", "SE"}, {"HolyName#UK", " "}, {"LanguageID", "UK"}},
+        {{"HolyName#UK", ""}},
+    };
+    for (const FormFields& blank : blanks) {
+        page = save("0", "2031-06-06", blank);
+        EXPECT_TRUE(contains(page, "it needs a name in every language")) << page;
+        EXPECT_TRUE(contains(page, "name=\"HolyName#SE\" value=\"" + std::string(blank.size() > 1 ? "Nationaldagen" : "")))
+            << page;
+    }
+    EXPECT_EQ(holidays("2031"), "");
+
+    page = save("0", "2031-06-06", names);
+    EXPECT_EQ(holidays("2031"), "2031-06-06:0:Nationaldagen/National <Day>");
+    EXPECT_TRUE(contains(page, "Saved.")) << page;
+    EXPECT_TRUE(contains(page, "showHolidayList(2031);")) << page;
+
+    // A stored holiday keeps its names when one of them is emptied.
+    const std::string id = db_.query("SELECT HolidayID FROM QZ_Holidays");
+    page = save(id, "2031-06-07", {{"HolyName#SE", ""}, {"LanguageID", "SE"}, {"HolyName#UK", "X"}, {"LanguageID", "UK"}});
+    EXPECT_TRUE(contains(page, "it needs a name in every language")) << page;
+    EXPECT_EQ(holidays("2031"), "2031-06-06:0:Nationaldagen/National <Day>");
+}
+
+TEST_F(HolidayPlan, CountryPresetsAreRowsThatSetTheWeekSettings)
+{
+    const std::string page = cgiBody(env_.get("QZ_HolidayPlan", "Action=loadCountries", env_.signIn("admin")).out);
+    EXPECT_TRUE(contains(page, "<tr><td class=\"listLine1\" nowrap><a href=\"javascript:void(0)\" onClick=\"setSettings(1,4)\">"
+                               "Sweden</a></td><td class=\"listLine1\">Monday</td><td class=\"listLine1\">4</td></tr>"))
+        << page;
+    EXPECT_TRUE(contains(page, "onClick=\"setSettings(0,1)\">USA</a></td>")) << page;
+    EXPECT_TRUE(contains(page, "\">Sunday</td>")) << page;
+    EXPECT_FALSE(contains(page, "countryArray"));
+}
+
+TEST_F(HolidayPlan, OpenedWithoutFieldsItShowsTheHolidays)
+{
+    const std::string page = cgiBody(env_.get("QZ_HolidayPlan", "", env_.signIn("admin")).out);
+    EXPECT_TRUE(contains(page, "name=\"yearForm\"")) << page;
+}
+
 TEST_F(HolidayPlan, CopyingAYearSkips29February)
 {
     db_.exec("DELETE FROM QZ_Holidays;"

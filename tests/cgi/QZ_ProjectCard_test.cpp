@@ -237,15 +237,24 @@ TEST_F(ProjectCard, TextsAreEscapedWhereTheyArePrinted)
     EXPECT_TRUE(contains(page, "&lt;/textarea&gt;&lt;script&gt;x()&lt;/script&gt;</textarea>"));
 }
 
-TEST_F(ProjectCard, TheCreatePageProposesAnEndBeforeTheStart)
+// The proposed period is today to today, which Save takes as it stands.
+TEST_F(ProjectCard, TheCreatePageProposesTodayForStartAndEnd)
 {
     const std::string page = get("leader", "");
     EXPECT_TRUE(contains(page, "<h1>New project</h1>"));
     const std::string today = q("SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD')");
-    const std::string yesterday = q("SELECT to_char((now() AT TIME ZONE 'UTC') - interval '1 day', 'YYYY-MM-DD')");
     EXPECT_TRUE(contains(page, "name=\"StartDate\" value=\"" + today + "\""));
-    EXPECT_TRUE(contains(page, "name=\"ReadyDate\" value=\"" + yesterday + "\""));
+    EXPECT_TRUE(contains(page, "name=\"ReadyDate\" value=\"" + today + "\""));
     EXPECT_FALSE(contains(page, "deleteProject()\">"));
+
+    FormFields fields = newProject("Today");
+    for (auto& [name, value] : fields)
+        if (name == "StartDate" || name == "ReadyDate") value = today;
+    const std::string saved = post("leader", fields);
+    EXPECT_TRUE(contains(saved, "Saved.")) << saved;
+    EXPECT_EQ(q("SELECT to_char(ProjectStart, 'YYYY-MM-DD') || '/' || to_char(ProjectEnd, 'YYYY-MM-DD') FROM QZ_Project"
+                " WHERE Project_Title = 'Today'"),
+              today + "/" + today);
 }
 
 TEST_F(ProjectCard, ProjectTypesAreLaidOutTwoToARow)

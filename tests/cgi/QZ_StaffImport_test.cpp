@@ -1,12 +1,14 @@
 // QZ_StaffImport run as the web server runs it: an administrator's upload is staged with
-// hashed passwords and marked names, renamed and dropped row by row, and committed whole or
-// not at all.
+// marked names, renamed and dropped row by row, and committed whole or not at all, its
+// passwords hashed at the commit.
 #include "change_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 using changerequests::databaseFingerprint;
 using testsupport::CgiResult;
@@ -22,12 +24,18 @@ const std::string kCommitRefused = "The users could not be imported.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::string uploadBody(const std::string& file, bool withFile = true)
+std::string filePart(const std::string& file)
+{
+    return "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"userFile\"; filename=\"users.txt\"\r\n"
+           "Content-Type: text/plain\r\n\r\n" + file + "\r\n";
+}
+
+// The upload form's post; `files` more parts named userFile after the first.
+std::string uploadBody(const std::string& file, bool withFile = true, const std::vector<std::string>& more = {})
 {
     std::string body = "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"Action\"\r\n\r\nUploadUsers\r\n";
-    if (withFile)
-        body += "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"userFile\"; filename=\"users.txt\"\r\n"
-                "Content-Type: text/plain\r\n\r\n" + file + "\r\n";
+    if (withFile) body += filePart(file);
+    for (const std::string& extra : more) body += filePart(extra);
     return body + "--" + kBoundary + "--\r\n";
 }
 
@@ -39,10 +47,11 @@ protected:
         cookie_ = env_.signIn("admin");
     }
 
-    std::string upload(const std::string& file, bool withFile = true, const std::string& user = "admin")
+    std::string upload(const std::string& file, bool withFile = true, const std::string& user = "admin",
+                       const std::vector<std::string>& more = {})
     {
         CgiResult r = env_.postRaw("QZ_StaffImport", "multipart/form-data; boundary=" + kBoundary,
-                                   uploadBody(file, withFile), user == "admin" ? cookie_ : env_.signIn(user));
+                                   uploadBody(file, withFile, more), user == "admin" ? cookie_ : env_.signIn(user));
         EXPECT_EQ(r.exitCode, 0);
         return cgiBody(r.out);
     }
@@ -91,7 +100,6 @@ TEST_F(StaffImport, NamesThatExistOrComeTwiceAreMarkedAndARenameUnmarks)
                                     "bo\tpw4\tLEADER\tBosse\tEklund\n");
     EXPECT_TRUE(contains(page, "id=\"stagedUsers\"")) << page;
     EXPECT_EQ(marks(), "ann:0,bo:2,member:1,bo:2");
-    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord LIKE '$y$%'"), "4");
     EXPECT_FALSE(contains(page, "pw1"));
     EXPECT_FALSE(uploadsLeft());
 
@@ -130,8 +138,11 @@ TEST_F(StaffImport, TheExampleFileImportsAfterItsTwinIsRenamed)
               "anna.berg:3:100,bo.ek:2:100,bosse.eklund:3:100");
     EXPECT_TRUE(signsIn("anna.berg", "vinter2024"));
     EXPECT_TRUE(signsIn("bosse.eklund", "host2024"));
-    // The staged rows stay after the commit.
-    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users"), "3");
+    // The staged rows stay after the commit, with hashes in place of the passwords; a
+    // second commit of them keeps the passwords that sign in.
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord LIKE '$y$%'"), "3");
+    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), "The users are imported."));
+    EXPECT_TRUE(signsIn("anna.berg", "vinter2024"));
 }
 
 TEST_F(StaffImport, ACommitFailingOnItsLastInsertKeepsEveryUser)
@@ -168,8 +179,98 @@ TEST_F(StaffImport, AnUploadWithoutAFileRemovesNoFile)
     EXPECT_EQ(marks(), "bo:0");
     const std::string page = upload("", false);
     EXPECT_TRUE(contains(page, "kunde inte")) << page;
+    EXPECT_TRUE(contains(page, "No file was read. The users read in before are kept.")) << page;
     EXPECT_TRUE(std::filesystem::exists(folder + "keep.dat"));
-    EXPECT_EQ(marks(), "");
+    // The rows reviewed before stay.
+    EXPECT_EQ(marks(), "bo:0");
+}
+
+// Only the part the import reads is stored (and removed once read): no other part of a
+// request, plain-text passwords and all, stays in the upload folder.
+TEST_F(StaffImport, OnlyTheFirstFilePartIsStoredAndRead)
+{
+    const std::string page = upload("ann\tpw1\t3\tAnn\tAlm\n", true, "admin",
+                                    {"bo\tpw2\t3\tBo\tEk\n", "carl\tpw3\t3\tCarl\tDahl\n"});
+    EXPECT_TRUE(contains(page, "id=\"stagedUsers\"")) << page;
+    EXPECT_EQ(marks(), "ann:0");
+    EXPECT_FALSE(uploadsLeft());
+    // Staged as the file gives it: the costly hashing waits for the commit.
+    EXPECT_EQ(db_.query("SELECT PassWord FROM TEMP_QZ_Users WHERE UserName = 'ann'"), "pw1");
+}
+
+// A file beyond the row limit is refused whole, before anything is staged; the upload
+// reviewed before stays.
+TEST_F(StaffImport, AFileWithTooManyRowsIsRefusedWhole)
+{
+    upload("bo\tpw\t3\tBo\tEk\n");
+    std::string file;
+    for (int i = 0; i < 5001; ++i) file += "u" + std::to_string(i) + "\tpw\t3\tF\tL\n";
+    const std::string page = upload(file);
+    EXPECT_TRUE(contains(page, "The file has more than 5000 rows and was not read.")) << page.substr(0, 2000);
+    EXPECT_EQ(marks(), "bo:0");
+    EXPECT_FALSE(uploadsLeft());
+
+    // The limit itself is taken.
+    file.resize(file.find("u5000\t"));
+    upload(file);
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE UploadID = 'admin'"), "5000");
+}
+
+// The signed-in administrator is never replaced by an import: he would lose his role (and
+// every setting) while he works.
+TEST_F(StaffImport, AnImportNamingTheSignedInAdministratorIsRefused)
+{
+    upload("admin\tnew\tMEMBER\tAd\tMin\nann\tpw\t3\tAnn\tAlm\n");
+    const std::string before = databaseFingerprint(db_);
+    const std::string page = post({{"Action", "UploadUsers_IntoDB"}});
+    EXPECT_TRUE(contains(page, "The file names you, the signed-in administrator.")) << page;
+    EXPECT_EQ(databaseFingerprint(db_), before);
+    EXPECT_EQ(db_.query("SELECT User_Role, Active_Status FROM QZ_Users WHERE UserName = 'admin'"), "1|1");
+    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_showUsers"}}), "id=\"stagedUsers\""));
+
+    // Without that row the rest goes in.
+    post({{"Action", "DeleteUploadUser"}, {"Cnt", cntOf("admin", "Ad")}, {"UserName", "admin"}});
+    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), "The users are imported."));
+    EXPECT_EQ(db_.query("SELECT User_Role FROM QZ_Users WHERE UserName = 'ann'"), "3");
+}
+
+// The client hangs up after the first byte of the answer: the commit stops between rows,
+// stores nothing, and the process ends. The same request read to its end imports them all.
+TEST_F(StaffImport, ACommitStopsWhenTheClientGoesAway)
+{
+    std::string file;
+    for (int i = 0; i < 20; ++i) file += "gone" + std::to_string(i) + "\tpw\t3\tG\tH\n";
+    upload(file);
+    const std::string dir = testsupport::makeTempDir();
+    const std::string script = dir + "/client.sh";
+    testsupport::writeFile(script, "#!/bin/bash\n\"$REAL_PROGRAM\" | $CLIENT > /dev/null\n"
+                                   "echo \"${PIPESTATUS[0]}\" > \"$STATUS_FILE\"\n");
+    ::chmod(script.c_str(), 0755);
+    // ProgramEnv runs <bin>/<name>: climbing from the bin folder to the root reaches the script.
+    std::string up;
+    for (char c : std::string(VOR_BIN_DIR))
+        if (c == '/') up += "../";
+    auto commitWith = [&](const std::string& client) {
+        const CgiResult r = env_.post(up + script.substr(1), {{"Action", "UploadUsers_IntoDB"}}, cookie_,
+                                      {{"REAL_PROGRAM", ProgramEnv::programPath("QZ_StaffImport")},
+                                       {"CLIENT", client}, {"STATUS_FILE", dir + "/status"},
+                                       {"SCRIPT_NAME", "/time/cgi/QZ_StaffImport.exe"}});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(testsupport::readFile(dir + "/status"), "0\n") << client;
+    };
+    commitWith("head -c 1");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName LIKE 'gone%'"), "0");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord = 'pw'"), "20");
+
+    commitWith("cat");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName LIKE 'gone%'"), "20");
+}
+
+TEST_F(StaffImport, OpenedWithoutFieldsItShowsTheImportForm)
+{
+    const std::string page = cgiBody(env_.get("QZ_StaffImport", "", cookie_).out);
+    EXPECT_TRUE(contains(page, "name=\"userFile\"")) << page;
+    EXPECT_TRUE(contains(page, "users_UK.xls")) << page;
 }
 
 TEST_F(StaffImport, OthersGetAccessDeniedAndStoreNoFile)

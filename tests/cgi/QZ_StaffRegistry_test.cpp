@@ -183,6 +183,79 @@ TEST_F(StaffRegistry, RefusedNewNamesWriteNothing)
     }
 }
 
+// Rates as people type them are stored exactly; anything else refuses the whole save.
+TEST_F(StaffRegistry, RatesAreTypedAmounts)
+{
+    struct Case {
+        const char* cost;
+        const char* price;
+        const char* stored;  // CostPerHour|PricePerHour, empty: refused and nothing stored
+    };
+    const Case cases[] = {
+        {"950,75", "1 250,50", "950.75|1250.5"},
+        {"350", "850.25", "350|850.25"},
+        {"", "", "0|0"},
+        {"12abc", "850", ""},
+        {"350", "1e3", ""},
+        {"-10", "850", ""},
+        {"350", "1,234.5", ""},
+    };
+    for (const Case& c : cases) {
+        db_.exec("UPDATE QZ_Users SET CostPerHour = 1, PricePerHour = 2 WHERE UserName = 'member';");
+        const std::string before = databaseFingerprint(db_);
+        const std::string page = post("admin", record("member", {{"Costperhour", c.cost}, {"Priceperhour", c.price}}));
+        if (*c.stored) {
+            EXPECT_EQ(db_.query("SELECT CostPerHour, PricePerHour FROM QZ_Users WHERE UserName = 'member'"), c.stored)
+                << c.cost << " " << c.price;
+            EXPECT_TRUE(contains(page, "Saved.")) << c.cost;
+        } else {
+            EXPECT_EQ(databaseFingerprint(db_), before) << c.cost << " " << c.price;
+            EXPECT_TRUE(contains(page, "Cost and price per hour must be amounts")) << c.cost << " " << c.price;
+        }
+    }
+}
+
+// A user with an empty password could never sign in: a new one is refused, and so is an
+// existing one's change to it.
+TEST_F(StaffRegistry, AnEmptyPasswordIsRefused)
+{
+    const std::string refusal = "The password must not be empty";
+    const std::string before = databaseFingerprint(db_);
+    std::string page = post("admin", record("", {{"NewUserName", "newbie"}, {"Password", ""}}));
+    EXPECT_TRUE(contains(page, refusal)) << page;
+    EXPECT_TRUE(contains(page, "id=\"NewUserName\"")) << page;
+    page = post("admin", record("member", {{"Password", ""}, {"UpdatePassWord", "UpdatePassWord"}}));
+    EXPECT_TRUE(contains(page, refusal)) << page;
+    EXPECT_EQ(databaseFingerprint(db_), before);
+    EXPECT_TRUE(signsIn("member", "member123"));
+}
+
+// The company keeps an active administrator: neither a save nor a deactivation takes away
+// the last one. Here the signed-in administrator's identity is deactivated elsewhere (his
+// session still runs), so "boss" is the only active one.
+TEST_F(StaffRegistry, TheLastActiveAdministratorStays)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Active_Status, CompID, Language)"
+             " VALUES ('boss', 'B', 'O', 1, 1, 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('boss', 1, 1, '100');"
+             "UPDATE VOR_Users SET Active_Status = 0 WHERE UserName = 'admin';");
+    const std::string refusal = "no active administrator would be left";
+    const FormFields changes[] = {
+        record("boss", {{"User_Role", "3"}}),
+        {{"Action", "DeleteUser"}, {"UserName", "boss"}},
+    };
+    for (const FormFields& fields : changes) {
+        const std::string before = databaseFingerprint(db_);
+        EXPECT_TRUE(contains(post("admin", fields), refusal)) << fields[0].second;
+        EXPECT_EQ(databaseFingerprint(db_), before) << fields[0].second;
+    }
+    // With another active administrator both go through.
+    db_.exec("UPDATE VOR_Users SET Active_Status = 1 WHERE UserName = 'admin';");
+    post("admin", record("boss", {{"User_Role", "3"}}));
+    post("admin", {{"Action", "DeleteUser"}, {"UserName", "boss"}});
+    EXPECT_EQ(db_.query("SELECT User_Role, Active_Status FROM QZ_Users WHERE UserName = 'boss'"), "3|0");
+}
+
 TEST_F(StaffRegistry, SavingADeactivatedUserActivatesHim)
 {
     db_.exec("UPDATE QZ_Users SET Active_Status = 0, PlanSavedTime = 99 WHERE UserName = 'member';");

@@ -68,6 +68,22 @@ TEST_F(StructureStore, ANewProjectTypeIsWrittenInEveryLanguageAndShownOnItsPage)
               "Service's job|Service's job|Repairs|Repairs|1");
 }
 
+// A nameless type would show as an empty link that cannot be opened: none is made, and the
+// types' page says what is missing.
+TEST_F(StructureStore, ANewProjectTypeNeedsAName)
+{
+    const std::string count = q("SELECT COUNT(*) FROM QZ_Project_Type");
+    for (const char* name : {"", "   "}) {
+        const std::string to = change("QZ_Admin_ProjectTypes", {{"ProjectTypeID", "0"}, {"ProjectTypeName", name},
+                                                                {"ProjectTypeDesc", "Repairs"}});
+        EXPECT_EQ(to, "QZ_StructureStore.exe?Page=Types&Error=3&FrameSet=QZ") << name;
+        EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Type"), count) << name;
+        const std::string shown =
+            cgiBody(env_.get("QZ_StructureStore", to.substr(to.find('?') + 1), env_.signIn("admin")).out);
+        EXPECT_TRUE(contains(shown, "The project type was not saved: it needs a name.")) << shown;
+    }
+}
+
 TEST_F(StructureStore, RedirectsGetTheFrameSetAndToClose)
 {
     struct Case {

@@ -35,7 +35,24 @@ struct ChangeRequest {
     const char* downloadName = "%s.xls";
     // The change deletes the SQL error log file instead (the request's fixture writes one).
     bool removesLog = false;
+    // Posted as the upload form posts it: the fields and this text as the file part
+    // "userFile" (multipart), instead of urlencoded fields.
+    const char* uploadFile = nullptr;
 };
+
+// The request as its page posts it (see ChangeRequest::uploadFile).
+inline testsupport::CgiResult postChange(const testsupport::ProgramEnv& env, const ChangeRequest& c,
+                                         const std::string& cookie, const testsupport::EnvVars& headers = {})
+{
+    if (!c.uploadFile) return env.post(c.program, c.fields, cookie, headers);
+    const std::string boundary = "----changerequestboundary";
+    std::string body;
+    for (const auto& [name, value] : c.fields)
+        body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value + "\r\n";
+    body += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"userFile\"; filename=\"users.txt\"\r\n"
+            "Content-Type: text/plain\r\n\r\n" + std::string(c.uploadFile) + "\r\n--" + boundary + "--\r\n";
+    return env.postRaw(c.program, "multipart/form-data; boundary=" + boundary, body, cookie, headers);
+}
 
 // Whether a download file "<user>.xls" (or the name given, "%s" standing for the user) lies
 // in any session folder under `excelDir`.
@@ -407,7 +424,8 @@ inline std::vector<ChangeRequest> changeRequests()
 
         // The user import: administrators only.
         {"StaffImport_Upload", "QZ_StaffImport", "Action=UploadUsers", {{"Action", "UploadUsers"}}, kStagedUser,
-         "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
+         "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused, false, "%s.xls", false,
+         "ann\tpw\t3\tAnn\tAlm\nbo\tpw\t3\tBo\tEk\n"},
         {"StaffImport_DropRow", "QZ_StaffImport", "Action=DeleteUploadUser",
          {{"Action", "DeleteUploadUser"}, {"Cnt", "1"}, {"UserName", "ny"}}, kStagedUser,
          "SELECT count(*) FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},

@@ -137,7 +137,7 @@ TEST_P(ForgedRequests, ChangeNothingAndShowTheAccessText)
             const std::string before = databaseFingerprint(db);
             const std::string shownBefore = db.query(c.shows);
             const auto r = f.get ? env.get(route.program, formEncode(c.fields), cookie, f.headers)
-                                 : env.post(route.program, c.fields, cookie, f.headers);
+                                 : changerequests::postChange(env, c, cookie, f.headers);
             EXPECT_EQ(r.exitCode, 0) << c.name << ", " << f.what;
             EXPECT_EQ(databaseFingerprint(db), before) << c.name << ", " << f.what;
             EXPECT_EQ(db.query(c.shows), shownBefore) << c.name << ", " << f.what;

@@ -41,7 +41,7 @@ TEST_P(RightsMatrix, EachRoleGetsWhatTheTableSays)
         const std::string shownBefore = db.query(c.shows);
         const std::string before = databaseFingerprint(db);
 
-        const CgiResult r = env.post(c.program, c.fields, cookie);
+        const CgiResult r = changerequests::postChange(env, c, cookie);
         EXPECT_EQ(r.exitCode, 0) << run.user;
         const std::string who = *run.user ? run.user : "(not signed in)";
         switch (run.expected) {

@@ -395,6 +395,32 @@ TEST_F(UploadTest, KeepExtensionTakesTheClientExtension)
     EXPECT_EQ(upload("list.txt", "d").storedName, "Upload1.dat");
 }
 
+// Only the first part of the name is stored, even when that part carried no file: no other
+// part, of that name or another, reaches the folder.
+TEST_F(UploadTest, StoringOneFileDiscardsEveryOtherPart)
+{
+    struct Case {
+        const char* firstData;  // the first userFile part's data; empty: no file in it
+        std::set<std::string> stored;
+    };
+    const Case cases[] = {{"first", {"Upload1.dat"}}, {"", {}}};
+    for (const Case& c : cases) {
+        for (const auto& f : filesIn(dir)) fs::remove(dir + "/" + f);
+        freeFormEntries();
+        ASSERT_EQ(parse(filePart("other", "o.txt", "other") + filePart("userFile", "a.txt", c.firstData) +
+                        filePart("userFile", "b.txt", "second") + filePart("userFile", "c.txt", "third") + closing()),
+                  0);
+        storeUploadedFile("userFile");
+        EXPECT_EQ(filesIn(dir), c.stored) << c.firstData;
+        ASSERT_EQ(formEntries.size(), 4u);
+        EXPECT_EQ(formEntries[0].uploadStatus, UploadNotCreated);
+        EXPECT_EQ(formEntries[1].uploadStatus, *c.firstData ? UploadStored : UploadNoFile);
+        EXPECT_EQ(formEntries[2].uploadStatus, UploadNotCreated);
+        EXPECT_EQ(formEntries[3].uploadStatus, UploadNotCreated);
+        if (*c.firstData) EXPECT_EQ(readFile(dir + "/Upload1.dat"), "first");
+    }
+}
+
 TEST_F(UploadTest, EmptyFileOrFileNameStoresNothing)
 {
     FormEntry e = upload("", "data");

@@ -11,15 +11,16 @@ function deleteHoliday() {
     form.Action.value = "deleteHoliday";
     form.submit();
 }
-function fillCountries() {
-    var list = document.getElementById("countryList");
-    for (var i = 0; i < countryArray.length; i++) list.options[i] = new Option(countryArray[i].name, i);
-}
-function chooseCountry() {
+// A country's preset, chosen from the list, is stored as the week settings.
+function setSettings(firstWeekDay, minimalDays) {
     var form = document.countryForm;
-    var c = countryArray[form.Country.value];
-    if (!c) return;
-    form.FirstWeekDay.value = c.firstWeekDay;
-    form.MinimalDaysInWeek1.value = c.minimalDays;
+    form.FirstWeekDay.value = firstWeekDay;
+    form.MinimalDaysInWeek1.value = minimalDays;
     form.submit();
+    return false;
+}
+// After a save the list beside the form shows the saved holiday's year.
+function showHolidayList(year) {
+    var list = window.parent && window.parent.frames["HolidayList"];
+    if (list && list !== window) list.location.href = "QZ_HolidayPlan.exe?Action=listHoliday&Year=" + year;
 }
