@@ -48,7 +48,7 @@ void tagSetting(PageOutput& out, std::string_view name)
     printHtmlAttribute(value, out);
 }
 void tagFirstWeekDay(PageOutput& out, std::string_view) { tagSetting(out, "FirstWeekDay"); }
-void tagMinimalDays(PageOutput& out, std::string_view) { tagSetting(out, "MinimalDaysWeek1"); }
+void tagMinimalDays(PageOutput& out, std::string_view) { tagSetting(out, "MinimalDaysInWeek1"); }
 
 // The refusal of a check (40012) or of the origin check (the access text).
 void tagErrorMsg(PageOutput& out, std::string_view)
