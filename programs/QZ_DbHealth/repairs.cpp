@@ -151,7 +151,7 @@ int runSimple(const SimpleRepair& r)
         if (!appendValue(sql, *row[1], r.valueIsName)) return badValue(r.action, r.valueField, *row[1]);
         sql << r.where;
         if (!appendValue(sql, *row[0], r.keyIsName)) return badValue(r.action, r.keyField, *row[0]);
-        if (r.fault.empty()) return changed(sql);
+        if (r.fault.text.empty()) return changed(sql);
         SqlBuilder target(r.target);
         appendValue(target, *row[1], r.valueIsName);
         if (!rowExists(target)) return badValue(r.action, r.valueField, *row[1]);

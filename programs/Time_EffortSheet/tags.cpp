@@ -194,11 +194,11 @@ void tagProjectTime(PageOutput& out, std::string_view)
         effortSheetTemplate("report_6_projecttime.htm", out);
 }
 
-// The refusal of a check (40012) or of the origin check (the access text).
+// The access text of a refused request, or what the period lacks.
 void tagErrorMsg(PageOutput& out, std::string_view)
 {
     if (printAccessText(out)) return;
-    if (effortRefused) printWord(40012, out);
+    if (effortRefused) printWord(kTextGivePeriod, out);
 }
 
 const std::array<TagEntry, 42> kTags{{
