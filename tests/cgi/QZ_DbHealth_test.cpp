@@ -328,7 +328,8 @@ TEST_F(DbHealth, AStaleFormAfterARenumberedDayChangesNoHealthyRow)
     EXPECT_EQ(db_.query("SELECT DayPos || '/' || ProjectID FROM TIME_TimeTable"), "2/1");
 
     // While the listed row is there and still lost, the same form mends it.
-    db_.exec(timeRow(1) + "UPDATE TIME_TimeTable SET ProjectID = 99 WHERE DayPos = 1;");
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, RowID)"
+             " VALUES ('member', 1, '2025-03-10', 30, 99, 1, 2, 1003);");
     const std::string again = check();
     ASSERT_TRUE(std::regex_search(again, form, std::regex("name=\"RowID\" value=\"([0-9]+)\""))) << again;
     EXPECT_TRUE(contains(post({{"Action", "updateTimeTableProjectID"}, {"ProjectID", "2"}, {"UserName", "member"},
