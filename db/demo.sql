@@ -23,7 +23,6 @@ INSERT INTO QZ_Settings (SettingName, SettingValue) VALUES
     ('MinuteInterval',       '15'),
     ('FirstWeekDay',         '1'),
     ('MinimalDaysInWeek1',   '4'),
-    ('MinimalDaysWeek1',     '4'),
     ('SalaryProgram',        'sie'),
     ('SalaryExportFileName', 'hogia_salary.txt'),
     ('SalaryExportFileType', '214004');

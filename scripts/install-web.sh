@@ -120,7 +120,7 @@ mimetype.assign = (
   ".ico" => "image/x-icon",
   ".xls" => "application/vnd.ms-excel",
   ".pdf" => "application/pdf",
-  ".si" => "text/plain; charset=windows-1252",
+  ".si" => "application/octet-stream",
   ".txt" => "text/plain; charset=windows-1252",
   "" => "application/octet-stream"
 )
@@ -137,6 +137,17 @@ setenv.set-response-header = (
   "Content-Security-Policy" => "frame-ancestors 'self'",
   "X-Frame-Options" => "SAMEORIGIN"
 )
+# Download files are saved, never opened in the browser: the SIE and payroll files are
+# read by the accounting and payroll programs, and a spreadsheet by the spreadsheet.
+\$HTTP["url"] =~ "^/time/excelfiles/" {
+  setenv.set-response-header = (
+    "Cache-Control" => "no-store",
+    "X-Content-Type-Options" => "nosniff",
+    "Content-Security-Policy" => "frame-ancestors 'self'",
+    "X-Frame-Options" => "SAMEORIGIN",
+    "Content-Disposition" => "attachment"
+  )
+}
 # Only the programs themselves are reachable in the program folders: never config.ini or logs.
 \$HTTP["url"] =~ "^/(time/cgi|cgi-bin)/" {
   cgi.assign = (".exe" => "")

@@ -58,13 +58,27 @@ void removeStaleFolders(const fs::path& root, std::string_view keep, std::time_t
 
 } // namespace
 
+std::string DownloadFolder::relativeLink(std::string_view fileName) const
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string address = name + "/";
+    for (const unsigned char c : fileName) {
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                           c == '.' || c == '_' || c == '~';
+        if (plain) {
+            address += static_cast<char>(c);
+        } else {
+            address += '%';
+            address += kHex[c >> 4];
+            address += kHex[c & 0x0F];
+        }
+    }
+    return address;
+}
+
 std::string DownloadFolder::link(std::string_view fileName) const
 {
-    std::string address(kDownloadLinkPrefix);
-    address += name;
-    address += '/';
-    address += fileName;
-    return address;
+    return std::string(kDownloadLinkPrefix) + relativeLink(fileName);
 }
 
 std::string downloadFolderName(std::string_view key, std::string_view sessionId)

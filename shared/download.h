@@ -36,7 +36,10 @@ struct DownloadFolder {
     std::string path;  // the folder, with its trailing '/'
     std::string name;  // its name under EXCELPATH
 
-    // "../excelfiles/<name>/<fileName>"
+    // "<name>/<fileName>", the file name percent-encoded (a user name may hold letters
+    // beyond ASCII, which a link carries as their Windows-1252 bytes).
+    std::string relativeLink(std::string_view fileName) const;
+    // "../excelfiles/" and the relative link.
     std::string link(std::string_view fileName) const;
 };
 

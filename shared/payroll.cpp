@@ -21,6 +21,22 @@ std::string numberField(long value, std::size_t width)
     return padField(std::to_string(value), width, FieldAlign::Right, '0');
 }
 
+std::optional<std::string> codeField(long value, std::size_t width)
+{
+    const std::string digits = std::to_string(value);
+    if (value < 0 || digits.size() > width) return std::nullopt;
+    return padField(digits, width, FieldAlign::Right, '0');
+}
+
+std::optional<std::string> resultUnitField(std::string_view resultUnit, std::size_t width)
+{
+    if (resultUnit.empty()) return std::string(width, '0');
+    if (resultUnit.size() > width) return std::nullopt;
+    for (char c : resultUnit)
+        if (c < '0' || c > '9') return std::nullopt;
+    return padField(resultUnit, width, FieldAlign::Right, '0');
+}
+
 std::optional<std::string> amountField(double amount)
 {
     if (amount == 0) return std::string(kAmountDigits + 1, '0');

@@ -18,6 +18,16 @@ std::string& stripChar(std::string& text, char c);
 // numbers).
 std::string numberField(long value, std::size_t width);
 
+// A code (employee, time type, article, result unit or project number) right-aligned in
+// `width`, filled with "0". Nothing when it is negative or needs more digits: a cut code
+// (1005 as 100) names another salary type or article and pays the wrong salary.
+std::optional<std::string> codeField(long value, std::size_t width);
+
+// The short layout's result unit field: the unit's digits in a code field of `width`, 0 for
+// none. Nothing when the unit holds anything but digits (GBG1 would be read as 0) or more
+// digits than the field.
+std::optional<std::string> resultUnitField(std::string_view resultUnit, std::size_t width);
+
 // Width of an amount field: a blank and nine characters of digits and sign.
 inline constexpr std::size_t kAmountDigits = 9;
 // "0000000000" for exactly 0; otherwise a blank and the "%.2f" text without its point,

@@ -332,10 +332,7 @@ constexpr std::array<std::size_t, 11> kExportContactWidths{
 
 void writeFields(PageOutput& file, const auto& fields)
 {
-    for (const std::string& f : fields) {
-        file.write(spreadsheetField(f));
-        file.put('\t');
-    }
+    for (const std::string& f : fields) writeTextCell(file, f);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "template.h"
 
 #include "escape.h"
+#include "usernames.h"
 
 #include <sys/stat.h>
 
@@ -132,8 +133,8 @@ FilePtr openTemplate(const std::string& path, std::string_view name,
 }
 
 bool isPlainNameByte(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '_' || c == '-' || c == '.';
+    return isUserNameLetter(static_cast<unsigned char>(c)) || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
 }
 
 } // namespace

@@ -38,8 +38,9 @@ using TagTable = std::span<const TagEntry>;
 // Runs the first row of the table named `name`; nothing when there is none.
 void printTag(TagTable tags, std::string_view name, std::string_view argument, PageOutput& out);
 
-// A file name fit to be joined to a folder: letters, digits, "_", "-", "." only, not empty,
-// not "." or "..".
+// A file name fit to be joined to a folder: letters (the Windows-1252 letters that user
+// names may hold included, so every user has his "<user>.xls"), digits, "_", "-", "."
+// only, not empty, not "." or "..".
 bool isPlainFileName(std::string_view name);
 
 struct TemplateOptions {

@@ -13,8 +13,17 @@
 // place only when complete, every line ended by CR LF.
 using SpreadsheetFile = DownloadFile;
 
-// The field's text with every TAB, CR and LF turned into a blank.
+// The field's text with every TAB, CR and LF turned into a blank. For what the program
+// itself writes (numbers, dates, page texts) and for the other download files' fields.
 std::string spreadsheetField(std::string_view text);
+
+// A text that a person typed (names, comments, contact data, titles) as one spreadsheet cell:
+// spreadsheetField, and a leading apostrophe when it begins with "=", "+", "-" or "@" (after
+// any blanks), so that the spreadsheet shows the text instead of running it as a formula.
+std::string spreadsheetText(std::string_view text);
+
+// spreadsheetText of the text, then one TAB.
+void writeTextCell(PageOutput& file, std::string_view text);
 
 // The page text of that ID (the empty text when there is none) as a field, then one TAB.
 void writeWordTab(PageOutput& file, std::uint32_t id);

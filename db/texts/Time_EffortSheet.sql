@@ -34,4 +34,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_EffortSheet', 45, 'Alla användare',                'All users'),
     ('Time_EffortSheet', 47, 'Datum',                         'Date'),
     ('Time_EffortSheet', 49, 'Inget material är registrerat.', 'No material is registered.'),
-    ('Time_EffortSheet', 51, 'Användare',                     'User');
+    ('Time_EffortSheet', 51, 'Användare',                     'User'),
+    ('Time_EffortSheet', 52, 'Ange periodens datum som ÅÅÅÅ-MM-DD.', 'Give the period''s dates as YYYY-MM-DD.');

@@ -10,6 +10,7 @@
 namespace checkpass {
 
 PageOutput* page = &stdoutPage();
+int invoicedFaultCount = 0;
 
 namespace {
 
@@ -346,18 +347,19 @@ struct TimeRow {
     int PhaseID = 0;
     int PartID = 0;
     int InvoiceStatus = 0;
+    std::int64_t RowID = 0;
 };
 constexpr Column<TimeRow> kTimeColumns[] = {
     {&TimeRow::UserName, kUserNameWidth}, {&TimeRow::DayPos}, {&TimeRow::RegDate},
     {&TimeRow::Comments, kDescriptionWidth}, {&TimeRow::RegTime}, {&TimeRow::PhaseID},
-    {&TimeRow::PartID}, {&TimeRow::InvoiceStatus},
+    {&TimeRow::PartID}, {&TimeRow::InvoiceStatus}, {&TimeRow::RowID},
 };
 
 std::vector<TimeRow> readTimeRows(const SqlBuilder& where, bool ofProjects)
 {
     SqlBuilder sql;
-    sql << "SELECT t.UserName, t.DayPos, t.RegDate, t.Comments, t.RegTime, t.PhaseID, t.PartID, t.InvoiceStatus FROM "
-           "TIME_TimeTable t";
+    sql << "SELECT t.UserName, t.DayPos, t.RegDate, t.Comments, t.RegTime, t.PhaseID, t.PartID, t.InvoiceStatus,"
+           " t.RowID FROM TIME_TimeTable t";
     if (ofProjects) sql << " JOIN QZ_Project p ON p.ProjectID = t.ProjectID";
     sql << " WHERE " << where << " ORDER BY t.RegDate, t.UserName, t.DayPos";
     return readRows(sql, kTimeColumns);
@@ -368,14 +370,15 @@ std::string timeDescription(const TimeRow& t)
     return cutDescription(dateText(t.RegDate) + " " + t.UserName + " " + t.Comments);
 }
 
-// The row's cells and hidden keys; `userField` names the user's hidden field.
+// The row's cells and hidden keys; `userField` names the user's hidden field. The row is
+// named by its RowID, which a renumbered day leaves to it.
 std::string timeHead(const TimeRow& t, int cls, std::string_view userField)
 {
     return formatString("<tr class=\"listLine%d\"><td>%s</td><td align=\"right\">&nbsp;%.2f</td><td align=\"right\"><input "
-                        "type=\"hidden\" name=\"%s\" value=\"%s\">\n<input type=\"hidden\" name=\"RegDate\" "
-                        "value=\"%s\">\n<input type=\"hidden\" name=\"DayPos\" value=\"%d\">\n",
+                        "type=\"hidden\" name=\"%s\" value=\"%s\">\n<input type=\"hidden\" name=\"RowID\" "
+                        "value=\"%lld\">\n",
                         cls, html(timeDescription(t)).c_str(), t.RegTime / 60.0, std::string(userField).c_str(),
-                        attr(t.UserName).c_str(), dateText(t.RegDate).c_str(), t.DayPos);
+                        attr(t.UserName).c_str(), static_cast<long long>(t.RowID));
 }
 
 bool timeForm(std::string_view action, std::uint32_t caption, const std::vector<TimeRow>& all,
@@ -551,6 +554,7 @@ bool isInvoiced(int invoiceStatus) { return invoiceStatus >= 1 && invoiceStatus 
 void printInvoicedNotice(const std::vector<std::pair<std::string, std::string>>& rows)
 {
     if (rows.empty()) return;
+    invoicedFaultCount += static_cast<int>(rows.size());
     printFormat(*page, "<br><table width=\"100%%\" cellpadding=3 cellspacing=0><tr><td class=\"listLabel\" colspan=2>%s</td></tr>\n",
                 getWord(kTextInvoicedRows).c_str());
     RowLineNo line;
@@ -577,6 +581,8 @@ void finishConsistencyCheck()
         printProgress(kTextIssuesLeft);
         printFormat(*page, "<input type=\"button\" value=\"%s\" onClick=\"checkDatabase()\">",
                     attr(getWord(kTextRunAgain)).c_str());
+    } else if (invoicedFaultCount > 0) {
+        printProgress(kTextInvoicedLeft);
     } else {
         printProgress(kTextClean);
     }
@@ -590,6 +596,7 @@ int runConsistencyCheck(PageOutput& out)
     using namespace checkpass;
     page = &out;
     issueCount = 0;
+    invoicedFaultCount = 0;
     countCheckedTables(0);
     checkUsers();
     if (issueCount > 0) {

@@ -13,6 +13,9 @@
 namespace checkpass {
 
 extern PageOutput* page;
+// Faulty rows that stay because they are on an invoice base or invoice: the pass does not
+// end as consistent while there are any.
+extern int invoicedFaultCount;
 
 void repair(const SqlBuilder& sql);
 // "UPDATE <table> SET <column> = 0 WHERE <column> IS NULL", one statement per column.

@@ -29,6 +29,8 @@ inline constexpr std::uint32_t kTextNoSupplier = 22;
 inline constexpr std::uint32_t kTextKeptOnInvoice = 99;
 inline constexpr std::uint32_t kTextChoose = 101;
 inline constexpr std::uint32_t kTextInvoicedRows = 102;
+inline constexpr std::uint32_t kTextNotListed = 103;
+inline constexpr std::uint32_t kTextInvoicedLeft = 104;
 inline constexpr std::uint32_t kTextRefused = 40012;  // shared
 inline constexpr std::uint32_t kTextSave = 40002;     // shared
 inline constexpr std::uint32_t kTextDelete = 40004;   // shared
@@ -58,3 +60,6 @@ int runConsistencyCheck(PageOutput& out);
 std::optional<int> runRepairAction(std::string_view name);
 // Set by an action when a listed row stayed because it is on an invoice base or invoice.
 extern bool rowKeptOnInvoice;
+// Set by an action when a listed row stayed because it is gone or no longer has the fault
+// it was listed for.
+extern bool rowNotListed;

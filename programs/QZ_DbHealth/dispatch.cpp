@@ -7,6 +7,7 @@ std::string postedAction;
 int countedTableCount = 23;
 int issueCount = 0;
 bool rowKeptOnInvoice = false;
+bool rowNotListed = false;
 
 namespace {
 
@@ -21,6 +22,7 @@ void runPostedRepair()
     const std::optional<int> result = runRepairAction(postedAction);
     if (!result) return;
     if (*result != 0) pageMessage = getWord(kTextRefused);
+    else if (rowNotListed) pageMessage = getWord(kTextNotListed);
     else if (rowKeptOnInvoice) pageMessage = getWord(kTextKeptOnInvoice);
 }
 

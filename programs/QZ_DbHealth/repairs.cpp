@@ -1,10 +1,13 @@
 // QZ_DbHealth: the repair actions that the fix forms post. Each reads its fields as parallel
 // lists, one value per listed row, and changes one row per value; rows stand alone (no
 // transaction across them). Values are typed before they reach SQL: a value that does not
-// parse fails its row. Rows on invoice bases and invoices are never moved.
+// parse fails its row. Rows on invoice bases and invoices are never moved, and a row is
+// changed only while it still has the fault it was listed for.
 #include "dbhealth.h"
 
 #include <charconv>
+#include <cstdint>
+#include <ctime>
 #include <functional>
 #include <vector>
 
@@ -90,7 +93,13 @@ struct SimpleRepair {
     bool valueIsName;
     SqlLiteral head;    // "UPDATE ... SET col = "
     SqlLiteral where;   // " WHERE key = "
+    // The fault the row was listed for (" AND ..."), when the repair keeps to it, and the
+    // table whose key the new value must be ("SELECT 1 FROM t WHERE key = ").
+    SqlLiteral fault = "";
+    SqlLiteral target = "";
 };
+
+constexpr SqlLiteral kCustomerExists = "SELECT 1 FROM QZ_Customers WHERE CustomerID = ";
 
 constexpr SimpleRepair kSimpleRepairs[] = {
     {"updateUserRoles", "UserName", "UserRole", true, false, "UPDATE QZ_Users SET User_Role = ", " WHERE UserName = "},
@@ -101,10 +110,17 @@ constexpr SimpleRepair kSimpleRepairs[] = {
      " WHERE ArtID = "},
     {"updateCustomerCountryGroups", "CustomerID", "CountryGroup", false, false,
      "UPDATE QZ_Customers SET CountryGroup = ", " WHERE CustomerID = "},
+    // A head keeps its customer unless that customer is gone: invoices are documents.
     {"updateInvoiceCustomers", "InvoiceNumber", "CustomerID", false, false, "UPDATE QZ_Invoice_Header SET CustomerID = ",
-     " WHERE InvoiceNumber = "},
+     " WHERE InvoiceNumber = ",
+     " AND ( CustomerID IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = "
+     "QZ_Invoice_Header.CustomerID ) )",
+     kCustomerExists},
     {"updateInvoiceBaseCustomers", "InvoiceBaseNumber", "CustomerID", false, false,
-     "UPDATE QZ_InvoiceBase_Header SET CustomerID = ", " WHERE InvoiceBaseNumber = "},
+     "UPDATE QZ_InvoiceBase_Header SET CustomerID = ", " WHERE InvoiceBaseNumber = ",
+     " AND ( CustomerID IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = "
+     "QZ_InvoiceBase_Header.CustomerID ) )",
+     kCustomerExists},
     {"updateProjectCustomers", "ProjectID", "CustomerID", false, false, "UPDATE QZ_Project SET CustomerID = ",
      " WHERE ProjectID = "},
     {"updateProjectLeaders", "ProjectID", "LeaderName", false, true, "UPDATE QZ_Project SET ProjectLeader_UserName = ",
@@ -130,12 +146,20 @@ bool appendValue(SqlBuilder& sql, const std::string& value, bool isName)
 
 int runSimple(const SimpleRepair& r)
 {
-    return forEachRow({r.keyField, r.valueField}, Kind::Stop, [&](const Row& row) {
+    return forEachRow({r.keyField, r.valueField}, Kind::Stop, [&](const Row& row) -> RowOutcome {
         SqlBuilder sql(r.head);
         if (!appendValue(sql, *row[1], r.valueIsName)) return badValue(r.action, r.valueField, *row[1]);
         sql << r.where;
         if (!appendValue(sql, *row[0], r.keyIsName)) return badValue(r.action, r.keyField, *row[0]);
-        return changed(sql);
+        if (r.fault.text.empty()) return changed(sql);
+        SqlBuilder target(r.target);
+        appendValue(target, *row[1], r.valueIsName);
+        if (!rowExists(target)) return badValue(r.action, r.valueField, *row[1]);
+        sql << r.fault;
+        const int rc = runChange(sql);
+        if (rc == -1) return {true, sql.str()};
+        if (rc == 100) rowNotListed = true;
+        return {};
     });
 }
 
@@ -194,17 +218,35 @@ int moveContacts(const ContactTable& t)
 
 // ---- Time and material rows ----------------------------------------------------------------
 
-// Rows on an invoice base or invoice stay; a change that touched no row tells whether such a
-// row was the reason.
+// Rows on an invoice base or invoice stay; so does a row that no longer has the fault it was
+// listed for (a form left open while the row was mended or its day renumbered). A change
+// that touched no row tells which was the reason.
 constexpr SqlLiteral kOpenRow = " AND InvoiceStatus IN (0, 7)";
 
-RowOutcome changedUnlessInvoiced(const SqlBuilder& sql, const SqlBuilder& invoicedRow)
+RowOutcome changedIfStillListed(const SqlBuilder& sql, const SqlBuilder& invoicedRow)
 {
     const int rc = runChange(sql);
     if (rc == -1) return {true, sql.str()};
-    if (rc == 100 && rowExists(invoicedRow)) rowKeptOnInvoice = true;
+    if (rc == 100) {
+        if (rowExists(invoicedRow)) rowKeptOnInvoice = true;
+        else rowNotListed = true;
+    }
     return {};
 }
+
+// The faults the checks list rows for, as conditions on the row's own table.
+constexpr SqlLiteral kMaterialProjectMissing =
+    " AND NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = TIME_Extra.ProjectID )";
+constexpr SqlLiteral kMaterialActivityMissing =
+    " AND NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = TIME_Extra.PhaseID )";
+constexpr SqlLiteral kMaterialUserMissing =
+    " AND ( UserName IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = TIME_Extra.UserName ) )";
+constexpr SqlLiteral kTimeProjectMissing =
+    " AND NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = TIME_TimeTable.ProjectID )";
+constexpr SqlLiteral kTimeActivityMissing =
+    " AND NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = TIME_TimeTable.PhaseID )";
+constexpr SqlLiteral kTimeUserMissing =
+    " AND NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = TIME_TimeTable.UserName )";
 
 // The material row's key condition: " WHERE MKey = n".
 bool materialKey(SqlBuilder& sql, SqlBuilder& invoiced, const std::string& mkey)
@@ -217,7 +259,7 @@ bool materialKey(SqlBuilder& sql, SqlBuilder& invoiced, const std::string& mkey)
 }
 
 int materialRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLiteral head,
-                   std::initializer_list<std::string_view> setColumns)
+                   std::initializer_list<std::string_view> setColumns, SqlLiteral fault)
 {
     // fields: MKey first, then the values in the order of setColumns.
     const std::vector<std::string_view> names(fields);
@@ -234,20 +276,21 @@ int materialRepair(std::initializer_list<std::string_view> fields, Kind kind, Sq
         }
         SqlBuilder invoiced;
         if (!materialKey(sql, invoiced, *row[0])) return badValue(currentAction, "MKey", *row[0]);
-        return changedUnlessInvoiced(sql, invoiced);
+        sql << fault;
+        return changedIfStillListed(sql, invoiced);
     });
 }
 
+// A time row as the form names it: its user and RowID, which stays the row's own when time
+// entry renumbers the day (a position would name another row by then).
 struct TimeKey {
     std::string user;
-    IsoDate date;
-    int dayPos = 0;
+    std::int64_t rowId = 0;
 };
 
-// The time row's key condition: " WHERE UserName = ... AND RegDate = ... AND DayPos = ...".
 void appendTimeKey(SqlBuilder& sql, const TimeKey& k)
 {
-    sql << " WHERE UserName = " << text(k.user) << " AND RegDate = " << date(k.date) << " AND DayPos = " << num(k.dayPos);
+    sql << " WHERE UserName = " << text(k.user) << " AND RowID = " << num(k.rowId);
 }
 
 SqlBuilder invoicedTimeRow(const TimeKey& k)
@@ -258,19 +301,20 @@ SqlBuilder invoicedTimeRow(const TimeKey& k)
     return sql;
 }
 
-std::optional<TimeKey> timeKey(const std::string& user, const std::string& day, const std::string& dayPos)
+std::optional<TimeKey> timeKey(const std::string& user, const std::string& rowId)
 {
-    const std::optional<IsoDate> d = parseIsoDate(day);
-    const std::optional<int> pos = parseInt(dayPos);
-    if (!d || !pos) return std::nullopt;
-    return TimeKey{user, *d, *pos};
+    std::int64_t id = 0;
+    const char* end = rowId.data() + rowId.size();
+    const auto [p, ec] = std::from_chars(rowId.data(), end, id);
+    if (rowId.empty() || ec != std::errc() || p != end) return std::nullopt;
+    return TimeKey{user, id};
 }
 
-// fields: the new values, then UserName, RegDate, DayPos.
-int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLiteral head)
+// fields: the new values, then UserName and RowID.
+int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLiteral head, SqlLiteral fault)
 {
     const std::vector<std::string_view> names(fields);
-    const std::size_t values = names.size() - 3;
+    const std::size_t values = names.size() - 2;
     return forEachRow(fields, kind, [&](const Row& row) {
         SqlBuilder sql(head);
         for (std::size_t c = 0; c < values; ++c) {
@@ -278,11 +322,11 @@ int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLit
             if (c == 2) sql << ", PartID = ";
             if (!appendValue(sql, *row[c], false)) return badValue(currentAction, names[c], *row[c]);
         }
-        const std::optional<TimeKey> key = timeKey(*row[values], *row[values + 1], *row[values + 2]);
-        if (!key) return badValue(currentAction, "RegDate", *row[values + 1] + " " + *row[values + 2]);
+        const std::optional<TimeKey> key = timeKey(*row[values], *row[values + 1]);
+        if (!key) return badValue(currentAction, "RowID", *row[values + 1]);
         appendTimeKey(sql, *key);
-        sql << kOpenRow;
-        return changedUnlessInvoiced(sql, invoicedTimeRow(*key));
+        sql << kOpenRow << fault;
+        return changedIfStillListed(sql, invoicedTimeRow(*key));
     });
 }
 
@@ -290,24 +334,35 @@ int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLit
 // would mostly clash with one of his own) and a new RowID, as RowIDs are one user's.
 int moveTimeRows()
 {
-    return forEachRow({"OldUserName", "NewUserName", "RegDate", "DayPos"}, Kind::Stop, [&](const Row& row) -> RowOutcome {
-        const std::optional<TimeKey> key = timeKey(*row[0], *row[2], *row[3]);
-        if (!key) return badValue(currentAction, "RegDate", *row[2] + " " + *row[3]);
+    return forEachRow({"OldUserName", "NewUserName", "RowID"}, Kind::Stop, [&](const Row& row) -> RowOutcome {
+        const std::optional<TimeKey> key = timeKey(*row[0], *row[2]);
+        if (!key) return badValue(currentAction, "RowID", *row[2]);
         const std::string& newUser = *row[1];
-        SqlBuilder open("SELECT 1 FROM TIME_TimeTable");
-        appendTimeKey(open, *key);
-        open << kOpenRow;
+        SqlBuilder listed("SELECT RegDate FROM TIME_TimeTable");
+        appendTimeKey(listed, *key);
+        listed << kOpenRow << kTimeUserMissing;
+        struct Listed {
+            std::tm RegDate{};
+        };
+        static constexpr Column<Listed> kColumns[] = {{&Listed::RegDate}};
         SqlBuilder update;
         const int rc = inTransaction<int>(0, 1, [&] {
-            if (!rowExists(open)) {
+            std::vector<Listed> found;
+            if (!readRowsInto(found, listed, kColumns)) return 1;
+            if (found.empty()) {
                 if (rowExists(invoicedTimeRow(*key))) rowKeptOnInvoice = true;
+                else rowNotListed = true;
                 return 0;
             }
+            const std::tm& d = found.front().RegDate;
+            const std::optional<IsoDate> day =
+                parseIsoDate(formatString("%04d-%02d-%02d", d.tm_year + 1900, d.tm_mon + 1, d.tm_mday));
+            if (!day) return 1;
             SqlBuilder largest;
             largest << "SELECT MAX(DayPos) FROM TIME_TimeTable WHERE UserName = " << text(newUser)
-                    << " AND RegDate = " << date(key->date);
+                    << " AND RegDate = " << date(*day);
             const std::optional<int> moved = insertWithNextKey(
-                NextKey{largest, "TIME_TimeTable|" + newUser + "|" + key->date.text()}, [&](int next) {
+                NextKey{largest, "TIME_TimeTable|" + newUser + "|" + day->text()}, [&](int next) {
                     update = SqlBuilder("UPDATE TIME_TimeTable SET UserName = ");
                     update << text(newUser) << ", DayPos = " << num(next) << ", RowID = DEFAULT";
                     appendTimeKey(update, *key);
@@ -332,30 +387,37 @@ const std::vector<NamedAction>& namedActions()
         {"updateCustomerContacts", [] { return moveContacts(kCustomerContacts); }},
         {"updateDelivererContacts", [] { return moveContacts(kSupplierContacts); }},
         {"updateExtraProjectID",
-         [] { return materialRepair({"MKey", "ProjectID"}, Kind::Stop, "UPDATE TIME_Extra SET ProjectID = ", {"ProjectID"}); }},
+         [] { return materialRepair({"MKey", "ProjectID"}, Kind::Stop, "UPDATE TIME_Extra SET ProjectID = ", {"ProjectID"},
+                                   kMaterialProjectMissing);
+         }},
         {"updateTimeExtraProjectPhasePart",
          [] {
              return materialRepair({"MKey", "ProjectID", "PhaseID", "PartID"}, Kind::Last,
-                                   "UPDATE TIME_Extra SET ProjectID = ", {"ProjectID", "PhaseID", "PartID"});
+                                   "UPDATE TIME_Extra SET ProjectID = ", {"ProjectID", "PhaseID", "PartID"},
+                                   kMaterialProjectMissing);
          }},
         {"updateTimeExtraActivities",
-         [] { return materialRepair({"MKey", "ActivityID"}, Kind::Count, "UPDATE TIME_Extra SET PhaseID = ", {"PhaseID"}); }},
+         [] { return materialRepair({"MKey", "ActivityID"}, Kind::Count, "UPDATE TIME_Extra SET PhaseID = ", {"PhaseID"},
+                                   kMaterialActivityMissing);
+         }},
         {"updateTimeExtraUserName",
-         [] { return materialRepair({"MKey", "UserName"}, Kind::Last, "UPDATE TIME_Extra SET UserName = ", {"UserName"}); }},
+         [] { return materialRepair({"MKey", "UserName"}, Kind::Last, "UPDATE TIME_Extra SET UserName = ", {"UserName"},
+                                   kMaterialUserMissing);
+         }},
         {"updateTimeTableProjectID",
          [] {
-             return timeRepair({"ProjectID", "UserName", "RegDate", "DayPos"}, Kind::Stop,
-                               "UPDATE TIME_TimeTable SET ProjectID = ");
+             return timeRepair({"ProjectID", "UserName", "RowID"}, Kind::Stop, "UPDATE TIME_TimeTable SET ProjectID = ",
+                              kTimeProjectMissing);
          }},
         {"updateTimeTableProjectPhasePart",
          [] {
-             return timeRepair({"ProjectID", "PhaseID", "PartID", "UserName", "RegDate", "DayPos"}, Kind::Last,
-                               "UPDATE TIME_TimeTable SET ProjectID = ");
+             return timeRepair({"ProjectID", "PhaseID", "PartID", "UserName", "RowID"}, Kind::Last,
+                              "UPDATE TIME_TimeTable SET ProjectID = ", kTimeProjectMissing);
          }},
         {"updateTimeTableActivities",
          [] {
-             return timeRepair({"ActivityID", "UserName", "RegDate", "DayPos"}, Kind::Count,
-                               "UPDATE TIME_TimeTable SET PhaseID = ");
+             return timeRepair({"ActivityID", "UserName", "RowID"}, Kind::Count, "UPDATE TIME_TimeTable SET PhaseID = ",
+                              kTimeActivityMissing);
          }},
         {"updateTimeTableUserName", moveTimeRows},
     };
@@ -368,6 +430,7 @@ std::optional<int> runRepairAction(std::string_view name)
 {
     currentAction = name;
     rowKeptOnInvoice = false;
+    rowNotListed = false;
     for (const SimpleRepair& r : kSimpleRepairs)
         if (r.action == name) return runSimple(r);
     for (const NamedAction& a : namedActions())

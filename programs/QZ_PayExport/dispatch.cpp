@@ -3,7 +3,7 @@
 #include "payexport.h"
 
 SalaryRequest salaryRequest;
-bool salaryRefused = false;
+std::string salaryMessage;
 
 namespace {
 
@@ -18,10 +18,27 @@ bool present(std::string_view field)
 
 constexpr const char* kSearchPage = "searchpage_report_salary.htm";
 
+constexpr std::uint32_t kTextGivePeriod = 30;
+constexpr std::uint32_t kTextValueDoesNotFit = 31;
+
+// A role that may not: the access text.
 std::string refusedPage()
 {
-    salaryRefused = true;
+    refuseRequest();
     return kSearchPage;
+}
+
+std::string messagePage(std::string message)
+{
+    salaryMessage = std::move(message);
+    return kSearchPage;
+}
+
+std::string misfitMessage(const HogiaMisfit& m)
+{
+    std::string where = m.user;
+    if (!m.date.empty()) where += ", " + m.date;
+    return escapeHtmlText(getWord(kTextValueDoesNotFit) + " " + getWord(m.field) + " " + m.value + " (" + where + ").");
 }
 
 void readSalaryRequest()
@@ -43,11 +60,13 @@ std::string choosePage(std::string_view)
     if (!present("Search")) return top ? "searchpage_report_salary_top.htm" : kSearchPage;
     if (top) return "report_salary_top.htm";
     // Dates reach SQL only as real days.
-    if (!parseIsoDate(salaryRequest.FromDate) || !parseIsoDate(salaryRequest.ToDate)) return refusedPage();
+    if (!parseIsoDate(salaryRequest.FromDate) || !parseIsoDate(salaryRequest.ToDate))
+        return messagePage(escapeHtmlText(getWord(kTextGivePeriod)));
     if (salaryRequest.CreateSIE4 == 1) {
         if (!exportAllowed || !mayInvoice()) return refusedPage();
         salaryList = loadDetailList();
-        return writeSalaryExport() ? std::string() : refusedPage();
+        const std::optional<HogiaMisfit> misfit = writeSalaryExport();
+        return misfit ? messagePage(misfitMessage(*misfit)) : std::string();
     }
     salaryList = loadSummaryList();
     return "Report_Salary.htm";

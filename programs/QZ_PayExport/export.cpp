@@ -7,7 +7,6 @@
 #include "payroll.h"
 #include "sie.h"
 
-#include <cstdlib>
 #include <ctime>
 #include <random>
 
@@ -46,20 +45,50 @@ void printExportError(bool hogia)
 
 // ---- Hogia -------------------------------------------------------------------------------
 
+// Texts naming a field that a value does not fit.
+constexpr std::uint32_t kTextEmployee = 32;
+constexpr std::uint32_t kTextTimeType = 33;
+constexpr std::uint32_t kTextArticle = 34;
+constexpr std::uint32_t kTextResultUnit = 35;
+constexpr std::uint32_t kTextProject = 36;
+constexpr std::uint32_t kTextAmount = 37;
+
 struct HogiaWriter {
     DownloadFile& file;
     std::string type;  // T: the record type text at the start of every line
     bool longLayout;
-    bool overflow = false;
+    // The first value that did not fit: the file is then refused, naming it.
+    std::optional<HogiaMisfit> misfit;
+    // Whose line is being written, for the refusal.
+    const std::string* user = nullptr;
+    std::string date;
+
+    std::string refuse(std::uint32_t field, std::string value, std::size_t width)
+    {
+        if (!misfit) misfit = HogiaMisfit{field, std::move(value), *user, date};
+        return std::string(width, '0');
+    }
+
+    std::string code(std::uint32_t field, long value, std::size_t width)
+    {
+        const std::optional<std::string> f = codeField(value, width);
+        return f ? *f : refuse(field, std::to_string(value), width);
+    }
 
     std::string amount(double value)
     {
-        const std::optional<std::string> field = amountField(value);
-        if (!field) overflow = true;
-        return field.value_or(std::string(kAmountDigits + 1, '0'));
+        const std::optional<std::string> f = amountField(value);
+        return f ? *f : refuse(kTextAmount, formatString("%.2f", value), kAmountDigits + 1);
     }
 
-    std::string tail(const std::string& resultUnit, int projectId, const std::string& date)
+    // The short layout's result unit and project number.
+    std::string unitAndProject(const std::string& resultUnit, int projectId)
+    {
+        const std::optional<std::string> unit = resultUnitField(resultUnit, 6);
+        return (unit ? *unit : refuse(kTextResultUnit, resultUnit, 6)) + code(kTextProject, projectId, 6);
+    }
+
+    std::string tail(const std::string& resultUnit, int projectId)
     {
         return dateField(date) + padField(flat(resultUnit), 20, FieldAlign::Left, ' ') +
                padField(std::to_string(projectId), 20, FieldAlign::Left, ' ') + std::string(7, ' ') +
@@ -75,33 +104,35 @@ struct HogiaWriter {
 
     void timeLine(const SalaryRow& row)
     {
-        const std::string head = type + numberField(row.EmployeNumber, 10) + numberField(row.TypeNumber, 3);
-        const std::string date = isoDate(row.RegDate);
+        user = &row.UserName;
+        date = isoDate(row.RegDate);
+        const std::string head =
+            type + code(kTextEmployee, row.EmployeNumber, 10) + code(kTextTimeType, row.TypeNumber, 3);
         if (longLayout)
             file.write(head + amount(hoursOf(row.minutes)) + std::string(10, '0') + std::string(17, '0') +
-                       tail(row.ResultUnit, row.ProjectID, date) + "\n");
+                       tail(row.ResultUnit, row.ProjectID) + "\n");
         else
-            file.write(head + numberField(std::atoi(row.ResultUnit.c_str()), 6) + numberField(row.ProjectID, 6) +
-                       std::string(6, ' ') + amount(hoursOf(row.minutes)) + std::string(10, '0') +
-                       std::string(17, '0') + dateField(date) + "\n");
+            file.write(head + unitAndProject(row.ResultUnit, row.ProjectID) + std::string(6, ' ') +
+                       amount(hoursOf(row.minutes)) + std::string(10, '0') + std::string(17, '0') + dateField(date) +
+                       "\n");
     }
 
-    void materialLine(int employeNumber, const SalaryMaterial& m)
+    void materialLine(const SalaryRow& owner, const SalaryMaterial& m)
     {
-        const std::string head = type + numberField(employeNumber, 10) + numberField(m.ArtID, 3);
-        const std::string date = isoDate(m.RegDate);
+        user = &owner.UserName;
+        date = isoDate(m.RegDate);
+        const std::string head = type + code(kTextEmployee, owner.EmployeNumber, 10) + code(kTextArticle, m.ArtID, 3);
         if (longLayout)
             file.write(head + amount(m.Quantity) + amount(m.Price) + std::string(17, '0') +
-                       tail(m.ResultUnit, m.ProjectID, date) + name(m.Name, 66) + "\n");
+                       tail(m.ResultUnit, m.ProjectID) + name(m.Name, 66) + "\n");
         else
-            file.write(head + numberField(std::atoi(m.ResultUnit.c_str()), 6) + numberField(m.ProjectID, 6) +
-                       name(m.Name, 6) + amount(m.Quantity) + amount(m.Price) + std::string(17, '0') +
-                       dateField(date) + "\n");
+            file.write(head + unitAndProject(m.ResultUnit, m.ProjectID) + name(m.Name, 6) + amount(m.Quantity) +
+                       amount(m.Price) + std::string(17, '0') + dateField(date) + "\n");
     }
 };
 
-// The file's own lines; false when an amount did not fit its field.
-bool writeHogiaSalaryFile(DownloadFile& file, const std::string& type)
+// The file's own lines; the first value that did not fit its field, if any.
+std::optional<HogiaMisfit> writeHogiaSalaryFile(DownloadFile& file, const std::string& type)
 {
     HogiaWriter writer{file, type, type == kLongLayout};
     const std::optional<MaterialByUser> material = loadSalaryMaterial(true);
@@ -115,9 +146,9 @@ bool writeHogiaSalaryFile(DownloadFile& file, const std::string& type)
         const auto found = material->find(salaryList[start].UserName);
         if (found == material->end()) continue;
         for (const SalaryMaterial& m : found->second)
-            if (m.OnSalary == 1) writer.materialLine(salaryList[start].EmployeNumber, m);
+            if (m.OnSalary == 1) writer.materialLine(salaryList[start], m);
     }
-    return !writer.overflow;
+    return writer.misfit;
 }
 
 // ---- lon.si -------------------------------------------------------------------------------
@@ -211,7 +242,7 @@ void openFailed()
 
 } // namespace
 
-bool writeSalaryExport()
+std::optional<HogiaMisfit> writeSalaryExport()
 {
     std::string program;
     getSetting("SalaryProgram", program, kSettingWidth);
@@ -225,21 +256,22 @@ bool writeSalaryExport()
     std::optional<Company> company;
     if (!hogia) {
         company = readCompany();
-        if (!company) return true;  // logged; no file and no page
+        if (!company) return std::nullopt;  // logged; no file and no page
     }
     const std::optional<DownloadFolder> folder = isPlainFileName(fileName) ? sessionDownloadFolder() : std::nullopt;
     if (!folder) {
         openFailed();
-        return true;
+        return std::nullopt;
     }
     DownloadFile file(*folder, fileName);
     if (!file.isOpen()) {
         openFailed();
-        return true;
+        return std::nullopt;
     }
     if (hogia) {
         file.write("000000\n");
-        if (!writeHogiaSalaryFile(file, flat(type))) return false;  // the unfinished file is removed
+        // The unfinished file is removed: the previous one stays.
+        if (std::optional<HogiaMisfit> misfit = writeHogiaSalaryFile(file, flat(type))) return misfit;
         file.write("999999\n");
     } else {
         writeSieSalaryHeader(file, *company);
@@ -247,8 +279,8 @@ bool writeSalaryExport()
     }
     if (!file.commit()) {
         openFailed();
-        return true;
+        return std::nullopt;
     }
     printResultPage(*folder, fileName);
-    return true;
+    return std::nullopt;
 }

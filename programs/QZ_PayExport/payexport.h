@@ -23,8 +23,9 @@ struct SalaryRequest {
     std::vector<std::string> UserNames;  // every posted value, in request order
 };
 extern SalaryRequest salaryRequest;
-// Set when a check refused the request: the search page shows text 40012 in ErrorMsg.
-extern bool salaryRefused;
+// Why the request wrote nothing (HTML), shown by the search page's ErrorMsg; empty when
+// nothing was refused or the access text says it.
+extern std::string salaryMessage;
 
 // One node of the salary list: a user's minutes of one salary time type (and, in the
 // detail list, of one project and day).
@@ -79,6 +80,15 @@ SqlBuilder chosenUserFilter();
 extern SalaryList salaryList;
 void printSalaryReport(PageOutput& out);
 
-// Writes the payroll file and prints the result page; false when an amount did not fit,
-// after which nothing is written and the caller shows the refusal.
-bool writeSalaryExport();
+// A value of the Hogia file that does not fit its field: the text naming the field, the
+// value, and the user and day of its line.
+struct HogiaMisfit {
+    std::uint32_t field = 0;
+    std::string value;
+    std::string user;
+    std::string date;
+};
+
+// Writes the payroll file and prints the result page. When a value did not fit its field,
+// nothing is written (an earlier file stays) and the misfit is returned for the refusal.
+std::optional<HogiaMisfit> writeSalaryExport();

@@ -48,13 +48,12 @@ void tagSetting(PageOutput& out, std::string_view name)
     printHtmlAttribute(value, out);
 }
 void tagFirstWeekDay(PageOutput& out, std::string_view) { tagSetting(out, "FirstWeekDay"); }
-void tagMinimalDays(PageOutput& out, std::string_view) { tagSetting(out, "MinimalDaysWeek1"); }
+void tagMinimalDays(PageOutput& out, std::string_view) { tagSetting(out, "MinimalDaysInWeek1"); }
 
-// The refusal of a check (40012) or of the origin check (the access text).
+// The access text of a refused request, or what the request lacks.
 void tagErrorMsg(PageOutput& out, std::string_view)
 {
-    if (printAccessText(out)) return;
-    if (salaryRefused) printWord(40012, out);
+    if (!printAccessText(out)) out.write(salaryMessage);
 }
 
 void tagIsAdministrator(PageOutput& out, std::string_view) { out.write(mayInvoice() ? "true" : "false"); }

@@ -26,7 +26,7 @@ const TagEntry kTags[] = {
          printHtmlText(currentRole() == Role::Administrator ? std::string("-1") : currentUser.UserName, out);
      }},
     {"FirstWeekDay", [](PageOutput& out, std::string_view) { printSettingTag(out, "FirstWeekDay"); }},
-    {"MinimalDaysWeek1", [](PageOutput& out, std::string_view) { printSettingTag(out, "MinimalDaysWeek1"); }},
+    {"MinimalDaysWeek1", [](PageOutput& out, std::string_view) { printSettingTag(out, "MinimalDaysInWeek1"); }},
     TEXT_TAG("Language", currentUser.Language),
     {"Month_Options", [](PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }},
     {"Month_Array", [](PageOutput& out, std::string_view) { printMonthNameScript(0, out); }},

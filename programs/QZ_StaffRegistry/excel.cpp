@@ -31,15 +31,6 @@ struct SheetRow {
     std::string Personal_Code_Number;
 };
 
-// A tab or line break inside a value would start another cell or row.
-void writeCell(DownloadFile& file, std::string value)
-{
-    for (char& c : value)
-        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
-    value += '\t';
-    file.write(value);
-}
-
 } // namespace
 
 bool spreadsheetPathFailed() { return pathFailed; }
@@ -60,7 +51,10 @@ void writeUserSpreadsheet()
         return;
     }
     for (const WordEntry& w : words)
-        if (isHeaderText(w.ID, admin)) writeCell(file, w.text);
+        if (isHeaderText(w.ID, admin)) {
+            file.write(spreadsheetField(w.text));
+            file.put('\t');
+        }
     file.write("\n\n");
 
     SqlBuilder sql;
@@ -83,12 +77,12 @@ void writeUserSpreadsheet()
         return;  // the unfinished file is discarded; an earlier one stays
     }
     for (const SheetRow& r : rows) {
-        if (admin) writeCell(file, r.UserName);
+        if (admin) writeTextCell(file, r.UserName);
         for (const std::string* value : {&r.FName, &r.LName, &r.Address, &r.Zipcode, &r.City, &r.Phonenumber,
                                          &r.Cellphonenumber, &r.Fax, &r.Email})
-            writeCell(file, *value);
-        if (admin) writeCell(file, r.Role);
-        writeCell(file, r.Personal_Code_Number);
+            writeTextCell(file, *value);
+        if (admin) writeTextCell(file, r.Role);
+        writeTextCell(file, r.Personal_Code_Number);
         file.write("\n");
     }
     if (file.commit()) excelLink = folder->link(currentUser.UserName);

@@ -34,7 +34,16 @@ bool validPeriod()
     return true;
 }
 
+// A role that may not, or a file request that is not the application's own post: the
+// access text.
 std::string refusedPage()
+{
+    refuseRequest();
+    return "searchpage_report_6.htm";
+}
+
+// A date that names no day: the page asks for the period again.
+std::string badPeriodPage()
 {
     effortRefused = true;
     return "searchpage_report_6.htm";
@@ -80,7 +89,8 @@ std::string choosePage(std::string_view searchPage)
     const bool search = present("Search", kSearchFieldWidth);
     const bool material = !search && !present("Top", kTopFieldWidth, &top) && present("GetMaterial", kSearchFieldWidth);
     if (search || material) {
-        if (!fileAllowed || !validPeriod()) return refusedPage();
+        if (!fileAllowed) return refusedPage();
+        if (!validPeriod()) return badPeriodPage();
         if (!effortRequest.UserName.empty()) loadChosenUserName();
         return search ? reportPage(searchPage) : materialPage(searchPage);
     }

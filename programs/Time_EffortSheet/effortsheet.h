@@ -69,8 +69,9 @@ extern const ProjectInfo* currentProject;
 extern const ActivityTotals* currentActivity;
 extern int activitySum;
 extern int projectSum;
-// Set when a check refused the request: the search page shows this text in ErrorMsg.
+// Set when a date of the period names no day: the search page asks for the period.
 extern bool effortRefused;
+inline constexpr std::uint32_t kTextGivePeriod = 52;
 
 TagTable effortSheetTags();
 void effortSheetTemplate(std::string_view name, PageOutput& out);

@@ -33,7 +33,8 @@ TimeRowList activityRows;
 const TimeRow* currentTimeRow = nullptr;
 const ExtraRow* currentExtraRow = nullptr;
 
-std::string field(std::string_view text) { return spreadsheetField(text); }
+// Every text of these rows that reaches the file was typed by a person and starts a cell.
+std::string field(std::string_view text) { return spreadsheetText(text); }
 
 std::string hours(int minutes) { return formatString("%.2f", minutes * (1.0 / 60)); }
 

@@ -9,6 +9,8 @@
 namespace {
 
 std::string field(std::string_view text) { return spreadsheetField(text); }
+// A typed text that starts a cell.
+std::string cell(std::string_view text) { return spreadsheetText(text); }
 std::string hours(int minutes) { return formatString("%.2f", minutes * (1.0 / 60)); }
 std::string word(std::uint32_t id) { return field(getWord(id)); }
 
@@ -58,14 +60,14 @@ void tagProjectName(PageOutput& out, std::string_view)
 {
     if (!currentProject) return;
     printHtmlText(currentProject->Project_Title, out);
-    writeSheet("\n" + word(40008) + "\t" + field(currentProject->Project_Title));
+    writeSheet("\n" + word(40008) + "\t" + cell(currentProject->Project_Title));
 }
 
 void tagProjectTitle(PageOutput& out, std::string_view)
 {
     if (!currentProject) return;
     printHtmlText(currentProject->Project_Title, out);
-    writeSheet("\n" + field(currentProject->Project_Title));
+    writeSheet("\n" + cell(currentProject->Project_Title));
 }
 
 void tagProjects(PageOutput& out, std::string_view) { printProjectSections(out); }
@@ -84,7 +86,7 @@ void tagUserOptions(PageOutput& out, std::string_view) { printUserOptions(curren
 void printFileLink(PageOutput& out, std::string_view suffix)
 {
     if (!sheetFolder) return;
-    printHtmlAttribute(sheetFolder->name + "/" + currentUser.UserName + std::string(suffix), out);
+    printHtmlAttribute(sheetFolder->relativeLink(currentUser.UserName + std::string(suffix)), out);
 }
 void tagExcelPath(PageOutput& out, std::string_view) { printFileLink(out, "_report.xls"); }
 void tagMExcelPath(PageOutput& out, std::string_view) { printFileLink(out, "_reportmaterial.xls"); }
@@ -132,7 +134,7 @@ void tagProjectLeader(PageOutput& out, std::string_view)
     printWord(14, out);
     out.write("&nbsp;");
     printHtmlText(currentProject->User_FName + " " + currentProject->User_LName, out);
-    writeSheet("\n" + word(14) + "\t" + field(currentProject->User_FName + " " + currentProject->User_LName));
+    writeSheet("\n" + word(14) + "\t" + cell(currentProject->User_FName + " " + currentProject->User_LName));
 }
 
 void tagCustomer(PageOutput& out, std::string_view)
@@ -142,7 +144,7 @@ void tagCustomer(PageOutput& out, std::string_view)
     out.write("&nbsp;");
     printHtmlText(currentProject->Company, out);
     out.write("<br>");
-    writeSheet("\n" + word(39) + "\t" + field(currentProject->Company));
+    writeSheet("\n" + word(39) + "\t" + cell(currentProject->Company));
 }
 
 void tagMaterial(PageOutput& out, std::string_view)
@@ -192,11 +194,11 @@ void tagProjectTime(PageOutput& out, std::string_view)
         effortSheetTemplate("report_6_projecttime.htm", out);
 }
 
-// The refusal of a check (40012) or of the origin check (the access text).
+// The access text of a refused request, or what the period lacks.
 void tagErrorMsg(PageOutput& out, std::string_view)
 {
     if (printAccessText(out)) return;
-    if (effortRefused) printWord(40012, out);
+    if (effortRefused) printWord(kTextGivePeriod, out);
 }
 
 const std::array<TagEntry, 42> kTags{{

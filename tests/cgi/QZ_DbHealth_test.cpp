@@ -26,6 +26,8 @@ const std::string kClean = "The check is done: the database is consistent.";
 const std::string kIssuesLeft = "The check found faults that need a choice.";
 const std::string kKeptOnInvoice = "Rows on invoice bases or invoices were not changed.";
 const std::string kInvoicedNotice = "Rows on invoice bases or invoices: only invoicing changes them";
+const std::string kInvoicedLeft = "Faults are left on rows of invoice bases or invoices";
+const std::string kNotListed = "Nothing was changed for a row that is gone or no longer has the fault";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -44,13 +46,14 @@ std::string materialRow(int mkey, const std::string& values = "")
            std::to_string(mkey) + ", 1, 1, 2, 'member', 1, 'Cable', 2, 'm', 12.5, 1, '2025-03-03', 0)" + values + ";";
 }
 
-// A time row of the member on 2025-03-10 at the place given.
+// A time row of the member on 2025-03-10 at the place given; its RowID is 1000 + the place
+// (above what the table's own numbering gives out in a test).
 std::string timeRow(int dayPos, int minutes = 90, int invoiceStatus = 0, const std::string& user = "member")
 {
     return "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
-           " InvoiceStatus) VALUES ('" + user + "', " + std::to_string(dayPos) + ", '2025-03-10', " +
+           " InvoiceStatus, RowID) VALUES ('" + user + "', " + std::to_string(dayPos) + ", '2025-03-10', " +
            std::to_string(minutes) + ", 1, 1, 2, 'row " + std::to_string(dayPos) + "', " +
-           std::to_string(invoiceStatus) + ");";
+           std::to_string(invoiceStatus) + ", " + std::to_string(1000 + dayPos) + ");";
 }
 
 class DbHealth : public ::testing::Test {
@@ -152,13 +155,18 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
          " DelivID = 4 WHERE ArtID = 1;" + materialRow(1) + materialRow(2) +
              "UPDATE TIME_Extra SET DelivID = 55; UPDATE TIME_Extra SET InvoiceStatus = 3 WHERE MKey = 2;",
          "SELECT string_agg(DelivID::text, ',' ORDER BY MKey) FROM TIME_Extra", "4,55", {kClean}, {}},
-        {"time rows on invoices are listed without a form and do not stop the pass",
+        {"time rows on invoices are listed without a form, do not stop the pass and are faults left",
          timeRow(1, 90, 3) + "UPDATE TIME_TimeTable SET PhaseID = 99;",
-         "SELECT PhaseID FROM TIME_TimeTable", "99", {kInvoicedNotice, "2025-03-10 member row 1", ">1.50<", kClean},
-         {"<form name=\"updateTimeTableActivities\""}},
+         "SELECT PhaseID FROM TIME_TimeTable", "99",
+         {kInvoicedNotice, "2025-03-10 member row 1", ">1.50<", "setText('Checking customer contacts...')", kInvoicedLeft},
+         {"<form name=\"updateTimeTableActivities\"", kClean}},
+        {"material on invoices is a fault left too",
+         materialRow(1) + "UPDATE TIME_Extra SET PhaseID = 99, InvoiceStatus = 5;",
+         "SELECT PhaseID FROM TIME_Extra", "99", {kInvoicedNotice, kInvoicedLeft}, {kClean}},
         {"a time row of a lost activity stops the pass", timeRow(1) + "UPDATE TIME_TimeTable SET PhaseID = 99;",
          "SELECT PhaseID FROM TIME_TimeTable", "99",
-         {"<form name=\"updateTimeTableActivities\"", "&nbsp;1.50", "name=\"RegDate\" value=\"2025-03-10\""},
+         {"<form name=\"updateTimeTableActivities\"", "&nbsp;1.50", "name=\"UserName\" value=\"member\"",
+          "name=\"RowID\" value=\"1001\""},
          {"setText('Checking customer contacts...')"}},
         {"a default week regrouped, the group's own stays",
          "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five'); UPDATE QZ_Users SET UserGroupID = 5"
@@ -230,27 +238,53 @@ TEST_F(DbHealth, RepairActions)
         {"a shorter second list writes nothing", "",
          {{"Action", "updateUserGroups"}, {"UserName", "leader"}, {"UserName", "member"}, {"UserGroup", "0"}},
          "SELECT count(*) FROM QZ_Users WHERE UserGroupID <> 0", "0", kRefused, 0},
-        {"activities: the failing row is counted, the others written", materialRow(1) + materialRow(2) + materialRow(3),
+        {"activities: the failing row is counted, the others written",
+         materialRow(1) + materialRow(2) + materialRow(3) + "UPDATE TIME_Extra SET PhaseID = 99;",
          {{"Action", "updateTimeExtraActivities"}, {"MKey", "1"}, {"MKey", "2"}, {"MKey", "3"}, {"ActivityID", "2"},
           {"ActivityID", "x"}, {"ActivityID", "2"}},
-         "SELECT string_agg(PhaseID::text, ',' ORDER BY MKey) FROM TIME_Extra", "2,1,2", kRefused, 1},
-        {"material users: only the last row decides", materialRow(1) + materialRow(2),
+         "SELECT string_agg(PhaseID::text, ',' ORDER BY MKey) FROM TIME_Extra", "2,99,2", kRefused, 1},
+        {"material users: only the last row decides", materialRow(1) + materialRow(2) + "UPDATE TIME_Extra SET UserName = 'gone';",
          {{"Action", "updateTimeExtraUserName"}, {"MKey", "1"}, {"MKey", "2"},
           {"UserName", "a name far too long for the column"}, {"UserName", "leader"}},
-         "SELECT string_agg(UserName, ',' ORDER BY MKey) FROM TIME_Extra", "member,leader", kDone, 1},
-        {"a time row on an invoice stays", timeRow(1, 60, 4) + timeRow(2),
+         "SELECT string_agg(UserName, ',' ORDER BY MKey) FROM TIME_Extra", "gone,leader", kDone, 1},
+        {"healthy material is not moved, whatever the form says", materialRow(1),
+         {{"Action", "updateExtraProjectID"}, {"MKey", "1"}, {"ProjectID", "5"}},
+         "SELECT ProjectID FROM TIME_Extra", "1", kNotListed, 0},
+        {"a time row on an invoice stays", timeRow(1, 60, 4) + timeRow(2) + "UPDATE TIME_TimeTable SET ProjectID = 99;",
          {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"ProjectID", "5"}, {"UserName", "member"},
-          {"UserName", "member"}, {"RegDate", "2025-03-10"}, {"RegDate", "2025-03-10"}, {"DayPos", "1"}, {"DayPos", "2"}},
-         "SELECT string_agg(ProjectID::text, ',' ORDER BY DayPos) FROM TIME_TimeTable", "1,5", kKeptOnInvoice, 0},
-        {"a malformed date fails its row", timeRow(1),
-         {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"},
-          {"RegDate", "2025-02-30"}, {"DayPos", "1"}},
-         "SELECT PhaseID FROM TIME_TimeTable", "1", kRefused, 1},
-        {"a user move takes the next place of the new user", timeRow(1) + timeRow(1, 60, 0, "leader"),
-         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "member"}, {"NewUserName", "leader"},
-          {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
+          {"UserName", "member"}, {"RowID", "1001"}, {"RowID", "1002"}},
+         "SELECT string_agg(ProjectID::text, ',' ORDER BY DayPos) FROM TIME_TimeTable", "99,5", kKeptOnInvoice, 0},
+        {"a malformed RowID fails its row", timeRow(1) + "UPDATE TIME_TimeTable SET PhaseID = 99;",
+         {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"}, {"RowID", "1001 OR 1=1"}},
+         "SELECT PhaseID FROM TIME_TimeTable", "99", kRefused, 1},
+        {"a user move takes the next place of the new user", timeRow(1, 90, 0, "gone") + timeRow(1, 60, 0, "leader"),
+         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "gone"}, {"NewUserName", "leader"}, {"RowID", "1001"}},
          "SELECT string_agg(UserName || DayPos, ',' ORDER BY UserName, DayPos) FROM TIME_TimeTable", "leader1,leader2",
          kDone, 0},
+        {"a user who exists is not moved", timeRow(1),
+         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "member"}, {"NewUserName", "leader"}, {"RowID", "1001"}},
+         "SELECT UserName FROM TIME_TimeTable", "member", kNotListed, 0},
+        // Invoice heads: only a head whose customer is gone, and only to a customer that exists.
+        {"an invoice with its customer keeps it", "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, InvoiceStatus)"
+                                                  " VALUES (1, 1, 6)",
+         {{"Action", "updateInvoiceCustomers"}, {"InvoiceNumber", "1"}, {"CustomerID", "1"}},
+         "SELECT CustomerID FROM QZ_Invoice_Header", "1", kNotListed, 0},
+        {"no invoice gets a customer that does not exist",
+         "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, InvoiceStatus) VALUES (1, 1, 6), (2, 7, 1)",
+         {{"Action", "updateInvoiceCustomers"}, {"InvoiceNumber", "1"}, {"CustomerID", "9"}},
+         "SELECT string_agg(CustomerID::text, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header", "1,7", kRefused, 1},
+        {"an invoice whose customer is gone gets the chosen one",
+         "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two');"
+         " INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID) VALUES (1, 1), (2, 7)",
+         {{"Action", "updateInvoiceCustomers"}, {"InvoiceNumber", "2"}, {"CustomerID", "2"}},
+         "SELECT string_agg(CustomerID::text, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header", "1,2", kDone, 0},
+        {"an invoice base likewise",
+         "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two');"
+         " INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID) VALUES (1, 1), (2, 7), (3, 8)",
+         {{"Action", "updateInvoiceBaseCustomers"}, {"InvoiceBaseNumber", "1"}, {"InvoiceBaseNumber", "2"},
+          {"CustomerID", "2"}, {"CustomerID", "2"}},
+         "SELECT string_agg(CustomerID::text, ',' ORDER BY InvoiceBaseNumber) FROM QZ_InvoiceBase_Header", "1,2,8",
+         kNotListed, 0},
         {"contacts: moved to the next number, deleted, or left on the empty choice",
          "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (9, 'Nine');"
          " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (7, 4, 'Moved'), (7, 5, 'Deleted'),"
@@ -276,6 +310,33 @@ TEST_F(DbHealth, RepairActions)
         EXPECT_TRUE(contains(page, c.message)) << c.what << "\n" << page;
         EXPECT_EQ(count(env.sqlLog(), "line:"), c.logRecords) << c.what << "\n" << env.sqlLog();
     }
+}
+
+// A form left open while time entry deleted a row and renumbered the day: the form's row
+// is named by its RowID, so the healthy row now at its place stays where it is.
+TEST_F(DbHealth, AStaleFormAfterARenumberedDayChangesNoHealthyRow)
+{
+    db_.exec(timeRow(1) + timeRow(2) + "UPDATE TIME_TimeTable SET ProjectID = 99 WHERE DayPos = 2;");
+    const std::string page = check();
+    std::smatch form;
+    ASSERT_TRUE(std::regex_search(page, form, std::regex("name=\"RowID\" value=\"([0-9]+)\""))) << page;
+    const FormFields repair = {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "2"}, {"UserName", "member"},
+                               {"RowID", form[1].str()}};
+    // The listed row goes, and the healthy row moves up to its place.
+    db_.exec("DELETE FROM TIME_TimeTable WHERE DayPos = 2; UPDATE TIME_TimeTable SET DayPos = 2 WHERE DayPos = 1;");
+    EXPECT_TRUE(contains(post(repair), "id=\"ErrorMsg\">" + kNotListed));
+    EXPECT_EQ(db_.query("SELECT DayPos || '/' || ProjectID FROM TIME_TimeTable"), "2/1");
+
+    // While the listed row is there and still lost, the same form mends it.
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, RowID)"
+             " VALUES ('member', 1, '2025-03-10', 30, 99, 1, 2, 1003);");
+    const std::string again = check();
+    ASSERT_TRUE(std::regex_search(again, form, std::regex("name=\"RowID\" value=\"([0-9]+)\""))) << again;
+    EXPECT_TRUE(contains(post({{"Action", "updateTimeTableProjectID"}, {"ProjectID", "2"}, {"UserName", "member"},
+                               {"RowID", form[1].str()}}),
+                         "id=\"ErrorMsg\">" + kDone));
+    EXPECT_EQ(db_.query("SELECT string_agg(DayPos || '/' || ProjectID, ',' ORDER BY DayPos) FROM TIME_TimeTable"),
+              "1/2,2/1");
 }
 
 TEST_F(DbHealth, NoOrAnUnknownActionShowsTheTopPageEchoingIt)

@@ -18,7 +18,9 @@ using testsupport::TestDatabase;
 
 namespace {
 
-const std::string kRefusedText = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kAccessText = "You may not do this, or the request did not come from this application's own pages.";
+const std::string kGivePeriod = "Give a period: a from date and a to date (YYYY-MM-DD).";
+const std::string kDoesNotFit = "The payroll file was not written: a value does not fit its field in the payroll file: ";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -221,7 +223,7 @@ TEST_F(PayExport, MemberMaterialShowsOnlyArticlesOnSalary)
     EXPECT_FALSE(contains(page, "Cable")) << page;
 }
 
-// Requests that write no file: the salary search page with the refusal in ErrorMsg.
+// Requests that write no file: the salary search page saying why in ErrorMsg.
 TEST_F(PayExport, RefusedRequestsWriteNoFile)
 {
     db_.exec("UPDATE TIME_Extra SET Quantity = 10000000 WHERE MKey = 1;");
@@ -230,20 +232,73 @@ TEST_F(PayExport, RefusedRequestsWriteNoFile)
         const char* user;
         const char* program;
         FormFields fields;
+        std::string message;
     } cases[] = {
-        {"leader's payroll file", "leader", "sie", with(kPeriod, {{"CreateSIE4", "1"}})},
-        {"member's report", "member", "sie", kPeriod},
-        {"member's payroll file", "member", "sie", with(kPeriod, {{"CreateSIE4", "1"}})},
-        {"no such day", "admin", "sie", {{"Search", "1"}, {"CreateSIE4", "1"}, {"FromDate", "2025-02-30"}, {"ToDate", "2025-03-31"}}},
-        {"no date", "leader", "sie", {{"Search", "1"}, {"FromDate", "2025-03-01"}}},
-        {"an amount too wide", "admin", "hogia", with(kPeriod, {{"CreateSIE4", "1"}})},
+        {"leader's payroll file", "leader", "sie", with(kPeriod, {{"CreateSIE4", "1"}}), kAccessText},
+        {"member's report", "member", "sie", kPeriod, kAccessText},
+        {"member's payroll file", "member", "sie", with(kPeriod, {{"CreateSIE4", "1"}}), kAccessText},
+        {"no such day", "admin", "sie", {{"Search", "1"}, {"CreateSIE4", "1"}, {"FromDate", "2025-02-30"}, {"ToDate", "2025-03-31"}},
+         kGivePeriod},
+        {"no date", "leader", "sie", {{"Search", "1"}, {"FromDate", "2025-03-01"}}, kGivePeriod},
+        {"no dates at all", "admin", "sie", {{"Search", "1"}, {"CreateSIE4", "1"}}, kGivePeriod},
+        {"an amount too wide", "admin", "hogia", with(kPeriod, {{"CreateSIE4", "1"}}),
+         kDoesNotFit + "amount 10000000.00 (member, 2025-03-10)."},
     };
     for (const auto& c : cases) {
         setProgram(c.program, "214004");
         const std::string page = post(c.user, c.fields);
-        EXPECT_TRUE(contains(page, "id=\"ErrorMsg\">" + kRefusedText)) << c.name << "\n" << page;
+        EXPECT_TRUE(contains(page, "id=\"ErrorMsg\">" + c.message)) << c.name << "\n" << page;
+        EXPECT_FALSE(contains(page, "The change was not saved")) << c.name;
         for (const char* name : {"lon.si", "hogia_salary.txt"})
             EXPECT_FALSE(changerequests::wroteDownload(env_.excelDir(), c.user, name)) << c.name;
+    }
+}
+
+// A code cut to its field would pay another salary type (1005 as 100), and a result unit
+// that is not a number would be read as 0: the file is refused naming the value, and the
+// previous file stays.
+TEST_F(PayExport, CodesThatDoNotFitTheirFieldRefuseTheFile)
+{
+    const struct {
+        const char* name;
+        const char* type;
+        const char* change;
+        std::string message;  // empty: written
+    } cases[] = {
+        {"a four-digit time type number", "214004", "UPDATE QZ_TimeTypes SET TypeNumber = 1005 WHERE TimeTypeID = 2;",
+         kDoesNotFit + "time type number 1005 (member, 2025-03-10)."},
+        {"a four-digit article number", "214004",
+         "INSERT INTO QZ_ArticlesAndServices (ArtID, SE, UK, ArtNumber, ArtGroup, Account_Code, Unit, Art_Price, DelivID,"
+         " OnSalary, SalaryType, Art_Cost) VALUES (1005, 'Resa', 'Trip', '', '', '', 'st', 0, 0, 1, 0, 0);"
+         "UPDATE TIME_Extra SET ArtID = 1005 WHERE MKey = 3;",
+         kDoesNotFit + "article number 1005 (member, 2025-03-11)."},
+        {"a result unit of letters in the short layout", "", "UPDATE QZ_Project SET ResultUnit = 'GBG1';",
+         kDoesNotFit + "result unit GBG1 (admin, 2025-03-12)."},
+        {"a result unit of letters in the long layout", "214004", "UPDATE QZ_Project SET ResultUnit = 'GBG1';", ""},
+    };
+    for (const auto& c : cases) {
+        TestDatabase db;
+        ProgramEnv env(db);
+        db.exec(kFixture);
+        db.exec("UPDATE QZ_Settings SET SettingValue = 'hogia' WHERE SettingName = 'SalaryProgram';"
+                "UPDATE QZ_Settings SET SettingValue = '" + std::string(c.type) +
+                "' WHERE SettingName = 'SalaryExportFileType';");
+        const std::string cookie = env.signIn("admin");
+        const FormFields request = with(kPeriod, {{"CreateSIE4", "1"}});
+        const std::string first = cgiBody(env.post("QZ_PayExport", request, cookie).out);
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(first, m, std::regex("excelfiles/([0-9a-f]{32}/hogia_salary\\.txt)"))) << first;
+        const std::string path = env.excelDir() + m[1].str();
+        const std::string before = testsupport::readFile(path);
+
+        db.exec(c.change);
+        const std::string second = cgiBody(env.post("QZ_PayExport", request, cookie).out);
+        if (c.message.empty()) {
+            EXPECT_TRUE(contains(testsupport::readFile(path), "GBG1")) << c.name << "\n" << second;
+            continue;
+        }
+        EXPECT_TRUE(contains(second, "id=\"ErrorMsg\">" + c.message)) << c.name << "\n" << second;
+        EXPECT_EQ(testsupport::readFile(path), before) << c.name;
     }
 }
 
@@ -258,7 +313,7 @@ TEST_F(PayExport, AnOverflowKeepsThePreviousFile)
     const std::string before = testsupport::readFile(path);
     db_.exec("UPDATE TIME_Extra SET Quantity = -1000000 WHERE MKey = 1;");
     const std::string second = cgiBody(env_.post("QZ_PayExport", with(kPeriod, {{"CreateSIE4", "1"}}), cookie).out);
-    EXPECT_TRUE(contains(second, "id=\"ErrorMsg\">" + kRefusedText)) << second;
+    EXPECT_TRUE(contains(second, "id=\"ErrorMsg\">" + kDoesNotFit + "amount -1000000.00")) << second;
     EXPECT_EQ(testsupport::readFile(path), before);
 }
 

@@ -16,7 +16,8 @@ using testsupport::TestDatabase;
 
 namespace {
 
-const std::string kRefusedText = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kAccessText = "You may not do this, or the request did not come from this application's own pages.";
+const std::string kGivePeriod = "Give the period's dates as YYYY-MM-DD.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -96,6 +97,24 @@ TEST_F(EffortSheet, ReportOfTwoProjectsWritesItsSpreadsheet)
                     "\r\nDevelopment\r\n\t\tRegistered\t\t0.25" + chosen + "0.00" + chosen + "0.00");
 }
 
+// Texts that people typed and that a spreadsheet would run as formulas are written as text;
+// the numbers and dates the program writes, and text inside a cell, stay as they are.
+TEST_F(EffortSheet, TypedTextsInTheSpreadsheetNeverRunAsFormulas)
+{
+    db_.exec("UPDATE TIME_TimeTable SET Comments = '=HYPERLINK(\"http://x\"&B34;\"Se ritning\")' WHERE RowID = 1;"
+             "UPDATE TIME_TimeTable SET Comments = '-2+5' WHERE RowID = 4;"
+             "UPDATE QZ_Project SET Project_Title = '+Second' WHERE ProjectID = 2;"
+             "UPDATE QZ_Customers SET Company = '@Exempel' WHERE CustomerID = (SELECT CustomerID FROM QZ_Project"
+             " WHERE ProjectID = 1);");
+    const auto [page, file] = post("leader", kReport, "leader_report\\.xls");
+    for (const std::string& cell :
+         {std::string("\r\n2025-03-10\tMaria Martinsson\t'=HYPERLINK(\"http://x\"&B34;\"Se ritning\")\t1.50\r\n"),
+          std::string("\r\n2025-03-12\tMaria Martinsson\t'-2+5\t1.00"),
+          std::string("\r\nProject\t'+Second\tPlanned time:\t\t0.00\tRegistered time:\t\t0.25\tRemaining time:\t\t-0.25"),
+          std::string("\r\nCustomer:\t'@Exempel\r\n"), std::string("\tRemaining time:\t\t-4.00\r\n")})
+        EXPECT_TRUE(contains(file, cell)) << cell << "\n" << file;
+}
+
 TEST_F(EffortSheet, ReportStatesFollowTheStateChoice)
 {
     // Project 1 is open (2), project 2 closed (3); 1 and any unknown choice list every state.
@@ -135,10 +154,10 @@ TEST_F(EffortSheet, RefusedRequestsWriteNoFile)
         FormFields fields;
         std::string shows;
     } cases[] = {
-        {"member report", "member", {{"Search", "1"}, {"ProjectID", "1"}}, kRefusedText},
-        {"member material", "member", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, kRefusedText},
-        {"no such day", "leader", {{"Search", "1"}, {"ProjectID", "1"}, {"DateFrom", "2025-02-30"}}, kRefusedText},
-        {"no date", "leader", {{"GetMaterial", "1"}, {"ProjectID", "1"}, {"DateTo", "soon"}}, kRefusedText},
+        {"member report", "member", {{"Search", "1"}, {"ProjectID", "1"}}, kAccessText},
+        {"member material", "member", {{"GetMaterial", "1"}, {"ProjectID", "1"}}, kAccessText},
+        {"no such day", "leader", {{"Search", "1"}, {"ProjectID", "1"}, {"DateFrom", "2025-02-30"}}, kGivePeriod},
+        {"no date", "leader", {{"GetMaterial", "1"}, {"ProjectID", "1"}, {"DateTo", "soon"}}, kGivePeriod},
     };
     for (const auto& c : cases) {
         const CgiResult r = env_.post("Time_EffortSheet", c.fields, env_.signIn(c.user));

@@ -92,6 +92,15 @@ inline constexpr const char* kMaterialRows =
     " (2, 1, 1, 1, 'leader', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2),"
     " (3, 1, 1, 1, 'member', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2);";
 
+// The rows the repair actions are for: the member's first time row and material row 3 lost
+// their project and activity; the rows of a user who is gone.
+inline const std::string kLostDayRows =
+    std::string(kDayRows) + "UPDATE TIME_TimeTable SET ProjectID = 99, PhaseID = 99 WHERE UserName = 'member' AND DayPos = 1;";
+inline const std::string kGoneUserDayRows =
+    std::string(kDayRows) + "UPDATE TIME_TimeTable SET UserName = 'gone' WHERE UserName = 'member';";
+inline const std::string kLostMaterialRows =
+    std::string(kMaterialRows) + "UPDATE TIME_Extra SET ProjectID = 99, PhaseID = 99, UserName = 'gone' WHERE MKey = 3;";
+
 inline FormFields timeRow(const char* action)
 {
     return {{"Action", action}, {"RegDate", "2025-03-10"}, {"ProjectID", "1"}, {"PhaseID", "1"}, {"PartID", "2"},
@@ -582,37 +591,34 @@ inline std::vector<ChangeRequest> changeRequests()
          {{"Action", "updateProjectResultUnits"}, {"ProjectID", "1"}, {"ResultUnit", "200"}}, "",
          "SELECT ResultUnit FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraProjectID", "QZ_DbHealth", "Action=updateExtraProjectID",
-         {{"Action", "updateExtraProjectID"}, {"MKey", "3"}, {"ProjectID", "5"}}, kMaterialRows,
+         {{"Action", "updateExtraProjectID"}, {"MKey", "3"}, {"ProjectID", "5"}}, kLostMaterialRows.c_str(),
          "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraProjectPhasePart", "QZ_DbHealth", "Action=updateTimeExtraProjectPhasePart",
          {{"Action", "updateTimeExtraProjectPhasePart"}, {"MKey", "3"}, {"ProjectID", "5"}, {"PhaseID", "2"},
           {"PartID", "2"}},
-         kMaterialRows, "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
+         kLostMaterialRows.c_str(), "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraActivities", "QZ_DbHealth", "Action=updateTimeExtraActivities",
-         {{"Action", "updateTimeExtraActivities"}, {"MKey", "3"}, {"ActivityID", "2"}}, kMaterialRows,
+         {{"Action", "updateTimeExtraActivities"}, {"MKey", "3"}, {"ActivityID", "2"}}, kLostMaterialRows.c_str(),
          "SELECT PhaseID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraUserName", "QZ_DbHealth", "Action=updateTimeExtraUserName",
-         {{"Action", "updateTimeExtraUserName"}, {"MKey", "3"}, {"UserName", "leader"}}, kMaterialRows,
+         {{"Action", "updateTimeExtraUserName"}, {"MKey", "3"}, {"UserName", "leader"}}, kLostMaterialRows.c_str(),
          "SELECT UserName FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_TimeProjectID", "QZ_DbHealth", "Action=updateTimeTableProjectID",
-         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"UserName", "member"}, {"RegDate", "2025-03-10"},
-          {"DayPos", "1"}},
-         kDayRows, "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
+         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"UserName", "member"}, {"RowID", "901"}},
+         kLostDayRows.c_str(), "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
          kRefused},
         {"DbHealth_TimeProjectPhasePart", "QZ_DbHealth", "Action=updateTimeTableProjectPhasePart",
          {{"Action", "updateTimeTableProjectPhasePart"}, {"ProjectID", "5"}, {"PhaseID", "2"}, {"PartID", "2"},
-          {"UserName", "member"}, {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
-         kDayRows, "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
+          {"UserName", "member"}, {"RowID", "901"}},
+         kLostDayRows.c_str(), "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
          kRefused},
         {"DbHealth_TimeActivities", "QZ_DbHealth", "Action=updateTimeTableActivities",
-         {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"}, {"RegDate", "2025-03-10"},
-          {"DayPos", "1"}},
-         kDayRows, "SELECT PhaseID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
+         {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"}, {"RowID", "901"}},
+         kLostDayRows.c_str(), "SELECT PhaseID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
          kRefused},
         {"DbHealth_TimeUserName", "QZ_DbHealth", "Action=updateTimeTableUserName",
-         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "member"}, {"NewUserName", "leader"},
-          {"RegDate", "2025-03-10"}, {"DayPos", "1"}},
-         kDayRows, "SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'", kChanged, kRefused, kRefused},
+         {{"Action", "updateTimeTableUserName"}, {"OldUserName", "gone"}, {"NewUserName", "leader"}, {"RowID", "901"}},
+         kGoneUserDayRows.c_str(), "SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'gone'", kChanged, kRefused, kRefused},
         // Signing out ends the session of whoever posts it (the fingerprint leaves sessions
         // out; the query sees them).
         {"SignOff_EndsTheSession", "QZ_SignOff", "Action=SignOff", {{"Action", "SignOff"}}, "",

@@ -65,4 +65,28 @@ TEST_F(Downloads, WithoutTheInstallationsKeyNoFileIsWritten)
     EXPECT_TRUE(std::filesystem::is_empty(env_.excelDir()));
 }
 
+// A user name with letters beyond ASCII (as the users page accepts them) names his files:
+// written in his session's folder under his name, and linked percent-encoded, so that the
+// web server finds the file by the link.
+TEST_F(Downloads, AUserNamedWithAnAccentedLetterWritesAndFindsHisFiles)
+{
+    const std::string user = "\xE5sa";  // "åsa" in Windows-1252
+    db_.exec("SET client_encoding = 'WIN1252';"
+             "INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('" + user +
+             "', '\xC5sa', 'Berg', 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('" + user + "', 3, 1, '100');");
+    const std::string cookie = env_.signIn(user);
+    for (const char* program : {"QZ_ClientRegistry", "QZ_StaffRegistry"}) {
+        const std::string page = cgiBody(env_.post(program, {{"Action", "GetExcel"}}, cookie).out);
+        EXPECT_EQ(page.find("ERROR"), std::string::npos) << program << "\n" << page;
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(page, m, std::regex("href=\"\\.\\./excelfiles/([0-9a-f]{32})/%E5sa\\.xls")))
+            << program << "\n" << page;
+        // The web server decodes %E5 to the byte of the file's name.
+        const std::string path = env_.excelDir() + m[1].str() + "/" + user + ".xls";
+        ASSERT_TRUE(testsupport::fileExists(path)) << program;
+        EXPECT_NE(testsupport::readFile(path).find("\r\n"), std::string::npos) << program;
+    }
+}
+
 } // namespace

@@ -55,6 +55,9 @@ TEST_F(Download, ASessionKeepsItsFolderAndOtherSessionsOrKeysGetOthers)
     EXPECT_EQ(first.name.size(), kDownloadFolderNameLength);
     EXPECT_TRUE(fs::is_directory(first.path));
     EXPECT_EQ(first.link("Fakt.si"), "../excelfiles/" + first.name + "/Fakt.si");
+    // A user name's letters beyond ASCII travel percent-encoded, as their Windows-1252 bytes.
+    EXPECT_EQ(first.link("\xE5sa.xls"), "../excelfiles/" + first.name + "/%E5sa.xls");
+    EXPECT_EQ(first.relativeLink("\xC5ke_report.xls"), first.name + "/%C5ke_report.xls");
 
     EXPECT_NE(open("Abc123sessionidXyz780").name, first.name);
     EXPECT_NE(open(kSession, "another key of this installation..").name, first.name);
@@ -164,7 +167,7 @@ TEST_F(Download, AWriteThatFailsKeepsThePreviousFile)
 TEST_F(Download, OnlyPlainFileNamesAreOpened)
 {
     const DownloadFolder folder = open();
-    for (const char* name : {"../escape.xls", "a/b.xls", "", ".", "..", "r\xF6" "d.xls"}) {
+    for (const char* name : {"../escape.xls", "a/b.xls", "", ".", "..", "r\xD7" "d.xls"}) {
         DownloadFile file(folder, name);
         EXPECT_FALSE(file.isOpen()) << name;
         file.write("dropped");  // nothing to write to, and no crash

@@ -33,6 +33,44 @@ TEST(PayrollFields, NumberFieldIsPaddedAndCut)
     EXPECT_EQ(numberField(0, 6), "000000");
 }
 
+// Codes are refused, never cut: a cut code names another salary type, article or unit.
+TEST(PayrollFields, CodesThatDoNotFitAreRefused)
+{
+    const struct {
+        long value;
+        std::size_t width;
+        const char* expected;  // nullptr: refused
+    } cases[] = {
+        {7, 3, "007"},
+        {999, 3, "999"},
+        {1005, 3, nullptr},
+        {-1, 3, nullptr},
+        {2147483647, 10, "2147483647"},
+        {1234567, 6, nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> field = codeField(c.value, c.width);
+        if (c.expected) EXPECT_EQ(field, std::optional<std::string>(c.expected)) << c.value;
+        else EXPECT_EQ(field, std::nullopt) << c.value;
+    }
+}
+
+TEST(PayrollFields, ShortLayoutResultUnitHoldsOnlyDigits)
+{
+    const struct {
+        const char* unit;
+        const char* expected;  // nullptr: refused
+    } cases[] = {
+        {"100", "000100"}, {"", "000000"}, {"123456", "123456"},
+        {"GBG1", nullptr}, {"1A", nullptr}, {"1234567", nullptr}, {" 12", nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string> field = resultUnitField(c.unit, 6);
+        if (c.expected) EXPECT_EQ(field, std::optional<std::string>(c.expected)) << c.unit;
+        else EXPECT_EQ(field, std::nullopt) << c.unit;
+    }
+}
+
 TEST(PayrollFields, AmountIsABlankAndNineWithoutThePoint)
 {
     const struct {

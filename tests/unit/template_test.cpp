@@ -134,10 +134,12 @@ TEST(RowTemplates, LineNoAlternatesFromOne) {
 }
 
 TEST(TemplateFileNames, OnlyPlainNamesAreTakenFromRequests) {
-    for (const char* name : {"x.htm", "Time_Entry-2.htm", "a", "..htm", "...", "A.B.C"})
+    // The Windows-1252 letters of user names count as letters: \xE5sa.xls is "åsa.xls".
+    for (const char* name : {"x.htm", "Time_Entry-2.htm", "a", "..htm", "...", "A.B.C", "\xE5sa.xls", "\xD6\x8A\xFF"})
         EXPECT_TRUE(isPlainFileName(name)) << name;
+    // Not letters: the multiplication and division signs, the euro sign, the no-break space.
     for (const char* name : {"", ".", "..", "../x.htm", "sub/x.htm", "x\\y.htm", "C:x", "x htm",
-                             "x.htm\n", "\xF6.htm", "<script>"})
+                             "x.htm\n", "\xD7.htm", "\xF7", "\x80", "a\xA0b", "<script>"})
         EXPECT_FALSE(isPlainFileName(name)) << name;
 }
 

@@ -20,6 +20,29 @@ TEST(WordTab, WritesThePageTextAndATabWithoutBreakingTheFraming)
     words = saved;
 }
 
+// A typed text that a spreadsheet would run as a formula is written as text.
+TEST(WordTab, TypedTextsNeverStartAFormula)
+{
+    const struct {
+        const char* typed;
+        const char* cell;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\"&B34;\"Se ritning\")", "'=HYPERLINK(\"http://x\"&B34;\"Se ritning\")"},
+        {"=2+5", "'=2+5"},
+        {"+46 8 123", "'+46 8 123"},
+        {"-1", "'-1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1+1", "' =1+1"},  // the tab becomes a blank, which spreadsheets skip
+        {"a=b", "a=b"},
+        {"2025-03-10", "2025-03-10"},
+        {"'quoted", "'quoted"},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(spreadsheetText(c.typed), c.cell) << c.typed;
+    // What the program writes itself stays as it is.
+    EXPECT_EQ(spreadsheetField("-1.50"), "-1.50");
+}
+
 TEST(WordTab, ASpreadsheetIsADownloadFileWithCrLfRecords)
 {
     const std::string root = testsupport::makeTempDir() + "/";
