@@ -146,6 +146,15 @@ inline FormFields invoiceBase(const char* code)
             {"Phase", "1"},       {"Part", "2"}};
 }
 
+// The same base for the customer in another country group than his register's.
+inline FormFields invoiceBaseInGroup(const char* countryGroup)
+{
+    FormFields f = invoiceBase("1");
+    for (auto& [name, value] : f)
+        if (name == "CountryGroup") value = countryGroup;
+    return f;
+}
+
 // Bases 5 (leader's) and 6 (admin's) of project 1, open, each with a row on it.
 inline constexpr const char* kOpenBases =
     "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID)"
@@ -423,6 +432,10 @@ inline std::vector<ChangeRequest> changeRequests()
         {"Invoice_CreateBaseOfAnothersProject", "QZ_Invoice", "Code=1", invoiceBase("1"),
          "UPDATE QZ_Project SET ProjectLeader_UserName = 'admin' WHERE ProjectID = 1",
          "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
+        // A leader's base holds the country group he chose; only an administrator's reaches
+        // the customer register.
+        {"Invoice_CreateBaseInAnotherCountryGroup", "QZ_Invoice", "Code=1", invoiceBaseInGroup("2"), kDayRows,
+         "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1", kChanged, kOwn, kRefused},
         {"Invoice_WriteOff", "QZ_Invoice", "Code=22", invoiceBase("22"), kDayRows,
          "SELECT string_agg(InvoiceStatus::text, ',') FROM TIME_TimeTable", kChanged, kChanged, kRefused},
         {"Invoice_ApproveBase", "QZ_Invoice", "Code=6", baseMove("6", "5", "1", "2"), kOpenBases,
@@ -452,6 +465,8 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = 4", kChanged, kRefused, kRefused},
         {"Invoice_CancelBase", "QZ_Invoice", "Code=19", invoiceCode("19", "5", "1"), kInvoiceDocuments,
          "SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 5", kChanged, kChanged, kRefused},
+        {"Invoice_CancelAnothersBase", "QZ_Invoice", "Code=19", invoiceCode("19", "6", "1"), kInvoiceDocuments,
+         "SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 6", kChanged, kRefused, kRefused},
         {"Invoice_CancelInvoice", "QZ_Invoice", "Code=20", invoiceCode("20", "3", "4"), kInvoiceDocuments,
          "SELECT JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = 3", kChanged, kRefused, kRefused},
         // The users' spreadsheet: every user writes it.
