@@ -121,12 +121,12 @@ void tagListPhases(PageOutput& out, std::string_view) { printPhaseList(out); }
 // Without an argument the open bases; with 2 the approved ones waiting for an invoice.
 void tagListBases(PageOutput& out, std::string_view argument)
 {
-    printBaseList(out, tagNumber(argument) == kStatusApprovedBase ? kStatusApprovedBase : kStatusOpenBase);
+    printBaseList(out, static_cast<int>(tagNumber(argument)) == kStatusApprovedBase ? kStatusApprovedBase : kStatusOpenBase);
 }
 // Without an argument the invoices below booked; with 5 the booked, journalled and cancelled.
 void tagListInvoices(PageOutput& out, std::string_view argument)
 {
-    printInvoiceList(out, tagNumber(argument) == kStatusBooked);
+    printInvoiceList(out, static_cast<int>(tagNumber(argument)) == kStatusBooked);
 }
 void tagListCustomers(PageOutput& out, std::string_view) { printWaitingBases(out); }
 void tagListInvoicesEnded(PageOutput& out, std::string_view) { printBookedInvoices(out); }

@@ -248,8 +248,8 @@ TEST_F(InvoiceDocuments, EachCodeMovesOnlyFromItsStates)
         else
             db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
                      " JournalNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ");"
-                     "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price,"
-                     " InvoiceStatus) VALUES (1, 1, 4, 1, 1, 100, " + status + ");"
+                     "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, Amount, Price,"
+                     " InvoiceStatus) VALUES (1, 1, 4, 1, '3041', 1, 100, " + status + ");"
                      "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID,"
                      " TimeTypeID, InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05',"
                      " 60, 1, 1, 2, 1, " + status + ", 4, 1);");
@@ -282,6 +282,7 @@ TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
              "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus)"
              " VALUES (1, 1, 4, 1, 2, 100, 4), (1, 2, 5, 1, 1, 20.5, 4), (1, 3, 6, 2, 1, 50, 4), (1, 4, 6, -1, 1, 70, 4),"
              " (1, 5, 9, 1, 1, 999, 4), (1, 6, 13, 2, 1, 999, 4);"
+             "UPDATE QZ_Invoice_Line SET Conto = '3041';"
              "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
              " InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05', 60, 1, 1, 2, 1, 4, 3, 1);");
     const FormFields book = {{"Code", "11"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "4"}};
@@ -323,7 +324,7 @@ TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
     const FormFields payment = {{"Code", "4"}, {"Template", "Invoice_Head.htm"}, {"InvoiceNumber", "1"},
                                 {"InvoiceStatus", "5"}, {"Payment", "100"}, {"PayDate", "2024-04-01"}};
     EXPECT_TRUE(contains(post("admin", payment), kRefused));
-    EXPECT_EQ(db_.query("SELECT coalesce(PaymentTotal::text, 'none') FROM QZ_Invoice_Header"), "none");
+    EXPECT_EQ(db_.query("SELECT PaymentTotal || '|' || coalesce(PaymentDate, 'none') FROM QZ_Invoice_Header"), "0|none");
     EXPECT_EQ(env_.sqlLog(), "");
 }
 

@@ -172,8 +172,8 @@ inline constexpr const char* kInvoiceDocuments =
     " InvoiceStatus, Txt) VALUES (70, 5, 1, 4, 1, 1, 10, 1, 'old');"
     "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID) VALUES"
     " (3, 1, 'admin', 4, 1), (4, 1, 'admin', 5, 1);"
-    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus) VALUES"
-    " (3, 1, 4, 1, 1, 100, 4), (4, 1, 4, 1, 1, 100, 5);";
+    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, Amount, Price, InvoiceStatus)"
+    " VALUES (3, 1, 4, 1, '3041', 1, 100, 4), (4, 1, 4, 1, '3041', 1, 100, 5);";
 
 inline FormFields invoiceCode(const char* code, const char* number, const char* status, FormFields more = {})
 {
