@@ -69,6 +69,12 @@ inline constexpr const char* kDayRows =
     "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
     " LastEdited, TimeTypeID, RowID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1, 900 + p"
     " FROM (VALUES ('admin'), ('leader'), ('member')) AS users(u), (VALUES (1, 'a'), (2, 'b')) AS rows(p, c);";
+// The same rows on project 1 led by admin.
+inline constexpr const char* kDayRowsOnAdminsProject =
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+    " LastEdited, TimeTypeID, RowID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1, 900 + p"
+    " FROM (VALUES ('admin'), ('leader'), ('member')) AS users(u), (VALUES (1, 'a'), (2, 'b')) AS rows(p, c);"
+    "UPDATE QZ_Project SET ProjectLeader_UserName = 'admin' WHERE ProjectID = 1;";
 inline constexpr const char* kMaterialRows =
     "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit, Price,"
     " ArtID, RegDate, InvoiceStatus, Cost) VALUES (1, 1, 1, 1, 'admin', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2),"
@@ -430,8 +436,7 @@ inline std::vector<ChangeRequest> changeRequests()
         {"Invoice_CreateBase", "QZ_Invoice", "Code=1", invoiceBase("1"), kDayRows,
          "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kChanged, kRefused},
         {"Invoice_CreateBaseOfAnothersProject", "QZ_Invoice", "Code=1", invoiceBase("1"),
-         "UPDATE QZ_Project SET ProjectLeader_UserName = 'admin' WHERE ProjectID = 1",
-         "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
+         kDayRowsOnAdminsProject, "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
         // A leader's base holds the country group he chose; only an administrator's reaches
         // the customer register.
         {"Invoice_CreateBaseInAnotherCountryGroup", "QZ_Invoice", "Code=1", invoiceBaseInGroup("2"), kDayRows,
