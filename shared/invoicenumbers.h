@@ -6,7 +6,9 @@
 // A number is taken on its own, committed before the document is written: a document that
 // then fails leaves a gap, never a number given twice. So call takeNextNumber outside any
 // open transaction (inside one, the number would be rolled back with the document and could
-// be given again once the counter's lock is released).
+// be given again once the counter's lock is released) -- unless the number is written only
+// by that same transaction: then it stands or falls with its document, leaves no gap, and
+// concurrent takers wait at the counter until the transaction ends.
 #include <cstddef>
 #include <optional>
 #include <string>

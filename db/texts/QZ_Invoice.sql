@@ -18,6 +18,10 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Invoice',  59, 'Att betala',                       'To pay'),
     ('QZ_Invoice',  61, 'Tid',                              'Time'),
     ('QZ_Invoice',  64, 'Endast en godkänd faktura kan bokföras.', 'Only an approved invoice can be booked.'),
+    ('QZ_Invoice',  65, 'Inget underlag skapades: de valda registreringarna finns redan på ett underlag.',
+                        'No base was made: the chosen registrations are on a base already.'),
+    ('QZ_Invoice',  66, 'En rad utan konto kan inte bokföras: rad',
+                        'A line without an account cannot be booked: line'),
     ('QZ_Invoice',  70, 'Hittades inte',                    'Not found'),
     ('QZ_Invoice',  72, 'Det finns ingen föregående',       'There is no previous one'),
     ('QZ_Invoice',  73, 'Det finns ingen nästa',            'There is no next one'),
@@ -70,4 +74,9 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Invoice', 252, 'Betaldatum',                       'Payment date'),
     ('QZ_Invoice', 253, 'Registrera betalning',             'Register payment'),
     ('QZ_Invoice', 254, 'Skapa journal',                    'Create journal'),
-    ('QZ_Invoice', 255, 'Senaste journal',                  'Last journal');
+    ('QZ_Invoice', 255, 'Senaste journal',                  'Last journal'),
+    ('QZ_Invoice', 256, 'Makulera',                         'Cancel'),
+    ('QZ_Invoice', 257, 'Makulera dokumentet? Dess registreringar blir fria igen.',
+                        'Cancel this document? Its registrations are set free again.'),
+    ('QZ_Invoice', 258, 'Godkända underlag som väntar på faktura', 'Approved bases waiting for an invoice'),
+    ('QZ_Invoice', 259, 'Bokförda och makulerade fakturor', 'Booked and cancelled invoices');

@@ -116,19 +116,48 @@ SqlBuilder pairStatement(const std::string& language, int project, std::pair<int
     return sql;
 }
 
-// Marks the pair's free registrations up to the date as on the base: every time row,
-// debitable or not, and every material row.
-bool markPair(int project, std::pair<int, int> pair, int number)
+// The pair's free registrations up to the date: every time row, debitable or not, and every
+// material row.
+SqlBuilder freeRowsOfPair(int project, std::pair<int, int> pair)
 {
+    SqlBuilder sql;
+    sql << " WHERE InvoiceStatus = " << num(kStatusFree) << " AND ProjectID = " << num(project)
+        << " AND PhaseID = " << num(pair.first) << " AND PartID = " << num(pair.second)
+        << " AND RegDate <= " << sqlDate(dbmsName, *request.toDate);
+    return sql;
+}
+
+// Marks the pair's free registrations as on the base. A request that comes second (a double
+// click, a reload, a colleague at the same moment) finds them claimed and marks none.
+// 0 marked some, 100 none, -1 failed (reported).
+int markPair(int project, std::pair<int, int> pair, int number)
+{
+    int marked = 100;
     for (const SqlLiteral table : {SqlLiteral("UPDATE TIME_TimeTable"), SqlLiteral("UPDATE TIME_Extra")}) {
         SqlBuilder sql(table);
         sql << " SET InvoiceStatus = " << num(kStatusOpenBase) << ", InvoiceBaseNumber = " << num(number)
-            << " WHERE InvoiceStatus = " << num(kStatusFree) << " AND ProjectID = " << num(project)
-            << " AND PhaseID = " << num(pair.first) << " AND PartID = " << num(pair.second)
-            << " AND RegDate <= " << sqlDate(dbmsName, *request.toDate);
-        if (!runInvoiceStatement(sql)) return false;
+            << freeRowsOfPair(project, pair);
+        const int rc = runChange(sql);
+        if (rc == -1) {
+            showInvoiceSqlError(sql.valid() ? sql.str() : sql.error());
+            return -1;
+        }
+        if (rc == 0) marked = 0;
     }
-    return true;
+    return marked;
+}
+
+// Whether any chosen pair still has a free registration to put on a base.
+bool anyFreeRegistration(int project, const std::vector<std::pair<int, int>>& pairs)
+{
+    for (const auto& pair : pairs)
+        for (const SqlLiteral table :
+             {SqlLiteral("SELECT 1 FROM TIME_TimeTable"), SqlLiteral("SELECT 1 FROM TIME_Extra")}) {
+            SqlBuilder sql(table);
+            sql << freeRowsOfPair(project, pair);
+            if (rowExists(sql)) return true;
+        }
+    return false;
 }
 
 // What the lines of a base are made from, row after row.
@@ -248,24 +277,37 @@ bool validBaseRequest()
     customer << "SELECT 1 FROM QZ_Customers WHERE CustomerID = " << num(request.Customer);
     SqlBuilder unit;
     unit << "SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = " << text(request.ResultUnit);
-    return rowOf(customer) && rowOf(unit);
+    // A base of a project that does not exist would be listed nowhere.
+    SqlBuilder project;
+    project << "SELECT 1 FROM QZ_Project WHERE ProjectID = " << num(request.Project);
+    return rowOf(customer) && rowOf(unit) && rowOf(project);
 }
+
+// Steps of a base in its transaction.
+inline constexpr int kBaseDone = 0;
+inline constexpr int kBaseFailed = 1;
+inline constexpr int kBaseNothingFree = 2;  // another request put the registrations on its base
+inline constexpr int kBaseNoNumber = 3;     // the counter gives no number a new base may have
 
 // Steps 2 to 12 of a base: with number 0 a preview, which writes nothing. 0 done, 1 failed.
 int buildBase(const std::vector<std::pair<int, int>>& pairs, const TakenNumber& taken, bool preview)
 {
     const int number = preview ? 0 : taken.number;
     if (!preview) {
+        // Only an administrator changes the customer register; a project leader's choice of
+        // country group holds for his base alone.
         SqlBuilder customer;
         customer << "UPDATE QZ_Customers SET CountryGroup = " << num(request.CountryGroup)
                  << " WHERE CustomerID = " << num(request.Customer);
+        if (currentRole() == Role::Administrator && !runInvoiceStatement(customer)) return kBaseFailed;
         SqlBuilder project;
         project << "UPDATE QZ_Project SET ResultUnit = " << text(request.ResultUnit)
                 << ", PriceType = " << num(request.PriceType) << " WHERE ProjectID = " << num(request.Project);
-        if (!runInvoiceStatement(customer) || !runInvoiceStatement(project)) return 1;
+        if (!runInvoiceStatement(project)) return kBaseFailed;
     }
-    if (!loadContoNumbers() || !loadInvoiceCustomer(request.Customer)) return 1;
+    if (!loadContoNumbers() || !loadInvoiceCustomer(request.Customer)) return kBaseFailed;
     InvoiceHeader& h = invoiceHeader;
+    h.CountryGroup = request.CountryGroup;
     h.number = number;
     h.NumberPrefix = taken.NumberPrefix;
     h.PaymentTerms = taken.PaymentTerms;
@@ -280,27 +322,48 @@ int buildBase(const std::vector<std::pair<int, int>>& pairs, const TakenNumber& 
     h.PriceType = request.PriceType;
     h.ListFormat = request.PriceType == 0 ? kListFormatFixedPrice : kListFormatBase;
     if (h.CountryGroup == kOutsideEU) h.VATPercent = 0;
-    if (!preview && !insertInvoiceHeader(TableWord::InvoiceBase)) return 1;
+    if (!preview && !insertInvoiceHeader(TableWord::InvoiceBase)) return kBaseFailed;
 
     TimeTypeList timeTypes = getTimeTypes(-1, -1, -1);
     invoiceLines.clear();
     LineBuilder builder(timeTypes);
+    bool claimed = false;
     for (const auto& pair : pairs) {
-        if (!preview && !markPair(request.Project, pair, number)) return 1;
+        if (!preview) {
+            const int marked = markPair(request.Project, pair, number);
+            if (marked == -1) return kBaseFailed;
+            claimed = claimed || marked == 0;
+        }
         const SqlBuilder sql = pairStatement(h.LanguageID, request.Project, pair, number);
         std::vector<BaseRow> rows;
         if (!readRowsInto(rows, sql, kBaseColumns)) {
             showInvoiceSqlError(sql.valid() ? sql.str() : sql.error());
-            return 1;
+            return kBaseFailed;
         }
         for (const BaseRow& r : rows) builder.add(r);
     }
+    if (!preview && !claimed) return kBaseNothingFree;
     builder.finish(request.PriceType);
-    if (!loadLineUserNames(request.PriceType == 4) || !loadArticleAccounts(h.LanguageID)) return 1;
+    if (!loadLineUserNames(request.PriceType == 4) || !loadArticleAccounts(h.LanguageID)) return kBaseFailed;
     builder.total();
-    if (preview) return 0;
-    if (!insertInvoiceLines(TableWord::InvoiceBase, number)) return 1;
-    return updateInvoiceTotal(TableWord::InvoiceBase, number) ? 0 : 1;
+    if (preview) return kBaseDone;
+    if (!insertInvoiceLines(TableWord::InvoiceBase, number)) return kBaseFailed;
+    return updateInvoiceTotal(TableWord::InvoiceBase, number) ? kBaseDone : kBaseFailed;
+}
+
+// The number and the base in one transaction: a request that makes no base (its
+// registrations claimed by another, or a failure) gives its number back, so the bases'
+// numbers have no gaps. Concurrent requests wait for each other at the counter.
+int takeNumberAndBuild(const std::vector<std::pair<int, int>>& pairs)
+{
+    const std::optional<TakenNumber> taken = takeDocumentNumber(NumberCounter::Base);
+    if (!taken) {
+        pageMessage = getWord(kTextDbFailed);
+        return kBaseFailed;
+    }
+    // A counter set to make no number, or one behind the bases that exist, makes no base.
+    if (taken->number <= 0 || documentExists(TableWord::InvoiceBase, taken->number)) return kBaseNoNumber;
+    return buildBase(pairs, *taken, false);
 }
 
 } // namespace
@@ -322,8 +385,8 @@ std::optional<std::vector<std::pair<int, int>>> postedPairs()
     return pairs;
 }
 
-// Code 1. The number is taken first and committed on its own; everything after it stands
-// or falls together, so a failure leaves only a gap in the numbers.
+// Code 1. Registrations that are no longer free (on the base of an earlier post) make no
+// base and take no number.
 void createInvoiceBase()
 {
     const std::optional<std::vector<std::pair<int, int>>> pairs = postedPairs();
@@ -332,25 +395,18 @@ void createInvoiceBase()
         return;
     }
     const bool preview = request.Preview != 0;
-    TakenNumber taken;
-    if (!preview) {
-        const std::optional<TakenNumber> next = takeNextNumber(NumberCounter::Base);
-        if (!next) {
-            pageMessage = getWord(kTextDbFailed);
-            return;
-        }
-        taken = *next;
-        // A counter set to make no number, or one behind the bases that exist, makes no base.
-        if (taken.number <= 0 || documentExists(TableWord::InvoiceBase, taken.number)) {
-            refuseInvoiceRequest();
-            return;
-        }
+    if (!preview && !anyFreeRegistration(request.Project, *pairs)) {
+        pageMessage = getWord(kTextNothingFree);
+        return;
     }
-    const int rc = preview ? buildBase(*pairs, taken, true)
-                           : inTransaction<int>(0, 1, [&] { return buildBase(*pairs, taken, false); });
-    if (rc != 0) {
-        if (pageMessage.empty()) pageMessage = getWord(kTextDbFailed);
+    const int rc = preview ? buildBase(*pairs, TakenNumber{}, true)
+                           : inTransaction<int>(kBaseDone, kBaseFailed, [&] { return takeNumberAndBuild(*pairs); });
+    if (rc != kBaseDone) {
         if (!preview) invoiceLines.clear();
+        invoiceHeader = InvoiceHeader{};
+        if (rc == kBaseNoNumber) refuseInvoiceRequest();
+        else if (rc == kBaseNothingFree) pageMessage = getWord(kTextNothingFree);
+        else if (pageMessage.empty()) pageMessage = getWord(kTextDbFailed);
         return;
     }
     request.InvoiceNumber = invoiceHeader.number;

@@ -68,3 +68,12 @@ bool documentExists(TableWord w, int number)
     sql << "SELECT 1 FROM " << headTable(w) << " WHERE " << numberColumn(w) << " = " << num(number);
     return rowExists(sql);
 }
+
+std::optional<TakenNumber> takeDocumentNumber(NumberCounter counter)
+{
+    std::optional<TakenNumber> taken = takeNextNumber(counter);
+    // An emptied counter (-1) passes 0 on its way to the first number a document may have:
+    // taken inside the document's transaction, a refusal here would give it back and stay.
+    for (int tries = 0; taken && taken->number <= 0 && tries < 2; ++tries) taken = takeNextNumber(counter);
+    return taken;
+}

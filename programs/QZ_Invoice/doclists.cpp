@@ -77,14 +77,17 @@ bool showsInvoiceLists()
     return !invoiceRefused && !requestRefused() && currentRole() == Role::Administrator;
 }
 
-void printBaseList(PageOutput& out)
+void printBaseList(PageOutput& out, int status)
 {
     if (invoiceRefused || requestRefused()) return;
     SqlBuilder sql;
     sql << "SELECT h.NumberPrefix, h.InvoiceBaseNumber, c.Company, p.ProjectID, p.Project_Title, h.InvoiceStatus,"
            " h.RegDate, h.Comments, h.InvoiceTotal FROM QZ_InvoiceBase_Header h, QZ_Customers c, QZ_Project p WHERE"
            " c.CustomerID = h.CustomerID AND p.ProjectID = h.ProjectID AND h.InvoiceStatus = "
-        << num(kStatusOpenBase) << creatorRestriction() << " ORDER BY h.NumberPrefix, h.InvoiceBaseNumber";
+        << num(status) << creatorRestriction();
+    // Approved bases while they wait for an invoice: invoiced and cancelled ones are done.
+    if (status == kStatusApprovedBase) sql << " AND ( h.InvoiceNumber = 0 OR h.InvoiceNumber IS NULL )";
+    sql << " ORDER BY h.NumberPrefix, h.InvoiceBaseNumber";
     static constexpr Column<DocumentRow> kColumns[] = {
         {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
         {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::ProjectID},
@@ -109,13 +112,15 @@ void printBaseList(PageOutput& out)
     }
 }
 
-void printInvoiceList(PageOutput& out)
+void printInvoiceList(PageOutput& out, bool closed)
 {
     if (!showsInvoiceLists()) return;
     SqlBuilder sql;
     sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, h.RegDate, h.Comments, h.InvoiceTotal"
-           " FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID AND h.InvoiceStatus < "
-        << num(kStatusBooked) << " ORDER BY h.NumberPrefix, h.InvoiceNumber";
+           " FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID AND h.InvoiceStatus ";
+    if (closed) sql << ">= ";
+    else sql << "< ";
+    sql << num(kStatusBooked) << " ORDER BY h.NumberPrefix, h.InvoiceNumber";
     static constexpr Column<DocumentRow> kColumns[] = {
         {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
         {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::InvoiceStatus},

@@ -37,9 +37,9 @@ struct EditorLine {
 constexpr Column<EditorLine> kEditorColumnsRead[] = {
     {&EditorLine::LineID},     {&EditorLine::LinePos},  {&EditorLine::LineType},
     {&EditorLine::ProjectID},  {&EditorLine::PhaseID},  {&EditorLine::PartID},
-    {&EditorLine::UserName, kUserNameLength},           {&EditorLine::VATcode},
+    {&EditorLine::UserName, kUserNameLength + 1},       {&EditorLine::VATcode},
     {&EditorLine::ResultUnit, kResultUnitLength + 1},   {&EditorLine::Conto, kContoLength + 1},
-    {&EditorLine::Txt, kLineTxtLength},                 {&EditorLine::Comments, kCommentsLength},
+    {&EditorLine::Txt, kLineTxtLength + 1},             {&EditorLine::Comments, kLineCommentsLength + 1},
     {&EditorLine::Amount},     {&EditorLine::Price},
 };
 
@@ -119,14 +119,69 @@ struct NewId {
     int id;
 };
 
-// 0 saved; 1 row `badRow` names no line of this document; -1 failed (reported).
-int saveRows(const std::vector<EditorLine>& lines, int status, int listFormat, std::vector<NewId>& ids, int& badRow)
+// What the head of the document being saved holds for its lines.
+struct EditedHead {
+    int InvoiceStatus = 0;
+    int CountryGroup = 0;
+};
+
+// The head row is locked before any line, as every other change of a document does (booking,
+// state moves, cancelling), so that a save beside them waits instead of deadlocking; then the
+// head must still be where the editor may save. Nothing when it no longer is.
+std::optional<EditedHead> lockEditableHead()
+{
+    const TableWord w = tableWord;
+    SqlBuilder lock;
+    lock << "UPDATE " << headTable(w) << " SET InvoiceStatus = InvoiceStatus WHERE " << numberColumn(w) << " = "
+         << num(request.InvoiceNumber);
+    if (runChange(lock) != 0) return std::nullopt;
+    SqlBuilder sql;
+    sql << "SELECT InvoiceStatus, CountryGroup FROM " << headTable(w) << " WHERE " << numberColumn(w) << " = "
+        << num(request.InvoiceNumber);
+    static constexpr Column<EditedHead> kColumns[] = {{&EditedHead::InvoiceStatus}, {&EditedHead::CountryGroup}};
+    EditedHead head;
+    if (readRow(sql, kColumns, head) != 0) return std::nullopt;
+    const int s = head.InvoiceStatus;
+    const bool editable = w == TableWord::InvoiceBase ? s == kStatusOpenBase
+                                                      : (s == kStatusOpenInvoice || s == kStatusApprovedInvoice);
+    if (!editable) return std::nullopt;
+    return head;
+}
+
+// The account a line of this type takes by the customer's country group, as the lines of a
+// new base or invoice get theirs; headings, subtotals and the total have none.
+std::string accountOfLineType(int lineType, int countryGroup)
+{
+    switch (lineType) {
+    case LineTime: return contoOf(countryGroup, 0);
+    case LineMaterial: return contoOf(countryGroup, 1);
+    case LineFixedPrice: return contoOf(countryGroup, 2);
+    case LineVat: return contoOf(countryGroup, 3);
+    case LineRounding: return contoOf(countryGroup, 4);
+    case LineReceivable: return contoOf(countryGroup, 5);
+    case LineEuVat: return contoOf(1, 6);
+    default: return "";
+    }
+}
+
+// 0 saved; 1 row `badRow` names no line of this document; 2 the document is no longer
+// editable (another change won); -1 failed (reported).
+int saveRows(std::vector<EditorLine>& lines, int listFormat, std::vector<NewId>& ids, int& badRow)
 {
     const TableWord w = tableWord;
     const int n = request.InvoiceNumber;
+    const std::optional<EditedHead> head = lockEditableHead();
+    if (!head) return 2;
+    const int status = head->InvoiceStatus;
+    bool accountsLoaded = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const EditorLine& l = lines[i];
+        EditorLine& l = lines[i];
         if (l.LineID == -1) {
+            if (l.Conto.empty()) {
+                if (!accountsLoaded && !loadContoNumbers()) return -1;
+                accountsLoaded = true;
+                l.Conto = accountOfLineType(l.LineType, head->CountryGroup);
+            }
             SqlBuilder insert;
             insert << "INSERT INTO " << lineTable(w) << "( " << numberColumn(w)
                    << ", LinePos, LineType, ProjectID, PhaseID, PartID, UserName, Conto, Txt, Comments, Amount,"
@@ -287,8 +342,9 @@ void saveEditorRows()
     const int listFormat = request.ListFormat;
     std::vector<NewId> ids;
     int badRow = 0;
-    const int rc = inTransaction<int>(0, -1, [&] { return saveRows(lines, *status, listFormat, ids, badRow); });
+    const int rc = inTransaction<int>(0, -1, [&] { return saveRows(lines, listFormat, ids, badRow); });
     if (rc == 1) answerBadRow(badRow);
+    if (rc == 2) refuseInvoiceRequest();
     if (rc != 0) return;
     for (const NewId& id : ids) appendReplyId(replyText, id.row, id.id);
 }

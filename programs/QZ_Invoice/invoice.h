@@ -33,6 +33,8 @@ inline constexpr std::uint32_t kTextVat = 57;
 inline constexpr std::uint32_t kTextRounding = 58;
 inline constexpr std::uint32_t kTextToPay = 59;
 inline constexpr std::uint32_t kTextNotBookable = 64;
+inline constexpr std::uint32_t kTextNothingFree = 65;  // the registrations are on a base already
+inline constexpr std::uint32_t kTextNoAccount = 66;    // a line to book has no account
 inline constexpr std::uint32_t kTextNotFound = 70;
 inline constexpr std::uint32_t kTextNoPrevious = 72;
 inline constexpr std::uint32_t kTextNoNext = 73;
@@ -203,6 +205,8 @@ TableWord tableWordOf(int invoiceStatus);
 int loadInvoiceHeader();
 void changeInvoiceStatus();  // Codes 6 and 7
 bool documentExists(TableWord w, int number);
+// The next number of a counter for a document written in the same transaction.
+std::optional<TakenNumber> takeDocumentNumber(NumberCounter counter);
 
 // Base creation and write-off.
 void createInvoiceBase();
@@ -253,8 +257,9 @@ void printPhaseList(PageOutput& out);
 bool mayBillProject(int projectId);
 
 // The lists of bases, invoices and journals, and the numbers the pages browse by.
-void printBaseList(PageOutput& out);
-void printInvoiceList(PageOutput& out);
+void printBaseList(PageOutput& out, int status);      // open (1) or waiting approved (2) bases
+void printInvoiceList(PageOutput& out, bool closed);  // below booked, or booked and on
+
 void printWaitingBases(PageOutput& out);
 void printBookedInvoices(PageOutput& out);
 void printJournalInvoices(PageOutput& out);

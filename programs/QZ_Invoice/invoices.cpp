@@ -67,7 +67,8 @@ void takeDefaults(const TakenNumber& taken)
 // set back would otherwise give an existing number again).
 std::optional<TakenNumber> newDocumentNumber(NumberCounter counter)
 {
-    const std::optional<TakenNumber> taken = takeNextNumber(counter);
+    const std::optional<TakenNumber> taken =
+        counter == NumberCounter::Journal ? takeNextNumber(counter) : takeDocumentNumber(counter);
     if (!taken) {
         pageMessage = getWord(kTextDbFailed);
         return std::nullopt;
@@ -147,6 +148,15 @@ int highestPosition(int number, std::optional<int>& position)
     sql << "SELECT MAX(LinePos) FROM QZ_Invoice_Line WHERE InvoiceNumber = " << num(number);
     position = readNumber(sql);
     return position ? kDone : kFailed;
+}
+
+// An approved base on no invoice.
+SqlBuilder waitingBase(int base)
+{
+    SqlBuilder sql;
+    sql << "SELECT 1 FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " << num(base)
+        << " AND InvoiceStatus = " << num(kStatusApprovedBase) << " AND ( InvoiceNumber = 0 OR InvoiceNumber IS NULL )";
+    return sql;
 }
 
 int invoiceFromBases(int number, const TakenNumber& taken, const std::vector<int>& bases)
@@ -266,6 +276,38 @@ bool addToProjects(int number, int sign, std::optional<int> lineStatus)
            " WHERE "
         << lines << " )";
     return run(sql);
+}
+
+// A line that books money needs an account, or its amount would reach the accounting export
+// under none. The first such line (by position) is named: its position and its text.
+inline constexpr int kNoAccount = 2;
+int findLineWithoutAccount(int number, std::string& message)
+{
+    struct Line {
+        int LinePos = 0;
+        std::string Txt;
+        std::string Comments;
+    };
+    static constexpr Column<Line> kColumns[] = {
+        {&Line::LinePos}, {&Line::Txt, kLineTxtLength + 1}, {&Line::Comments, kLineCommentsLength + 1}};
+    SqlBuilder sql;
+    sql << "SELECT LinePos, Txt, Comments FROM QZ_Invoice_Line WHERE InvoiceNumber = " << num(number)
+        << " AND LineType IN ( " << num(static_cast<int>(LineTime)) << ", " << num(static_cast<int>(LineMaterial))
+        << ", " << num(static_cast<int>(LineFixedPrice)) << ", " << num(static_cast<int>(LineVat)) << ", "
+        << num(static_cast<int>(LineRounding)) << ", " << num(static_cast<int>(LineReceivable)) << ", "
+        << num(static_cast<int>(LineEuVat))
+        << " ) AND Amount * Price <> 0 AND ( Conto IS NULL OR TRIM( Conto ) = '' ) ORDER BY LinePos, LineID";
+    std::vector<Line> lines;
+    if (!readRowsInto(lines, sql, kColumns)) {
+        showInvoiceSqlError(sql.str());
+        return kFailed;
+    }
+    if (lines.empty()) return kDone;
+    const Line& l = lines.front();
+    message = formatString("%s %d", getWord(kTextNoAccount).c_str(), l.LinePos);
+    const std::string& shown = l.Comments.empty() ? l.Txt : l.Comments;
+    if (!shown.empty()) message += " " + shown;
+    return kNoAccount;
 }
 
 void answerNotBookable()
@@ -394,8 +436,7 @@ std::optional<std::vector<int>> postedNumbers()
     return numbers;
 }
 
-// Code 8. The number is taken (and stays used) before the invoice; the rest stands or falls
-// together.
+// Code 8. The number and the invoice stand or fall together.
 void createInvoiceFromBases()
 {
     const std::optional<std::vector<int>> bases = postedNumbers();
@@ -404,12 +445,20 @@ void createInvoiceFromBases()
         refuseInvoiceRequest();
         return;
     }
-    const std::optional<TakenNumber> taken = newDocumentNumber(NumberCounter::Invoice);
-    if (!taken) return;
-    invoiceHeader = InvoiceHeader{};
-    takeDefaults(*taken);
-    const int number = taken->number;
+    // Bases no longer waiting (invoiced by an earlier post) are refused before a number is
+    // taken; a post that loses the race inside gives its number back with everything else.
+    for (const int base : *bases)
+        if (!rowExists(waitingBase(base))) {
+            refuseInvoiceRequest();
+            return;
+        }
+    int number = 0;
     const int rc = inTransaction<int>(kDone, kFailed, [&] {
+        const std::optional<TakenNumber> taken = newDocumentNumber(NumberCounter::Invoice);
+        if (!taken) return invoiceRefused ? kRefused : kFailed;
+        invoiceHeader = InvoiceHeader{};
+        takeDefaults(*taken);
+        number = taken->number;
         return bases->empty() ? blankInvoice(number) : invoiceFromBases(number, *taken, *bases);
     });
     tableWord = TableWord::Invoice;
@@ -459,8 +508,12 @@ void registerPayment()
     SqlBuilder sql;
     sql << "UPDATE QZ_Invoice_Header SET PaymentTotal = " << amount(payment)
         << ", PaymentDate = " << text(formText("PayDate", kPayDateWidth))
-        << " WHERE InvoiceNumber = " << num(request.InvoiceNumber);
-    if (changeOne(sql) != kFailed) loadInvoiceHeader();
+        << " WHERE InvoiceNumber = " << num(request.InvoiceNumber)
+        << " AND ( JournalNumber IS NULL OR JournalNumber <> -1 )";
+    // A cancelled invoice is owed nothing: a payment there would stand in no ledger.
+    const int rc = changeOne(sql);
+    if (rc == kRefused) refuseInvoiceRequest();
+    if (rc != kFailed) loadInvoiceHeader();
 }
 
 // Code 11: an approved invoice becomes booked, and its values are added to its projects.
@@ -471,11 +524,13 @@ void bookInvoice()
         return;
     }
     const int n = request.InvoiceNumber;
+    std::string missingAccount;
     const int rc = inTransaction<int>(kDone, kFailed, [&] {
         SqlBuilder head;
         head << "UPDATE QZ_Invoice_Header SET InvoiceStatus = " << num(kStatusBooked) << " WHERE InvoiceNumber = "
              << num(n) << " AND InvoiceStatus = " << num(kStatusApprovedInvoice);
         if (const int claimed = changeOne(head); claimed != kDone) return claimed;
+        if (const int rc = findLineWithoutAccount(n, missingAccount); rc != kDone) return rc;
         if (!addToProjects(n, 1, kStatusApprovedInvoice)) return kFailed;
         SqlBuilder lines;
         lines << "UPDATE QZ_Invoice_Line SET InvoiceStatus = " << num(kStatusBooked) << " WHERE InvoiceNumber = "
@@ -490,6 +545,7 @@ void bookInvoice()
         return kDone;
     });
     if (rc == kRefused) answerNotBookable();
+    if (rc == kNoAccount) appendReplyError(replyText, missingAccount);
     if (rc == kDone) request.InvoiceStatus = kStatusBooked;
 }
 

@@ -1,5 +1,6 @@
 // QZ_Invoice: the page entry.
 #include "invoice.h"
+#include "textreply.h"
 
 namespace {
 
@@ -21,7 +22,10 @@ int billingMain()
     // The line editor holds no browser cookie and sends the session's cookie text instead.
     if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
     if (!checkLogin(currentUser)) return 0;
-    printContentType("text/html");
+    // The line editor's replies echo stored and posted texts as they are: a browser must read
+    // them as text, never run them as a page of this origin.
+    if (isReplyCode(formInt("Code"))) printTextReplyContentType();
+    else printContentType("text/html");
     takePostedLanguage();
     languageColumn = userLanguageColumn();
     std::string lingua = formText("Lingua", kLinguaWidth);

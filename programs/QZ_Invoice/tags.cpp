@@ -118,8 +118,16 @@ void tagCountryGroup(PageOutput& out, std::string_view)
 }
 void tagListProjects(PageOutput& out, std::string_view) { printProjectList(out); }
 void tagListPhases(PageOutput& out, std::string_view) { printPhaseList(out); }
-void tagListBases(PageOutput& out, std::string_view) { printBaseList(out); }
-void tagListInvoices(PageOutput& out, std::string_view) { printInvoiceList(out); }
+// Without an argument the open bases; with 2 the approved ones waiting for an invoice.
+void tagListBases(PageOutput& out, std::string_view argument)
+{
+    printBaseList(out, static_cast<int>(tagNumber(argument)) == kStatusApprovedBase ? kStatusApprovedBase : kStatusOpenBase);
+}
+// Without an argument the invoices below booked; with 5 the booked, journalled and cancelled.
+void tagListInvoices(PageOutput& out, std::string_view argument)
+{
+    printInvoiceList(out, static_cast<int>(tagNumber(argument)) == kStatusBooked);
+}
 void tagListCustomers(PageOutput& out, std::string_view) { printWaitingBases(out); }
 void tagListInvoicesEnded(PageOutput& out, std::string_view) { printBookedInvoices(out); }
 void tagListJournal(PageOutput& out, std::string_view) { printJournalInvoices(out); }

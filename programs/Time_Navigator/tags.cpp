@@ -97,6 +97,32 @@ void printInvoiceTagg(PageOutput& out, std::string_view argument)
     if (mayInvoice()) printBlankAndText(out, tagNumber(argument));
 }
 
+// The invoices' and journals' rows of the invoicing menu, whole, only for those who
+// invoice: a project leader makes bases only, and a row without its text would still be a
+// link to a page he may not use.
+void printInvoiceMenuRow(PageOutput& out, std::string_view argument)
+{
+    struct Row {
+        std::uint32_t text;
+        const char* id;
+        const char* page;
+    };
+    static constexpr Row kRows[] = {{19, "menuInvoices", "Invoice_Customers.htm"},
+                                    {21, "menuInvoiceJournals", "Invoice_Journal.htm"}};
+    if (!mayInvoice()) return;
+    const std::uint32_t text = tagNumber(argument);
+    for (const Row& r : kRows) {
+        if (r.text != text) continue;
+        printFormat(out,
+                    "<tr><td><img src=\"../images/gra_prick.gif\" width=9 height=9 name=\"%u\" alt=\"\"></td>"
+                    "<td class=\"menu3\"><a class=\"menu3\" id=\"%s\" href=\"QZ_Invoice.exe?Template=%s&amp;FrameSet=%s\""
+                    " target=\"Page4\">",
+                    static_cast<unsigned>(r.text), r.id, r.page, frameSet.c_str());
+        printBlankAndText(out, r.text);
+        out.write("</a></td></tr>\n");
+    }
+}
+
 void printReportSalary(PageOutput& out, std::string_view)
 {
     if (mayReport()) printBlankAndText(out, kReportSalaryText);
@@ -124,7 +150,7 @@ void printCurrentUser(PageOutput& out, std::string_view)
     printHtmlText(currentUser.User_FName + " " + currentUser.User_LName, out);
 }
 
-const std::array<TagEntry, 24> kNavigatorTags{{
+const std::array<TagEntry, 25> kNavigatorTags{{
     {"Tagg", printTagg},
     {"CurrentDate", printCurrentDate},
     {"UserName", printUserName},
@@ -144,6 +170,7 @@ const std::array<TagEntry, 24> kNavigatorTags{{
     {"Report_Week", printReportWeek},
     {"InvoiceBase_Tagg", printInvoiceBaseTagg},
     {"Invoice_Tagg", printInvoiceTagg},
+    {"InvoiceMenuRow", printInvoiceMenuRow},
     {"Report_Salary", printReportSalary},
     {"Report_Invoice", printReportInvoice},
     {"Report_Controle", printReportControle},

@@ -147,11 +147,35 @@ TEST_F(InvoiceDocuments, BasesNotWaitingMakeNoInvoice)
         EXPECT_TRUE(contains(post("admin", makeInvoice(c.bases)), kRefused)) << c.what;
         EXPECT_EQ(documents(), before) << c.what;
     }
-    // A NULL invoice number counts as waiting. The refused posts that got as far as taking a
-    // number (five of them) left gaps.
+    // A NULL invoice number counts as waiting. The refused posts took no number.
     post("admin", makeInvoice({"10"}));
-    EXPECT_EQ(db_.query("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 10"), "7");
-    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_Invoice_Header"), "2");
+    EXPECT_EQ(db_.query("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 10"), "2");
+    EXPECT_EQ(db_.query("SELECT count(*) || '|' || max(InvoiceNumber) FROM QZ_Invoice_Header"), "2|2");
+    EXPECT_EQ(db_.query("SELECT LastInvoiceNumber FROM QZ_InvoiceInfo"), "2");
+}
+
+// Two people (or a double click) making an invoice of the same bases at once: one invoice,
+// and the numbers run on without a gap.
+TEST_F(InvoiceDocuments, ParallelPostsOfTheSameBasesMakeOneInvoice)
+{
+    db_.exec(kWaitingBases);
+    const std::vector<std::string> cookies = {env_.signIn("admin"), env_.signIn("admin")};
+    for (const std::vector<std::string>& bases : {std::vector<std::string>{"5", "6"}, std::vector<std::string>{"7"}}) {
+        std::vector<std::string> pages(2);
+        std::vector<std::thread> posts;
+        for (int i = 0; i < 2; ++i)
+            posts.emplace_back([&, i] { pages[i] = cgiBody(env_.post("QZ_Invoice", makeInvoice(bases), cookies[i]).out); });
+        for (std::thread& t : posts) t.join();
+        EXPECT_NE(contains(pages[0], kRefused), contains(pages[1], kRefused)) << pages[0] << pages[1];
+    }
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceNumber::text, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header"),
+              "1,2");
+    EXPECT_EQ(db_.query("SELECT LastInvoiceNumber FROM QZ_InvoiceInfo"), "2");
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceBaseNumber || ':' || InvoiceNumber, ',' ORDER BY InvoiceBaseNumber)"
+                        " FROM QZ_InvoiceBase_Header"),
+              "5:1,6:1,7:2");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_Invoice_Line WHERE LineType = 10"), "2");
+    EXPECT_EQ(env_.sqlLog(), "");
 }
 
 TEST_F(InvoiceDocuments, ABlankInvoiceForCountryGroupOneHasTheEuVatLine)
@@ -224,8 +248,8 @@ TEST_F(InvoiceDocuments, EachCodeMovesOnlyFromItsStates)
         else
             db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
                      " JournalNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ");"
-                     "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price,"
-                     " InvoiceStatus) VALUES (1, 1, 4, 1, 1, 100, " + status + ");"
+                     "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, Amount, Price,"
+                     " InvoiceStatus) VALUES (1, 1, 4, 1, '3041', 1, 100, " + status + ");"
                      "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID,"
                      " TimeTypeID, InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05',"
                      " 60, 1, 1, 2, 1, " + status + ", 4, 1);");
@@ -258,6 +282,7 @@ TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
              "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus)"
              " VALUES (1, 1, 4, 1, 2, 100, 4), (1, 2, 5, 1, 1, 20.5, 4), (1, 3, 6, 2, 1, 50, 4), (1, 4, 6, -1, 1, 70, 4),"
              " (1, 5, 9, 1, 1, 999, 4), (1, 6, 13, 2, 1, 999, 4);"
+             "UPDATE QZ_Invoice_Line SET Conto = '3041';"
              "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
              " InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('admin', 1, '2024-03-05', 60, 1, 1, 2, 1, 4, 3, 1);");
     const FormFields book = {{"Code", "11"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "4"}};
@@ -295,6 +320,11 @@ TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
     const std::string before = documents();
     EXPECT_TRUE(contains(post("admin", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "5"}}), kRefused));
     EXPECT_EQ(documents(), before);
+    // Nor is a payment registered on the cancelled invoice.
+    const FormFields payment = {{"Code", "4"}, {"Template", "Invoice_Head.htm"}, {"InvoiceNumber", "1"},
+                                {"InvoiceStatus", "5"}, {"Payment", "100"}, {"PayDate", "2024-04-01"}};
+    EXPECT_TRUE(contains(post("admin", payment), kRefused));
+    EXPECT_EQ(db_.query("SELECT PaymentTotal || '|' || coalesce(PaymentDate, 'none') FROM QZ_Invoice_Header"), "0|none");
     EXPECT_EQ(env_.sqlLog(), "");
 }
 
@@ -447,6 +477,98 @@ TEST_F(InvoiceDocuments, TheEditorSavesRowsAndAnswersNewIds)
     EXPECT_EQ(post("admin", save), "$new$\n$error$\n" + kRefused + "\n$end$\n");
 }
 
+std::string editorRow(const std::vector<std::string>& cells)
+{
+    std::string r;
+    for (std::size_t i = 0; i < cells.size(); ++i) r += (i ? "\t#" : "#") + cells[i];
+    return r;
+}
+
+// What the editor loads it saves back on every Save, Approve and Book: a user name, a text
+// and a comment as wide as their columns come back whole.
+TEST_F(InvoiceDocuments, TheEditorKeepsFullWidthTextsThroughLoadAndSave)
+{
+    const std::string user = "Katarina_Lindqv";  // 15
+    const std::string txt = std::string(62, 't') + "T";
+    const std::string comments = std::string(254, 'c') + "C";
+    db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+             " ListFormat) VALUES (4, 1, 'admin', 1, 1, 3454);"
+             "INSERT INTO QZ_InvoiceBase_Line (LineID, InvoiceBaseNumber, LinePos, LineType, ProjectID, PhaseID, PartID,"
+             " UserName, VATcode, ResultUnit, Conto, Txt, Comments, Amount, Price, InvoiceStatus) VALUES (40, 4, 3, 4, 1,"
+             " 1, 2, '" + user + "', 0, '100', '3041', '" + txt + "', '" + comments + "', 1, 950, 1);");
+    const std::string loaded =
+        post("admin", {{"Code", "2"}, {"InvoiceNumber", "4"}, {"InvoiceStatus", "1"}, {"IsApplet", "1"}});
+    const std::string record = "40\t3\t4\t1\t1\t2\t" + user + "\t0\t100\t3041\t" + txt + "\t" + comments +
+                               "\t1.00\t950.00\t\t\n";
+    EXPECT_TRUE(contains(loaded, record)) << loaded;
+    const std::string stored = db_.query("SELECT UserName || '|' || Txt || '|' || Comments FROM QZ_InvoiceBase_Line");
+    EXPECT_EQ(post("admin", {{"Code", "5"}, {"InvoiceNumber", "4"}, {"InvoiceStatus", "1"}, {"IsApplet", "1"},
+                             {"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "3454"},
+                             {"Row", editorRow({"40", "3", "4", "1", "1", "2", user, "0", "100", "3041", txt, comments,
+                                                "1.00", "950.00"})}}),
+              "$new$\n$end$\n");
+    EXPECT_EQ(db_.query("SELECT UserName || '|' || Txt || '|' || Comments FROM QZ_InvoiceBase_Line"), stored);
+    EXPECT_EQ(stored, user + "|" + txt + "|" + comments);
+}
+
+// A line added in the editor takes the account of its type in the document's country group,
+// as the lines of a base do; a line that books money without an account stops the booking,
+// which names it.
+TEST_F(InvoiceDocuments, NewLinesTakeTheirAccountAndNoneIsBookedWithout)
+{
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+             " CountryGroup, ListFormat) VALUES (3, 1, 'admin', 4, 1, 1, 63);");
+    const FormFields save = {
+        {"Code", "5"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}, {"ColumnCount", "14"},
+        {"RowCount", "3"}, {"ListFormat", "63"},
+        {"Row", editorRow({"-1", "1", "4", "1", "1", "2", "admin", "", "100", "", "", "added", "2", "600.5"})},
+        {"Row", editorRow({"-1", "2", "5", "1", "1", "2", "admin", "", "100", "", "", "cable", "1", "-1200.75"})},
+        {"Row", editorRow({"-1", "3", "13", "-1", "-1", "-1", "", "", "", "", "", "To pay", "1", "0.25"})}};
+    post("admin", save);
+    EXPECT_EQ(db_.query("SELECT string_agg(LineType || ':' || Conto, ',' ORDER BY LinePos) FROM QZ_Invoice_Line"),
+              "4:3043,5:3053,13:1510");
+
+    db_.exec("UPDATE QZ_Invoice_Line SET Conto = '' WHERE LineType = 5;");
+    const std::string before = documents();
+    EXPECT_EQ(post("admin", {{"Code", "11"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}}),
+              "$new$\n$error$\nA line without an account cannot be booked: line 2 cable\n$end$\n");
+    EXPECT_EQ(documents(), before);
+    db_.exec("UPDATE QZ_Invoice_Line SET Conto = '3053' WHERE LineType = 5;");
+    EXPECT_EQ(post("admin", {{"Code", "11"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}}),
+              "$new$\n$end$\n");
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+// Booking and saving the lines of one invoice at the same moment, again and again: each waits
+// for the other at the invoice's head, so neither fails on a deadlock; a save that comes after
+// the booking is refused.
+TEST_F(InvoiceDocuments, BookingBesideSavingWaitsInsteadOfDeadlocking)
+{
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+             " CountryGroup, ListFormat) VALUES (3, 1, 'admin', 4, 1, 0, 63);"
+             "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, ProjectID, Conto, Amount, Price,"
+             " InvoiceStatus) VALUES (80, 3, 1, 4, 1, '3041', 1, 100, 4), (81, 3, 2, 4, 1, '3041', 1, 50, 4);");
+    const FormFields book = {{"Code", "11"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}};
+    const FormFields save = {
+        {"Code", "5"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}, {"ColumnCount", "14"},
+        {"RowCount", "2"}, {"ListFormat", "63"},
+        {"Row", editorRow({"80", "1", "4", "1", "1", "2", "", "", "", "3041", "", "", "1", "100"})},
+        {"Row", editorRow({"81", "2", "4", "1", "1", "2", "", "", "", "3041", "", "", "1", "50"})}};
+    const std::string cookie = env_.signIn("admin");
+    const std::string refusedSave = "$new$\n$error$\n" + kRefused + "\n$end$\n";
+    for (int round = 0; round < 12; ++round) {
+        db_.exec("UPDATE QZ_Invoice_Header SET InvoiceStatus = 4; UPDATE QZ_Invoice_Line SET InvoiceStatus = 4;");
+        std::string booked, saved;
+        std::thread booking([&] { booked = cgiBody(env_.post("QZ_Invoice", book, cookie).out); });
+        std::thread saving([&] { saved = cgiBody(env_.post("QZ_Invoice", save, cookie).out); });
+        booking.join();
+        saving.join();
+        EXPECT_EQ(booked, "$new$\n$end$\n") << round;
+        EXPECT_TRUE(saved == "$new$\n$end$\n" || saved == refusedSave) << round << saved;
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
 TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
 {
     db_.exec(kWaitingBases);
@@ -494,6 +616,17 @@ TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
         EXPECT_FALSE(contains(leaders, "<tr class=") || contains(leaders, "checkbox")) << page << leaders;
     }
     EXPECT_FALSE(contains(post("member", {{"Template", "Invoice_Bases.htm"}}), "U11"));
+
+    // Approved bases still waiting, and the booked invoices, lead to their heads too: there
+    // they are cancelled, and an invoice's payment is registered.
+    EXPECT_TRUE(contains(adminBases, "onClick=\"return getBase(7,2,2,'Support')\">U7</a>")) << adminBases;
+    EXPECT_TRUE(contains(leaderBases, "onClick=\"return getBase(5,2,1,'Web shop for Exempelkunden')\">U5</a>"));
+    EXPECT_FALSE(contains(leaderBases, "U7"));
+    EXPECT_TRUE(contains(post("admin", {{"Template", "Invoice_List.htm"}}),
+                         "onClick=\"return getInvoice(3,5)\">F3</a>"));
+    const std::string head = env_.get("QZ_Invoice", "Code=3&Template=Invoice_Head.htm&InvoiceNumber=3&InvoiceStatus=5",
+                                      env_.signIn("admin")).out;
+    EXPECT_TRUE(contains(head, "id=\"cancelButton\"") && contains(head, "name=\"Payment\"")) << head;
 }
 
 TEST_F(InvoiceDocuments, TotalAndBookingCountEachLineInWholeOre)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using changerequests::databaseFingerprint;
@@ -59,6 +60,11 @@ constexpr const char* kOpenBases =
     "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
     " InvoiceStatus, InvoiceBaseNumber, InvoiceNumber) VALUES ('leader', 1, '2024-02-05', 60, 1, 1, 2, 1, 1, 5, 0),"
     " ('leader', 2, '2024-02-05', 60, 1, 1, 2, 1, 3, 5, 9);";
+
+// The registrations free again, as if their bases had never been made.
+constexpr const char* kFreeAgain =
+    "UPDATE TIME_TimeTable SET InvoiceStatus = 0, InvoiceBaseNumber = 0;"
+    "UPDATE TIME_Extra SET InvoiceStatus = 0, InvoiceBaseNumber = 0;";
 
 class Invoicing : public ::testing::Test {
 protected:
@@ -192,25 +198,27 @@ TEST_F(Invoicing, PricesComeFromThePriceTypeAndTheTimeType)
 
 TEST_F(Invoicing, NumbersFollowTheCounterAndItsPrefix)
 {
+    db_.exec(kRegistrations);
     db_.exec("UPDATE QZ_InvoiceInfo SET LastBaseNumber = 41, BasePrefix = 'F-';");
     EXPECT_TRUE(contains(post("admin", baseRequest()), "<span id=\"baseNumber\">F-42</span>"));
     EXPECT_EQ(db_.query("SELECT NumberPrefix || InvoiceBaseNumber FROM QZ_InvoiceBase_Header"), "F-42");
 
-    // A counter emptied to -1 gives number 0, which makes no base; the next request gets 1.
+    // A counter emptied to -1 passes 0, which no base may have, and gives 1.
     db_.exec("DELETE FROM QZ_InvoiceBase_Header; DELETE FROM QZ_InvoiceBase_Line;"
              "UPDATE QZ_InvoiceInfo SET LastBaseNumber = -1;");
-    EXPECT_TRUE(contains(post("admin", baseRequest()), kRefused));
-    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_InvoiceBase_Header"), "0");
+    db_.exec(kFreeAgain);
     post("admin", baseRequest());
     EXPECT_EQ(db_.query("SELECT string_agg(InvoiceBaseNumber::text, ',') FROM QZ_InvoiceBase_Header"), "1");
 
-    // A counter behind the bases that exist makes none either.
+    // A counter behind the bases that exist makes none, and takes nothing.
+    db_.exec(kFreeAgain);
     db_.exec("UPDATE QZ_InvoiceInfo SET LastBaseNumber = 0;");
+    const std::string before = databaseFingerprint(db_);
     EXPECT_TRUE(contains(post("admin", baseRequest()), kRefused));
-    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_InvoiceBase_Line"), "1");
+    EXPECT_EQ(databaseFingerprint(db_), before);
 }
 
-TEST_F(Invoicing, AFailurePartWayLeavesOnlyTheGap)
+TEST_F(Invoicing, AFailurePartWayLeavesNothing)
 {
     db_.exec(kRegistrations);
     db_.exec("UPDATE QZ_Customers SET CountryGroup = 1;");
@@ -218,11 +226,57 @@ TEST_F(Invoicing, AFailurePartWayLeavesOnlyTheGap)
     // Phase prices name a table the statement does not join.
     const std::string page = post("admin", with(with(baseRequest(), "PriceType", "2"), "CountryGroup", "2"));
     EXPECT_TRUE(contains(page, "SQL-error: SELECT t.ProjectID")) << page;
-    EXPECT_EQ(db_.query("SELECT LastBaseNumber FROM QZ_InvoiceInfo"), "1");
+    // The number goes back with the base: the next base gets it.
+    EXPECT_EQ(db_.query("SELECT LastBaseNumber FROM QZ_InvoiceInfo"), "0");
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_InvoiceBase_Header") + db_.query("SELECT count(*) FROM QZ_InvoiceBase_Line"), "00");
     EXPECT_EQ(rowStates(), before);
     EXPECT_EQ(db_.query("SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1"), "1");
     EXPECT_EQ(db_.query("SELECT PriceType FROM QZ_Project WHERE ProjectID = 1"), "5");
+}
+
+// A double click, a reload or two people at once: the first post claims the registrations,
+// the other makes nothing, says so and leaves no gap in the numbers.
+TEST_F(Invoicing, ASecondPostForTheSameRegistrationsMakesNoBase)
+{
+    const std::string nothingMade = "No base was made: the chosen registrations are on a base already.";
+    db_.exec(kRegistrations);
+    post("leader", baseRequest());
+    const std::string before = databaseFingerprint(db_);
+    EXPECT_TRUE(contains(post("leader", baseRequest()), nothingMade));
+    EXPECT_EQ(databaseFingerprint(db_), before);
+
+    const std::vector<std::string> cookies = {env_.signIn("leader"), env_.signIn("admin")};
+    for (int round = 0; round < 4; ++round) {
+        db_.exec(kFreeAgain);
+        std::vector<std::string> pages(2);
+        std::vector<std::thread> posts;
+        for (int i = 0; i < 2; ++i)
+            posts.emplace_back([&, i] { pages[i] = cgiBody(env_.post("QZ_Invoice", baseRequest(), cookies[i]).out); });
+        for (std::thread& t : posts) t.join();
+        EXPECT_NE(contains(pages[0], nothingMade), contains(pages[1], nothingMade)) << pages[0] << pages[1];
+    }
+    EXPECT_EQ(db_.query("SELECT string_agg(InvoiceBaseNumber::text, ',' ORDER BY InvoiceBaseNumber) FROM"
+                        " QZ_InvoiceBase_Header"),
+              "1,2,3,4,5");
+    EXPECT_EQ(db_.query("SELECT LastBaseNumber FROM QZ_InvoiceInfo"), "5");
+    // Every base holds its registrations' lines, none only a total.
+    EXPECT_EQ(db_.query("SELECT count(DISTINCT InvoiceBaseNumber) FROM QZ_InvoiceBase_Line WHERE LineType = 4"), "5");
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+// A project leader may not change the customer register: the country group he chooses holds
+// for his base alone. An administrator's choice is stored with the customer.
+TEST_F(Invoicing, ALeadersCountryGroupHoldsForHisBaseAlone)
+{
+    db_.exec(kRegistrations);
+    post("leader", with(baseRequest(), "CountryGroup", "2"));
+    EXPECT_EQ(db_.query("SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1"), "0");
+    EXPECT_EQ(db_.query("SELECT CountryGroup || '|' || VATPercent FROM QZ_InvoiceBase_Header"), "2|0");
+    EXPECT_EQ(db_.query("SELECT DISTINCT Conto FROM QZ_InvoiceBase_Line WHERE LineType = 4"), "3044");
+
+    db_.exec(kFreeAgain);
+    post("admin", with(baseRequest(), "CountryGroup", "1"));
+    EXPECT_EQ(db_.query("SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1"), "1");
 }
 
 TEST_F(Invoicing, AWriteOffLeavesNonDebitableAndOtherRowsFree)
@@ -286,6 +340,7 @@ TEST_F(Invoicing, RefusedRequestsChangeNothing)
         {"a price type out of range", "admin", with(baseRequest(), "PriceType", "6")},
         {"a country group out of range", "admin", with(baseRequest(), "CountryGroup", "3")},
         {"a missing customer", "admin", with(baseRequest(), "Customer", "9")},
+        {"a missing project", "admin", with(baseRequest(), "Project", "99")},
         {"a member", "member", baseRequest()},
         {"a leader on another's project", "leader", with(baseRequest(), "Project", "2")},
         {"a member's write-off", "member", baseRequest("22")},

@@ -157,6 +157,24 @@ TEST_F(Navigator, RealMenuGreysWhatIsNotBuilt)
     EXPECT_EQ(page("member", "Action=Administration").find("QZ_ProjectCard.exe"), std::string::npos);
 }
 
+// The invoicing menu: a project leader makes bases, so the invoices' and journals' rows are
+// not there for him at all (not even as rows without a text that still lead somewhere).
+TEST_F(Navigator, TheInvoicingMenuShowsOnlyTheRowsTheRoleMayUse)
+{
+    env_.writeConfig(env_.defaultConfig());
+    const std::string invoices = "<a class=\"menu3\" id=\"menuInvoices\" href=\"QZ_Invoice.exe?Template="
+                                 "Invoice_Customers.htm&amp;FrameSet=SA\" target=\"Page4\">&nbsp;";
+    const std::string journals = "<a class=\"menu3\" id=\"menuInvoiceJournals\" href=\"QZ_Invoice.exe?Template="
+                                 "Invoice_Journal.htm&amp;FrameSet=SA\" target=\"Page4\">&nbsp;";
+    const std::string admin = page("admin", "Action=Reports&Reporttype=2");
+    EXPECT_NE(admin.find(invoices), std::string::npos) << admin;
+    EXPECT_NE(admin.find(journals), std::string::npos) << admin;
+    const std::string leader = page("leader", "Action=Reports&Reporttype=2");
+    EXPECT_NE(leader.find("id=\"menuInvoiceBases\""), std::string::npos) << leader;
+    EXPECT_EQ(leader.find("menuInvoices\""), std::string::npos) << leader;
+    EXPECT_EQ(leader.find("menuInvoiceJournals"), std::string::npos) << leader;
+}
+
 TEST_F(Navigator, EveryBackLinkOfTheRealMenusLeadsToTheMainMenu)
 {
     env_.writeConfig(env_.defaultConfig());

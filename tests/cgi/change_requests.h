@@ -86,6 +86,12 @@ inline constexpr const char* kDayRows =
     "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
     " LastEdited, TimeTypeID, RowID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1, 900 + p"
     " FROM (VALUES ('admin'), ('leader'), ('member')) AS users(u), (VALUES (1, 'a'), (2, 'b')) AS rows(p, c);";
+// The same rows on project 1 led by admin.
+inline constexpr const char* kDayRowsOnAdminsProject =
+    "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+    " LastEdited, TimeTypeID, RowID) SELECT u, p, '2025-03-10', 60, 1, 1, 2, c, '2025-03-10 08:00', 1, 900 + p"
+    " FROM (VALUES ('admin'), ('leader'), ('member')) AS users(u), (VALUES (1, 'a'), (2, 'b')) AS rows(p, c);"
+    "UPDATE QZ_Project SET ProjectLeader_UserName = 'admin' WHERE ProjectID = 1;";
 inline constexpr const char* kMaterialRows =
     "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit, Price,"
     " ArtID, RegDate, InvoiceStatus, Cost) VALUES (1, 1, 1, 1, 'admin', 0, 'Tape', 3, 'roll', 5, 0, '2025-03-03', 0, 2),"
@@ -172,6 +178,15 @@ inline FormFields invoiceBase(const char* code)
             {"Phase", "1"},       {"Part", "2"}};
 }
 
+// The same base for the customer in another country group than his register's.
+inline FormFields invoiceBaseInGroup(const char* countryGroup)
+{
+    FormFields f = invoiceBase("1");
+    for (auto& [name, value] : f)
+        if (name == "CountryGroup") value = countryGroup;
+    return f;
+}
+
 // Bases 5 (leader's) and 6 (admin's) of project 1, open, each with a row on it.
 inline constexpr const char* kOpenBases =
     "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID)"
@@ -189,8 +204,8 @@ inline constexpr const char* kInvoiceDocuments =
     " InvoiceStatus, Txt) VALUES (70, 5, 1, 4, 1, 1, 10, 1, 'old');"
     "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID) VALUES"
     " (3, 1, 'admin', 4, 1), (4, 1, 'admin', 5, 1);"
-    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus) VALUES"
-    " (3, 1, 4, 1, 1, 100, 4), (4, 1, 4, 1, 1, 100, 5);";
+    "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, Amount, Price, InvoiceStatus)"
+    " VALUES (3, 1, 4, 1, '3041', 1, 100, 4), (4, 1, 4, 1, '3041', 1, 100, 5);";
 
 inline FormFields invoiceCode(const char* code, const char* number, const char* status, FormFields more = {})
 {
@@ -448,8 +463,11 @@ inline std::vector<ChangeRequest> changeRequests()
         {"Invoice_CreateBase", "QZ_Invoice", "Code=1", invoiceBase("1"), kDayRows,
          "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kChanged, kRefused},
         {"Invoice_CreateBaseOfAnothersProject", "QZ_Invoice", "Code=1", invoiceBase("1"),
-         "UPDATE QZ_Project SET ProjectLeader_UserName = 'admin' WHERE ProjectID = 1",
-         "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
+         kDayRowsOnAdminsProject, "SELECT count(*) FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
+        // A leader's base holds the country group he chose; only an administrator's reaches
+        // the customer register.
+        {"Invoice_CreateBaseInAnotherCountryGroup", "QZ_Invoice", "Code=1", invoiceBaseInGroup("2"), kDayRows,
+         "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1", kChanged, kOwn, kRefused},
         {"Invoice_WriteOff", "QZ_Invoice", "Code=22", invoiceBase("22"), kDayRows,
          "SELECT string_agg(InvoiceStatus::text, ',') FROM TIME_TimeTable", kChanged, kChanged, kRefused},
         {"Invoice_ApproveBase", "QZ_Invoice", "Code=6", baseMove("6", "5", "1", "2"), kOpenBases,
@@ -479,6 +497,8 @@ inline std::vector<ChangeRequest> changeRequests()
          "SELECT JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = 4", kChanged, kRefused, kRefused},
         {"Invoice_CancelBase", "QZ_Invoice", "Code=19", invoiceCode("19", "5", "1"), kInvoiceDocuments,
          "SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 5", kChanged, kChanged, kRefused},
+        {"Invoice_CancelAnothersBase", "QZ_Invoice", "Code=19", invoiceCode("19", "6", "1"), kInvoiceDocuments,
+         "SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 6", kChanged, kRefused, kRefused},
         {"Invoice_CancelInvoice", "QZ_Invoice", "Code=20", invoiceCode("20", "3", "4"), kInvoiceDocuments,
          "SELECT JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = 3", kChanged, kRefused, kRefused},
         // The users' spreadsheet: every user writes it.

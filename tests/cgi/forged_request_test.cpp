@@ -207,6 +207,38 @@ TEST_P(OneTimeTokens, RefuseAPostWithoutItsTokenAndCreateOncePerToken)
 
 INSTANTIATE_TEST_SUITE_P(BuiltPrograms, OneTimeTokens, ::testing::ValuesIn(creatingRoutes()), routeTestName);
 
+// The invoicing program's replies to its line editor echo stored and typed texts as they are:
+// served as plain text, a script in a title or a comment never runs as a page of the
+// application. Its pages stay HTML.
+TEST(TextReplies, AreServedAsPlainTextAndPagesAsHtml)
+{
+    if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    TestDatabase db;
+    ProgramEnv env(db);
+    db.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+            " ListFormat) VALUES (4, 1, 'admin', 1, 1, 63);"
+            "INSERT INTO QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos, LineType, Comments, InvoiceStatus)"
+            " VALUES (4, 1, 1, '<script>alert(1)</script>', 1);");
+    const std::string cookie = env.signIn("admin");
+    const std::string text = "Content-type: text/plain; charset=windows-1252\n\n";
+    const std::string html = "Content-type: text/html\n\n";
+    struct Case {
+        const char* code;
+        const std::string& header;
+    };
+    const Case cases[] = {{"2", text},  {"5", text},  {"6", text},  {"10", text}, {"11", text},
+                          {"13", text}, {"16", text}, {"0", html},  {"3", html},  {"19", html}};
+    for (const Case& c : cases) {
+        const auto r = env.post("QZ_Invoice",
+                                {{"Code", c.code}, {"InvoiceNumber", "4"}, {"InvoiceStatus", "1"}, {"IsApplet", "1"},
+                                 {"AllCustomers", "1"}, {"Template", "Invoice_Bases.htm"}},
+                                cookie);
+        EXPECT_EQ(testsupport::cgiHeaders(r.out), c.header) << "Code " << c.code;
+        if (std::string(c.code) == "2")
+            EXPECT_NE(cgiBody(r.out).find("\t<script>alert(1)</script>\t"), std::string::npos) << r.out;
+    }
+}
+
 // Every program dispatches through route tables that it can list.
 class RouteTables : public ::testing::TestWithParam<std::string> {};
 

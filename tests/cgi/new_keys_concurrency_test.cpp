@@ -283,11 +283,14 @@ TEST_F(NewKeysInParallel, SuppliersAndTheirContacts)
 
 TEST_F(NewKeysInParallel, InvoiceBaseNumbers)
 {
-    // Invoice numbers come from a counter, not from the largest key: 32 bases at once get the
-    // numbers 1 to 32, each once.
-    postAtOnce("QZ_Invoice", "leader", 32, [](int) {
+    // Invoice numbers come from a counter, not from the largest key: 32 bases at once, each of
+    // its own registration (part i), get the numbers 1 to 32, each once.
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID)"
+             " SELECT 'leader', i, current_date, 60, 1, 1, i, 1 FROM generate_series(0, 31) AS i;");
+    postAtOnce("QZ_Invoice", "leader", 32, [](int i) {
         return FormFields{{"Code", "1"},     {"Template", "InvoiceBase_Result.htm"}, {"Project", "1"},
-                          {"Customer", "1"}, {"PriceType", "5"}, {"CountryGroup", "0"}, {"ResultUnit", "100"}};
+                          {"Customer", "1"}, {"PriceType", "5"}, {"CountryGroup", "0"}, {"ResultUnit", "100"},
+                          {"Phase", "1"},    {"Part", std::to_string(i)}};
     });
     EXPECT_EQ(db_.query("SELECT count(*) || '|' || count(DISTINCT InvoiceBaseNumber) || '|' || min(InvoiceBaseNumber)"
                         " || '|' || max(InvoiceBaseNumber) FROM QZ_InvoiceBase_Header"),

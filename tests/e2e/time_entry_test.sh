@@ -42,7 +42,7 @@ port=$(free_port 18600)
 start_app
 
 mkdir -p "$RUN/shots"
-VOR_E2E_PGDIR="$RUN/pg" setsid timeout 1500 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
+VOR_E2E_PGDIR="$RUN/pg" setsid timeout 1620 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
 WALK=$!
 wait "$WALK"
 status=$?

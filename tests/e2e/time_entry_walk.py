@@ -21,7 +21,8 @@ it shown as text, lists the demo's journal and downloads its accounting export;
 a leader reports two projects and an administrator writes the payroll file; an administrator
 sets a day of his working calendar; an administrator makes the leader's base into an invoice,
 changes a price in the line editor, approves, books and prints the invoice, reads its amounts in the print
-window and puts it into a journal. At the end an administrator runs the consistency check on faults added to the data,
+window and puts it into a journal; from the invoicing lists he cancels a base and a blank invoice and registers a payment
+on the booked invoice. At the end an administrator runs the consistency check on faults added to the data,
 answers its forms until it ends clean, and reads and deletes the SQL error log.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
@@ -320,6 +321,7 @@ def main():
         payroll_files(driver)
         working_calendar_kept(driver)
         admin_invoices_the_base(driver)
+        admin_cancels_and_registers_a_payment(driver)
         database_check(driver)
         return 0
     finally:
@@ -1191,6 +1193,77 @@ def admin_invoices_the_base(driver):
     shot(driver, "15-journal")
     print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", changed a price, approved and"
           " booked it, and put it into journal " + journal)
+
+
+def open_invoicing_page(driver, link_id, element_id, what):
+    """From the invoicing pages' links to one of them (the frame shows an invoicing page)."""
+    enter(driver, "Page4")
+    driver.find_element(By.ID, link_id).click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, element_id), what)
+
+
+def cancel_shown_document(driver, page_table, what):
+    """Cancels the base or invoice whose head the frame shows, accepting the question."""
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "cancelButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, page_table), what)
+    error = driver.find_element(By.ID, "errorMsg").text.strip()
+    assert error == "", error
+
+
+def admin_cancels_and_registers_a_payment(driver):
+    """An administrator opens an open base from the list of bases and cancels it (its
+    registration is free again), makes a blank invoice for the demo customer and cancels it,
+    and opens the booked invoice of the journal from the list of invoices and registers the
+    payment that came later."""
+    base = sql_value("UPDATE QZ_InvoiceInfo SET LastBaseNumber = LastBaseNumber + 1 RETURNING LastBaseNumber")
+    sql("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus,"
+        " ProjectID, RegDate, InvoiceTotal) VALUES (%s, 'U', 1, 'admin', 1, %s, current_date, 0);"
+        "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+        " TimeTypeID, InvoiceStatus, InvoiceBaseNumber) VALUES ('admin', 99, current_date - 40, 60, %s, 1, %s,"
+        " 'to be cancelled', 1, 1, %s);" % (base, PROJECT_ID, PROJECT_ID, PART_ID, base))
+    booked = sql_value("SELECT max(InvoiceNumber) FROM QZ_Invoice_Header WHERE InvoiceStatus = 6 AND JournalNumber > 0")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuInvoices").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "waitingBases"), "the bases waiting for an invoice")
+
+    open_invoicing_page(driver, "linkBases", "bases", "the open bases")
+    driver.find_element(By.LINK_TEXT, "U" + base).click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "invoiceNumber").text == "U" + base, "the base's head")
+    shot(driver, "16-base-head")
+    cancel_shown_document(driver, "bases", "the bases after cancelling")
+    assert sql_value("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " + base) == "-1"
+    assert sql_value("SELECT InvoiceStatus || '/' || InvoiceBaseNumber FROM TIME_TimeTable WHERE UserName = 'admin'"
+                     " AND DayPos = 99 AND RegDate = current_date - 40") == "0/0"
+
+    open_invoicing_page(driver, "linkWaiting", "allCustomers", "the bases waiting for an invoice")
+    driver.find_element(By.ID, "allCustomers").click()
+    radio = "#waitingBases input[type=radio][value='1']"
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.CSS_SELECTOR, radio), "every customer")
+    driver.find_element(By.CSS_SELECTOR, radio).click()
+    driver.find_element(By.ID, "blankInvoiceButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "invoiceNumber").text.startswith("F"),
+            "the blank invoice")
+    blank = sql_value("SELECT max(InvoiceNumber) FROM QZ_Invoice_Header")
+    cancel_shown_document(driver, "invoices", "the invoices after cancelling")
+    assert sql_value("SELECT InvoiceStatus || '/' || JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = "
+                     + blank) == "5/-1"
+    shot(driver, "17-invoice-cancelled")
+
+    open_invoicing_page(driver, "linkInvoices", "closedInvoices", "the booked invoices")
+    driver.find_element(By.CSS_SELECTOR, "#closedInvoices a[onclick*='getInvoice(%s,']" % booked).click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "paymentForm").is_displayed(), "the booked invoice's head")
+    driver.find_element(By.NAME, "Payment").send_keys("1250.50")
+    driver.find_element(By.NAME, "PayDate").send_keys(datetime.date.today().isoformat())
+    driver.find_element(By.ID, "paymentButton").click()
+    wait_in(driver, ("Page4",), lambda d: sql_value("SELECT PaymentTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = "
+                                                     + booked) == "1250.5", "the payment registered")
+    error = driver.find_element(By.ID, "errorMsg").text.strip()
+    assert error == "", error
+    shot(driver, "18-payment")
+    print("e2e: an administrator cancelled base U" + base + " and blank invoice " + blank + " from their heads, and"
+          " registered a payment on booked invoice " + booked)
 
 
 CHECK_TOP = ("Page4", "DbHealthTop")

@@ -10,8 +10,8 @@ function openEditor(number, status, customer) {
   return false;
 }
 
-function getBase(number, status) { return openEditor(number, status, 0); }
-function getInvoice(number, status) { return openEditor(number, status, 0); }
+function getBase(number, status) { return openHead(number, status); }
+function getInvoice(number, status) { return openHead(number, status); }
 
 // A customer chosen: his waiting bases ticked, everyone else's not.
 function setCheckboxes(radio) {
@@ -80,3 +80,29 @@ function save(code) {
   form.submit();
   return false;
 }
+
+// A base or an invoice of the lists: its head page, which leads on to its lines, its payment
+// and its cancelling.
+function openHead(number, status) {
+  var frameSet = document.body.getAttribute("data-frame-set") || "";
+  window.location.href = "QZ_Invoice.exe?Code=3&Template=Invoice_Head.htm&InvoiceNumber=" + number +
+    "&InvoiceStatus=" + status + "&FrameSet=" + encodeURIComponent(frameSet);
+  return false;
+}
+
+// A base is cancelled with its own Code, an invoice with another.
+function cancelDocument() {
+  var form = document.forms["cancelForm"];
+  var text = document.getElementById("TextConfirmCancel");
+  if (text && !window.confirm(text.textContent)) return false;
+  form.Code.value = form.InvoiceStatus.value < 3 ? "19" : "20";
+  form.submit();
+  return false;
+}
+
+// A payment is registered on invoices only.
+window.addEventListener("load", function () {
+  var head = document.forms["headForm"];
+  var payment = document.getElementById("paymentForm");
+  if (head && payment && head.InvoiceStatus.value < 3) payment.hidden = true;
+});
