@@ -135,11 +135,12 @@ void readRequest()
     request.toDate = parseIsoDate(request.ToDate);
 }
 
-// The refusal of a reply Code: the access text for a request from elsewhere, else 40012.
+// The refusal of a reply Code: the access text for a request from elsewhere, the repeat
+// text for a save sent again with its used token, else 40012.
 void printReplyRefusal(PageOutput& out)
 {
     std::string reply(kReplyOpen);
-    appendReplyError(reply, getWord(requestRefused() ? kAccessText : kTextRefused));
+    appendReplyError(reply, getWord(requestRefused() ? kAccessText : requestRepeated() ? kRepeatedText : kTextRefused));
     reply += kReplyClose;
     out.write(reply);
 }
@@ -155,7 +156,7 @@ std::string answerRequest(std::string_view)
         return "";
     }
     PageOutput& out = stdoutPage();
-    if (requestRefused() || invoiceRefused) {
+    if (requestRefused() || requestRepeated() || invoiceRefused) {
         printReplyRefusal(out);
         return "";
     }
