@@ -47,9 +47,15 @@ INI
   chmod 755 "$dir"
   chown "postgres:$(id -gn "$web")" "$dir/sock"
   chmod 750 "$dir/sock"
+  pooler_run "$dir"
+}
+
+# pooler_run DIR: starts pgbouncer from the settings that pooler_start wrote in DIR and
+# waits for its socket.
+pooler_run() {
+  local dir="$1" _
   # Two descriptors for each client and server connection: more than the usual soft limit.
   runuser -u postgres -- sh -c 'ulimit -n 4096 2>/dev/null; exec /usr/sbin/pgbouncer -d -q "$1"' sh "$dir/pgbouncer.ini"
-  local _
   for _ in $(seq 100); do
     [ -S "$dir/sock/.s.PGSQL.$VOR_POOLER_PORT" ] && return 0
     sleep 0.1
