@@ -21,7 +21,8 @@ LOG="$RUN/app.out"
 APP=
 CLIENTS=8             # concurrent users
 POSTS=400             # at most this many posts per client and phase ...
-LOAD_SECONDS=16       # ... and for at most this long
+LOAD_SECONDS=90       # ... and for at most this long; normally until
+AFTER_BACK=6          # this many seconds after the service answers again
 FAULT_AT=4            # seconds into the load when the service is restarted
 RECOVERY_LIMIT_MS=2000
 
@@ -55,7 +56,8 @@ cookie=$(curl -s -o /dev/null -D - -H "Origin: $base" --data 'Caller=TIME&UserNa
   "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p')
 [ -n "$cookie" ] || fail "no session from signing in"
 
-# client PHASE N: posts time rows until its count or the phase's time is up. One line per
+# client PHASE N: posts time rows until the phase is told to stop, or its count or time is
+# up. One line per
 # post in its result file: comment, start and end (ms), and "saved", "failed" or "signin"
 # (a page or post answered with the sign-in page).
 client() {
@@ -64,7 +66,7 @@ client() {
   day=$(printf '2025-02-%02d' "$((n + 1))")
   : > "$out"
   for ((i = 1; i <= POSTS; i++)); do
-    [ "$(now_ms)" -lt "$end" ] || break
+    [ "$(now_ms)" -lt "$end" ] && [ ! -e "$RUN/$phase.stop" ] || break
     comment="${phase}c${n}n${i}"
     t0=$(now_ms)
     page=$(curl -s --max-time 20 -D - -H "Cookie: $cookie" "$base/time/cgi/Time_Entry.exe?Selection=1&FrameSet=SA")
@@ -129,6 +131,8 @@ run_phase() {
       back_ms=$(pooler_answers_at_ms) || fail "pgbouncer did not answer after its restart"
       ;;
   esac
+  sleep "$AFTER_BACK"
+  touch "$RUN/$phase.stop"
   wait "${pids[@]}"
   check_phase "$phase" "$down_ms" "$back_ms"
 }
