@@ -373,12 +373,16 @@ int dbExecute()
     if (st.prepareFailed) return reportPrepareFailure();
     int rc = executeCurrent();
     DbDiagnostic failure;
-    if (rc == SQL_ERROR && dbSession.transactionDepth == 0 && startsWithWord(st.sql, "SELECT") &&
-        firstRecordIsConnectionFailure(SQL_HANDLE_STMT, st.handle.get(), failure)) {
-        if (!reopenForStatement(failure)) return SQL_ERROR;
-        rc = executeCurrent();
+    if (rc != SQL_ERROR || !firstRecordIsConnectionFailure(SQL_HANDLE_STMT, st.handle.get(), failure)) return rc;
+    if (dbSession.transactionDepth > 0) {
+        // The transaction went with the connection; the driver would call a commit of
+        // nothing a success.
+        dbSession.rollbackOnly = true;
+        return rc;
     }
-    return rc;
+    if (!startsWithWord(st.sql, "SELECT")) return rc;
+    if (!reopenForStatement(failure)) return SQL_ERROR;
+    return executeCurrent();
 }
 
 int dbBindCol(int column, std::string& target, std::size_t width)

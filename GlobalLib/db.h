@@ -132,7 +132,8 @@ int dbPrepare(SqlLiteral sql);
 // Executes the current statement: 0; 100 when an UPDATE or DELETE touched no row; -1 error.
 // A read outside a transaction that fails because the connection broke runs once more on a
 // fresh connection: nothing was changed, so nothing can be doubled. A change is never run
-// twice here, as its first run may have committed before the link broke.
+// twice here, as its first run may have committed before the link broke. Inside a
+// transaction nothing is run again, and the transaction's commit fails (-1).
 int dbExecute();
 
 // True when a diagnostic says the connection itself is gone (SQLSTATE class 08, the server

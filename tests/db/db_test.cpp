@@ -242,7 +242,8 @@ TEST_F(BrokenConnection, ChangeOrTransactionIsNotRepeated)
     EXPECT_TRUE(isConnectionFailure(state, message)) << state << " " << message;
     EXPECT_EQ(count("t_rows WHERE id = 30"), "0");
 
-    // A read inside a transaction would lose the transaction's earlier work on a new one.
+    // A read inside a transaction would lose the transaction's earlier work on a new one; the
+    // transaction went with the connection, so its commit must not report success.
     ASSERT_EQ(dbConnect(TestDatabase::login(), TestDatabase::password(), "VOR"), 0) << lastError();
     DbTransaction tx;
     ASSERT_TRUE(tx.started());
