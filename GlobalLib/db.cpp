@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <initializer_list>
 
 DbSession dbSession;
 
@@ -83,43 +82,46 @@ SQLHSTMT currentHandle()
     return dbSession.statement ? dbSession.statement->handle.get() : SQL_NULL_HANDLE;
 }
 
-// Whether the statement's first word is one of `words`.
-bool startsWithWord(const std::string& sql, std::initializer_list<const char*> words)
+// The statement's first word is `word` (upper case), whatever the case and leading blanks.
+bool startsWithWord(const std::string& sql, const char* word)
 {
     std::size_t i = 0;
     while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-    for (const char* word : words) {
-        const std::size_t n = std::strlen(word);
-        if (sql.size() - i < n) continue;
-        bool same = true;
-        for (std::size_t k = 0; k < n && same; ++k)
-            same = std::toupper(static_cast<unsigned char>(sql[i + k])) == word[k];
-        if (same && (i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n])))) return true;
-    }
-    return false;
+    std::size_t n = std::strlen(word);
+    if (sql.size() - i < n) return false;
+    for (std::size_t k = 0; k < n; ++k)
+        if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k]) return false;
+    return i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
 }
 
 // A searched UPDATE or DELETE, whose "no row touched" the caller hears as 100.
 bool changesRows(const std::string& sql)
 {
-    std::size_t i = 0;
-    while (i < sql.size() && std::isspace(static_cast<unsigned char>(sql[i]))) ++i;
-    auto startsWith = [&](const char* word) {
-        std::size_t n = std::strlen(word);
-        if (sql.size() - i < n) return false;
-        for (std::size_t k = 0; k < n; ++k)
-            if (std::toupper(static_cast<unsigned char>(sql[i + k])) != word[k]) return false;
-        return i + n == sql.size() || !std::isalnum(static_cast<unsigned char>(sql[i + n]));
-    };
-    return startsWith("UPDATE") || startsWith("DELETE");
+    return startsWithWord(sql, "UPDATE") || startsWithWord(sql, "DELETE");
 }
 
-void prepareStatement(const std::string& sql, const std::string& refusal)
+// Runs the current (prepared) statement once: 0, 100 for a change that touched no row, or
+// the driver's code.
+int executeCurrent()
 {
-    startDiagnostics();
-    dbSession.statement.reset();
-    ++dbSession.statementNumber;
-    if (!dbSession.connected) return;
+    DbCurrentStatement& st = *dbSession.statement;
+    SQLRETURN rc = SQLExecute(st.handle.get());
+    if (rc == SQL_NO_DATA) return SQL_NO_DATA;
+    if (!ok(rc)) return rc;
+    if (changesRows(st.sql)) {
+        SQLLEN rows = -1;
+        if (ok(SQLRowCount(st.handle.get(), &rows)) && rows == 0) return SQL_NO_DATA;
+        ++dbSession.changesRun;
+    } else if (startsWithWord(st.sql, "INSERT") || startsWithWord(st.sql, "MERGE")) {
+        SQLLEN rows = -1;
+        if (!ok(SQLRowCount(st.handle.get(), &rows)) || rows != 0) ++dbSession.changesRun;
+    }
+    return 0;
+}
+
+// A new current statement on the open connection; none when no handle can be had.
+void openStatement(const std::string& sql, const std::string& refusal)
+{
     DbCurrentStatement& st = dbSession.statement.emplace();
     st.sql = sql;
     if (!ok(st.handle.allocate(SQL_HANDLE_STMT, dbSession.connection.get()))) {
@@ -133,6 +135,15 @@ void prepareStatement(const std::string& sql, const std::string& refusal)
     SQLRETURN rc = SQLPrepare(st.handle.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data())),
                               static_cast<SQLINTEGER>(sql.size()));
     if (!ok(rc)) st.prepareFailed = true;
+}
+
+void prepareStatement(const std::string& sql, const std::string& refusal)
+{
+    startDiagnostics();
+    dbSession.statement.reset();
+    ++dbSession.statementNumber;
+    if (!dbSession.connected) return;
+    openStatement(sql, refusal);
 }
 
 // Binding the columns after a failed prepare clears the statement handle's own records, so
@@ -217,7 +228,81 @@ int endTransaction(SQLSMALLINT completion)
     return folded(rc);
 }
 
+// The steps of dbConnect up to a connected session; 0, or the failing step's code.
+int connectOnce()
+{
+    SQLRETURN rc = dbSession.environment.allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    if (!ok(rc)) return rc;
+    rc = SQLSetEnvAttr(dbSession.environment.get(), SQL_ATTR_ODBC_VERSION,
+                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)), 0);
+    if (!ok(rc)) return rc;
+    rc = dbSession.connection.allocate(SQL_HANDLE_DBC, dbSession.environment.get());
+    if (!ok(rc)) return rc;
+    SQLSetConnectAttr(dbSession.connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
+                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kDbLoginTimeoutSeconds)), 0);
+    rc = SQLConnect(dbSession.connection.get(),
+                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.dataSource.c_str())), SQL_NTS,
+                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.user.c_str())), SQL_NTS,
+                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.password.c_str())), SQL_NTS);
+    if (!ok(rc)) return rc;
+    dbSession.connected = true;
+    return 0;
+}
+
+// Drops the connection (its statement first) without forgetting what it was opened with.
+void dropConnection()
+{
+    dbSession.statement.reset();
+    if (dbSession.connected) SQLDisconnect(dbSession.connection.get());
+    dbSession.connected = false;
+    dbSession.connection.reset();
+    dbSession.environment.reset();
+}
+
+bool firstRecordIsConnectionFailure(SQLSMALLINT type, SQLHANDLE handle, DbDiagnostic& failure)
+{
+    return readDiagnostic(type, handle, 1, failure) && isConnectionFailure(failure.sqlState, failure.message);
+}
+
+// The current statement failed for a broken link: a fresh connection, and the statement
+// prepared on it again, as the same current statement. When no connection can be had the
+// session stays closed and dbError tells of the first failure.
+bool reopenForStatement(const DbDiagnostic& failure)
+{
+    const std::string sql = dbSession.statement->sql;
+    dropConnection();
+    if (connectOnce() != 0) {
+        dropConnection();
+        dbSession.ownDiagnostic = failure;
+        return false;
+    }
+    openStatement(sql, "");
+    if (!dbSession.statement || dbSession.statement->prepareFailed) return false;
+    return true;
+}
+
 } // namespace
+
+bool isConnectionFailure(std::string_view sqlState, std::string_view message)
+{
+    if (sqlState.size() == 5 && sqlState.substr(0, 2) == "08") return true;
+    if (sqlState == "57P01" || sqlState == "57P02" || sqlState == "57P03") return true;
+    // psqlodbc reports a link that broke under a statement with a general state; its words
+    // (those of libpq and of the server's last message) say what happened.
+    static constexpr std::string_view kBrokenLink[] = {
+        "server closed the connection",
+        "terminating connection due to administrator command",
+        "the database system is shutting down",
+        "the database system is starting up",
+        "could not send data to server",
+        "could not receive data from server",
+        "no connection to the server",
+        "connection to server was lost",
+    };
+    for (std::string_view words : kBrokenLink)
+        if (message.find(words) != std::string_view::npos) return true;
+    return false;
+}
 
 // ---- session -------------------------------------------------------------------------------
 
@@ -231,21 +316,19 @@ int dbConnect(const std::string& user, const std::string& password, const std::s
 {
     dbDisconnect();
     startDiagnostics();
-    SQLRETURN rc = dbSession.environment.allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
-    if (!ok(rc)) return rc;
-    rc = SQLSetEnvAttr(dbSession.environment.get(), SQL_ATTR_ODBC_VERSION,
-                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)), 0);
-    if (!ok(rc)) return rc;
-    rc = dbSession.connection.allocate(SQL_HANDLE_DBC, dbSession.environment.get());
-    if (!ok(rc)) return rc;
-    SQLSetConnectAttr(dbSession.connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
-                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kDbLoginTimeoutSeconds)), 0);
-    rc = SQLConnect(dbSession.connection.get(),
-                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dataSource.c_str())), SQL_NTS,
-                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(user.c_str())), SQL_NTS,
-                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(password.c_str())), SQL_NTS);
-    if (!ok(rc)) return rc;
-    dbSession.connected = true;
+    dbSession.user = user;
+    dbSession.password = password;
+    dbSession.dataSource = dataSource;
+    int rc = connectOnce();
+    DbDiagnostic failure;
+    if (rc != 0 && dbSession.connection &&
+        firstRecordIsConnectionFailure(SQL_HANDLE_DBC, dbSession.connection.get(), failure)) {
+        // The driver's own first statements ran on a server connection that was already
+        // gone; the pooler has dropped it by now.
+        dropConnection();
+        rc = connectOnce();
+    }
+    if (rc != 0) return rc;
     if (dbDbmsName() == "Microsoft SQL Server") {
         // So that 'YYYY-MM-DD' literals read as year, month, day whatever the login's language.
         dbPrepare("SET DATEFORMAT ymd");
@@ -266,6 +349,7 @@ int dbDisconnect()
     dbSession.connection.reset();
     dbSession.environment.reset();
     dbSession.dbmsName.clear();
+    dbSession.password.clear();
     return 1;
 }
 
@@ -291,18 +375,18 @@ int dbExecute()
     if (!dbSession.statement) return SQL_INVALID_HANDLE;
     DbCurrentStatement& st = *dbSession.statement;
     if (st.prepareFailed) return reportPrepareFailure();
-    SQLRETURN rc = SQLExecute(st.handle.get());
-    if (rc == SQL_NO_DATA) return SQL_NO_DATA;
-    if (!ok(rc)) return rc;
-    if (changesRows(st.sql)) {
-        SQLLEN rows = -1;
-        if (ok(SQLRowCount(st.handle.get(), &rows)) && rows == 0) return SQL_NO_DATA;
-        ++dbSession.changesRun;
-    } else if (startsWithWord(st.sql, {"INSERT", "MERGE"})) {
-        SQLLEN rows = -1;
-        if (!ok(SQLRowCount(st.handle.get(), &rows)) || rows != 0) ++dbSession.changesRun;
+    int rc = executeCurrent();
+    DbDiagnostic failure;
+    if (rc != SQL_ERROR || !firstRecordIsConnectionFailure(SQL_HANDLE_STMT, st.handle.get(), failure)) return rc;
+    if (dbSession.transactionDepth > 0) {
+        // The transaction went with the connection; the driver would call a commit of
+        // nothing a success.
+        dbSession.rollbackOnly = true;
+        return rc;
     }
-    return 0;
+    if (!startsWithWord(st.sql, "SELECT")) return rc;
+    if (!reopenForStatement(failure)) return SQL_ERROR;
+    return executeCurrent();
 }
 
 int dbBindCol(int column, std::string& target, std::size_t width)

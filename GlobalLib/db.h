@@ -26,6 +26,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -89,6 +90,10 @@ struct DbSession {
     OdbcHandle environment;
     OdbcHandle connection;
     bool connected = false;
+    // What dbConnect was given, for the one fresh connection a broken pooled one may cost.
+    std::string user;
+    std::string password;
+    std::string dataSource;
     std::optional<DbCurrentStatement> statement;
     std::uint64_t statementNumber = 0;  // counts prepares, so a DbStatement knows it is current
     std::string dbmsName;               // as the driver reports it
@@ -111,7 +116,9 @@ extern DbSession dbSession;
 
 // Opens the session (ODBC 3, login time-out 5 s) and reads the DBMS name; on "Microsoft SQL
 // Server" runs "SET DATEFORMAT ymd". 0 on success, else the failing step's code; after a
-// failure dbError reads the driver's reason. An open session is closed first.
+// failure dbError reads the driver's reason. An open session is closed first. A connection
+// that fails for a broken link (a pooled server connection that the database closed) is
+// tried once more.
 int dbConnect(const std::string& user, const std::string& password, const std::string& dataSource);
 
 // Releases statement, connection and environment (an open transaction is rolled back). 1.
@@ -126,7 +133,16 @@ int dbPrepare(const SqlBuilder& sql);
 int dbPrepare(SqlLiteral sql);
 
 // Executes the current statement: 0; 100 when an UPDATE or DELETE touched no row; -1 error.
+// A read outside a transaction that fails because the connection broke runs once more on a
+// fresh connection: nothing was changed, so nothing can be doubled. A change is never run
+// twice here, as its first run may have committed before the link broke. Inside a
+// transaction nothing is run again, and the transaction's commit fails (-1).
 int dbExecute();
+
+// True when a diagnostic says the connection itself is gone (SQLSTATE class 08, the server
+// shutting down or starting up: 57P01, 57P02, 57P03, or the driver's words for a closed
+// link), rather than the statement being wrong.
+bool isConnectionFailure(std::string_view sqlState, std::string_view message);
 
 // Binds result column `column` (from 1) of the current statement to the caller's variable,
 // which must live until the last fetch. A NULL value leaves the variable as it was; a text

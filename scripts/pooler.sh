@@ -36,6 +36,10 @@ auth_file = $dir/userlist.txt
 default_pool_size = $pool
 max_client_conn = 1000
 server_reset_query = DISCARD ALL
+; After a failed login to PostgreSQL (it is restarting) try again within half a second, not
+; after pgbouncer's 15 s, during which every request would be turned away although the
+; database answers again.
+server_login_retry = 0.5
 logfile = $dir/pgbouncer.log
 pidfile = $dir/pgbouncer.pid
 log_connections = 0
@@ -47,9 +51,15 @@ INI
   chmod 755 "$dir"
   chown "postgres:$(id -gn "$web")" "$dir/sock"
   chmod 750 "$dir/sock"
+  pooler_run "$dir"
+}
+
+# pooler_run DIR: starts pgbouncer from the settings that pooler_start wrote in DIR and
+# waits for its socket.
+pooler_run() {
+  local dir="$1" _
   # Two descriptors for each client and server connection: more than the usual soft limit.
   runuser -u postgres -- sh -c 'ulimit -n 4096 2>/dev/null; exec /usr/sbin/pgbouncer -d -q "$1"' sh "$dir/pgbouncer.ini"
-  local _
   for _ in $(seq 100); do
     [ -S "$dir/sock/.s.PGSQL.$VOR_POOLER_PORT" ] && return 0
     sleep 0.1
@@ -58,16 +68,21 @@ INI
   return 1
 }
 
-# pooler_stop DIR: stops the pgbouncer that pooler_start started in DIR, if it runs.
+# pooler_stop DIR: stops the pgbouncer that pooler_start started in DIR, if it runs. The safe
+# shutdown first (SIGINT, as its service unit stops it): requests that run finish, so no
+# commit is cut off between PostgreSQL and the program that waits for its answer (a row
+# stored that the user was told had failed). One that takes longer than POOLER_STOP_WAIT
+# seconds (default 10) is cut off (SIGTERM).
 pooler_stop() {
-  local dir="$1" pid _
+  local dir="$1" pid _ signal
   [ -f "$dir/pgbouncer.pid" ] || return 0
   pid=$(cat "$dir/pgbouncer.pid" 2>/dev/null || true)
-  if [ -n "$pid" ] && kill "$pid" 2>/dev/null; then
-    for _ in $(seq 50); do
-      kill -0 "$pid" 2>/dev/null || break
+  for signal in INT TERM; do
+    [ -n "$pid" ] && kill -s "$signal" "$pid" 2>/dev/null || break
+    for _ in $(seq $(( ${POOLER_STOP_WAIT:-10} * 10 ))); do
+      kill -0 "$pid" 2>/dev/null || break 2
       sleep 0.1
     done
-  fi
+  done
   rm -f "$dir/pgbouncer.pid"
 }

@@ -220,6 +220,9 @@ int checkLogin(UserContext& user)
     getAppConfig("SERVER", server, kServerWidth);
     getAppConfig("LOGIN", login, kLoginWidth);
     getAppConfig("PWD", password, kPasswordWidth);
+    // A pooled server connection that a restart of the database closed costs the layer one
+    // fresh connection (at connect or at the session lookup, before anything changed);
+    // only a database that stays out of reach sends the user to sign in.
     if (dbConnect(login, password, server) != 0) {
         redirectToSignIn(false);
         return 0;

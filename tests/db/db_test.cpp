@@ -192,6 +192,84 @@ TEST_F(DbLayer, FailedStatementGivesMinusOneAndTheDriversMessage)
     EXPECT_NE(message.find("nosuchtable"), std::string::npos) << message;
 }
 
+// The server ends this process's backend, as a restart of the database does to every
+// pooled server connection.
+class BrokenConnection : public DbLayer {
+protected:
+    int backendPid()
+    {
+        DbStatement st("SELECT pg_backend_pid()");
+        int pid = 0;
+        if (st.execute() != 0) return 0;
+        st.bindCol(1, pid);
+        return st.fetch() == 0 ? pid : 0;
+    }
+
+    void breakConnection()
+    {
+        const int pid = backendPid();
+        ASSERT_NE(pid, 0) << lastError();
+        db_.exec("SELECT pg_terminate_backend(" + std::to_string(pid) + ")");
+    }
+};
+
+TEST_F(BrokenConnection, ReadRunsOnceMoreOnAFreshConnection)
+{
+    const int before = backendPid();
+    breakConnection();
+    DbStatement st("SELECT name FROM t_rows WHERE id = 1");
+    ASSERT_EQ(st.execute(), 0) << lastError();
+    std::string name;
+    ASSERT_EQ(st.bindCol(1, name, 51), 0);
+    ASSERT_EQ(st.fetch(), 0);
+    EXPECT_EQ(name, "first");
+    EXPECT_EQ(st.fetch(), 100);
+    EXPECT_TRUE(st.current());
+    // The fresh connection serves the rest of the request.
+    const int after = backendPid();
+    EXPECT_NE(after, 0);
+    EXPECT_NE(after, before);
+}
+
+TEST_F(BrokenConnection, ChangeOrTransactionIsNotRepeated)
+{
+    breakConnection();
+    EXPECT_EQ(dbPrepare("INSERT INTO t_rows (id, name) VALUES (30, 'once')"), 0);
+    EXPECT_EQ(dbExecute(), -1);
+    std::string state, message;
+    int native = 0;
+    ASSERT_EQ(dbError(state, native, message), 0);
+    EXPECT_TRUE(isConnectionFailure(state, message)) << state << " " << message;
+    EXPECT_EQ(count("t_rows WHERE id = 30"), "0");
+
+    // A read inside a transaction would lose the transaction's earlier work on a new one; the
+    // transaction went with the connection, so its commit must not report success.
+    ASSERT_EQ(dbConnect(TestDatabase::login(), TestDatabase::password(), "VOR"), 0) << lastError();
+    DbTransaction tx;
+    ASSERT_TRUE(tx.started());
+    DbStatement insert("INSERT INTO t_rows (id, name) VALUES (31, 'in transaction')");
+    ASSERT_EQ(insert.execute(), 0) << lastError();
+    breakConnection();
+    DbStatement read("SELECT count(*) FROM t_rows");
+    EXPECT_EQ(read.execute(), -1);
+    EXPECT_NE(tx.commit(), 0);
+    EXPECT_EQ(count("t_rows WHERE id = 31"), "0");
+}
+
+TEST_F(BrokenConnection, NoDatabaseLeavesTheReadFailedWithTheFirstReason)
+{
+    breakConnection();
+    dbSession.dataSource = "NoSuchSource";  // the fresh connection cannot be had
+    DbStatement st("SELECT name FROM t_rows WHERE id = 1");
+    EXPECT_EQ(st.execute(), -1);
+    std::string state, message;
+    int native = 0;
+    ASSERT_EQ(dbError(state, native, message), 0);
+    EXPECT_TRUE(isConnectionFailure(state, message)) << state << " " << message;
+    EXPECT_FALSE(dbConnected());
+    EXPECT_EQ(st.fetch(), -2);
+}
+
 TEST_F(DbLayer, RefusedBuilderFailsAtExecuteWithoutReachingTheDatabase)
 {
     SqlBuilder sql;
