@@ -193,30 +193,6 @@ void bindColumns(BoundRow& b, const Column<Row> (&columns)[N], Row& row)
 
 } // namespace statements_detail
 
-// Appends the statement's rows to `rows`, each read into a new record. False when the
-// statement failed (logged): `rows` then holds what was read before the failure.
-template <class Row, std::size_t N>
-bool readRowsInto(std::vector<Row>& rows, const SqlBuilder& sql, const Column<Row> (&columns)[N],
-                  std::source_location where = std::source_location::current())
-{
-    DbStatement st(sql);
-    if (!statements_detail::execute(st, where)) return false;
-    Row row{};
-    statements_detail::BoundRow bound{st, {}};
-    statements_detail::bindColumns(bound, columns, row);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        statements_detail::finishRow(bound);
-        rows.push_back(std::move(row));
-        row = Row{};
-    }
-    if (rc == -1) {
-        statements_detail::logFailure(st, where);
-        return false;
-    }
-    return true;
-}
-
 // Hands each row of the statement to `use`, read into one record in turn (as readRowsInto
 // reads it), so that a large result is never held twice. False when the statement failed (logged).
 template <class Row, std::size_t N, class Use>
@@ -239,6 +215,15 @@ bool forEachRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use&& us
         return false;
     }
     return true;
+}
+
+// Appends the statement's rows to `rows`, each read into a new record. False when the
+// statement failed (logged): `rows` then holds what was read before the failure.
+template <class Row, std::size_t N>
+bool readRowsInto(std::vector<Row>& rows, const SqlBuilder& sql, const Column<Row> (&columns)[N],
+                  std::source_location where = std::source_location::current())
+{
+    return forEachRow(sql, columns, [&rows](Row& row) { rows.push_back(std::move(row)); }, where);
 }
 
 // The statement's rows; a failure is logged and gives the rows read before it.
