@@ -59,7 +59,9 @@ void runCreatingAction(const ActionRoute& action)
     }
     const std::uint64_t before = dbSession.changesRun;
     action.run();
-    if (dbSession.changesRun == before) transaction.rollback();
+    // A part of the action that failed has rolled its work back and said so on the page;
+    // the token goes back with it, for the post sent again.
+    if (dbSession.changesRun == before || dbSession.rollbackOnly) transaction.rollback();
     else if (transaction.commit() != 0) refuseRequest();
 }
 

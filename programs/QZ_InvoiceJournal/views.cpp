@@ -12,16 +12,20 @@ template <class Body>
 void printFramed(PageOutput& out, const std::string& title, const std::string& subtitle, Body body)
 {
     printListHead(out);
-    // A journal's view leads on to its export, posted from this page as the export form does.
-    if (request.ListType == 0 && request.FromJournal > 0)
-        printFormat(out,
-                    "<form method='post' action='QZ_InvoiceJournal.exe' id='exportFromView'>"
-                    "<input type='hidden' name='ListType' value='9'>"
-                    "<input type='hidden' name='FromJournal' value='%d'>"
-                    "<input type='submit' id='exportJournal' value='%s'></form>\n",
-                    request.FromJournal, escapeHtmlAttribute(word(34)).c_str());
     if (printTitleBlock(out, title, subtitle)) body();
     printListFoot(out);
+}
+
+// A journal's view leads on to its export, posted from this page as the export form does.
+void printExportButton(PageOutput& out)
+{
+    if (request.FromJournal <= 0) return;
+    printFormat(out,
+                "<form method='post' action='QZ_InvoiceJournal.exe' id='exportFromView'>"
+                "<input type='hidden' name='ListType' value='9'>"
+                "<input type='hidden' name='FromJournal' value='%d'>"
+                "<input type='submit' id='exportJournal' value='%s'></form>\n",
+                request.FromJournal, escapeHtmlAttribute(word(34)).c_str());
 }
 
 std::string invoiceRange()
@@ -120,6 +124,7 @@ void printJournalView(PageOutput& out)
 {
     const std::string title = formatString("%s %d", word(24).c_str(), request.FromJournal);
     printListHead(out);
+    printExportButton(out);
     // The summary follows only a list that was read: the view stops at the first failure.
     if (printTitleBlock(out, title, "") && printJournalList(out, true, request.Summarized != 0)) {
         out.write("</TABLE></FORM></CENTER>\n<br><br><br><br><br><br>\n");

@@ -638,8 +638,8 @@ TEST_F(InvoiceDocuments, TotalAndBookingCountEachLineInWholeOre)
              "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ListFormat)"
              " VALUES (3, 1, 'admin', 3, 63);"
              "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price,"
-             " InvoiceStatus) VALUES (60, 3, 1, 4, 2, 0.25, 975.50, 3), (61, 3, 2, 11, -1, 1, 60.97, 3),"
-             " (62, 3, 3, 12, -1, 1, 0.15, 3), (63, 3, 4, 13, -1, 1, 305, 3);");
+             " InvoiceStatus, Conto) VALUES (60, 3, 1, 4, 2, 0.25, 975.50, 3, '3041'), (61, 3, 2, 11, -1, 1, 60.97, 3, '2611'),"
+             " (62, 3, 3, 12, -1, 1, 0.15, 3, '3740'), (63, 3, 4, 13, -1, 1, 305, 3, '1510');");
     std::string row;
     for (const char* cell : {"60", "1", "4", "2", "1", "2", "leader", "", "", "3041", "t", "c", "0.25", "975.50"})
         row += std::string(row.empty() ? "" : "\t") + "#" + cell;

@@ -31,6 +31,8 @@ TEST(PageHeads, EveryPageReloadsWhenRestoredFromTheBackForwardCache)
             const std::string page = readAll(entry.path());
             const std::size_t head = page.find("<head>");
             if (head == std::string::npos) continue;  // a row or part of a page
+            // The invoice print is written into a window of its own, where no script runs.
+            if (entry.path().filename().string().starts_with("Invoice_Print_")) continue;
             ++pages;
             const std::size_t script = page.find("<script src=\"" + f.script + "\"></script>");
             EXPECT_TRUE(script != std::string::npos && script < page.find("</head>")) << entry.path();
