@@ -363,7 +363,7 @@ TEST_F(Material, ReportGroupsTheProjectsMaterialByActivityAndPart)
     const std::string heading = "<tr><th>Date</th><th>User</th><th>Supplier</th><th>Article</th><th>Quantity</th>"
                                 "<th>Unit</th><th>Price per unit</th><th>Amount</th></tr>\n";
     const std::string expected =
-        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1252\">\n<title>Material report</title>\n"
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"windows-1252\">\n<script src=\"../scripts/pageshow.js\"></script>\n<title>Material report</title>\n"
         "<link rel=\"stylesheet\" href=\"../style.css\">\n</head>\n<body class=\"entry\">\n"
         "<h1>Material report</h1>\n<p>Project: <b>Web shop for Exempelkunden</b></p>\n"
         "<table cellspacing=\"0\" cellpadding=2 border=0 width=\"100%\">\n"

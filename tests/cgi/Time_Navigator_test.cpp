@@ -152,7 +152,7 @@ TEST_F(Navigator, RealMenuGreysWhatIsNotBuilt)
     EXPECT_NE(menu.find("href=\"Time_Entry.exe?TimeFrame=1&amp;FrameSet=SA\" target=\"Page4\""), std::string::npos)
         << menu;
     EXPECT_NE(menu.find("<a class=\"disabled\">Material</a>"), std::string::npos);
-    EXPECT_NE(menu.find("href=\"QZ_SignOff.exe\" target=\"_top\""), std::string::npos);
+    EXPECT_NE(menu.find("action=\"QZ_SignOff.exe\" target=\"_top\""), std::string::npos);
     EXPECT_NE(page("admin", "Action=Administration").find("QZ_ProjectCard.exe?FrameSet=SA"), std::string::npos);
     EXPECT_EQ(page("member", "Action=Administration").find("QZ_ProjectCard.exe"), std::string::npos);
 }

@@ -238,6 +238,9 @@ TEST_F(ProjectFinder, ADeletionTakesEverythingOfTheProjectAndItsIdComesBackEmpty
         EXPECT_EQ(rowsOf(kOwned[i], 1), ofProjectOne[i]) << kOwned[i];
     }
 
+    // Project 4 makes 5 the next free id again, the deleted project's.
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID)"
+             " VALUES (4, 'Other', 'admin', 1);");
     post("leader", with(saveForm("0"), "Project_Title", "BrandNew"));
     EXPECT_EQ(db_.query("SELECT Project_Title FROM QZ_Project WHERE ProjectID = 5"), "BrandNew");
     for (const char* table : kOwned)

@@ -32,8 +32,8 @@ const AmountField kFields[] = {
     {"TaskTypes_Prices", "CostPerHour", "SELECT CostPerHour FROM TIME_Activity WHERE ActivityID = 1"},
     {"TaskTypes_New", "PricePerHour", "SELECT max(PricePerHour) FROM TIME_Activity"},
     {"CatalogAdmin_NewArticle", "Art_Price", "SELECT max(Art_Price) FROM QZ_ArticlesAndServices"},
-    {"StaffRegistry_NewUser", "CostPerHour", "SELECT CostPerHour FROM VOR_Users WHERE UserName = 'newbie'"},
-    {"StaffRegistry_NewUser", "PricePerHour", "SELECT PricePerHour FROM VOR_Users WHERE UserName = 'newbie'"},
+    {"StaffRegistry_NewUser", "Costperhour", "SELECT CostPerHour FROM QZ_Users WHERE UserName = 'newbie'"},
+    {"StaffRegistry_NewUser", "Priceperhour", "SELECT PricePerHour FROM QZ_Users WHERE UserName = 'newbie'"},
     {"Invoice_Payment", "Payment", "SELECT PaymentTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = 3"},
 };
 

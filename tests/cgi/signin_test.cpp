@@ -123,7 +123,7 @@ TEST_F(SignIn, SignInSeeAPageAndSignOut)
     std::string cookie = issuedCookie(signIn("member", "member123"));
     ASSERT_NE(cookie, "");
     EXPECT_EQ(env_.get("login_probe", "", cookie).out.substr(0, 25), "Content-type: text/html\n\n");
-    EXPECT_NE(env_.get("QZ_SignOff", "", cookie).out.find("Signed out"), std::string::npos);
+    EXPECT_NE(env_.post("QZ_SignOff", {{"Action", "SignOff"}}, cookie).out.find("Signed out"), std::string::npos);
     EXPECT_EQ(env_.get("login_probe", "", cookie).out,
               "Location: ../../cgi-bin/VOR_SignIn.exe?CheckFailed=1&Caller=TIME\n\n");
     EXPECT_EQ(sessionRows("member"), "0");
@@ -195,7 +195,8 @@ TEST_F(SignIn, TheCookieIsSecureWhenServedOverHttps)
                          {{"HTTPS", "on"}, {"HTTP_HOST", "time.example"}, {"HTTP_ORIGIN", "https://time.example"}});
     const std::string cookie = issuedCookie(r, "; Secure");
     ASSERT_NE(cookie, "") << r.out;
-    CgiResult signOff = env_.get("QZ_SignOff", "", cookie, {{"HTTPS", "on"}});
+    CgiResult signOff = env_.post("QZ_SignOff", {{"Action", "SignOff"}}, cookie,
+                                  {{"HTTPS", "on"}, {"HTTP_HOST", "time.example"}, {"HTTP_ORIGIN", "https://time.example"}});
     EXPECT_NE(signOff.out.find("Set-Cookie: SessionID=; Path=/; Secure; Max-Age=0"), std::string::npos) << signOff.out;
 }
 

@@ -41,7 +41,7 @@ TEST_F(StartPages, TheBareAddressShowsTheProgramsStartPage)
         {"QZ_MonthSheet", "Action=showAll", "id=\"reportList\""},
         {"QZ_ProjectPrint", "", "<title>"},
         {"QZ_StaffDays", "", "id=\"ErrorMsg\""},
-        {"QZ_StaffImport", "", "id=\"message\""},
+        {"QZ_StaffImport", "", "name=\"userFile\""},
         {"QZ_TeamAdmin", "", "id=\"ErrorMsg\""},
     };
     const std::string cookie = env_.signIn("admin");
