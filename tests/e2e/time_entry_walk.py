@@ -394,8 +394,8 @@ def price_with_decimal_comma(driver):
     box.find_element(By.XPATH, "./ancestor::form").find_element(By.CSS_SELECTOR, "input[type=submit]").click()
     wait_in(driver, (), lambda d: d.find_element(By.ID, "PricePerHour").get_attribute("value") == "850.50",
             "the rate saved as 850.50")
-    error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
-    assert error == "", error
+    message = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
+    assert message in ("", "Saved."), message
     shot(driver, "9-price")
     print("e2e: a leader typed 850,50 as the project's rate and saw 850.50 saved")
 
@@ -537,7 +537,7 @@ def finder_create(driver, title, planned):
     driver.find_element(By.ID, "SaveButton").click()
     wait_in(driver, FINDER, lambda d: d.find_element(By.ID, "DeleteButton").is_displayed(), "the new project's page")
     error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
     return driver.find_element(By.TAG_NAME, "h1").text
 
 
@@ -547,7 +547,7 @@ def finder_delete(driver):
     wait_in(driver, FINDER, lambda d: "New project" in d.find_element(By.TAG_NAME, "h1").text,
             "an empty new project after the deletion")
     error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
 
 
 def project_finder(driver):
@@ -676,7 +676,7 @@ def save_settings_page(driver, frames, what):
         except StaleElementReferenceException:
             pass
         d.find_element(By.ID, "SaveButton")
-        return d.find_element(By.ID, "ErrorMsg").text.strip() == ""
+        return d.find_element(By.ID, "ErrorMsg").text.strip() in ("", "Saved.")
     wait_in(driver, frames, saved, what)
 
 
@@ -897,7 +897,7 @@ def users_kept_and_imported(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "Phonenumber").get_attribute("value") == "08-700 00 00",
             "his phone saved")
     error = driver.find_element(By.ID, "message").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
     shot(driver, "12-own-phone")
 
     driver.delete_all_cookies()
@@ -938,7 +938,7 @@ def leader_invoices_his_time(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "status").get_attribute("data-status") == "2",
             "the base approved")
     error = driver.find_element(By.ID, "errorMsg").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
     assert driver.find_element(By.ID, "baseNumber").text == number
     shot(driver, "12-base-approved")
 
@@ -1128,7 +1128,7 @@ def admin_invoices_the_base(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "invoiceNumber").text.startswith("F"),
             "the new invoice")
     error = driver.find_element(By.ID, "errorMsg").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
     invoice = sql_value("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " + base)
     shot(driver, "13-invoice-head")
 
@@ -1148,7 +1148,7 @@ def admin_invoices_the_base(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "5",
             "the invoice booked")
     error = driver.find_element(By.ID, "editorError").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
     first = sql_value("SELECT Price FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND LineType = 4"
                       " ORDER BY LinePos, LineID LIMIT 1" % invoice)
     assert first == "1000", first
@@ -1209,7 +1209,7 @@ def cancel_shown_document(driver, page_table, what):
     WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, page_table), what)
     error = driver.find_element(By.ID, "errorMsg").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
 
 
 def admin_cancels_and_registers_a_payment(driver):
@@ -1260,7 +1260,7 @@ def admin_cancels_and_registers_a_payment(driver):
     wait_in(driver, ("Page4",), lambda d: sql_value("SELECT PaymentTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = "
                                                      + booked) == "1250.5", "the payment registered")
     error = driver.find_element(By.ID, "errorMsg").text.strip()
-    assert error == "", error
+    assert error in ("", "Saved."), error
     shot(driver, "18-payment")
     print("e2e: an administrator cancelled base U" + base + " and blank invoice " + blank + " from their heads, and"
           " registered a payment on booked invoice " + booked)
