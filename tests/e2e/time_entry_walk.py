@@ -20,7 +20,7 @@ lists time per user and project, opens a list-data address with a script in a fi
 it shown as text, lists the demo's journal and downloads its accounting export;
 a leader reports two projects and an administrator writes the payroll file; an administrator
 sets a day of his working calendar; an administrator makes the leader's base into an invoice,
-changes a price in the line editor, approves, books and prints the invoice, reads its amounts in the print
+changes a price and adds a "+" line in the line editor, approves, books and prints the invoice, reads its amounts in the print
 window and puts it into a journal; from the invoicing lists he cancels a base and a blank invoice and registers a payment
 on the booked invoice. At the end an administrator runs the consistency check on faults added to the data,
 answers its forms until it ends clean, and reads and deletes the SQL error log.
@@ -1138,7 +1138,18 @@ def admin_invoices_the_base(driver):
             "the invoice's lines in the editor")
     price = driver.find_element(By.CSS_SELECTOR, "#lineRows input.cell13")
     # Typed over, not cleared: clearing fires the change that redraws the lines.
-    price.send_keys(Keys.END + Keys.BACKSPACE * 20 + "1000")
+    price.send_keys(Keys.END + Keys.BACKSPACE * 20 + "1000" + Keys.TAB)
+    # A "+" line of a fixed amount: it takes its booking account from its type and the
+    # customer's country group, as the base's lines do, so the booked invoice has none without.
+    driver.find_element(By.ID, "addLineButton").click()
+    wait_in(driver, ("Page4",), lambda d: len(d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13")) >= 2,
+            "the new line")
+    row = driver.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13")[-1].get_attribute("data-row")
+    driver.find_element(By.CSS_SELECTOR, '#lineRows input.cell10[data-row="%s"]' % row).send_keys("Installation" + Keys.TAB)
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.CSS_SELECTOR, '#lineRows input.cell10[data-row="%s"]' % row)
+            .get_attribute("value") == "Installation", "the new line's text")
+    driver.find_element(By.CSS_SELECTOR, '#lineRows input.cell13[data-row="%s"]' % row).send_keys(
+        Keys.END + Keys.BACKSPACE * 20 + "1200.75" + Keys.TAB)
     driver.find_element(By.ID, "approveButton").click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "4",
             "the invoice approved")
@@ -1152,6 +1163,12 @@ def admin_invoices_the_base(driver):
     first = sql_value("SELECT Price FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND LineType = 4"
                       " ORDER BY LinePos, LineID LIMIT 1" % invoice)
     assert first == "1000", first
+    added = sql_value("SELECT Price || '|' || coalesce(Conto, '') FROM QZ_Invoice_Line WHERE InvoiceNumber = %s"
+                      " AND Txt = 'Installation'" % invoice).split("|")
+    assert added[0] == "1200.75" and added[1] != "", added
+    unaccounted = sql_value("SELECT count(*) FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND Amount * Price <> 0"
+                            " AND coalesce(Conto, '') = ''" % invoice)
+    assert unaccounted == "0", unaccounted
     # The receivable is the net, its VAT and the rounding to a whole unit, saved before booking.
     net, receivable = sql_value(
         "SELECT round(SUM(Amount * Price) FILTER (WHERE LineType IN (4, 5, 6))::numeric, 2) || '|' ||"
