@@ -1176,7 +1176,10 @@ def admin_invoices_the_base(driver):
         " WHERE InvoiceNumber = " + invoice).split("|")
     gross = (decimal.Decimal(net) * decimal.Decimal("1.25")).quantize(decimal.Decimal("0.01"), decimal.ROUND_HALF_UP)
     assert decimal.Decimal(receivable) == gross.quantize(decimal.Decimal("1"), decimal.ROUND_HALF_UP), (net, receivable)
-    assert sql_value("SELECT RealPrice >= %s FROM QZ_Project WHERE ProjectID = %s" % (net, PROJECT_ID)) == "t"
+    # Booking adds the project's own lines to what it has earned (the "+" line is on no project).
+    assert sql_value("SELECT RealPrice >= (SELECT round(SUM(Amount * Price)::numeric, 2) FROM QZ_Invoice_Line"
+                     " WHERE InvoiceNumber = %s AND ProjectID = %s) FROM QZ_Project WHERE ProjectID = %s"
+                     % (invoice, PROJECT_ID, PROJECT_ID)) == "t"
     # Printed from the editor: the print window gets the stored lines in the invoice templates,
     # with the net and the amount to pay as the customer reads them, and no login name.
     enter(driver, "Page4")
