@@ -51,7 +51,7 @@ TEST(PageHeads, EveryPageReloadsWhenRestoredFromTheBackForwardCache)
 
 // Every form of the page templates that posts carries the one-time token, as the first thing
 // after its tag: the shared dispatcher refuses a creating post without one. A form tag may hold
-// template tags in its attributes ("<\"Tagg:19\">"), whose ">" does not end the form tag.
+// template tags in its attributes ("<"Tagg:19">"), whose ">" does not end the form tag.
 std::string lower(std::string s)
 {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
