@@ -6,7 +6,7 @@ PG_BIN="/usr/lib/postgresql/15/bin"
 
 # Debian packages the build, the tests and the running application need.
 VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev locales
-  postgresql postgresql-15 odbc-postgresql unixodbc unixodbc-dev lighttpd pgbouncer curl
+  postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd pgbouncer curl
   clang libclang-rt-14-dev chromium chromium-driver python3-selenium nodejs)
 
 install_packages() {

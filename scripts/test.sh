@@ -59,6 +59,7 @@ write_odbcinst "$ODBCDIR"
 write_odbcini "$ODBCDIR/odbc.ini" "$PGDIR/sock" "$PORT" vor_template
 export ODBCSYSINI="$ODBCDIR" ODBCINI="$ODBCDIR/odbc.ini"
 export VOR_TEST_PGHOST="$PGDIR/sock" VOR_TEST_PGPORT="$PORT" VOR_TEST_TEMPLATE=vor_template VOR_REQUIRE_DB=1
+export VOR_TEST_PSQL="$PG_BIN/psql"
 
 status=0
 run_stage ctest --test-dir "$REPO/build" --output-on-failure -j"$VOR_JOBS" "$@" || status=$?

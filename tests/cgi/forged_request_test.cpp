@@ -9,6 +9,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -42,6 +43,19 @@ struct Listed {
     int pages = 0;
 };
 
+void readRouteLine(const std::string& line, Listed& listed)
+{
+    std::vector<std::string> column;
+    std::stringstream cells(line);
+    for (std::string cell; std::getline(cells, cell, '\t');) column.push_back(cell);
+    if (column.size() == 4 && column[0] == "action" && (column[3] == "changes" || column[3] == "creates"))
+        listed.changing.push_back(column[1] + "=" + column[2]);
+    if (column.size() == 4 && column[0] == "action" && column[3] == "creates")
+        listed.creating.push_back(column[1] + "=" + column[2]);
+    if (!column.empty() && column[0] == "page") ++listed.pages;
+}
+
+// Asks the program itself.
 Listed listRoutes(const std::string& program)
 {
     Listed listed;
@@ -52,17 +66,24 @@ Listed listRoutes(const std::string& program)
     for (int c; (c = std::fgetc(pipe)) != EOF;) text += static_cast<char>(c);
     pclose(pipe);
     std::stringstream lines(text);
-    for (std::string line; std::getline(lines, line);) {
-        std::vector<std::string> column;
-        std::stringstream cells(line);
-        for (std::string cell; std::getline(cells, cell, '\t');) column.push_back(cell);
-        if (column.size() == 4 && column[0] == "action" && (column[3] == "changes" || column[3] == "creates"))
-            listed.changing.push_back(column[1] + "=" + column[2]);
-        if (column.size() == 4 && column[0] == "action" && column[3] == "creates")
-            listed.creating.push_back(column[1] + "=" + column[2]);
-        if (!column.empty() && column[0] == "page") ++listed.pages;
-    }
+    for (std::string line; std::getline(lines, line);) readRouteLine(line, listed);
     return listed;
+}
+
+// Every built program's tables as the build listed them ("<program>\t<its line>"): read once
+// by each test process, where asking every program would cost a start of each.
+std::map<std::string, Listed> listedRoutes()
+{
+    std::map<std::string, Listed> byProgram;
+    for (const std::string& program : builtPrograms()) byProgram[program];
+    std::stringstream lines(testsupport::readFile(VOR_ROUTES_FILE));
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const auto program = byProgram.find(line.substr(0, tab));
+        if (program != byProgram.end()) readRouteLine(line.substr(tab + 1), program->second);
+    }
+    return byProgram;
 }
 
 struct ChangingRoute {
@@ -76,16 +97,16 @@ void PrintTo(const ChangingRoute& r, std::ostream* os) { *os << r.program << " "
 std::vector<ChangingRoute> changingRoutes()
 {
     std::vector<ChangingRoute> routes;
-    for (const std::string& program : builtPrograms())
-        for (const std::string& route : listRoutes(program).changing) routes.push_back({program, route});
+    for (const auto& [program, listed] : listedRoutes())
+        for (const std::string& route : listed.changing) routes.push_back({program, route});
     return routes;
 }
 
 std::vector<ChangingRoute> creatingRoutes()
 {
     std::vector<ChangingRoute> routes;
-    for (const std::string& program : builtPrograms())
-        for (const std::string& route : listRoutes(program).creating) routes.push_back({program, route});
+    for (const auto& [program, listed] : listedRoutes())
+        for (const std::string& route : listed.creating) routes.push_back({program, route});
     return routes;
 }
 
@@ -244,7 +265,12 @@ class RouteTables : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RouteTables, AreListedByTheProgram)
 {
-    EXPECT_GT(listRoutes(GetParam()).pages, 0) << GetParam() << " lists no route tables";
+    const Listed listed = listRoutes(GetParam());
+    EXPECT_GT(listed.pages, 0) << GetParam() << " lists no route tables";
+    // The cases of the other tests are made from the build's listing: it is the program's own.
+    const Listed built = listedRoutes()[GetParam()];
+    EXPECT_EQ(built.changing, listed.changing) << GetParam();
+    EXPECT_EQ(built.creating, listed.creating) << GetParam();
 }
 
 INSTANTIATE_TEST_SUITE_P(BuiltPrograms, RouteTables, ::testing::ValuesIn(builtPrograms()),

@@ -1,9 +1,14 @@
 #pragma once
 // A fresh database per test, cloned from the template that the test command loads
 // (schema and demo data), so that tests never see each other's rows.
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace testsupport {
+
+class Connection;
 
 class TestDatabase {
 public:
@@ -14,10 +19,14 @@ public:
 
     const std::string& name() const { return name_; }
 
-    // Runs SQL through psql on this database; a failure fails the test.
+    // Runs SQL (one or more statements, as one transaction) on this database; a failure
+    // fails the test.
     void exec(const std::string& sql);
-    // psql -At output without the last line feed: rows separated by \n, columns by |.
+    // Output as psql -At prints it, without the last line feed: rows separated by \n,
+    // columns by |.
     std::string query(const std::string& sql);
+    // As exec, for a statement that may fail: false and the server's message as output.
+    bool run(const std::string& sql, std::string& output);
 
     // An odbc.ini whose data source "VOR" points at this database.
     const std::string& odbcIni() const { return odbcIni_; }
@@ -32,9 +41,12 @@ public:
 private:
     std::string name_;
     std::string odbcIni_;
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-// Runs psql on the named database; returns its exit status and output.
+// Runs psql on the named database, for scripts of its own commands (\\set, \\i); returns its
+// exit status and output.
 int runPsql(const std::string& database, const std::string& sql, std::string& output);
 
 } // namespace testsupport
