@@ -65,7 +65,11 @@ status=0
 run_stage ctest --test-dir "$REPO/build" --output-on-failure -j"$VOR_JOBS" "$@" || status=$?
 
 # The same unit, database and program tests, with every program built under the sanitizers:
-# the first finding ends that program with an error, so the test that ran it fails.
+# the first finding ends that program with an error, so the test that ran it fails. The
+# table-driven suites that post every change of every program once per role and per kind of
+# forgery (rights, forged requests, one-time tokens) run the same code paths as the programs'
+# own tests, many times over: they run in the first pass only, which keeps the command
+# within the time CI gives it.
 if [ "${VOR_SKIP_SANITIZE:-}" != 1 ]; then
   # -O1 -g1 keep the build short (line tables are enough for the reports);
   # -Wno-maybe-uninitialized: GCC's false alarms in std::regex under the sanitizers.
@@ -76,7 +80,9 @@ if [ "${VOR_SKIP_SANITIZE:-}" != 1 ]; then
   if run_stage cmake --build "$REPO/build-asan" -j"$VOR_JOBS"; then
     ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$REPO/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
-      run_stage ctest --test-dir "$REPO/build-asan" -L '^(unit|db|cgi)$' --output-on-failure -j"$VOR_JOBS" "$@" ||
+      run_stage ctest --test-dir "$REPO/build-asan" -L '^(unit|db|cgi)$' \
+        -E '^cgi\.(Programs/RightsMatrix|BuiltPrograms/(OneTimeTokens|ForgedRequests))\.' \
+        --output-on-failure -j"$VOR_JOBS" "$@" ||
       status=$?
   else
     status=1

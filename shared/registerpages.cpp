@@ -43,6 +43,7 @@ void useRegisterProgram(const ContactRegister& reg, const RegisterProgram& p)
 void saveOwnerAction()
 {
     if (administratorOnly()) outcome = program->saveOwner();
+    if (!roleRefused && outcome == RegisterChange::Done) registerMessage = getWord(kSavedText);
 }
 
 void removeOwnerAction()
@@ -53,6 +54,7 @@ void removeOwnerAction()
 void saveContactAction()
 {
     if (administratorOnly()) outcome = saveRegisterContact(postedRegisterContact());
+    if (!roleRefused && outcome == RegisterChange::Done) registerMessage = getWord(kSavedText);
 }
 
 void removeContactAction()

@@ -72,6 +72,8 @@ bool requestRepeated();
 inline constexpr std::uint32_t kAccessText = 40019;
 // Shared text 40022: the post was sent before and saved then; nothing more changed.
 inline constexpr std::uint32_t kRepeatedText = 40022;
+// Shared text 40023: "Saved.", the line a page shows after a change it made.
+inline constexpr std::uint32_t kSavedText = 40023;
 // Prints the access text when the request was refused, or the repeat text when it was a
 // repeated post; true when it printed either.
 bool printAccessText(PageOutput& out);

@@ -1,4 +1,4 @@
--- Shared texts of every page (QZ_Global), IDs 40002 to 40022.
+-- Shared texts of every page (QZ_Global), IDs 40002 to 40023.
 SET client_encoding = 'UTF8';
 
 INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
@@ -27,4 +27,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Global', 40021, 'Dagen har ändrats sedan sidan visades: raden finns inte längre som den visades. Ingenting har ändrats.',
                          'The day has changed since the page was shown: the row is no longer as it was shown. Nothing was changed.'),
     ('QZ_Global', 40022, 'Detta är redan sparat: formuläret skickades en gång till, och ingenting mer har ändrats.',
-                         'This was saved already: the form was sent once more, and nothing more was changed.');
+                         'This was saved already: the form was sent once more, and nothing more was changed.'),
+    ('QZ_Global', 40023, 'Sparat.', 'Saved.');

@@ -495,6 +495,7 @@ void saveInvoiceHeader()
     const int rc = changeOne(sql);
     if (rc == kRefused) refuseInvoiceRequest();
     if (rc != kFailed) loadInvoiceHeader();
+    if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
 }
 
 // Code 4.
@@ -514,6 +515,7 @@ void registerPayment()
     const int rc = changeOne(sql);
     if (rc == kRefused) refuseInvoiceRequest();
     if (rc != kFailed) loadInvoiceHeader();
+    if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
 }
 
 // Code 11: an approved invoice becomes booked, and its values are added to its projects.

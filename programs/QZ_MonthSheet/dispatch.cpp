@@ -16,7 +16,7 @@ inline constexpr int kNewReportTitle = 40;
 
 void saveReport()
 {
-    if (saveReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+    monthPage.message = getWord(saveReportDefinition() != 0 ? kTextFailed : kSavedText);
 }
 
 void deleteReport()

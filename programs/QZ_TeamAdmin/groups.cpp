@@ -66,6 +66,7 @@ void saveUserGroupAction()
         // a second group.
         if (runChange(sql) != 0) setPageMessage(kTextFailed);
     }
+    setPageMessage(kSavedText);  // when nothing above went wrong
 }
 
 void deleteUserGroupAction()

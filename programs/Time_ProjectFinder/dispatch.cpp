@@ -20,7 +20,7 @@ void saveProject()
 {
     const int rc = saveFinderProject();
     if (rc == FinderMissing) projectMissing = true;
-    if (rc != FinderSaved) pageMessage = getWord(kTextRefused);
+    pageMessage = getWord(rc == FinderSaved ? kSavedText : kTextRefused);
 }
 
 void deleteProject()

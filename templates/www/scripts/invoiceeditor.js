@@ -59,6 +59,11 @@ function showErrors(errors) {
   document.getElementById("editorError").textContent = errors.join(" ");
 }
 
+// "Saved." after a save that went through, until the next edit.
+function showSaved(saved) {
+  document.getElementById("editorSaved").textContent = saved ? "Saved." : "";
+}
+
 function documentFields() {
   return [["InvoiceNumber", invoiceEditor.number], ["InvoiceStatus", invoiceEditor.status]];
 }
@@ -182,6 +187,7 @@ function cellChanged(event) {
   var text = flatten(input.value);
   if (cell == AMOUNT || cell == PRICE) text = twoDecimals(text);
   invoiceEditor.lines[row][cell] = text;
+  showSaved(false);
   render();
 }
 
@@ -234,6 +240,7 @@ function saveLines() {
       if (lines[id.row]) lines[id.row][LINE_ID] = id.id;
     }
     document.body.setAttribute("data-saved", reply.errors.length == 0 ? "yes" : "no");
+    showSaved(reply.errors.length == 0);
     return reply.errors.length == 0;
   });
 }
@@ -283,6 +290,7 @@ function addLine() {
   }
   lines.push(["-1", String(pos + 1), "6", "-1", "-1", "-1", "", "0", "", "", "", "", "1.00", "0.00"]);
   lines.sort(function (a, b) { return parseInt(a[LINE_POS], 10) - parseInt(b[LINE_POS], 10); });
+  showSaved(false);
   render();
   return false;
 }
