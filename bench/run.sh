@@ -290,7 +290,7 @@ form_token_field() {
 }
 write_form_tokens() {
   local file="$1" cookie="$2" variants="$3"
-  { printf '%s\n' "$cookie"; [ -n "$variants" ] && cut -f1 "$variants"; } | sort -u | form_tokens_for_cookies > "$file"
+  { printf '%s\n' "$cookie"; if [ -n "$variants" ]; then cut -f1 "$variants"; fi; } | sort -u | form_tokens_for_cookies > "$file"
 }
 
 # check_page PORT PATH METHOD DOES BODY COOKIE: one request with curl; true when it answers
