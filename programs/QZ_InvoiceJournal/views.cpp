@@ -41,21 +41,10 @@ std::string contoRange()
 
 std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
 
-// The rows of a line statement folded into one row per group: consecutive rows of one group
-// (the statement orders by it) add their line amounts into Sum.
-template <class Row, class SameGroup>
-std::vector<Row> sumLineGroups(const std::vector<Row>& lines, SameGroup sameGroup)
-{
-    std::vector<Row> groups;
-    for (const Row& line : lines) {
-        if (groups.empty() || !sameGroup(groups.back(), line)) {
-            groups.push_back(line);
-            groups.back().Sum = 0;
-        }
-        groups.back().Sum += lineAmountOre(line.Amount, line.Price);
-    }
-    return groups;
-}
+// The line amounts of a group summed in the database, in whole öre, each line rounded as the
+// invoice rounds it: one row per group instead of every line of every journalled invoice.
+void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << kLineAmountSqlOfL << " ) * 100 AS BIGINT )"; }
+
 std::string html(const std::string& text) { return escapeHtmlText(text); }
 std::string listDate(const std::string& date) { return html(cutText(date, kListDateLength)); }
 
@@ -64,14 +53,12 @@ struct AccountRow {
     std::string Conto, NumberPrefix;
     int InvoiceNumber = 0;
     std::string RegDate, Company;
-    double Amount = 0, Price = 0;
     Ore Sum = 0;
 };
 constexpr Column<AccountRow> kAccountColumns[] = {
     {&AccountRow::Conto, kContoWidth},     {&AccountRow::NumberPrefix, kPrefixWidth},
     {&AccountRow::InvoiceNumber},          {&AccountRow::RegDate, kDateWidth},
-    {&AccountRow::Company, kCompanyWidth}, {&AccountRow::Amount},
-    {&AccountRow::Price},
+    {&AccountRow::Company, kCompanyWidth}, {&AccountRow::Sum},
 };
 
 // ---- result units ----
@@ -79,15 +66,13 @@ struct ResultUnitRow {
     std::string Name, ResultUnit, Conto, NumberPrefix;
     int InvoiceNumber = 0;
     std::string RegDate, Company;
-    double Amount = 0, Price = 0;
     Ore Sum = 0;
 };
 constexpr Column<ResultUnitRow> kResultUnitColumns[] = {
     {&ResultUnitRow::Name, kResultNameFieldWidth}, {&ResultUnitRow::ResultUnit, kListResultUnitWidth},
     {&ResultUnitRow::Conto, kContoWidth},          {&ResultUnitRow::NumberPrefix, kPrefixWidth},
     {&ResultUnitRow::InvoiceNumber},               {&ResultUnitRow::RegDate, kDateWidth},
-    {&ResultUnitRow::Company, kCompanyWidth},      {&ResultUnitRow::Amount},
-    {&ResultUnitRow::Price},
+    {&ResultUnitRow::Company, kCompanyWidth},      {&ResultUnitRow::Sum},
 };
 
 // ---- due payments ----
@@ -147,19 +132,15 @@ void printAccountsView(PageOutput& out)
                     "</b></td></tr><td colspan='6'>&nbsp;</td></tr>\n",
                     word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(), word(9).c_str(),
                     word(10).c_str());
-        SqlBuilder sql("SELECT l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
-                       " l.Amount, l.Price FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
-                       " WHERE l.InvoiceNumber >= ");
-        sql << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
+        SqlBuilder sql("SELECT l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, ");
+        appendGroupSumOre(sql);
+        sql << " FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c WHERE l.InvoiceNumber >= "
+            << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
             << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto)
             << " AND l.InvoiceStatus = " << num(kStatusJournal)
             << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
+               " GROUP BY l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
                " ORDER BY l.Conto, h.InvoiceNumber";
-        const auto lines = readListRows(sql, kAccountColumns);
-        if (!lines) return printFailureRow(out, sql);
-        const std::vector<AccountRow> rows = sumLineGroups(*lines, [](const AccountRow& a, const AccountRow& b) {
-            return a.Conto == b.Conto && a.InvoiceNumber == b.InvoiceNumber;
-        });
         auto printAccountSum = [&](Ore sum) {
             printFormat(out,
                         "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n"
@@ -167,12 +148,13 @@ void printAccountsView(PageOutput& out)
                         money(sum).c_str());
         };
         Ore accountSum = 0, total = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const AccountRow& row = rows[i];
-            if (i > 0 && row.Conto != rows[i - 1].Conto) {
+        std::optional<std::string> conto;  // of the row before
+        const bool read = forEachRow(sql, kAccountColumns, [&](const AccountRow& row) {
+            if (conto && row.Conto != *conto) {
                 printAccountSum(accountSum);
                 accountSum = 0;
             }
+            conto = row.Conto;
             printFormat(out,
                         "<tr><td nowrap>%s</td><td nowrap>%s%d</td><td nowrap>%s</td><td>%s</td>"
                         "<td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
@@ -180,8 +162,9 @@ void printAccountsView(PageOutput& out)
                         listDate(row.RegDate).c_str(), html(row.Company).c_str(), money(row.Sum).c_str());
             accountSum += row.Sum;
             total += row.Sum;
-        }
-        if (!rows.empty()) printAccountSum(accountSum);
+        });
+        if (!read) return printFailureRow(out, sql);
+        if (conto) printAccountSum(accountSum);
         printFormat(out,
                     "<tr><td colspan='5'><b><u>%s</u></b></td><td align='right'><b><u>%s</u></b></td></tr>\n"
                     "<tr><td colspan='6'>&nbsp;</td></tr>\n",
@@ -201,26 +184,23 @@ void printResultUnitsView(PageOutput& out)
                     word(13).c_str(), word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(),
                     word(9).c_str(), word(10).c_str());
         SqlBuilder sql("SELECT r.");
-        sql << userLanguageIdent()
-            << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company,"
-               " l.Amount, l.Price FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c, QZ_ResultUnit r"
+        sql << userLanguageIdent() << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, ";
+        appendGroupSumOre(sql);
+        sql << " FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c, QZ_ResultUnit r"
                " WHERE l.InvoiceNumber >= "
             << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
             << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto) << " ";
         if (!request.ResultUnit.empty()) sql << " AND l.ResultUnit = " << text(request.ResultUnit);
         sql << " AND l.InvoiceStatus = " << num(kStatusJournal)
             << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " AND l.ResultUnit = r.ResultUnit ORDER BY l.ResultUnit, l.Conto, h.InvoiceNumber";
-        const auto lines = readListRows(sql, kResultUnitColumns);
-        if (!lines) return printFailureRow(out, sql);
-        const std::vector<ResultUnitRow> rows = sumLineGroups(*lines, [](const ResultUnitRow& a, const ResultUnitRow& b) {
-            return a.ResultUnit == b.ResultUnit && a.Conto == b.Conto && a.InvoiceNumber == b.InvoiceNumber;
-        });
+               " AND l.ResultUnit = r.ResultUnit GROUP BY r." << userLanguageIdent()
+            << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
+               " ORDER BY l.ResultUnit, l.Conto, h.InvoiceNumber";
         Ore unitSum = 0, total = 0;
-        for (std::size_t i = 0; i < rows.size(); ++i) {
-            const ResultUnitRow& row = rows[i];
-            if (i == 0 || row.ResultUnit != rows[i - 1].ResultUnit) {
-                if (i > 0)
+        std::optional<std::string> unit;  // of the row before
+        const bool read = forEachRow(sql, kResultUnitColumns, [&](const ResultUnitRow& row) {
+            if (!unit || row.ResultUnit != *unit) {
+                if (unit)
                     printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right' nowrap><b>%s</b></td></tr>\n",
                                 money(unitSum).c_str());
                 unitSum = 0;
@@ -229,6 +209,7 @@ void printResultUnitsView(PageOutput& out)
                             "<td colspan='6'><b>%s</b></td></tr>",
                             html(row.ResultUnit).c_str(), html(row.Name).c_str());
             }
+            unit = row.ResultUnit;
             std::string company = row.Company;
             truncateWithDots(company, kListCompanyLength);
             printFormat(out,
@@ -238,8 +219,9 @@ void printResultUnitsView(PageOutput& out)
                         listDate(row.RegDate).c_str(), html(company).c_str(), money(row.Sum).c_str());
             unitSum += row.Sum;
             total += row.Sum;
-        }
-        if (!rows.empty())
+        });
+        if (!read) return printFailureRow(out, sql);
+        if (unit)
             printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n",
                         money(unitSum).c_str());
         printFormat(out,
