@@ -25,8 +25,6 @@ public:
     // Output as psql -At prints it, without the last line feed: rows separated by \n,
     // columns by |.
     std::string query(const std::string& sql);
-    // As exec, for a statement that may fail: false and the server's message as output.
-    bool run(const std::string& sql, std::string& output);
 
     // An odbc.ini whose data source "VOR" points at this database.
     const std::string& odbcIni() const { return odbcIni_; }
@@ -39,13 +37,16 @@ public:
     static bool available();
 
 private:
+    // Runs sql on a connection of its own; false and the server's message as output when it fails.
+    bool run(const std::string& sql, std::string& output);
+
     std::string name_;
     std::string odbcIni_;
     std::mutex mutex_;
     std::vector<std::unique_ptr<Connection>> idle_;
 };
 
-// Runs psql on the named database, for scripts of its own commands (\\set, \\i); returns its
+// Runs psql on the named database, for scripts of its own commands (\set, \i); returns its
 // exit status and output.
 int runPsql(const std::string& database, const std::string& sql, std::string& output);
 
