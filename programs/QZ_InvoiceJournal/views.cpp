@@ -132,15 +132,17 @@ void printAccountsView(PageOutput& out)
                     "</b></td></tr><td colspan='6'>&nbsp;</td></tr>\n",
                     word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(), word(9).c_str(),
                     word(10).c_str());
-        SqlBuilder sql("SELECT l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, ");
+        // The lines are summed per invoice and account first; the heads and customers join the
+        // sums, not every line (the sort of every line was most of the view's time).
+        SqlBuilder sql("SELECT s.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, s.LineSum FROM ( "
+                       "SELECT l.InvoiceNumber, l.Conto, ");
         appendGroupSumOre(sql);
-        sql << " FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c WHERE l.InvoiceNumber >= "
-            << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
-            << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto)
-            << " AND l.InvoiceStatus = " << num(kStatusJournal)
-            << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " GROUP BY l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
-               " ORDER BY l.Conto, h.InvoiceNumber";
+        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber >= " << num(request.FromInvoice)
+            << " AND l.InvoiceNumber <= " << num(request.ToInvoice) << " AND l.Conto >= " << text(request.FromConto)
+            << " AND l.Conto <= " << text(request.ToConto) << " AND l.InvoiceStatus = " << num(kStatusJournal)
+            << " GROUP BY l.InvoiceNumber, l.Conto ) s, QZ_Invoice_Header h, QZ_Customers c"
+               " WHERE h.InvoiceNumber = s.InvoiceNumber AND c.CustomerID = h.CustomerID"
+               " ORDER BY s.Conto, h.InvoiceNumber";
         auto printAccountSum = [&](Ore sum) {
             printFormat(out,
                         "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n"
@@ -183,19 +185,20 @@ void printResultUnitsView(PageOutput& out)
                     "<td align='right'><b><u>%s</b></u></td></tr>\n",
                     word(13).c_str(), word(5).c_str(), word(6).c_str(), word(7).c_str(), word(8).c_str(),
                     word(9).c_str(), word(10).c_str());
+        // As the accounts' view: the lines summed per invoice, result unit and account first.
         SqlBuilder sql("SELECT r.");
-        sql << userLanguageIdent() << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, ";
+        sql << userLanguageIdent()
+            << ", s.ResultUnit, s.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, s.LineSum FROM ( "
+               "SELECT l.InvoiceNumber, l.ResultUnit, l.Conto, ";
         appendGroupSumOre(sql);
-        sql << " FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c, QZ_ResultUnit r"
-               " WHERE l.InvoiceNumber >= "
-            << num(request.FromInvoice) << " AND l.InvoiceNumber <= " << num(request.ToInvoice)
-            << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto) << " ";
+        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber >= " << num(request.FromInvoice)
+            << " AND l.InvoiceNumber <= " << num(request.ToInvoice) << " AND l.Conto >= " << text(request.FromConto)
+            << " AND l.Conto <= " << text(request.ToConto);
         if (!request.ResultUnit.empty()) sql << " AND l.ResultUnit = " << text(request.ResultUnit);
         sql << " AND l.InvoiceStatus = " << num(kStatusJournal)
-            << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " AND l.ResultUnit = r.ResultUnit GROUP BY r." << userLanguageIdent()
-            << ", l.ResultUnit, l.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company"
-               " ORDER BY l.ResultUnit, l.Conto, h.InvoiceNumber";
+            << " GROUP BY l.InvoiceNumber, l.ResultUnit, l.Conto ) s, QZ_Invoice_Header h, QZ_Customers c,"
+               " QZ_ResultUnit r WHERE h.InvoiceNumber = s.InvoiceNumber AND c.CustomerID = h.CustomerID"
+               " AND r.ResultUnit = s.ResultUnit ORDER BY s.ResultUnit, s.Conto, h.InvoiceNumber";
         Ore unitSum = 0, total = 0;
         std::optional<std::string> unit;  // of the row before
         const bool read = forEachRow(sql, kResultUnitColumns, [&](const ResultUnitRow& row) {

@@ -466,7 +466,7 @@ TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
     // A statement that fails prints itself, escaped, and the view ends there.
     db_.exec("ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away");
     const std::string page = viewBody(post({{"ListType", "2"}, {"FromConto", "<x>"}}));
-    EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT l.Conto,")) << page;
+    EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT s.Conto,")) << page;
     EXPECT_TRUE(contains(page, "l.Conto &gt;= '&lt;x&gt;'")) << page;
     EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
 }
