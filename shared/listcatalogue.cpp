@@ -304,3 +304,9 @@ bool isConstantExpression(std::string_view expression)
 }
 
 bool isSumExpression(std::string_view expression) { return expression.starts_with("su"); }
+
+SqlLiteral groupExpression(int table, int column, SqlLiteral expression)
+{
+    if (table == kTableProject && column == 10) return SqlLiteral("p.ProjectID, p.Project_Title");
+    return expression;
+}

@@ -52,3 +52,9 @@ std::string_view catalogueColumnName(const CatalogueColumn& column, std::string_
 bool isConstantExpression(std::string_view expression);
 // True for an aggregate ("sum(...)"): its presence groups the list.
 bool isSumExpression(std::string_view expression);
+
+// What a grouped list groups the column by: for the project's number and name in one text,
+// the number and the name themselves (one group per project all the same, and the database
+// builds the text once per group instead of once per row); for any other column its
+// expression.
+SqlLiteral groupExpression(int table, int column, SqlLiteral expression);

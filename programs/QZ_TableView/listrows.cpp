@@ -146,7 +146,7 @@ SqlBuilder listHalf(const ListRequest& r, const std::vector<PickedColumn>& picke
         const SqlLiteral e = halfExpression(picked[i], rows, r.unionRows, r.administrator);
         sql << (i == 0 ? SqlLiteral(" ") : SqlLiteral(",")) << e;
         if (isSumExpression(e.text) || isConstantExpression(e.text)) continue;
-        groupBy << (groupBy.empty() ? SqlLiteral(" ") : SqlLiteral(",")) << e;
+        groupBy << (groupBy.empty() ? SqlLiteral(" ") : SqlLiteral(",")) << groupExpression(picked[i].table, picked[i].column, e);
     }
     sql << " FROM";
     appendTableList(sql, q.tables, false);

@@ -136,6 +136,8 @@ TEST_F(TableView, FreeListJoinsUnitesGroupsAndShowsValues)
         {"number and name with a phase",
          {{"Col", col(0, 10)}, {"Col", col(6, 0)}, {"Col", col(6, 3)}, {"Project", "501"}},
          "501 - Bro\t901\tPhase one\n501 - Bro\t902\tPhase two\n"},
+        {"time summed per user and project by number and name",
+         {{"Col", col(9, 0)}, {"Col", col(0, 10)}, {"Col", col(9, 10)}}, "anna\t501 - Bro\t150\nbo\t502 - Tunnel\t30\n"},
         {"state 2 keeps phases in state 2", {{"Col", col(0, 0)}, {"Col", col(6, 0)}, {"Status", "2"}}, "501\t901\n"},
         {"amounts grouped by threes", {{"Col", col(0, 0)}, {"Col", col(0, 21)}, {"Project", "501"}}, "501\t1 000.00\n"},
         {"base date and total", {{"Col", col(12, 2)}, {"Col", col(12, 22)}}, "2025-02-03\t1 234 567.89\n"},
