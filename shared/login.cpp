@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "db.h"
+#include "dialect.h"
 #include "form.h"
 #include "keyfile.h"
 #include "origin.h"
@@ -81,38 +82,81 @@ bool isLanguageColumn(std::string_view code)
 
 namespace {
 
-constexpr Column<UserContext> kUserSettingColumns[] = {
-    {&UserContext::User_Role},     {&UserContext::Active_Status},
-    {&UserContext::ProjectOrder},  {&UserContext::DepartmentID},
-    {&UserContext::ResultUnit, kResultUnitWidth},
-    {&UserContext::CostPerHour},   {&UserContext::PricePerHour},
-    {&UserContext::UserGroupID},   {&UserContext::TimeFormat},
-    {&UserContext::PlanSavedTime}, {&UserContext::EmployeNumber},
-    {&UserContext::EmployeType},
+// What the login check reads of a signed-in user, in one statement: the session (the
+// session library's widths), the user's settings of this system, and whether the session's
+// language and the default language are installed.
+struct SignedInRow {
+    SessionUser session;
+    UserContext settings;
+    int ownLanguageFound = 0;
+    int defaultLanguageFound = 0;
 };
 
-// Step 10 of the check: the user's settings of this system.
-void loadUserSettings(UserContext& user)
+SqlBuilder signedInQuery(std::string_view id, int lifetimeSeconds)
 {
-    user.User_Role = 3;
-    user.Active_Status = 0;
-    user.ProjectOrder = 0;
-    user.DepartmentID = 0;
-    user.UserGroupID = 0;
-    user.PlanSavedTime = 0;
-    user.ResultUnit.clear();
-    user.CostPerHour = 0;
-    user.PricePerHour = 0;
-    user.EmployeNumber = 0;
-    user.EmployeType = 0;
-    user.TimeFormat = 0;
-
     SqlBuilder sql;
-    sql << "SELECT User_Role, Active_Status, ProjectOrder, DepartmentID, ResultUnit, CostPerHour, "
-           "PricePerHour, UserGroupID, TimeFormat, PlanSavedTime, EmployeNumber, EmployeType "
-           "FROM QZ_Users WHERE UserName = "
-        << text(user.UserName);
-    readRow(sql, kUserSettingColumns, user);
+    sql << "SELECT s.User_FName, s.User_LName, s.UserName, s.Language, u.User_Role, u.Active_Status, "
+           "u.ProjectOrder, u.DepartmentID, u.ResultUnit, u.CostPerHour, u.PricePerHour, u.UserGroupID, "
+           "u.TimeFormat, u.PlanSavedTime, u.EmployeNumber, u.EmployeType, "
+           "CASE WHEN EXISTS( SELECT 1 FROM VOR_Languages g WHERE g.LanguageID = s.Language ) THEN 1 ELSE 0 END, "
+           "CASE WHEN EXISTS( SELECT 1 FROM VOR_Languages g WHERE g.LanguageID = "
+        << text(defaultLanguage)
+        << " ) THEN 1 ELSE 0 END FROM VOR_Users_UserSessions s JOIN QZ_Users u ON u.UserName = s.UserName"
+           " WHERE s.SessionID = "
+        << text(id) << " AND " << sqlSecondsSince(dbDbmsName(), "s.Created") << " < " << num(lifetimeSeconds);
+    return sql;
+}
+
+// Steps 9 and 10 of the check: the session within its lifetime and its user's settings. False
+// when there is no such session, no settings of this system, or the statement failed.
+bool loadSignedIn(const SessionUser& session, SignedInRow& row)
+{
+    row = SignedInRow{};
+    row.settings.User_Role = 3;
+    // The sign-in program issues only such ids; anything else cannot name a session.
+    if (!isWellFormedSessionId(session.sessionId)) return false;
+    const int lifetime = sessionLifetimeSeconds();
+    DbStatement st(signedInQuery(session.sessionId, lifetime));
+    st.execute();  // a failed execution shows as a failed fetch below
+    UserContext& u = row.settings;
+    st.bindCol(1, row.session.User_FName, kSessionFNameWidth);
+    st.bindCol(2, row.session.User_LName, kSessionLNameWidth);
+    st.bindCol(3, row.session.UserName, kSessionUserNameWidth);
+    st.bindCol(4, row.session.Language, kSessionLanguageWidth);
+    st.bindCol(5, u.User_Role);
+    st.bindCol(6, u.Active_Status);
+    st.bindCol(7, u.ProjectOrder);
+    st.bindCol(8, u.DepartmentID);
+    st.bindCol(9, u.ResultUnit, kResultUnitWidth);
+    st.bindCol(10, u.CostPerHour);
+    st.bindCol(11, u.PricePerHour);
+    st.bindCol(12, u.UserGroupID);
+    st.bindCol(13, u.TimeFormat);
+    st.bindCol(14, u.PlanSavedTime);
+    st.bindCol(15, u.EmployeNumber);
+    st.bindCol(16, u.EmployeType);
+    st.bindCol(17, row.ownLanguageFound);
+    st.bindCol(18, row.defaultLanguageFound);
+    const int rc = st.fetch();
+    if (rc == -1) {
+        // The id lets anyone who reads the log act as the user: it is not written there.
+        logSqlError(signedInQuery("********", lifetime).str());
+    }
+    return rc == 0;
+}
+
+// The language column that the statement above already tells, so that the language check
+// runs no statement of its own; nothing when it cannot tell (a session language that the
+// session's width may have cut, or a default language too long for the user's).
+std::optional<std::string> knownLanguageColumn(const SignedInRow& row, const std::string& language)
+{
+    const std::string& own = row.session.Language;
+    const bool fromSession = !own.empty();
+    if (fromSession && (own.size() >= kSessionLanguageWidth - 1 || language != own)) return std::nullopt;
+    if (!fromSession && language != defaultLanguage) return std::nullopt;
+    if (fromSession && isLetters(language) && row.ownLanguageFound) return language;
+    if (isLetters(defaultLanguage) && row.defaultLanguageFound) return defaultLanguage;
+    return std::string();
 }
 
 } // namespace
@@ -229,30 +273,28 @@ int checkLogin(UserContext& user)
     }
     dbmsName = dbDbmsNameCopy();
 
-    if (!loadSessionUser(session)) {
-        dbDisconnect();
-        redirectToSignIn(true);
-        return 0;
-    }
-
     defaultLanguage.clear();
     getAppConfig("DEFAULTLANGUAGE", defaultLanguage, kDefaultLanguageWidth);
 
-    user.UserName = cut(session.UserName, kUserNameWidth);
-    user.User_FName = cut(session.User_FName, kUserFNameWidth);
-    user.User_LName = cut(session.User_LName, kUserLNameWidth);
-    user.Language = cut(session.Language.empty() ? defaultLanguage : session.Language, kLanguageWidth);
-
-    loadUserSettings(user);
-    if (user.Active_Status == 0) {
+    SignedInRow row;
+    if (!loadSignedIn(session, row) || row.settings.Active_Status == 0) {
         dbDisconnect();
         redirectToSignIn(true);
         return 0;
     }
+    const std::string sessionId = user.SessionID;
+    user = row.settings;
+    user.SessionID = sessionId;
+    user.UserName = cut(row.session.UserName, kUserNameWidth);
+    user.User_FName = cut(row.session.User_FName, kUserFNameWidth);
+    user.User_LName = cut(row.session.User_LName, kUserLNameWidth);
+    user.Language = cut(row.session.Language.empty() ? defaultLanguage : row.session.Language, kLanguageWidth);
 
     // A language code becomes part of SQL text: only an installed one is kept.
     // Checked here, once, so that later calls never run a statement of their own.
     if (&user == &currentUser) {
+        if (const std::optional<std::string> known = knownLanguageColumn(row, user.Language))
+            languageCheck = LanguageCheck{user.Language, defaultLanguage, *known};
         const std::string column = userLanguageColumn();
         if (!column.empty()) {
             user.Language = column;

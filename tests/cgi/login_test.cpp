@@ -182,6 +182,32 @@ TEST_F(LoginCheck, LanguageFallsBackToTheDefaultUnlessInstalled)
     }
 }
 
+TEST_F(LoginCheck, LanguageFollowsTheDefaultLanguageOfTheConfiguration)
+{
+    struct Case {
+        std::string defaultLanguage;
+        std::string sessionLanguage;  // as an SQL literal
+        std::string language;
+        std::string column;
+    };
+    const Case cases[] = {
+        {"XX", "'SE'", "SE", "SE"},  {"XX", "NULL", "XX", ""},     {"SE", "'XX'", "SE", "SE"},
+        {"SE", "NULL", "SE", "SE"},  {"SE", "'UKABC'", "SE", "SE"}, {"S'E", "NULL", "S'E", ""},
+        {"S'E", "'UK'", "UK", "UK"}, {"XX", "'U''K'", "U'K", ""},
+    };
+    for (const Case& c : cases) {
+        std::string config = env_.defaultConfig();
+        config.replace(config.find("DEFAULTLANGUAGE UK\n"), 19, "DEFAULTLANGUAGE " + c.defaultLanguage + "\n");
+        env_.writeConfig(config);
+        db_.exec("UPDATE VOR_Users SET Language = " + c.sessionLanguage + " WHERE UserName = 'member';");
+        CgiResult r = probe(env_.signIn("member"));
+        const std::string what = c.defaultLanguage + " " + c.sessionLanguage;
+        EXPECT_EQ(field(r, "Language"), c.language) << what << r.out;
+        EXPECT_EQ(field(r, "languageColumn"), c.column) << what;
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
 TEST_F(LoginCheck, FrameSetChoosesTheFrameNames)
 {
     const std::string qz = "QZ|main|uppe2|nav||uppe.|QZ_Invoice";
@@ -217,5 +243,8 @@ TEST_F(LoginCheck, FailedUserReadIsLoggedAndRefused)
     EXPECT_EQ(probe(cookie).out, kCheckFailedRedirect);
     std::string log = env_.sqlLog();
     EXPECT_NE(log.find("login.cpp  line:"), std::string::npos) << log;
-    EXPECT_NE(log.find("FROM QZ_Users WHERE UserName = 'member' \n\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("JOIN QZ_Users u ON u.UserName = s.UserName WHERE s.SessionID = '********' AND"),
+              std::string::npos) << log;
+    // The id lets anyone who reads the log act as the user.
+    EXPECT_EQ(log.find(cookie.substr(std::string("SessionID=").size())), std::string::npos) << log;
 }
