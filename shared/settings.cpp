@@ -51,6 +51,36 @@ int getSettingInt(std::string_view name)
     return readLeadingInt(value);
 }
 
+std::vector<int> getSettingInts(std::initializer_list<std::string_view> names)
+{
+    struct Setting {
+        std::string Name, Value;
+    };
+    static constexpr Column<Setting> kColumns[] = {{&Setting::Name, kSettingValueWidth},
+                                                   {&Setting::Value, kSettingValueWidth}};
+    std::vector<int> values(names.size(), 0);
+    std::vector<bool> read(names.size(), false);
+    SqlBuilder sql("SELECT SettingName, SettingValue FROM QZ_Settings WHERE SettingName IN (");
+    bool first = true;
+    for (std::string_view name : names) {
+        sql << (first ? SqlLiteral(" ") : SqlLiteral(", ")) << text(name);
+        first = false;
+    }
+    sql << " )";
+    // A name that two rows hold takes the first, as a single setting's read does.
+    forEachRow(sql, kColumns, [&](const Setting& row) {
+        std::size_t i = 0;
+        for (std::string_view name : names) {
+            if (!read[i] && row.Name == name) {
+                values[i] = readLeadingInt(row.Value);
+                read[i] = true;
+            }
+            ++i;
+        }
+    });
+    return values;
+}
+
 int setSetting(std::string_view name, std::string_view value)
 {
     SqlBuilder sql;

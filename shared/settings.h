@@ -3,8 +3,10 @@
 // time entry, the week rules, the payroll export options). The rows come with the
 // installation: the programs update existing rows and never insert one.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A setting's value: at most 255 characters (the width of SettingValue).
 inline constexpr std::size_t kSettingValueWidth = 256;
@@ -17,6 +19,10 @@ void getSetting(std::string_view name, std::string& target, std::size_t width);
 // The value read as an integer, as atoi reads it: leading blanks, a sign and digits; an
 // empty or missing setting is 0.
 int getSettingInt(std::string_view name);
+
+// Several settings read as getSettingInt reads each, in one statement: the values in the
+// order of the names (0 for a missing one, and for all of them when the statement fails).
+std::vector<int> getSettingInts(std::initializer_list<std::string_view> names);
 
 // Stores the value under the name. 0 when the statement ran (also when no row has that
 // name: nothing is stored then), 1 when it failed (logged).

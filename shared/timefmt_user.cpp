@@ -7,8 +7,9 @@
 WeekSettings getWeekSettings()
 {
     WeekSettings week;
-    week.firstWeekDay = getSettingInt("FirstWeekDay");
-    week.minimalDays = getSettingInt("MinimalDaysInWeek1");
+    const std::vector<int> values = getSettingInts({"FirstWeekDay", "MinimalDaysInWeek1"});
+    week.firstWeekDay = values[0];
+    week.minimalDays = values[1];
     return week;
 }
 

@@ -58,6 +58,16 @@ TEST_F(Settings, GetSettingIntReadsLikeAtoi)
     for (const Case& c : cases) EXPECT_EQ(getSettingInt(c.name), c.expected) << c.name;
 }
 
+TEST_F(Settings, GetSettingIntsReadsEachNameInTheGivenOrder)
+{
+    db_.exec("DELETE FROM QZ_Settings WHERE SettingName LIKE 'T_Int%';"
+             "INSERT INTO QZ_Settings VALUES ('T_Int1', '7'), ('T_Int2', ' -3x'), ('T_Int3', NULL), ('O''Int', '5');");
+    EXPECT_EQ(getSettingInts({"T_Int2", "T_Missing", "T_Int1", "T_Int3", "O'Int", "T_Int1"}),
+              (std::vector<int>{-3, 0, 7, 0, 5, 7}));
+    EXPECT_EQ(getSettingInts({"x' OR 1=1 --"}), std::vector<int>{0});
+    EXPECT_EQ(sqlLog(), "");
+}
+
 TEST_F(Settings, SetSettingUpdatesAnExistingRowAndNeverInserts)
 {
     EXPECT_EQ(setSetting("FirstWeekDay", "0"), 0);
