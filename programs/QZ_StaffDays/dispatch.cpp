@@ -47,7 +47,12 @@ void settleMonth()
 
 void lookUpNames()
 {
-    if (!isGroupLevel()) {
+    if (!isGroupLevel() && page.UserName == currentUser.UserName) {
+        // The signed-in user's own names and group came with the login check.
+        page.fullName = currentUser.User_FName + " " + currentUser.User_LName;
+        if (page.UserGroupID == -1) page.UserGroupID = currentUser.UserGroupID;
+        page.editable = page.DimensionID == 1;
+    } else if (!isGroupLevel()) {
         SqlBuilder sql;
         sql << "SELECT User_FName, User_LName FROM VOR_Users WHERE UserName = " << text(page.UserName);
         struct Names {
