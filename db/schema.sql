@@ -884,10 +884,10 @@ SELECT v.UserName,
 -- whole company's month to keep one user's rows.
 CREATE INDEX time_timetable_user_date      ON TIME_TimeTable (UserName, RegDate)
     INCLUDE (ProjectID, PhaseID, PartID, RegTime, TimeTypeID);
--- A project's time sums (the project card, reports) read the minutes and time type from
--- the index alone, without visiting the rows.
+-- A project's time sums (the project card, reports, per activity in the time report) read
+-- the minutes, time type and activity from the index alone, without visiting the rows.
 CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)
-    INCLUDE (RegTime, TimeTypeID);
+    INCLUDE (RegTime, TimeTypeID, PhaseID);
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
 -- Whether a time type is in use (the company settings keep a used type from deletion).
 CREATE INDEX time_timetable_timetype      ON TIME_TimeTable (TimeTypeID);

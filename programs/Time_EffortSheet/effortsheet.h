@@ -7,8 +7,10 @@
 // decides the file's layout.
 #include "QZ_Global.h"
 
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Field widths of the request (the end of text included, as the form accessor counts them).
@@ -56,6 +58,20 @@ void commitSheet();
 
 // The state filter code of the search page's state choice.
 int projectStateCode(int projectStatus);
+
+// The time report's projects and the registrations chosen by period and user, read for all
+// posted projects at once. A project is listed when the project loader would list it; its
+// sums are the registered and planned minutes and the material price, its activities those
+// with time, planned time or material, each with its registered minutes.
+struct EffortReport {
+    std::map<int, ProjectInfo> projects;
+    // By project and activity: the chosen registrations in the registration loader's order
+    // (only when asked for) and their minutes.
+    std::map<std::pair<int, int>, TimeRowList> chosenRows;
+    std::map<std::pair<int, int>, int> chosenMinutes;
+};
+// `withRows`: the page lists the chosen registrations, not only their sums.
+EffortReport loadEffortReport(const std::vector<int>& projectIds, int stateCode, bool withRows);
 
 // The report loops behind the tags Projects, Activities, Comments and Report.
 void printProjectSections(PageOutput& out);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <map>
+#include <utility>
 
 const ProjectInfo* currentProject = nullptr;
 const ActivityTotals* currentActivity = nullptr;
@@ -28,8 +29,10 @@ const std::string* rowTemplate(const char* name, PageOutput& out)
     return &found->second;
 }
 
-// The chosen time rows of the current activity, and the registration being expanded.
-TimeRowList activityRows;
+// The report being printed, the chosen time rows of the current activity (none: nullptr)
+// and the registration being expanded.
+const EffortReport* effortReport = nullptr;
+const TimeRowList* activityRows = nullptr;
 const TimeRow* currentTimeRow = nullptr;
 const ExtraRow* currentExtraRow = nullptr;
 
@@ -210,11 +213,20 @@ void writeArticleHeaderLine()
     writeSheet("\n");
 }
 
-int sumMinutes(const TimeRowList& rows)
+// A posted project that the report does not list (another state, no such project, or its
+// head rows are broken): the project loader asked alone prints what it always printed for
+// it, the error of a project whose head rows are broken but that has registrations.
+void printUnlistedProject(int id, int stateCode, PageOutput& out)
 {
-    int sum = 0;
-    for (const TimeRow& row : rows) sum += row.RegTime;
-    return sum;
+    ProjectInfoList project = getProjectInfo(id, stateCode, 0, 0, "", 0, "", 0, 1, 0, 1, 0, "", "", out);
+    freeProjectInfo(project);
+}
+
+template <class Value>
+const Value* findValue(const std::map<std::pair<int, int>, Value>& map, int projectId, int activityId)
+{
+    const auto found = map.find({projectId, activityId});
+    return found == map.end() ? nullptr : &found->second;
 }
 
 } // namespace
@@ -222,58 +234,55 @@ int sumMinutes(const TimeRowList& rows)
 void printProjectSections(PageOutput& out)
 {
     const int stateCode = projectStateCode(effortRequest.ProjectStatus);
+    // The chosen registrations are listed with the activity time; else only their sums print.
+    const EffortReport report = loadEffortReport(effortRequest.ProjectIDs, stateCode, effortRequest.ActivityTime != 0);
+    effortReport = &report;
     for (const int id : effortRequest.ProjectIDs) {
         // An id of 0 or less is no project: the loader would read it as all of them.
         if (id <= 0) continue;
-        ProjectInfoList project = getProjectInfo(id, stateCode, 0, 0, "", 0, "", 0, 1, 0, 1, 0, "", "", out);
-        if (project.empty()) continue;
+        const auto found = report.projects.find(id);
+        if (found == report.projects.end()) {
+            printUnlistedProject(id, stateCode, out);
+            continue;
+        }
         projectSum = 0;
-        currentProject = &project.front();
+        currentProject = &found->second;
         effortSheetTemplate("report_6_ex.htm", out);
         currentProject = nullptr;
-        freeProjectInfo(project);
     }
+    effortReport = nullptr;
 }
 
 void printActivityRows(PageOutput& out)
 {
-    if (!currentProject) return;
-    // currentProject is const for the tags; the section owns the node, which keeps its list.
-    ProjectInfo& project = const_cast<ProjectInfo&>(*currentProject);
-    project.activities = getActivityTotals(project.ProjectID, "", "");
+    if (!currentProject || !effortReport) return;
     const std::string* activityTemplate = rowTemplate("report_6_activity.htm", out);
     if (!activityTemplate) return;
-    // One statement for the whole project, split by activity in the loader's order.
-    TimeRowList projectRows = getTimeRows(project.ProjectID, 0, 0, effortRequest.DateFrom, effortRequest.DateTo,
-                                          effortRequest.UserName);
-    std::map<int, TimeRowList> byActivity;
-    for (TimeRow& row : projectRows) byActivity[row.PhaseID].push_back(std::move(row));
-    freeTimeRows(projectRows);
-    for (const ActivityTotals& activity : project.activities) {
-        const auto found = byActivity.find(activity.ActivityID);
-        activityRows = found == byActivity.end() ? TimeRowList{} : std::move(found->second);
-        activitySum = sumMinutes(activityRows);
+    const int projectId = currentProject->ProjectID;
+    for (const ActivityTotals& activity : currentProject->activities) {
+        activityRows = findValue(effortReport->chosenRows, projectId, activity.ActivityID);
+        const int* minutes = findValue(effortReport->chosenMinutes, projectId, activity.ActivityID);
+        activitySum = minutes ? *minutes : 0;
         projectSum += activitySum;
         currentActivity = &activity;
         expandRowTemplate(*activityTemplate, RowTemplateKind::A, kActivityTags, out);
         currentActivity = nullptr;
-        freeTimeRows(activityRows);
+        activityRows = nullptr;
     }
 }
 
+// The rows print once per activity: a second Comments tag of the row finds none.
 void printRegistrationRows(PageOutput& out)
 {
-    const std::string* registration = effortRequest.ActivityTime && !activityRows.empty()
-                                          ? rowTemplate("report_6_parts_ex.htm", out)
-                                          : nullptr;
-    if (registration) {
-        for (const TimeRow& row : activityRows) {
-            currentTimeRow = &row;
-            expandRowTemplate(*registration, RowTemplateKind::A, kRegistrationTags, out);
-        }
-        currentTimeRow = nullptr;
+    const TimeRowList* rows = std::exchange(activityRows, nullptr);
+    const std::string* registration =
+        effortRequest.ActivityTime && rows && !rows->empty() ? rowTemplate("report_6_parts_ex.htm", out) : nullptr;
+    if (!registration) return;
+    for (const TimeRow& row : *rows) {
+        currentTimeRow = &row;
+        expandRowTemplate(*registration, RowTemplateKind::A, kRegistrationTags, out);
     }
-    freeTimeRows(activityRows);
+    currentTimeRow = nullptr;
 }
 
 void printArticleReport(PageOutput& out)

@@ -97,6 +97,62 @@ TEST_F(EffortSheet, ReportOfTwoProjectsWritesItsSpreadsheet)
                     "\r\nDevelopment\r\n\t\tRegistered\t\t0.25" + chosen + "0.00" + chosen + "0.00");
 }
 
+// The report reads all posted projects at once: sums, activities and chosen registrations
+// stay with their own project although both projects have the same activities. Project 2
+// gets planned time on Meeting (an activity listed with nothing registered) and on the
+// project itself, and material; the leader's March rows are on Development of both.
+TEST_F(EffortSheet, ProjectsReadTogetherKeepTheirOwnSumsAndRows)
+{
+    db_.exec("INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime) VALUES"
+             " ('2025-03-03', 'leader', 2, 2, 0, 30), ('2025-03-04', 'leader', 2, 0, 0, 45);"
+             "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit,"
+             " Price, ArtID, RegDate, InvoiceStatus, Cost) VALUES (4, 2, 1, 1, 'leader', 0, 'Glue', 1, 'pkg', 10.25,"
+             " 0, '2025-03-13', 0, 0);");
+    const std::string chosen = "\r\n\r\n\t\tChosen: Lars Larsson 2025-03-01 - 2025-03-31\t\t";
+    for (const bool listed : {true, false}) {
+        FormFields fields = kReport;
+        for (auto& [name, value] : fields) {
+            if (name == "UserName") value = "leader";
+            if (name == "ActivityTime" && !listed) value = "0";
+        }
+        const auto [page, file] = post("leader", fields, "leader_report\\.xls");
+        const auto row = [&](const char* line) { return listed ? std::string(line) : std::string(); };
+        EXPECT_EQ(file, "\r\nProject\tWeb shop for Exempelkunden\tPlanned time:\t\t1.00\tRegistered time:\t\t5.00"
+                        "\tRemaining time:\t\t-4.00\r\nProject leader:\tLars Larsson\r\nCustomer:\tExempelkunden AB"
+                        "\r\nMaterial\t69.50"
+                        "\r\nDevelopment\r\n\t\tRegistered\t\t4.00" + chosen + "0.50" +
+                            row("\r\n2025-03-11\tLars Larsson\tReview\t0.50") +
+                            "\r\nMeeting\r\n\t\tRegistered\t\t1.00" + chosen + "0.00" + chosen + "0.50"
+                        "\r\nProject\tSecond\tPlanned time:\t\t1.25\tRegistered time:\t\t0.25\tRemaining time:\t\t1.00"
+                        "\r\nProject leader:\tLars Larsson\r\nCustomer:\tExempelkunden AB\r\nMaterial\t10.25"
+                        "\r\nDevelopment\r\n\t\tRegistered\t\t0.25" + chosen + "0.25" +
+                            row("\r\n2025-03-13\tLars Larsson\tOther\t0.25") +
+                            "\r\nMeeting\r\n\t\tRegistered\t\t0.00" + chosen + "0.00" + chosen + "0.25")
+            << (listed ? "registrations listed" : "sums only");
+    }
+}
+
+// Each posted id has its section where it was posted, a project posted twice two; a project
+// whose leader row is gone is not listed, and the page says so where it was posted.
+TEST_F(EffortSheet, SectionsFollowThePostedIdsAndABrokenProjectSaysSo)
+{
+    db_.exec("UPDATE QZ_Project SET ProjectLeader_UserName = 'gone' WHERE ProjectID = 2;");
+    const FormFields fields = {{"Search", "1"}, {"ProjectID", "1"}, {"ProjectID", "2"}, {"ProjectID", "99"},
+                               {"ProjectID", "1"}, {"UsedTime", "1"}};
+    const auto [page, file] = post("leader", fields, "leader_report\\.xls");
+    const std::string section = "<h2 class=\"project\">";
+    const std::size_t first = page.find(section);
+    const std::size_t error = page.find("ERROR getting projectinfo-time");
+    const std::size_t second = page.find(section, first + 1);
+    ASSERT_NE(first, std::string::npos) << page;
+    ASSERT_NE(error, std::string::npos) << page;
+    ASSERT_NE(second, std::string::npos) << page;
+    EXPECT_LT(first, error);
+    EXPECT_LT(error, second);
+    EXPECT_EQ(page.find(section, second + 1), std::string::npos) << page;
+    EXPECT_FALSE(contains(file, "Second")) << file;
+}
+
 // Texts that people typed and that a spreadsheet would run as formulas are written as text;
 // the numbers and dates the program writes, and text inside a cell, stay as they are.
 TEST_F(EffortSheet, TypedTextsInTheSpreadsheetNeverRunAsFormulas)

@@ -1,0 +1,158 @@
+// Time_EffortSheet: what the time report prints, read for all posted projects at once: one
+// statement for the projects' head data, one for their sums and activities, one for the chosen
+// registrations, however many projects are posted.
+#include "effortsheet.h"
+
+#include <set>
+
+namespace {
+
+// The project rows the page prints. The joins are the project loader's: a project whose
+// leader, customer, result unit, cost type, state or price type row is missing is not listed.
+constexpr Column<ProjectInfo> kHeadColumns[] = {
+    {&ProjectInfo::ProjectID},
+    {&ProjectInfo::Project_Title, kProjectTitleWidth},
+    {&ProjectInfo::User_FName, kProjectPersonNameWidth},
+    {&ProjectInfo::User_LName, kProjectPersonNameWidth},
+    {&ProjectInfo::Company, kProjectCompanyWidth},
+};
+
+// One row of the sums statement: the registered and planned minutes of one project and
+// activity id, where `named` counts the rows that found their activity (0: the id names none,
+// and its minutes count for the project alone); or, with `named` -1, a project's material price.
+struct SumRow {
+    int named = 0;
+    int ProjectID = 0;
+    int PhaseID = 0;
+    std::string ActivityName;
+    int Registered = 0;
+    int Planned = 0;
+    double ExtraPrice = 0;
+};
+constexpr Column<SumRow> kSumColumns[] = {
+    {&SumRow::named},      {&SumRow::ProjectID}, {&SumRow::PhaseID},    {&SumRow::ActivityName, kRowActivityNameWidth},
+    {&SumRow::Registered}, {&SumRow::Planned},   {&SumRow::ExtraPrice},
+};
+
+constexpr Column<TimeRow> kChosenRowColumns[] = {
+    {&TimeRow::ProjectID},
+    {&TimeRow::PhaseID},
+    {&TimeRow::RegDate},
+    {&TimeRow::User_FName, kRowPersonNameWidth},
+    {&TimeRow::User_LName, kRowPersonNameWidth},
+    {&TimeRow::Comments, kRowCommentsWidth},
+    {&TimeRow::RegTime},
+};
+constexpr Column<TimeRow> kChosenSumColumns[] = {{&TimeRow::ProjectID}, {&TimeRow::PhaseID}, {&TimeRow::RegTime}};
+
+// " IN (1, 2)" of ids that are not empty.
+SqlBuilder inList(const std::set<int>& ids)
+{
+    SqlBuilder sql(" IN (");
+    for (auto id = ids.begin(); id != ids.end(); ++id)
+        sql << (id == ids.begin() ? SqlLiteral("") : SqlLiteral(", ")) << num(*id);
+    sql << ")";
+    return sql;
+}
+
+void loadHeads(EffortReport& report, const std::set<int>& ids, int stateCode)
+{
+    SqlBuilder sql;
+    sql << "SELECT a.ProjectID, a.Project_Title, b.User_FName, b.User_LName, c.Company"
+           " FROM QZ_Project a, VOR_Users b, QZ_Customers c, QZ_ResultUnit e, QZ_CostType f, QZ_Project_Status g,"
+           " QZ_PriceType h WHERE a.ProjectLeader_UserName = b.UserName AND a.CustomerID = c.CustomerID"
+           " AND a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID"
+           " AND a.PriceType = h.PriceType AND a.ProjectID" << inList(ids);
+    if (const SqlBuilder state = buildStateFilter(stateCode); !state.empty()) sql << " " << state;
+    for (ProjectInfo& project : readRows(sql, kHeadColumns))
+        report.projects.emplace(project.ProjectID, std::move(project));
+}
+
+// A project's registered and planned minutes count every row; its activities are the ids
+// with an activity that have time, planned time or material, in id order. The material price
+// is one SUM over the project's rows, as the project loader sums it: adding up the
+// activities' sums instead could end in another last digit.
+void loadSums(EffortReport& report, const std::set<int>& ids)
+{
+    const SqlBuilder in = inList(ids);
+    const SqlPiece language = userLanguageIdent();
+    const SqlLiteral z = moneyZero();
+    SqlBuilder sql;
+    sql << "SELECT COUNT(b.ActivityID), t.ProjectID, t.PhaseID, b." << language
+        << ", SUM(t.RegTime), SUM(t.PlannedTime), " << z
+        << " FROM (SELECT ProjectID, PhaseID, RegTime, 0 AS PlannedTime FROM TIME_TimeTable WHERE ProjectID" << in
+        << " UNION ALL SELECT ProjectID, PhaseID, 0, PlannedTime FROM QZ_PlannedTime WHERE ProjectID" << in
+        << " UNION ALL SELECT ProjectID, PhaseID, 0, 0 FROM TIME_Extra WHERE ProjectID" << in
+        << ") t LEFT JOIN TIME_Activity b ON b.ActivityID = t.PhaseID GROUP BY t.ProjectID, t.PhaseID, b." << language
+        << " UNION ALL SELECT -1, ProjectID, 0, '', 0, 0, SUM(Quantity * Price) FROM TIME_Extra WHERE ProjectID" << in
+        << " GROUP BY ProjectID ORDER BY 2, 3";
+    for (const SumRow& row : readRows(sql, kSumColumns)) {
+        const auto found = report.projects.find(row.ProjectID);
+        if (found == report.projects.end()) continue;
+        ProjectInfo& project = found->second;
+        if (row.named < 0) {
+            project.sums.ExtraPrice = row.ExtraPrice;
+            continue;
+        }
+        project.sums.Registered += row.Registered;
+        project.sums.Planned += row.Planned;
+        if (row.named == 0) continue;
+        ActivityTotals activity;
+        activity.ProjectID = row.ProjectID;
+        activity.ActivityID = row.PhaseID;
+        activity.ActivityName = row.ActivityName;
+        activity.Registered = row.Registered;
+        project.activities.push_back(std::move(activity));
+    }
+}
+
+// The registrations of the period and user chosen (all of them when none is chosen), or only
+// their sums per project and activity when the page does not list them. The joins are the
+// registration loader's that can drop a row: a row whose id names no activity belongs to no
+// listed activity, and the listed projects exist.
+void loadChosen(EffortReport& report, const std::set<int>& ids, bool withRows)
+{
+    SqlBuilder filter;
+    filter << " FROM TIME_TimeTable a, VOR_Users b, QZ_Users c, QZ_TimeTypes d WHERE a.UserName = b.UserName"
+              " AND a.UserName = c.UserName AND a.TimeTypeID = d.TimeTypeID AND a.ProjectID" << inList(ids);
+    // A date that is no real day chooses nothing.
+    std::optional<SqlPiece> from, to;
+    if (!dateBound(effortRequest.DateFrom, from) || !dateBound(effortRequest.DateTo, to)) return;
+    if (from) filter << " AND a.RegDate >= " << *from;
+    if (to) filter << " AND a.RegDate <= " << *to;
+    if (!effortRequest.UserName.empty()) filter << " AND a.UserName = " << text(effortRequest.UserName);
+
+    SqlBuilder sql;
+    if (withRows) {
+        sql << "SELECT a.ProjectID, a.PhaseID, a.RegDate, b.User_FName, b.User_LName, a.Comments, a.RegTime" << filter
+            << " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.DayPos";
+        forEachRow(sql, kChosenRowColumns, [&](TimeRow& row) {
+            const std::pair key{row.ProjectID, row.PhaseID};
+            report.chosenMinutes[key] += row.RegTime;
+            report.chosenRows[key].push_back(std::move(row));
+        });
+        return;
+    }
+    sql << "SELECT a.ProjectID, a.PhaseID, SUM(a.RegTime)" << filter << " GROUP BY a.ProjectID, a.PhaseID";
+    forEachRow(sql, kChosenSumColumns,
+               [&](const TimeRow& row) { report.chosenMinutes[{row.ProjectID, row.PhaseID}] = row.RegTime; });
+}
+
+} // namespace
+
+EffortReport loadEffortReport(const std::vector<int>& projectIds, int stateCode, bool withRows)
+{
+    EffortReport report;
+    // An id of 0 or less is no project: the loaders would read it as all of them.
+    std::set<int> ids;
+    for (const int id : projectIds)
+        if (id > 0) ids.insert(id);
+    if (ids.empty()) return report;
+    loadHeads(report, ids, stateCode);
+    ids.clear();
+    for (const auto& [id, project] : report.projects) ids.insert(id);
+    if (ids.empty()) return report;
+    loadSums(report, ids);
+    loadChosen(report, ids, withRows);
+    return report;
+}
