@@ -45,6 +45,18 @@ SqlBuilder creatorRestriction()
     return sql;
 }
 
+// A head's date as the text the lists print, made by the database where it can: the driver
+// then copies a text instead of reading a date and printing it again, row by row. PostgreSQL
+// writes it in the ISO style that the driver sets for the connection.
+void selectRegDate(SqlBuilder& sql)
+{
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::PostgreSQL: sql << "CAST( h.RegDate AS VARCHAR(10) )"; break;
+    case SqlDialect::Oracle: sql << "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )"; break;
+    default: sql << "h.RegDate"; break;
+    }
+}
+
 template <std::size_t N>
 bool readList(const SqlBuilder& sql, const Column<DocumentRow> (&columns)[N], std::vector<DocumentRow>& rows,
               PageOutput& out)
@@ -116,8 +128,10 @@ void printInvoiceList(PageOutput& out, bool closed)
 {
     if (!showsInvoiceLists()) return;
     SqlBuilder sql;
-    sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, h.RegDate, h.Comments, h.InvoiceTotal"
-           " FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID AND h.InvoiceStatus ";
+    sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, ";
+    selectRegDate(sql);
+    sql << ", h.Comments, h.InvoiceTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID"
+           " AND h.InvoiceStatus ";
     if (closed) sql << ">= ";
     else sql << "< ";
     sql << num(kStatusBooked) << " ORDER BY h.NumberPrefix, h.InvoiceNumber";
@@ -127,10 +141,8 @@ void printInvoiceList(PageOutput& out, bool closed)
         {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
         {&DocumentRow::InvoiceTotal},
     };
-    std::vector<DocumentRow> rows;
-    if (!readList(sql, kColumns, rows, out)) return;
     int line = 1;
-    for (const DocumentRow& r : rows) {
+    const bool read = forEachRow(sql, kColumns, [&](const DocumentRow& r) {
         printFormat(out,
                     "<tr class=\"listLine%d\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(%d,%d)\">"
                     "%s%d</a></td><td>%s</td><td>%s</td><td>%s &nbsp;</td><td align='right'>%s</td></tr>\n",
@@ -138,19 +150,18 @@ void printInvoiceList(PageOutput& out, bool closed)
                     html(r.RegDate, kDateCut).c_str(), html(r.Company, kShortCut).c_str(),
                     html(r.Comments, kShortCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
         line = line == 1 ? 2 : 1;
-    }
+    });
+    if (!read) printListFailure(sql, out);
 }
 
 void printWaitingBases(PageOutput& out)
 {
     if (!showsInvoiceLists()) return;
-    const bool textDate = sqlDialect(dbmsName) == SqlDialect::PostgreSQL || sqlDialect(dbmsName) == SqlDialect::Oracle;
     SqlBuilder sql;
     if (request.AllCustomers != 0)
         sql << "SELECT c.CustomerID, c.Company, '', -1, '', '', 0 FROM QZ_Customers c UNION ALL ";
     sql << "SELECT c.CustomerID, c.Company, h.NumberPrefix, h.InvoiceBaseNumber, ";
-    if (textDate) sql << "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )";
-    else sql << "h.RegDate";
+    selectRegDate(sql);
     sql << ", p.Project_Title, h.InvoiceTotal FROM QZ_Customers c, QZ_InvoiceBase_Header h, QZ_Project p WHERE"
            " h.CustomerID = c.CustomerID AND h.ProjectID = p.ProjectID AND h.InvoiceStatus = "
         << num(kStatusApprovedBase) << " AND ( h.InvoiceNumber = 0 OR h.InvoiceNumber IS NULL ) ORDER BY 2,4";

@@ -60,14 +60,25 @@ void printProjectList(PageOutput& out)
         restriction << " AND p.ProjectLeader_UserName = " << text(currentUser.UserName);
     if (request.ProjectGroup > 0) restriction << " AND p.ProjectGroup = " << num(request.ProjectGroup);
     const SqlPiece toDate = sqlDate(dbmsName, *request.toDate);
+    // The free time up to the date is all free debitable time less that after the date (every
+    // time row has its date). The project index holds each project's free minutes and time
+    // types, so the first sum never reads the time table; the rows after the date, usually
+    // none, come through the date index.
     SqlBuilder sql;
-    sql << "SELECT c.CustomerID, c.Company, p.ProjectID, p.Project_Title, SUM(t.RegTime), 0 FROM QZ_Customers c,"
-           " QZ_Project p, TIME_TimeTable t, QZ_TimeTypes tt WHERE c.CustomerID = p.CustomerID AND p.ProjectID ="
-           " t.ProjectID AND t.InvoiceStatus = 0 AND t.RegDate <= "
-        << toDate << " AND t.TimeTypeID = tt.TimeTypeID AND tt.IsDebitable = 1 " << restriction
-        << " GROUP BY c.CustomerID, c.Company, p.ProjectID, p.Project_Title UNION SELECT c.CustomerID, c.Company,"
-           " p.ProjectID, p.Project_Title, 0, SUM(t.Price*t.Quantity) FROM QZ_Customers c, QZ_Project p, TIME_Extra t"
-           " WHERE c.CustomerID = p.CustomerID AND p.ProjectID = t.ProjectID AND t.InvoiceStatus = 0 AND t.RegDate <= "
+    sql << "SELECT f.CustomerID, f.Company, f.ProjectID, f.Project_Title, f.FreeMinutes - COALESCE(l.FreeMinutes, 0),"
+           " 0 FROM (SELECT c.CustomerID, c.Company, p.ProjectID, p.Project_Title, SUM(t.RegTime) AS FreeMinutes,"
+           " COUNT(*) AS FreeRows FROM QZ_Customers c, QZ_Project p, TIME_TimeTable t, QZ_TimeTypes tt WHERE"
+           " c.CustomerID = p.CustomerID AND p.ProjectID = t.ProjectID AND t.InvoiceStatus = 0 AND t.TimeTypeID ="
+           " tt.TimeTypeID AND tt.IsDebitable = 1 "
+        << restriction
+        << " GROUP BY c.CustomerID, c.Company, p.ProjectID, p.Project_Title) f LEFT JOIN (SELECT t.ProjectID,"
+           " SUM(t.RegTime) AS FreeMinutes, COUNT(*) AS FreeRows FROM TIME_TimeTable t, QZ_TimeTypes tt WHERE"
+           " t.InvoiceStatus = 0 AND t.RegDate > "
+        << toDate
+        << " AND t.TimeTypeID = tt.TimeTypeID AND tt.IsDebitable = 1 GROUP BY t.ProjectID) l ON l.ProjectID ="
+           " f.ProjectID WHERE f.FreeRows > COALESCE(l.FreeRows, 0) UNION SELECT c.CustomerID, c.Company, p.ProjectID,"
+           " p.Project_Title, 0, SUM(t.Price*t.Quantity) FROM QZ_Customers c, QZ_Project p, TIME_Extra t WHERE"
+           " c.CustomerID = p.CustomerID AND p.ProjectID = t.ProjectID AND t.InvoiceStatus = 0 AND t.RegDate <= "
         << toDate << " " << restriction
         << " GROUP BY c.CustomerID, c.Company, p.ProjectID, p.Project_Title ORDER BY 2, 3";
     std::vector<ListRow> rows;

@@ -138,11 +138,14 @@ void printReportCodeOptions(PageOutput& out)
 void printUserArray(PageOutput& out)
 {
     if (!mayReport()) return;
+    // Active users, and inactive ones with any history. Each history test is one look into a
+    // table's user index, made only for an inactive user: a list of every user name of the
+    // time table would read all of its index.
     const SqlBuilder sql(
-        "SELECT UserName, User_LName, User_FName, UserGroupID, ResultUnit FROM vw_VOR_QZ_Users WHERE Active_Status > 0"
-        " OR UserName IN( SELECT DISTINCT UserName FROM TIME_TimeTable ) OR UserName IN( SELECT DISTINCT UserName"
-        " FROM QZ_PlannedTime ) OR UserName IN( SELECT DISTINCT UserName FROM QZ_UserCalendar ) ORDER BY User_LName,"
-        " User_FName");
+        "SELECT u.UserName, u.User_LName, u.User_FName, u.UserGroupID, u.ResultUnit FROM vw_VOR_QZ_Users u WHERE"
+        " u.Active_Status > 0 OR EXISTS( SELECT 1 FROM TIME_TimeTable t WHERE t.UserName = u.UserName ) OR EXISTS("
+        " SELECT 1 FROM QZ_PlannedTime p WHERE p.UserName = u.UserName ) OR EXISTS( SELECT 1 FROM QZ_UserCalendar c"
+        " WHERE c.UserName = u.UserName ) ORDER BY u.User_LName, u.User_FName");
     int i = 0;
     for (const ArrayUser& u : readRows(sql, kArrayUserColumns))
         printFormat(out, "userArray[%d] = new User('%s','%s, %s',%d,'%s')\n", i++,

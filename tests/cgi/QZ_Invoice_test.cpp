@@ -398,4 +398,22 @@ TEST_F(Invoicing, ListsShowFreeDebitableWorkByProjectAndByActivityAndPart)
     EXPECT_FALSE(contains(post("leader", {{"Template", "InvoiceBase_Phases.htm"}, {"Project", "2"}}), "checkbox"));
 }
 
+// The project list takes the time after the date off all free time: only free debitable rows
+// after it are taken off, and a project whose free time all lies after it is not listed.
+TEST_F(Invoicing, TheProjectListCountsFreeTimeUpToTheDateOnly)
+{
+    db_.exec(kRegistrations);
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID)"
+             " VALUES (2, 'Later work', 'admin', 1), (3, 'Mixed work', 'admin', 1);"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
+             " InvoiceStatus) VALUES ('admin', 1, '2024-04-03', 30, 2, 1, 2, 1, 0),"
+             " ('admin', 1, '2024-03-20', 30, 3, 1, 2, 1, 0), ('admin', 2, '2024-03-20', 25, 3, 1, 2, 1, 1),"
+             " ('admin', 1, '2024-04-04', 20, 3, 1, 2, 3, 0), ('admin', 2, '2024-04-04', 40, 3, 1, 2, 2, 1),"
+             " ('admin', 3, '2024-04-04', 10, 3, 1, 2, 2, 0);");
+    const std::string page = post("admin", {{"Template", "InvoiceBase_Projects.htm"}, {"ToDate", "2024-03-31"}});
+    EXPECT_TRUE(contains(page, "1 - Web shop for Exempelkunden</a></td>\n<td align='right' nowrap>3:15</td>")) << page;
+    EXPECT_TRUE(contains(page, "3 - Mixed work</a></td>\n<td align='right' nowrap>0:30</td>")) << page;
+    EXPECT_FALSE(contains(page, "Later work"));
+}
+
 } // namespace

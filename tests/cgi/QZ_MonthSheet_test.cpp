@@ -159,6 +159,23 @@ TEST_F(MonthSheet, TheEditorOpensADefinitionOrAnEmptyOne)
     EXPECT_FALSE(contains(member, "Registered time per user"));
 }
 
+TEST_F(MonthSheet, TheEditorListsAnInactiveUserOnlyWithHistory)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language, Active_Status) VALUES"
+             " ('pasttime', 'T', 'Past', 'UK', 0), ('pastplan', 'P', 'Past', 'UK', 0),"
+             " ('pastdays', 'D', 'Past', 'UK', 0), ('pastnone', 'N', 'Past', 'UK', 0);"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, UserGroupID, ResultUnit, TimeFormat)"
+             " SELECT UserName, 3, 0, 0, '100', 1 FROM VOR_Users WHERE UserName LIKE 'past%';"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID)"
+             " VALUES ('pasttime', 1, '2024-03-05', 60, 1, 1, 2, 1);"
+             "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PlannedTime) VALUES ('2024-03-05', 'pastplan', 1, 60);"
+             "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2024-03-05', 'pastdays', 480);");
+    const std::string page = get("admin", "Action=editReport");
+    for (const char* user : {"pasttime", "pastplan", "pastdays"})
+        EXPECT_TRUE(contains(page, "new User('" + std::string(user) + "','Past, ")) << user << page;
+    EXPECT_FALSE(contains(page, "pastnone"));
+}
+
 // ---- Week columns -----------------------------------------------------------------------
 
 TEST_F(MonthSheet, WeekColumnsCoverTheMonthInWholeWeeks)
