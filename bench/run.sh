@@ -24,6 +24,9 @@
 #   VOR_BENCH_DIR          where the database, served files and results live (default /tmp/vor-bench)
 #   VOR_BENCH_DURATION     seconds of load per page and round (default 8)
 #   VOR_BENCH_ROUNDS       rounds over all pages; each page's median round counts (default 3)
+#   VOR_BENCH_FLOOR_EVERY  the floor is loaded again after this many pages, and after the last
+#                          page of a round; a page's ratio is taken against the floor of its
+#                          moment (default 8)
 #   VOR_BENCH_CONNECTIONS  concurrent connections of the load (default twice the cores)
 #   VOR_BENCH_SETTLE       seconds to wait at most for the load average to fall to one per
 #                          four cores before measuring (default 60; 0 does not wait)
@@ -45,10 +48,12 @@ case "$SIZE" in
 esac
 SEED="${VOR_BENCH_SEED:-1}"
 if ! [[ "$SEED" =~ ^[0-9]{1,9}$ ]]; then echo "VOR_BENCH_SEED must be a number" >&2; exit 2; fi
+if ! [[ "${VOR_BENCH_FLOOR_EVERY:-8}" =~ ^[1-9][0-9]{0,2}$ ]]; then echo "VOR_BENCH_FLOOR_EVERY must be a number from 1" >&2; exit 2; fi
 RUN="${VOR_BENCH_DIR:-/tmp/vor-bench}"
 BUILD="${VOR_BUILD_DIR:-$REPO/build}"
 DURATION="${VOR_BENCH_DURATION:-8}"
 ROUNDS="${VOR_BENCH_ROUNDS:-3}"
+FLOOR_EVERY="${VOR_BENCH_FLOOR_EVERY:-8}"
 CORES=$(nproc)
 CONNECTIONS="${VOR_BENCH_CONNECTIONS:-$((2 * CORES))}"
 THREADS=$((CORES < 4 ? CORES : 4))
@@ -359,10 +364,29 @@ own_work() {
   fi
 }
 
-ratio_of() {
-  if [ -n "$1" ] && [ -n "$FLOOR_RPS" ]; then
-    awk -v a="$1" -v b="$FLOOR_RPS" 'BEGIN { if (b > 0) printf "%.2f", a / b }'
-  fi
+# floor_ratio_at POSITION RPS CHECKS: a page's requests per second against the floor's at its
+# place in the round, the floor's loads ("position rps" lines) interpolated linearly between
+# the one before the page and the one after it.
+floor_ratio_at() {
+  printf '%s' "$3" | awk -v at="$1" -v rps="$2" '
+    { pos[NR] = $1; val[NR] = $2 }
+    END {
+      for (k = 1; k <= NR; k++) {
+        if (pos[k] <= at && (lo == "" || pos[k] >= pos[lo])) lo = k
+        if (pos[k] >= at && (hi == "" || pos[k] <= pos[hi])) hi = k
+      }
+      if (lo == "") lo = hi
+      if (hi == "") hi = lo
+      if (lo == "") exit
+      ref = val[lo]
+      if (pos[hi] > pos[lo]) ref = val[lo] + (val[hi] - val[lo]) * (at - pos[lo]) / (pos[hi] - pos[lo])
+      if (ref > 0) printf "%.2f", rps / ref
+    }'
+}
+
+# median_of LINES: the median of numbers, one a line (the lower middle of an even count).
+median_of() {
+  printf '%s' "$1" | awk 'NF' | sort -n | awk '{ v[NR] = $1 } END { if (NR) print v[int((NR + 1) / 2)] }'
 }
 
 # write_member_variants DATA FILE: the requests of a page whose user is @members, one a line
@@ -399,6 +423,8 @@ SQL
 # prepare_page LABEL PROGRAM METHOD DOES DATA USER [PORT]: checks one page with one request
 # and adds it to the pages to load (the P_ arrays), or adds its "skipped" row to the table.
 P_LABEL=() P_PROGRAM=() P_METHOD=() P_PATH=() P_BODY=() P_COOKIE=() P_PORT=() P_MEMORY=() P_RUNS=() P_VARIANTS=()
+P_RATIOS=()        # a page's ratio to the floor of its moment, one a round
+FLOOR_CHECKS=''    # the floor's loads of every round: "page position rps" lines
 P_TOKENS=()
 declare -A PAGE_DOES   # label -> read or change (the pages file says which)
 mkdir -p "$RUN/pages"
@@ -496,13 +522,33 @@ measure_pages() {
   # Each round loads every page, then takes each page alone, one request at a time: a
   # page's latency alone less the floor's is what its own work costs a request, free of
   # the queueing of the load.
-  local alone_runs=() cpu_before=() cpu_after=() cpu_requests=() before after
+  # The floor is loaded again after every FLOOR_EVERY pages and after the last: a page's
+  # ratio in a round is taken against the floor of that moment (interpolated between the
+  # floor's loads before and after it), so that a machine that slows down or speeds up
+  # during a round does not count against the pages measured late in it.
+  local alone_runs=() cpu_before=() cpu_after=() cpu_requests=() before after round_rps checks
   for ((round = 1; round <= ROUNDS; round++)); do
+    round_rps=() checks=''
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+      if ((i > 0 && i % FLOOR_EVERY == 0)); then
+        run_wrk "${P_PORT[0]}" "${P_PATH[0]}" "${P_METHOD[0]}" "${P_BODY[0]}" "${P_COOKIE[0]}" "$CONNECTIONS" "$DURATION" "" ""
+        [ -n "$R_RPS" ] && checks+="$i $R_RPS"$'\n'
+        printf '  round %d  %-30s %9s req/s  (the floor again, before page %d)\n' "$round" "${P_LABEL[0]}" "${R_RPS:-failed}" "$i"
+      fi
       run_wrk "${P_PORT[i]}" "${P_PATH[i]}" "${P_METHOD[i]}" "${P_BODY[i]}" "${P_COOKIE[i]}" "$CONNECTIONS" "$DURATION" "${P_VARIANTS[i]}" "${P_TOKENS[i]}"
       [ -n "$R_RPS" ] && P_RUNS[i]+="$R_RPS $R_P50 $R_P99 $R_ERR $R_BAD"$'\n'
+      round_rps[i]=$R_RPS
+      ((i == 0)) && [ -n "$R_RPS" ] && checks+="0 $R_RPS"$'\n'
       printf '  round %d  %-30s %9s req/s  median %8s ms  p99 %8s ms\n' "$round" "${P_LABEL[i]}" \
         "${R_RPS:-failed}" "$R_P50" "$R_P99"
+    done
+    run_wrk "${P_PORT[0]}" "${P_PATH[0]}" "${P_METHOD[0]}" "${P_BODY[0]}" "${P_COOKIE[0]}" "$CONNECTIONS" "$DURATION" "" ""
+    [ -n "$R_RPS" ] && checks+="${#P_LABEL[@]} $R_RPS"$'\n'
+    printf '  round %d  %-30s %9s req/s  (the floor again, after the last page)\n' "$round" "${P_LABEL[0]}" "${R_RPS:-failed}"
+    FLOOR_CHECKS+="$checks"
+    for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
+      [ -n "${round_rps[i]:-}" ] || continue
+      P_RATIOS[i]+="$(floor_ratio_at "$i" "${round_rps[i]}" "$checks")"$'\n'
     done
     for ((i = 0; i < ${#P_LABEL[@]}; i++)); do
       before=$(cpu_ticks)
@@ -537,17 +583,15 @@ measure_pages() {
     note=''
     [ "${err:-0}" != 0 ] && note="$err socket errors "
     [ "${bad:-0}" != 0 ] && note="$note$bad answers not 2xx/3xx"
-    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|@ratio|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|${P_CPU[i]}|$note")
+    rows+=("${P_PROGRAM[i]}|$rps|$p50|$p99|$(median_of "${P_RATIOS[i]:-}")|${P_ALONE[i]}|$(own_work "${P_ALONE[i]}")|${P_MEMORY[i]}|${P_CPU[i]}|$note")
   done
-  # The measured rows in table order, with their ratios now that the floor is known.
+  # The measured rows in table order.
   local row label k=0
   for ((i = 0; i < ${#TABLE[@]}; i++)); do
     IFS='|' read -r label row <<<"${TABLE[i]}"
     [ "$row" = @measured ] || continue
-    row=${rows[k]}
+    TABLE[i]="$label|${rows[k]}"
     k=$((k + 1))
-    IFS='|' read -r _ rps _ <<<"$row"
-    TABLE[i]="$label|${row/@ratio/$(ratio_of "$rps")}"
   done
 }
 
@@ -750,6 +794,8 @@ RESULTS="$RUN/results.md"
     IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"
     echo "| $label | $program | $rps | $p50 | $p99 | $ratio | $alone | $own | $memory | $cpu | $split | $note |"
   done
+  echo
+  echo "Ratio to floor: in each round the page's requests per second against the floor's at the page's moment (the floor is loaded after every $FLOOR_EVERY pages and after the last, and interpolated between those loads), the median of the rounds. The floor's loads during the run: $(printf '%s' "$FLOOR_CHECKS" | awk 'NF { v = $2 + 0; if (n == 0 || v < lo) lo = v; if (n == 0 || v > hi) hi = v; n++ } END { if (n) printf "%d loads, %.1f to %.1f requests/s", n, lo, hi }')."
   echo
   echo "Under load: $CONNECTIONS connections, the median of $ROUNDS rounds. Alone: one request at a time, $ALONE_SECONDS s a round, the median round; own work: a page's latency alone less the floor's. CPU ms: the processor time of a request taken alone (all rounds), in the program, the database's processes, pgbouncer and lighttpd."
   echo
