@@ -197,12 +197,14 @@ void printProjectTypeOptions(int chosenId, int cutLength, PageOutput& out)
 void printUserOptions(std::string_view chosenUser, int cutLength, int withHistory, PageOutput& out)
 {
     SqlBuilder sql;
-    sql << "SELECT UserName, User_LName, User_FName FROM vw_VOR_QZ_Users WHERE Active_Status = 1";
+    sql << "SELECT u.UserName, u.User_LName, u.User_FName FROM vw_VOR_QZ_Users u WHERE u.Active_Status = 1";
+    // A user's history is one look into each table's user index (a list of every user name
+    // of the time table would read all of its index).
     if (withHistory)
-        sql << " OR UserName IN( SELECT DISTINCT UserName FROM TIME_TimeTable )"
-               " OR UserName IN( SELECT DISTINCT UserName FROM QZ_PlannedTime )"
-               " OR UserName IN( SELECT DISTINCT UserName FROM QZ_UserCalendar )";
-    sql << " ORDER BY User_LName, User_FName";
+        sql << " OR EXISTS( SELECT 1 FROM TIME_TimeTable t WHERE t.UserName = u.UserName )"
+               " OR EXISTS( SELECT 1 FROM QZ_PlannedTime p WHERE p.UserName = u.UserName )"
+               " OR EXISTS( SELECT 1 FROM QZ_UserCalendar c WHERE c.UserName = u.UserName )";
+    sql << " ORDER BY u.User_LName, u.User_FName";
     printPersonOptions(sql, true, chosenUser, cutLength, out);
 }
 
