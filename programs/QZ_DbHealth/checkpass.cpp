@@ -39,15 +39,33 @@ constexpr std::string_view kCountedNames[] = {
     "QZ_Invoice_Line", "QZ_InvoiceBase_Header", "QZ_InvoiceBase_Line", "QZ_LastProjects", "QZ_ProjectContacts",
 };
 
+struct TableCount {
+    int Place = 0;
+    int Count = 0;
+};
+constexpr Column<TableCount> kTableCountColumns[] = {{&TableCount::Place}, {&TableCount::Count}};
+
+// All tables are counted by one statement, each count named by its table's place in the list.
+// Each count is a subquery of its own: counts as branches of the union itself would be
+// planned together, and PostgreSQL then starts worker processes for them, which costs more
+// than the counting.
 void countCheckedTables(int slot)
 {
     const int used = std::clamp(countedTableCount, 0, static_cast<int>(countedTables.size()));
+    if (used == 0) return;
+    const bool oracle = sqlDialect(dbmsName) == SqlDialect::Oracle;
+    SqlBuilder sql;
     for (int i = 0; i < used; ++i) {
         CountedTable& t = countedTables[static_cast<std::size_t>(i)];
-        SqlBuilder sql;
-        sql << "SELECT COUNT(*) FROM " << ident(t.name, kCountedNames);
-        const int count = readInt(sql).value_or(0);
-        (slot == 0 ? t.before : t.after) = count;
+        (slot == 0 ? t.before : t.after) = 0;
+        if (i > 0) sql << " UNION ALL ";
+        sql << "SELECT " << num(i) << ", ( SELECT COUNT(*) FROM " << ident(t.name, kCountedNames) << " )";
+        if (oracle) sql << " FROM DUAL";
+    }
+    for (const TableCount& c : readRows(sql, kTableCountColumns)) {
+        if (c.Place < 0 || c.Place >= used) continue;
+        CountedTable& t = countedTables[static_cast<std::size_t>(c.Place)];
+        (slot == 0 ? t.before : t.after) = c.Count;
     }
 }
 
@@ -105,16 +123,16 @@ void checkUsers()
 {
     printProgress(13);
     repair(SqlBuilder("UPDATE QZ_Users SET Active_Status = 0 WHERE Active_Status IS NULL OR Active_Status > 1"));
+    // No form of this stage reads these columns, and the forms do not stop it: their NULLs
+    // are mended in one statement.
     zeroNulls("QZ_Users", {"CostPerHour", "DepartmentID", "EmployeType", "EmployeNumber", "PlanSavedTime",
-                           "PricePerHour", "ProjectOrder"});
+                           "PricePerHour", "ProjectOrder", "TimeFormat", "User_Rights"});
     userForm("updateUserResultUnits", 14, "ResultUnit",
              SqlBuilder("ResultUnit IS NULL OR ResultUnit NOT IN( SELECT ResultUnit FROM QZ_ResultUnit )"),
              [](PageOutput& out) { printResultUnitOptions("", kOptionCut, 0, out); });
-    zeroNulls("QZ_Users", {"TimeFormat"});
     userForm("updateUserGroups", 15, "UserGroup",
              SqlBuilder("UserGroupID IS NULL OR UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups )"),
              [](PageOutput& out) { printUserGroupOptions(0, kOptionCut, 0, out); });
-    zeroNulls("QZ_Users", {"User_Rights"});
     SqlBuilder role;
     role << "User_Role IS NULL OR User_Role < " << num(1) << " OR User_Role > " << num(3);
     userForm("updateUserRoles", 16, "UserRole", role, [](PageOutput& out) { printUserRoleOptions(3, out); });
@@ -152,7 +170,8 @@ void checkProjects()
     projectForm("updateProjectCustomers", 35, "CustomerID",
                 SqlBuilder("CustomerID IS NULL OR CustomerID NOT IN( SELECT CustomerID FROM QZ_Customers )"),
                 [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
-    zeroNulls("QZ_Project", {"CostPerHour"});
+    // No form or repair of this stage reads these columns: one statement for their NULLs.
+    zeroNulls("QZ_Project", {"CostPerHour", "PlannedCost", "PlannedPrice", "PricePerHour", "RealCost", "RealPrice"});
     repair(SqlBuilder("UPDATE QZ_Project SET CostType = 0 WHERE CostType IS NULL OR CostType NOT IN( SELECT CostType "
                       "FROM QZ_CostType )"));
     repair(SqlBuilder("UPDATE QZ_Project SET PriceType = 0 WHERE PriceType IS NULL OR PriceType NOT IN( SELECT "
@@ -162,7 +181,6 @@ void checkProjects()
              << " WHERE DescLanguage IS NULL OR DescLanguage NOT IN( SELECT LanguageID FROM VOR_Languages )";
     repair(language);
     repair(SqlBuilder("UPDATE QZ_Project SET NoOfPayments = 1 WHERE NoOfPayments IS NULL OR NoOfPayments = 0"));
-    zeroNulls("QZ_Project", {"PlannedCost", "PlannedPrice", "PricePerHour"});
     const std::string me = currentUser.UserName;
     projectForm("updateProjectLeaders", 34, "LeaderName",
                 SqlBuilder("ProjectLeader_UserName IS NULL OR ProjectLeader_UserName NOT IN( SELECT UserName FROM "
@@ -170,7 +188,6 @@ void checkProjects()
                 [&me](PageOutput& out) { printUserOptions(me, kOptionCut, 0, out); });
     repair(SqlBuilder("UPDATE QZ_Project SET ProjectGroup = 1 WHERE ProjectGroup IS NULL OR ProjectGroup < 1 OR "
                       "ProjectGroup > 2"));
-    zeroNulls("QZ_Project", {"RealCost", "RealPrice"});
     projectForm("updateProjectResultUnits", 37, "ResultUnit",
                 SqlBuilder("ResultUnit IS NULL OR ResultUnit NOT IN( SELECT ResultUnit FROM QZ_ResultUnit )"),
                 [](PageOutput& out) { printResultUnitOptions("", kOptionCut, 0, out); });
@@ -289,22 +306,23 @@ bool checkMaterialRows()
 {
     printProgress(41);
     repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE Article IS NULL"));
-    // Value repairs leave rows on invoice bases and invoices alone.
-    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE ( ArtID IS NULL OR NOT EXISTS( SELECT 1 FROM "
-                      "QZ_ArticlesAndServices a WHERE a.ArtID = TIME_Extra.ArtID ) ) AND COALESCE( InvoiceStatus, 0 ) "
-                      "NOT BETWEEN 1 AND 6"));
+    // Value repairs leave rows on invoice bases and invoices alone. A key that is NULL has no
+    // match either, so NOT EXISTS alone finds it. Beside an "IS NULL OR" the test cannot be
+    // planned as a join: it is priced per row, and on a large table that price makes
+    // PostgreSQL compile the statement first, which costs more than the whole scan.
+    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE NOT EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE "
+                      "a.ArtID = TIME_Extra.ArtID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
     // The article's supplier; a row whose article cannot be read keeps its own.
     repair(SqlBuilder("UPDATE TIME_Extra SET DelivID = ( SELECT a.DelivID FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
-                      "TIME_Extra.ArtID ) WHERE ( DelivID IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE "
-                      "d.DelivID = TIME_Extra.DelivID ) ) AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE "
-                      "a.ArtID = TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) NOT "
-                      "BETWEEN 1 AND 6"));
+                      "TIME_Extra.ArtID ) WHERE NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = "
+                      "TIME_Extra.DelivID ) AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
+                      "TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
     zeroNulls("TIME_Extra", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price"});
 
-    const std::vector<PhasePart> suggested = readSuggestedProjects();
     const std::vector<MaterialRow> lost =
         readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = e.ProjectID )"), false);
     if (!lost.empty()) {
+        const std::vector<PhasePart> suggested = readSuggestedProjects();
         const std::string list = optionText([](PageOutput& out) { printProjectOptions(0, 0, 0, -1, kOptionCut, out); });
         if (materialForm("updateExtraProjectID", 50, lost, false,
                          [](int) { return std::string("<select name=\"ProjectID\">\n"); },
@@ -322,9 +340,9 @@ bool checkMaterialRows()
     }
     repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE Quantity IS NULL"));
     repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE Unit IS NULL"));
-    const std::vector<MaterialRow> noUser = readMaterialRows(
-        SqlBuilder("( e.UserName IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName ) )"),
-        true);
+    // A row without a user name is listed too: NULL matches no user.
+    const std::vector<MaterialRow> noUser =
+        readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName )"), true);
     if (!noUser.empty()) {
         const std::string me = currentUser.UserName;
         const std::string list = optionText([&me](PageOutput& out) { printUserOptions(me, kOptionCut, 1, out); });
@@ -404,9 +422,10 @@ bool checkTimeRows()
 {
     printProgress(40);
     zeroNulls("TIME_TimeTable", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus"});
-    repair(SqlBuilder("UPDATE TIME_TimeTable SET TimeTypeID = 0 WHERE ( TimeTypeID IS NULL OR NOT EXISTS( SELECT 1 FROM "
-                      "QZ_TimeTypes y WHERE y.TimeTypeID = TIME_TimeTable.TimeTypeID ) ) AND COALESCE( InvoiceStatus, 0 ) "
-                      "NOT BETWEEN 1 AND 6"));
+    // A NULL time type has no match: NOT EXISTS alone finds it, as an anti-join (see the
+    // material rows).
+    repair(SqlBuilder("UPDATE TIME_TimeTable SET TimeTypeID = 0 WHERE NOT EXISTS( SELECT 1 FROM QZ_TimeTypes y WHERE "
+                      "y.TimeTypeID = TIME_TimeTable.TimeTypeID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
 
     const std::vector<TimeRow> lost =
         readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = t.ProjectID )"), false);
@@ -458,12 +477,21 @@ constexpr std::string_view kNullTables[] = {
 
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
 {
+    if (columns.size() == 0) return;
+    SqlBuilder set;
+    SqlBuilder where;
     for (std::string_view column : columns) {
-        SqlBuilder sql;
-        sql << "UPDATE " << ident(table, kNullTables) << " SET " << ident(column, kNullColumns) << " = 0 WHERE "
-            << ident(column, kNullColumns) << " IS NULL";
-        repair(sql);
+        const SqlPiece c = ident(column, kNullColumns);
+        if (!where.empty()) {
+            set << ", ";
+            where << " OR ";
+        }
+        set << c << " = COALESCE( " << c << ", 0 )";
+        where << c << " IS NULL";
     }
+    SqlBuilder sql;
+    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE " << where;
+    repair(sql);
 }
 
 void printProgress(std::uint32_t textId)

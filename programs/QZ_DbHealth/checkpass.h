@@ -18,7 +18,8 @@ extern PageOutput* page;
 extern int invoicedFaultCount;
 
 void repair(const SqlBuilder& sql);
-// "UPDATE <table> SET <column> = 0 WHERE <column> IS NULL", one statement per column.
+// Sets each NULL of the columns to 0, the columns of one call in one statement (a row with
+// a NULL in any of them is rewritten once, the others keep their values).
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);
 void printProgress(std::uint32_t textId);
 

@@ -56,7 +56,8 @@ void checkCustomers()
                            "NOT IN( SELECT CustomerID FROM QZ_Customers ) ORDER BY CustomerID, ContactID"),
                 "OldCustomerID", "NewCustomerID", [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
     printProgress(23);
-    zeroNulls("QZ_Customers", {"CostPerHour"});
+    // The country group form reads neither column: one statement for their NULLs.
+    zeroNulls("QZ_Customers", {"CostPerHour", "PricePerHour"});
     const std::vector<CustomerRow> customers =
         readRows(SqlBuilder("SELECT CustomerID, Company FROM QZ_Customers WHERE CountryGroup IS NULL OR CountryGroup NOT "
                             "IN( SELECT CountryGroup FROM QZ_CountryGroup ) ORDER BY CustomerID"),
@@ -72,7 +73,6 @@ void checkCustomers()
         const std::string list = optionText([](PageOutput& out) { printCountryGroupOptions(0, 0, out); });
         printFixForm("updateCustomerCountryGroups", 24, rows, [&](std::size_t) { return list; });
     }
-    zeroNulls("QZ_Customers", {"PricePerHour"});
     // A link stays only while its project exists, its customer is that project's customer,
     // and its contact is a contact of that customer.
     repair(SqlBuilder("DELETE FROM QZ_ProjectContacts WHERE NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = "
@@ -93,12 +93,11 @@ void checkSupplierContacts()
 void checkActivities()
 {
     printProgress(49);
-    zeroNulls("TIME_Activity", {"CostPerHour"});
+    zeroNulls("TIME_Activity", {"CostPerHour", "PricePerHour"});
     SqlBuilder owner;
     owner << "UPDATE TIME_Activity SET CreatedBy = " << text(currentUser.UserName)
           << " WHERE CreatedBy IS NULL OR CreatedBy NOT IN( SELECT UserName FROM QZ_Users )";
     repair(owner);
-    zeroNulls("TIME_Activity", {"PricePerHour"});
 }
 
 struct GroupRow {
@@ -179,7 +178,12 @@ void checkHeads(std::string_view table, std::string_view key, std::string_view a
         printFixForm(action, 31, rows, [&](std::size_t) { return list; });
     }
 
-    zeroNulls(table, {"ExportStatus", "InvoiceStatus", "InvoiceTotal"});
+    // The other repairs of a head and its customer form read none of these columns: one
+    // statement for their NULLs.
+    if (table == "QZ_Invoice_Header")
+        zeroNulls(table, {"ExportStatus", "InvoiceStatus", "InvoiceTotal", "OverdueInterest", "PaymentTotal", "VAT",
+                          "VATPercent"});
+    else zeroNulls(table, {"ExportStatus", "InvoiceStatus", "InvoiceTotal", "OverdueInterest", "VAT", "VATPercent"});
     SqlBuilder language;
     language << "UPDATE " << t << " SET LanguageID = " << text(userLanguageColumn())
              << " WHERE LanguageID IS NULL OR LanguageID NOT IN( SELECT LanguageID FROM VOR_Languages )";
@@ -187,13 +191,10 @@ void checkHeads(std::string_view table, std::string_view key, std::string_view a
     SqlBuilder listFormat;
     listFormat << "UPDATE " << t << " SET ListFormat = 63 WHERE ListFormat IS NULL";
     repair(listFormat);
-    if (table == "QZ_Invoice_Header") zeroNulls(table, {"OverdueInterest", "PaymentTotal"});
-    else zeroNulls(table, {"OverdueInterest"});
     SqlBuilder project;
     project << "UPDATE " << t << " SET ProjectID = 0 WHERE ProjectID IS NULL OR ProjectID NOT IN( SELECT ProjectID FROM "
                                  "QZ_Project )";
     repair(project);
-    zeroNulls(table, {"VAT", "VATPercent"});
 }
 
 void checkInvoices()

@@ -175,6 +175,62 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
          "-1X,0X,0admin,0leader,5member", {kClean}, {}},
         {"a report of a deleted user goes to admin", "UPDATE QZ_MonthSheet SET ReportOwner = 'gone' WHERE ReportID = 2",
          "SELECT ReportOwner FROM QZ_MonthSheet WHERE ReportID = 2", "admin", {}, {}},
+        // NULLs of several columns of one table are mended together: each NULL becomes 0, and
+        // the values beside it stay.
+        {"NULLs of a stage's user columns, values beside them kept",
+         "ALTER TABLE QZ_Users ALTER COLUMN CostPerHour DROP NOT NULL, ALTER COLUMN TimeFormat DROP NOT NULL,"
+         " ALTER COLUMN User_Rights DROP NOT NULL; UPDATE QZ_Users SET CostPerHour = NULL, TimeFormat = NULL"
+         " WHERE UserName = 'member'; UPDATE QZ_Users SET User_Rights = NULL WHERE UserName = 'leader'",
+         "SELECT string_agg(UserName || ':' || CostPerHour || '/' || TimeFormat || '/' || User_Rights, ','"
+         " ORDER BY UserName) FROM QZ_Users",
+         "admin:400/1/0,leader:380/1/0,member:0/0/0", {kClean}, {}},
+        {"NULLs of time rows, values beside them kept",
+         "ALTER TABLE TIME_TimeTable ALTER COLUMN ExportStatus DROP NOT NULL, ALTER COLUMN InvoiceNumber DROP NOT NULL;" +
+             timeRow(1) + timeRow(2) + timeRow(3) + timeRow(4) +
+             "UPDATE TIME_TimeTable SET ExportStatus = NULL, InvoiceNumber = 5 WHERE DayPos = 1;"
+             " UPDATE TIME_TimeTable SET ExportStatus = 2, InvoiceNumber = NULL WHERE DayPos = 2;"
+             " UPDATE TIME_TimeTable SET ExportStatus = NULL, InvoiceNumber = NULL WHERE DayPos = 3;"
+             " UPDATE TIME_TimeTable SET ExportStatus = 3, InvoiceNumber = 4 WHERE DayPos = 4;",
+         "SELECT string_agg(ExportStatus || '/' || InvoiceNumber, ',' ORDER BY DayPos) FROM TIME_TimeTable",
+         "0/5,2/0,0/0,3/4", {kClean}, {}},
+        {"NULLs of invoice heads, values beside them kept",
+         "ALTER TABLE QZ_Invoice_Header ALTER COLUMN VAT DROP NOT NULL, ALTER COLUMN OverdueInterest DROP NOT NULL,"
+         " ALTER COLUMN PaymentTotal DROP NOT NULL; ALTER TABLE QZ_InvoiceBase_Header ALTER COLUMN VAT DROP NOT NULL;"
+         " INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, VAT, OverdueInterest, PaymentTotal)"
+         " VALUES (1, 1, NULL, 4, 5), (2, 1, 3, NULL, NULL);"
+         " INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, VAT, InvoiceTotal) VALUES (1, 1, NULL, 7)",
+         "SELECT string_agg(VAT || '/' || OverdueInterest || '/' || PaymentTotal, ',' ORDER BY InvoiceNumber) FROM"
+         " QZ_Invoice_Header UNION ALL SELECT VAT || '/' || InvoiceTotal FROM QZ_InvoiceBase_Header",
+         "0/4/5,3/0/0\n0/7", {kClean}, {}},
+        // A missing key (NULL) is as lost as an unknown one; rows on invoices keep theirs.
+        {"time types: unknown or missing become 0 on open rows",
+         "ALTER TABLE TIME_TimeTable ALTER COLUMN TimeTypeID DROP NOT NULL, ALTER COLUMN InvoiceStatus DROP NOT NULL;" +
+             timeRow(1) + timeRow(2, 90, 3) + timeRow(3) + timeRow(4) + timeRow(5) + timeRow(6, 90, 7) +
+             "UPDATE TIME_TimeTable SET TimeTypeID = 9 WHERE DayPos IN (1, 2, 6);"
+             " UPDATE TIME_TimeTable SET TimeTypeID = NULL WHERE DayPos = 3;"
+             " UPDATE TIME_TimeTable SET TimeTypeID = 2 WHERE DayPos = 4;"
+             " UPDATE TIME_TimeTable SET TimeTypeID = 9, InvoiceStatus = NULL WHERE DayPos = 5;",
+         "SELECT string_agg(COALESCE(TimeTypeID::text, 'null') || '/' || InvoiceStatus, ',' ORDER BY DayPos) FROM"
+         " TIME_TimeTable",
+         "0/0,9/3,0/0,2/0,0/0,0/7", {kClean}, {}},
+        {"material articles: unknown or missing become 0 on open rows",
+         "ALTER TABLE TIME_Extra ALTER COLUMN ArtID DROP NOT NULL;" + materialRow(1) + materialRow(2) + materialRow(3) +
+             materialRow(4) +
+             "UPDATE TIME_Extra SET ArtID = 99 WHERE MKey IN (1, 3); UPDATE TIME_Extra SET ArtID = NULL WHERE MKey = 2;"
+             " UPDATE TIME_Extra SET InvoiceStatus = 4 WHERE MKey = 3; UPDATE TIME_Extra SET ArtID = 2 WHERE MKey = 4;",
+         "SELECT string_agg(ArtID::text, ',' ORDER BY MKey) FROM TIME_Extra", "0,0,99,2", {kClean}, {}},
+        {"material without a supplier takes its article's",
+         "ALTER TABLE TIME_Extra ALTER COLUMN DelivID DROP NOT NULL; INSERT INTO QZ_Deliverers (DelivID, DelivName)"
+         " VALUES (4, 'Four'); UPDATE QZ_ArticlesAndServices SET DelivID = 4 WHERE ArtID = 1;" +
+             materialRow(1) + materialRow(2) + "UPDATE TIME_Extra SET DelivID = NULL;"
+             " UPDATE TIME_Extra SET InvoiceStatus = 6 WHERE MKey = 2;",
+         "SELECT string_agg(COALESCE(DelivID::text, 'null'), ',' ORDER BY MKey) FROM TIME_Extra", "4,null", {kClean},
+         {}},
+        {"material without a user is listed",
+         materialRow(1) + materialRow(2) + "UPDATE TIME_Extra SET UserName = NULL WHERE MKey = 2;",
+         "SELECT string_agg(COALESCE(UserName, 'null'), ',' ORDER BY MKey) FROM TIME_Extra", "member,null",
+         {"<form name=\"updateTimeExtraUserName\"", "name=\"MKey\" value=\"2\""},
+         {"name=\"MKey\" value=\"1\"", "setText('Checking time rows...')"}},
         {"invoice head without list format and with a lost language",
          "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, LanguageID) VALUES (1, 1, 'XX');"
          " ALTER TABLE QZ_Invoice_Header ALTER COLUMN ListFormat DROP NOT NULL;"
@@ -209,6 +265,34 @@ TEST_F(DbHealth, AMovedContactsLinkGoesWhileAProjectLacksItsCustomer)
     EXPECT_TRUE(contains(page, "<form name=\"updateProjectCustomers\"")) << page;
     EXPECT_EQ(db_.query("SELECT string_agg(ProjectID || '/' || CustomerID || '/' || ContactID, ',') FROM QZ_ProjectContacts"),
               "1/1/1");
+}
+
+// The summary lists every table in its order with its rows after the pass and what the pass
+// changed; rows that it deletes show as a negative change.
+TEST_F(DbHealth, TheSummaryCountsEveryTableAfterThePass)
+{
+    db_.exec("INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName) VALUES (2, 0, 'gone'), (3, 8, 'X');"
+             " INSERT INTO QZ_LastProjects (UserName, ProjectID) VALUES ('member', 1), ('member', 99);" +
+             timeRow(1) + timeRow(2));
+    const std::string page = check();
+    const char* tables[] = {
+        "TIME_TimeTable", "TIME_Extra", "TIME_Activity", "QZ_PlannedTime", "QZ_ArticlesAndServices", "QZ_Customers",
+        "QZ_Customer_Contacts", "QZ_Deliverers", "QZ_Deliverer_Contacts", "QZ_Holidays", "QZ_ResultUnit", "QZ_TimeTypes",
+        "QZ_Users", "QZ_UserGroups", "QZ_UserCalendar", "QZ_UserHolidays", "QZ_DefaultTimes", "QZ_Invoice_Header",
+        "QZ_Invoice_Line", "QZ_InvoiceBase_Header", "QZ_InvoiceBase_Line", "QZ_LastProjects", "QZ_ProjectContacts",
+    };
+    const std::regex row("<td>([A-Za-z_]+)</td><td>[^<]*</td><td align=\"right\">(-?[0-9]+)</td><td "
+                         "align=\"right\">(-?[0-9]+)</td>");
+    std::vector<std::string> found;
+    for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
+        const std::string table = (*it)[1].str();
+        found.push_back(table);
+        EXPECT_EQ((*it)[2].str(), db_.query("SELECT count(*) FROM " + table)) << table;
+        const char* change = table == "QZ_UserHolidays" ? "-2" : table == "QZ_LastProjects" ? "-1" : "0";
+        EXPECT_EQ((*it)[3].str(), change) << table;
+    }
+    EXPECT_EQ(found, std::vector<std::string>(std::begin(tables), std::end(tables)));
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable"), "2");
 }
 
 // ---- Repair actions ------------------------------------------------------------------------
