@@ -64,7 +64,6 @@ std::string choosePage(std::string_view)
         return messagePage(escapeHtmlText(getWord(kTextGivePeriod)));
     if (salaryRequest.CreateSIE4 == 1) {
         if (!exportAllowed || !mayInvoice()) return refusedPage();
-        salaryList = loadDetailList();
         const std::optional<HogiaMisfit> misfit = writeSalaryExport();
         return misfit ? messagePage(misfitMessage(*misfit)) : std::string();
     }

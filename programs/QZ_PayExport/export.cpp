@@ -1,12 +1,14 @@
 // QZ_PayExport: the payroll files. "hogia" (exactly) writes the payroll program's fixed-width
 // file under the name of the setting SalaryExportFileName; anything else writes lon.si in the
-// SIE record syntax. Both walk the detail list user by user: the time lines of the user's
-// rows, then the salary material of the user.
+// SIE record syntax. Both write the time lines as they are read, user by user, each user's
+// salary material after the user's time lines.
 #include "payexport.h"
 
 #include "payroll.h"
 #include "sie.h"
 
+#include <array>
+#include <charconv>
 #include <ctime>
 #include <random>
 
@@ -29,12 +31,22 @@ std::string isoDate(const std::tm& date)
 
 double hoursOf(int minutes) { return minutes * (1.0 / 60); }
 
-// The run of nodes of one user, from `start`.
-std::size_t userEnd(std::size_t start)
+// Hands on the payroll file's lines as they are read: `line(row, startsUser)` for each, and
+// `userDone(first)` after a user's last line, with that user's first line. The caller reads
+// the material before: one result is read at a time.
+template <class Line, class UserDone>
+void forEachUserLine(bool withPlace, Line line, UserDone userDone)
 {
-    std::size_t end = start;
-    while (end < salaryList.size() && salaryList[end].UserName == salaryList[start].UserName) ++end;
-    return end;
+    std::optional<SalaryRow> first;  // of the current user
+    forEachSalaryLine(withPlace, [&](const SalaryRow& row) {
+        const bool startsUser = !first || row.UserName != first->UserName;
+        if (startsUser) {
+            if (first) userDone(*first);
+            first = row;
+        }
+        line(row, startsUser);
+    });
+    if (first) userDone(*first);
 }
 
 void printExportError(bool hogia)
@@ -136,18 +148,17 @@ std::optional<HogiaMisfit> writeHogiaSalaryFile(DownloadFile& file, const std::s
 {
     HogiaWriter writer{file, type, type == kLongLayout};
     const std::optional<MaterialByUser> material = loadSalaryMaterial(true);
-    for (std::size_t start = 0, end = 0; start < salaryList.size(); start = end) {
-        end = userEnd(start);
-        for (std::size_t i = start; i < end; ++i) writer.timeLine(salaryList[i]);
-        if (!material) {
-            printExportError(true);
-            continue;
-        }
-        const auto found = material->find(salaryList[start].UserName);
-        if (found == material->end()) continue;
-        for (const SalaryMaterial& m : found->second)
-            if (m.OnSalary == 1) writer.materialLine(salaryList[start], m);
-    }
+    forEachUserLine(
+        true, [&](const SalaryRow& row, bool) { writer.timeLine(row); },
+        [&](const SalaryRow& owner) {
+            if (!material) {
+                printExportError(true);
+                return;
+            }
+            const auto found = material->find(owner.UserName);
+            if (found == material->end()) return;
+            for (const SalaryMaterial& m : found->second) writer.materialLine(owner, m);
+        });
     return writer.misfit;
 }
 
@@ -192,28 +203,45 @@ void writeSieSalaryHeader(DownloadFile& file, const Company& company)
     file.write("#PERIODTOM " + flat(withoutHyphens(salaryRequest.ToDate)) + "\n");
 }
 
+// A time line's record, "#LART %d %.2f 0.00" and its empty list. to_chars writes what printf
+// writes, at a fraction of its cost, and a month has thousands of time lines.
+void appendTimeRecord(std::string& records, int typeNumber, double hours)
+{
+    std::array<char, 64> number{};
+    records += "#LART ";
+    records.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), typeNumber).ptr);
+    records += ' ';
+    records.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), hours,
+                                                std::chars_format::fixed, 2)
+                                      .ptr);
+    records += " 0.00\n[\n]\n";
+}
+
 void writeSieSalaryBody(DownloadFile& file)
 {
     const std::optional<MaterialByUser> material = loadSalaryMaterial(false);
-    for (std::size_t start = 0, end = 0; start < salaryList.size(); start = end) {
-        end = userEnd(start);
-        file.write(formatString("#ANST %d\n{ \n", salaryList[start].EmployeNumber));
-        for (std::size_t i = start; i < end; ++i)
-            file.write(formatString("#LART %d %.2f 0.00\n[\n]\n", salaryList[i].TypeNumber,
-                                    hoursOf(salaryList[i].minutes)));
+    // A user's records go to the file in one write: a write per record cost more than its text.
+    std::string records;
+    const auto timeLine = [&](const SalaryRow& row, bool startsUser) {
+        if (startsUser) records += formatString("#ANST %d\n{ \n", row.EmployeNumber);
+        appendTimeRecord(records, row.TypeNumber, hoursOf(row.minutes));
+    };
+    const auto userDone = [&](const SalaryRow& owner) {
         if (!material) printExportError(false);
-        else if (const auto found = material->find(salaryList[start].UserName); found != material->end())
+        else if (const auto found = material->find(owner.UserName); found != material->end())
             for (const SalaryMaterial& m : found->second) {
-                if (m.OnSalary != 1) continue;
                 // Cut first, then the quotes go: the text may end shorter than 20.
                 std::string info = m.Article + " " + m.Name;
                 truncateWithDots(info, 20);
                 stripChar(stripChar(info, '"'), '\'');
-                file.write(formatString("#LART %d %.2f %.2f\n[\n\n", m.ArtID, m.Quantity, m.Price));
-                file.write("#INFO " + sieQuoted(info) + "\n]\n");
+                records += formatString("#LART %d %.2f %.2f\n[\n\n", m.ArtID, m.Quantity, m.Price);
+                records += "#INFO " + sieQuoted(info) + "\n]\n";
             }
-        file.write("} \n");
-    }
+        records += "} \n";
+        file.write(records);
+        records.clear();
+    };
+    forEachUserLine(false, timeLine, userDone);
 }
 
 void printResultPage(const DownloadFolder& folder, const std::string& fileName)

@@ -5,6 +5,7 @@
 // SIE-type file lon.si, in the session's download folder.
 #include "QZ_Global.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -28,7 +29,7 @@ extern SalaryRequest salaryRequest;
 extern std::string salaryMessage;
 
 // One node of the salary list: a user's minutes of one salary time type (and, in the
-// detail list, of one project and day).
+// payroll file's lines, of one project and day).
 struct SalaryRow {
     int EmployeNumber = 0;
     std::string UserName;
@@ -58,20 +59,25 @@ struct SalaryMaterial {
     double Price = 0;
     std::tm RegDate{};
     std::string Name;  // the catalogue name
-    int OnSalary = 0;
     std::string ResultUnit;
 };
-// Per user name, in date and key order.
+// Per user name, in date and key order; only articles on salary.
 using MaterialByUser = std::map<std::string, std::vector<SalaryMaterial>>;
 
 int payExportMain();
 void payExportDispatch();
 TagTable payExportTags();
 
-// The two salary lists; a failed fetch prints its message and keeps the rows read.
+// The report's list; a failed fetch prints its message and keeps the rows read.
 SalaryList loadSummaryList();
-SalaryList loadDetailList();
-// The material of the listed users (of everybody when not chosen); nothing on failure.
+// The payroll file's lines, a user's minutes of one salary time type on one day and
+// project, handed to `use` as they are read: user by user, then by day, project and type.
+// Each gives the minutes, user name, employee number and type number, and with `withPlace`
+// the project, day and result unit. A failed fetch prints its message after the lines read
+// (none when the employee numbers could not be read).
+void forEachSalaryLine(bool withPlace, const std::function<void(const SalaryRow&)>& use);
+// The salary material of the listed users (of everybody when not chosen), with the result
+// unit when `withProject`; nothing on failure.
 std::optional<MaterialByUser> loadSalaryMaterial(bool withProject);
 // " AND (a.UserName = ... OR ...)" when FirstSelection is 2, else empty.
 SqlBuilder chosenUserFilter();

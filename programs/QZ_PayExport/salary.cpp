@@ -9,10 +9,10 @@ namespace {
 
 constexpr std::size_t kBlockTemplateWidth = 5000;
 
-SqlBuilder periodCondition(SqlLiteral column)
+SqlBuilder inPeriod(SqlLiteral column)
 {
     SqlBuilder sql;
-    sql << " AND " << column << " >= " << date(*parseIsoDate(salaryRequest.FromDate)) << " AND " << column
+    sql << column << " >= " << date(*parseIsoDate(salaryRequest.FromDate)) << " AND " << column
         << " <= " << date(*parseIsoDate(salaryRequest.ToDate));
     return sql;
 }
@@ -31,55 +31,60 @@ constexpr Column<SalaryRow> kSummaryColumns[] = {
     {&SalaryRow::TimeTypeName, kRowTimeTypeNameWidth},
 };
 
-constexpr Column<SalaryRow> kDetailColumns[] = {
+// The payroll file's lines: what lon.si prints, then the Hogia file's day and place. The
+// driver holds a whole result until it is freed, and a month has thousands of lines: each
+// column a line does not need costs memory.
+constexpr Column<SalaryRow> kLineColumns[] = {
     {&SalaryRow::minutes},
     {&SalaryRow::UserName, kUserNameWidth},
-    {&SalaryRow::User_FName, kRowPersonNameWidth},
-    {&SalaryRow::User_LName, kRowPersonNameWidth},
-    {&SalaryRow::Address, kRowPersonNameWidth},
-    {&SalaryRow::City, kRowPersonNameWidth},
-    {&SalaryRow::Zipcode, 21},
-    {&SalaryRow::EmployeNumber},
-    {&SalaryRow::TimeTypeID},
     {&SalaryRow::TypeNumber},
-    {&SalaryRow::TimeTypeName, kRowTimeTypeNameWidth},
+};
+
+constexpr Column<SalaryRow> kPlacedLineColumns[] = {
+    {&SalaryRow::minutes},
+    {&SalaryRow::UserName, kUserNameWidth},
+    {&SalaryRow::TypeNumber},
     {&SalaryRow::ProjectID},
     {&SalaryRow::RegDate},
     {&SalaryRow::ResultUnit, kSalaryResultUnitWidth},
 };
 
-SqlBuilder salaryHead(bool detail)
+void printSearchError() { stdoutPage().write("Error in search in Salary report: please report error."); }
+
+// The report's list: a user's minutes per salary time type. The rows are summed before the
+// users and types join them, so the join and the grouping see one row per sum.
+SqlBuilder summarySql()
 {
     SqlBuilder sql;
-    sql << "SELECT SUM(a.RegTime), a.UserName, b.User_FName, b.User_LName, b.Address, b.City, b.Zipcode,"
-           " b.EmployeNumber, c.TimeTypeID, c.TypeNumber, c."
-        << userLanguageIdent();
-    if (detail) sql << ", a.ProjectID, a.RegDate, d.ResultUnit";
-    sql << " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c";
-    if (detail) sql << ", QZ_Project d";
-    sql << " WHERE a.UserName = b.UserName" << periodCondition("a.RegDate")
-        << " AND a.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1";
-    if (detail) sql << " AND a.ProjectID = d.ProjectID";
-    sql << chosenUserFilter();
-    sql << " GROUP BY a.UserName, b.User_FName, b.User_LName, b.Address, b.Zipcode, b.City, b.EmployeNumber,"
+    sql << "SELECT s.Minutes, s.UserName, b.User_FName, b.User_LName, b.Address, b.City, b.Zipcode, b.EmployeNumber,"
            " c.TimeTypeID, c.TypeNumber, c."
-        << userLanguageIdent();
-    if (detail) sql << ", a.ProjectID, a.RegDate, d.ResultUnit";
-    // The order within one user and day is not the list's own: project and type settle it
-    // so that a file is the same every time.
-    sql << " ORDER BY a.UserName, b.User_FName, b.User_LName";
-    if (detail) sql << ", a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID";
-    else sql << ", c.TypeNumber, c.TimeTypeID";
+        << userLanguageIdent()
+        << " FROM ( SELECT a.UserName, a.TimeTypeID, SUM(a.RegTime) AS Minutes FROM TIME_TimeTable a WHERE "
+        << inPeriod("a.RegDate") << chosenUserFilter()
+        << " GROUP BY a.UserName, a.TimeTypeID ) s, vw_VOR_QZ_Users b, QZ_TimeTypes c"
+           " WHERE s.UserName = b.UserName AND s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1"
+           " ORDER BY s.UserName, b.User_FName, b.User_LName, c.TypeNumber, c.TimeTypeID";
     return sql;
 }
 
-template <std::size_t N>
-SalaryList loadList(bool detail, const Column<SalaryRow> (&columns)[N])
+// The payroll file's lines: one per user, day, project and salary time type. A user's names
+// and number and a type's name follow from their keys, so the lines group and sort by keys
+// alone; the order within one user and day is not the list's own: project and type settle it
+// so that a file is the same every time. Time of a user or on a project that is not in the
+// register is left out.
+SqlBuilder linesSql(bool withPlace)
 {
-    SalaryList rows;
-    if (!readRowsInto(rows, salaryHead(detail), columns))
-        stdoutPage().write("Error in search in Salary report: please report error.");
-    return rows;
+    SqlBuilder sql;
+    sql << "SELECT SUM(a.RegTime), a.UserName, c.TypeNumber";
+    if (withPlace) sql << ", a.ProjectID, a.RegDate, d.ResultUnit";
+    sql << " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c, QZ_Project d"
+           " WHERE a.UserName = b.UserName AND "
+        << inPeriod("a.RegDate")
+        << " AND a.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND a.ProjectID = d.ProjectID" << chosenUserFilter()
+        << " GROUP BY a.UserName, a.RegDate, a.ProjectID, c.TimeTypeID, c.TypeNumber";
+    if (withPlace) sql << ", d.ResultUnit";
+    sql << " ORDER BY a.UserName, a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID";
+    return sql;
 }
 
 // ---- The report page -----------------------------------------------------------------------
@@ -147,7 +152,6 @@ void tagPrintExpenses(PageOutput& out, std::string_view)
     if (found == reportMaterial->end()) return;
     bool first = true;
     for (const SalaryMaterial& m : found->second) {
-        if (m.OnSalary != 1) continue;
         if (first) {
             out.write("<tr><td colspan=\"7\"><font class=\"tiny\">");
             printWord(25, out);
@@ -210,19 +214,52 @@ SqlBuilder chosenUserFilter()
     return sql;
 }
 
-SalaryList loadSummaryList() { return loadList(false, kSummaryColumns); }
-SalaryList loadDetailList() { return loadList(true, kDetailColumns); }
+SalaryList loadSummaryList()
+{
+    SalaryList rows;
+    if (!readRowsInto(rows, summarySql(), kSummaryColumns)) printSearchError();
+    return rows;
+}
+
+void forEachSalaryLine(bool withPlace, const std::function<void(const SalaryRow&)>& use)
+{
+    // The employee numbers are read once, not with every line.
+    struct Employee {
+        std::string UserName;
+        int EmployeNumber = 0;
+    };
+    static constexpr Column<Employee> kEmployeeColumns[] = {
+        {&Employee::UserName, kUserNameWidth},
+        {&Employee::EmployeNumber},
+    };
+    std::map<std::string, int> employeNumbers;
+    const bool usersRead = forEachRow(SqlBuilder("SELECT UserName, EmployeNumber FROM vw_VOR_QZ_Users"),
+                                      kEmployeeColumns, [&](const Employee& e) {
+                                          employeNumbers.emplace(e.UserName, e.EmployeNumber);
+                                      });
+    if (!usersRead) {
+        printSearchError();
+        return;
+    }
+    const auto numbered = [&](SalaryRow& row) {
+        const auto found = employeNumbers.find(row.UserName);
+        if (found != employeNumbers.end()) row.EmployeNumber = found->second;
+        use(row);
+    };
+    const bool read = withPlace ? forEachRow(linesSql(true), kPlacedLineColumns, numbered)
+                                : forEachRow(linesSql(false), kLineColumns, numbered);
+    if (!read) printSearchError();
+}
 
 std::optional<MaterialByUser> loadSalaryMaterial(bool withProject)
 {
     SqlBuilder sql;
     sql << "SELECT a.UserName, a.ArtID, a.ProjectID, a.Article, a.Quantity, a.Unit, a.Price, a.RegDate, b."
-        << userLanguageIdent() << ", b.OnSalary";
+        << userLanguageIdent();
     if (withProject) sql << ", d.ResultUnit";
-    else sql << ", ''";
     sql << " FROM TIME_Extra a, QZ_ArticlesAndServices b";
     if (withProject) sql << ", QZ_Project d";
-    sql << " WHERE a.ArtID = b.ArtID" << periodCondition("a.RegDate");
+    sql << " WHERE a.ArtID = b.ArtID AND b.OnSalary = 1 AND " << inPeriod("a.RegDate");
     if (withProject) sql << " AND a.ProjectID = d.ProjectID";
     sql << chosenUserFilter() << " ORDER BY a.UserName, a.RegDate, a.MKey";
     static constexpr Column<SalaryMaterial> kColumns[] = {
@@ -230,13 +267,19 @@ std::optional<MaterialByUser> loadSalaryMaterial(bool withProject)
         {&SalaryMaterial::ProjectID},               {&SalaryMaterial::Article, kSalaryTextWidth},
         {&SalaryMaterial::Quantity},                {&SalaryMaterial::Unit, kSalaryUnitWidth},
         {&SalaryMaterial::Price},                   {&SalaryMaterial::RegDate},
-        {&SalaryMaterial::Name, kSalaryTextWidth},  {&SalaryMaterial::OnSalary},
-        {&SalaryMaterial::ResultUnit, kSalaryResultUnitWidth},
+        {&SalaryMaterial::Name, kSalaryTextWidth},
     };
-    std::vector<SalaryMaterial> rows;
-    if (!readRowsInto(rows, sql, kColumns)) return std::nullopt;
+    static constexpr Column<SalaryMaterial> kPlacedColumns[] = {
+        {&SalaryMaterial::UserName, kUserNameWidth}, {&SalaryMaterial::ArtID},
+        {&SalaryMaterial::ProjectID},               {&SalaryMaterial::Article, kSalaryTextWidth},
+        {&SalaryMaterial::Quantity},                {&SalaryMaterial::Unit, kSalaryUnitWidth},
+        {&SalaryMaterial::Price},                   {&SalaryMaterial::RegDate},
+        {&SalaryMaterial::Name, kSalaryTextWidth},  {&SalaryMaterial::ResultUnit, kSalaryResultUnitWidth},
+    };
     MaterialByUser byUser;
-    for (SalaryMaterial& row : rows) byUser[row.UserName].push_back(std::move(row));
+    const auto keep = [&byUser](SalaryMaterial& row) { byUser[row.UserName].push_back(std::move(row)); };
+    const bool read = withProject ? forEachRow(sql, kPlacedColumns, keep) : forEachRow(sql, kColumns, keep);
+    if (!read) return std::nullopt;
     return byUser;
 }
 

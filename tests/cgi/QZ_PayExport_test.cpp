@@ -136,6 +136,26 @@ TEST_F(PayExport, SieFileHoldsAnEmployeeBlockPerUserWithSalaryTime)
         << page;
 }
 
+// The file is written as its lines are read: within a user they go by day, project and type
+// number (not type id), one line each. Time on a project missing from the register is left out.
+TEST_F(PayExport, SieTimeLinesGoByDayProjectAndTypeNumber)
+{
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ResultUnit) VALUES (2, 'Second', '200');"
+             "INSERT INTO QZ_TimeTypes (TimeTypeID, OrderBy, TypeNumber, SE, UK, OnSalary) VALUES"
+             " (5, 5, 0, 'Jour', 'On call', 1);"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+             " LastEdited, TimeTypeID, RowID) VALUES"
+             " ('member', 3, '2025-03-10', 30, 2, 1, 1, '', '2025-03-10 08:00', 1, 8),"
+             " ('member', 4, '2025-03-10', 15, 1, 1, 1, '', '2025-03-10 08:00', 5, 9),"
+             " ('member', 5, '2025-03-10', 15, 2, 1, 1, '', '2025-03-10 08:00', 1, 10),"
+             " ('member', 6, '2025-03-09', 60, 99, 1, 1, '', '2025-03-09 08:00', 1, 11);");
+    const auto [page, file] = exportFile("lon\\.si");
+    const std::string time = " 0.00\r\n[\r\n]\r\n";
+    EXPECT_TRUE(contains(file, "#ANST 1003\r\n{ \r\n#LART 0 0.25" + time + "#LART 1 1.50" + time + "#LART 2 1.00" +
+                                   time + "#LART 1 0.75" + time + "#LART 1 0.50" + time + "#LART 2 12.00 18.50"))
+        << file;
+}
+
 TEST_F(PayExport, HogiaFileLongAndShort)
 {
     // Employee, type or article, amounts and dates; material lines only for articles on
