@@ -153,15 +153,19 @@ void DownloadFile::write(std::string_view bytes)
     if (!file_ || failed_) return;
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16);
-    for (char c : bytes) {
-        if (c == '\n') {
-            if (!afterCR_) out += "\r\n";
-        } else if (c == '\r') {
-            out += "\r\n";
-        } else {
-            out += c;
+    // The text between line ends is copied whole; each CR, LF or CR LF becomes one CR LF.
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        const std::size_t end = bytes.find_first_of("\r\n", start);
+        const std::size_t textEnd = end == std::string_view::npos ? bytes.size() : end;
+        if (textEnd > start) {
+            out.append(bytes.substr(start, textEnd - start));
+            afterCR_ = false;
         }
-        afterCR_ = c == '\r';
+        if (end == std::string_view::npos) break;
+        if (bytes[end] == '\r' || !afterCR_) out += "\r\n";
+        afterCR_ = bytes[end] == '\r';
+        start = end + 1;
     }
     if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) failed_ = true;
 }

@@ -108,6 +108,30 @@ TEST_F(Download, FoldersUntouchedForADayAreRemovedAndNothingElse)
     EXPECT_TRUE(fs::exists(mine.path));
 }
 
+TEST_F(Download, EveryLineEndBecomesOneCrLf)
+{
+    const DownloadFolder folder = open();
+    const struct {
+        std::vector<std::string> writes;
+        std::string file;
+    } cases[] = {
+        {{"x\n\ny"}, "x\r\n\r\ny"},
+        {{"\r\r\n\n"}, "\r\n\r\n\r\n"},
+        {{"a\r", "", "\nb"}, "a\r\nb"},
+        {{"a\r", "b", "\n"}, "a\r\nb\r\n"},
+        {{"\n", "no end"}, "\r\nno end"},
+        {{""}, ""},
+    };
+    for (const auto& c : cases) {
+        {
+            DownloadFile file(folder, "lines.txt");
+            for (const std::string& bytes : c.writes) file.write(bytes);
+            ASSERT_TRUE(file.commit());
+        }
+        EXPECT_EQ(testsupport::readFile(folder.path + "lines.txt"), c.file);
+    }
+}
+
 TEST_F(Download, AFileAppearsOnlyWhenCompleteWithCrLfLineEnds)
 {
     const DownloadFolder folder = open();
