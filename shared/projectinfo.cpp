@@ -291,12 +291,7 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
             " a.ProjectType, a.CustomerID, a.DescLanguage, a.CostPerHour, a.CostType, a.NoOfPayments, a.ResultUnit,"
             " a.PricePerHour, a.ContractPrice, a.ProjectGroup, a.PlanSavedTime, a.ProjectID2, a.OrderNumber,"
             " a.PriceType, b.User_FName, b.User_LName, c.Company, '', e."
-         << language << ", f." << language << ", g." << language << ", h." << language
-         << " FROM QZ_Project a, VOR_Users b, QZ_Customers c, QZ_ResultUnit e, QZ_CostType f,"
-            " QZ_Project_Status g, QZ_PriceType h"
-            " WHERE a.ProjectLeader_UserName = b.UserName AND a.CustomerID = c.CustomerID"
-            " AND a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID"
-            " AND a.PriceType = h.PriceType"
+         << language << ", f." << language << ", g." << language << ", h." << language << kProjectListJoinsSql
          << filter << " ORDER BY a.ProjectID";
     if (!readRowsInto(list, base, kProjectColumns)) return list;
 

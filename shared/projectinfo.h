@@ -122,6 +122,15 @@ struct ProjectInfo {
 };
 using ProjectInfoList = std::vector<ProjectInfo>;
 
+// The tables of a listed project and their joins, the project under the alias `a` (leader b,
+// customer c, result unit e, cost type f, state g, price type h): a project whose leader,
+// customer, result unit, cost type, state or price type row is missing is not listed.
+inline constexpr char kProjectListJoinsSql[] =
+    " FROM QZ_Project a, VOR_Users b, QZ_Customers c, QZ_ResultUnit e, QZ_CostType f, QZ_Project_Status g,"
+    " QZ_PriceType h WHERE a.ProjectLeader_UserName = b.UserName AND a.CustomerID = c.CustomerID"
+    " AND a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID"
+    " AND a.PriceType = h.PriceType";
+
 // Projects ordered by ProjectID. Ids of 0 or less and empty texts filter nothing; the state
 // code is that of buildStateFilter (options.h); member kind 1 keeps the projects of which
 // `userName` is a member, 2 those he leads; a date overlap flag of 1 keeps projects whose

@@ -7,8 +7,7 @@
 
 namespace {
 
-// The project rows the page prints. The joins are the project loader's: a project whose
-// leader, customer, result unit, cost type, state or price type row is missing is not listed.
+// The project rows the page prints, joined as the project loader joins them.
 constexpr Column<ProjectInfo> kHeadColumns[] = {
     {&ProjectInfo::ProjectID},
     {&ProjectInfo::Project_Title, kProjectTitleWidth},
@@ -58,11 +57,8 @@ SqlBuilder inList(const std::set<int>& ids)
 void loadHeads(EffortReport& report, const std::set<int>& ids, int stateCode)
 {
     SqlBuilder sql;
-    sql << "SELECT a.ProjectID, a.Project_Title, b.User_FName, b.User_LName, c.Company"
-           " FROM QZ_Project a, VOR_Users b, QZ_Customers c, QZ_ResultUnit e, QZ_CostType f, QZ_Project_Status g,"
-           " QZ_PriceType h WHERE a.ProjectLeader_UserName = b.UserName AND a.CustomerID = c.CustomerID"
-           " AND a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID"
-           " AND a.PriceType = h.PriceType AND a.ProjectID" << inList(ids);
+    sql << "SELECT a.ProjectID, a.Project_Title, b.User_FName, b.User_LName, c.Company" << kProjectListJoinsSql
+        << " AND a.ProjectID" << inList(ids);
     if (const SqlBuilder state = buildStateFilter(stateCode); !state.empty()) sql << " " << state;
     for (ProjectInfo& project : readRows(sql, kHeadColumns))
         report.projects.emplace(project.ProjectID, std::move(project));
