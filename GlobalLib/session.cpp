@@ -16,12 +16,21 @@ namespace {
 SqlBuilder sessionQuery(std::string_view id, int lifetimeSeconds)
 {
     SqlBuilder sql;
-    sql << "SELECT User_FName,User_LName,UserName,Language FROM VOR_Users_UserSessions WHERE SessionID = "
-        << text(id) << " AND " << sqlSecondsSince(dbDbmsName(), "Created") << " < " << num(lifetimeSeconds);
+    sql << "SELECT User_FName,User_LName,UserName,Language FROM VOR_Users_UserSessions WHERE "
+        << liveSessionCondition("", id, lifetimeSeconds);
     return sql;
 }
 
 } // namespace
+
+SqlBuilder liveSessionCondition(std::string_view alias, std::string_view id, int lifetimeSeconds)
+{
+    const std::string prefix(alias);
+    SqlBuilder sql;
+    sql << ident(prefix + "SessionID", {"SessionID", "s.SessionID"}) << " = " << text(id) << " AND "
+        << sqlSecondsSince(dbDbmsName(), prefix + "Created") << " < " << num(lifetimeSeconds);
+    return sql;
+}
 
 bool isWellFormedSessionId(const std::string& id)
 {

@@ -1,7 +1,10 @@
 #pragma once
 // The signed-in session: its id from the session cookie, then its row of VOR_Users_UserSessions.
+#include "sqlbuilder.h"
+
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 // Widths of the session fields (buffer sizes: the end of text included).
 inline constexpr std::size_t kSessionIdMax = 30;         // letters and digits only
@@ -37,6 +40,11 @@ int sessionLifetimeSeconds();
 // A session older than its lifetime (by the database's clock) is not found either.
 // A failed query is written to logfile.log, with the id masked.
 int loadSessionUser(SessionUser& sessionUser);
+
+// The condition that a session row of VOR_Users_UserSessions (under the alias "s." or none)
+// is this id's and still within its lifetime: the one test of a live session, for
+// statements that read more beside it.
+SqlBuilder liveSessionCondition(std::string_view alias, std::string_view id, int lifetimeSeconds);
 
 // True for an id the sign-in program can have issued: 1 to 30 ASCII letters and digits.
 bool isWellFormedSessionId(const std::string& id);

@@ -102,8 +102,8 @@ SqlBuilder signedInQuery(std::string_view id, int lifetimeSeconds)
            "CASE WHEN EXISTS( SELECT 1 FROM VOR_Languages g WHERE g.LanguageID = "
         << text(defaultLanguage)
         << " ) THEN 1 ELSE 0 END FROM VOR_Users_UserSessions s JOIN QZ_Users u ON u.UserName = s.UserName"
-           " WHERE s.SessionID = "
-        << text(id) << " AND " << sqlSecondsSince(dbDbmsName(), "s.Created") << " < " << num(lifetimeSeconds);
+           " WHERE "
+        << liveSessionCondition("s.", id, lifetimeSeconds);
     return sql;
 }
 
