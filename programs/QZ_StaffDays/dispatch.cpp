@@ -47,11 +47,11 @@ void settleMonth()
 
 void lookUpNames()
 {
+    if (!isGroupLevel()) page.editable = page.DimensionID == 1;
     if (!isGroupLevel() && page.UserName == currentUser.UserName) {
         // The signed-in user's own names and group came with the login check.
         page.fullName = currentUser.User_FName + " " + currentUser.User_LName;
         if (page.UserGroupID == -1) page.UserGroupID = currentUser.UserGroupID;
-        page.editable = page.DimensionID == 1;
     } else if (!isGroupLevel()) {
         SqlBuilder sql;
         sql << "SELECT User_FName, User_LName FROM VOR_Users WHERE UserName = " << text(page.UserName);
@@ -65,7 +65,6 @@ void lookUpNames()
             group << "SELECT UserGroupID FROM QZ_Users WHERE UserName = " << text(page.UserName);
             page.UserGroupID = readInt(group).value_or(0);
         }
-        page.editable = page.DimensionID == 1;
     }
     if (page.UserGroupID >= 0) {
         SqlBuilder sql;
