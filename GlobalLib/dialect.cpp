@@ -108,3 +108,31 @@ SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column)
     }
     return PieceMaker::make("DATEDIFF(second, " + col + ", GETDATE())");
 }
+
+SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias)
+{
+    if (!isSqlIdentifier(alias) || alias.find('.') != std::string_view::npos)
+        return PieceMaker::refuse("not a table alias: " + std::string(alias));
+    const std::string amount = std::string(alias) + ".Amount", price = std::string(alias) + ".Price";
+    // The factor scaled to its four decimals as C's llround does it.
+    auto scaled = [](const std::string& column) {
+        return "SIGN( " + column + " ) * FLOOR( ABS( " + column + " ) * 10000 + 0.5 )";
+    };
+    const std::string decimal = "ROUND( CAST( " + amount + " AS NUMERIC(19,4) ) * CAST( " + price +
+                                " AS NUMERIC(19,4) ), 2 ) * 100";
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::PostgreSQL:
+        // Below these bounds the scaled product stays under 2^63 with room for the half.
+        return PieceMaker::make(
+            "CASE WHEN ABS( " + amount + " ) < 1e9 AND ABS( " + price + " ) < 1e9 AND ABS( " + amount + " * " +
+            price + " ) < 1e10 THEN ( CAST( " + scaled(amount) + " AS BIGINT ) * CAST( " + scaled(price) +
+            " AS BIGINT ) + CAST( SIGN( " + amount + " * " + price + " ) AS BIGINT ) * 500000 ) / 1000000 ELSE CAST( "
+            "ROUND( CAST( " + scaled(amount) + " AS NUMERIC ) * CAST( " + scaled(price) +
+            " AS NUMERIC ) / 1000000 ) AS BIGINT ) END");
+    case SqlDialect::Oracle: return PieceMaker::make(decimal);
+    case SqlDialect::Access:
+    case SqlDialect::SqlServer:
+    case SqlDialect::Other: break;
+    }
+    return PieceMaker::make("CAST( " + decimal + " AS BIGINT )");
+}

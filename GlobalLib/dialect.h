@@ -48,3 +48,12 @@ std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64
 // Access DateDiff('s', col, Now()), else DATEDIFF(second, col, GETDATE()). A column that is
 // not shaped like an identifier gives an invalid piece.
 SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column);
+
+// A line's amount in whole öre, for a line table under `alias` with the double columns
+// Amount and Price: each factor as the decimal it was typed as (4 places, halves away from
+// zero), their exact product rounded to öre, halves away from zero (the rule of
+// lineAmountOre). PostgreSQL does it in 64-bit integers, which costs a fraction of decimal
+// arithmetic on every line of a journal, and falls back to decimals for a line too large for
+// them; the others multiply decimals: ROUND(CAST(Amount AS NUMERIC(19,4)) * ..., 2) * 100.
+// An alias that is not shaped like an identifier gives an invalid piece.
+SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias);

@@ -40,8 +40,5 @@ Ore roundToKronor(Ore ore);
 // "1063.13", "-0.19", "0.00": a point, two decimals, no grouping (SQL, SIE, text replies).
 std::string formatOre(Ore ore);
 
-// lineAmountOre in SQL, for a line table under the alias `l`, where a statement must sum in
-// the database: each factor as the decimal it was typed as (numeric, 4 places), the product
-// exact, and ROUND on numeric, which rounds halves away from zero.
-inline constexpr char kLineAmountSqlOfL[] =
-    "ROUND( CAST( l.Amount AS NUMERIC(19,4) ) * CAST( l.Price AS NUMERIC(19,4) ), 2 )";
+// lineAmountOre in SQL, where a statement must sum lines in the database: sqlLineOre
+// (dialect.h).

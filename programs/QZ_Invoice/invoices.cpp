@@ -3,6 +3,7 @@
 // document by a conditional update inside its transaction, so a repeated post acts once.
 #include "invoice.h"
 #include "textreply.h"
+#include "dialect.h"
 #include "money.h"
 
 #include <algorithm>
@@ -271,7 +272,7 @@ bool addToProjects(int number, int sign, std::optional<int> lineStatus)
     sql << "UPDATE QZ_Project SET RealPrice = COALESCE( RealPrice, 0 ) ";
     if (sign > 0) sql << "+";
     else sql << "-";
-    sql << " ( SELECT SUM( " << kLineAmountSqlOfL << " ) FROM QZ_Invoice_Line l WHERE " << lines
+    sql << " ( SELECT SUM( " << sqlLineOre(dbmsName, "l") << " ) / 100.0 FROM QZ_Invoice_Line l WHERE " << lines
         << " AND l.ProjectID = QZ_Project.ProjectID ) WHERE ProjectID IN ( SELECT l.ProjectID FROM QZ_Invoice_Line l"
            " WHERE "
         << lines << " )";

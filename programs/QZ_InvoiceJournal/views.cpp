@@ -3,6 +3,7 @@
 // of each line's amount in whole öre (the shared money rule), as the invoices' own sums are.
 #include "journal.h"
 
+#include "dialect.h"
 #include "money.h"
 
 namespace {
@@ -43,7 +44,7 @@ std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
 
 // The line amounts of a group summed in the database, in whole öre, each line rounded as the
 // invoice rounds it: one row per group instead of every line of every journalled invoice.
-void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << kLineAmountSqlOfL << " ) * 100 AS BIGINT )"; }
+void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << sqlLineOre(dbmsName, "l") << " ) AS BIGINT )"; }
 
 std::string html(const std::string& text) { return escapeHtmlText(text); }
 std::string listDate(const std::string& date) { return html(cutText(date, kListDateLength)); }

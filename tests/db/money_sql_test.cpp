@@ -1,5 +1,6 @@
-// The line amount summed in SQL (kLineAmountSqlOfL) is the server's rule to the öre, on the
-// doubles that the line columns hold.
+// The line amount in SQL (sqlLineOre) is the server's rule to the öre, on the doubles that the
+// line columns hold: in 64-bit integers and, for lines too large for them, in decimals.
+#include "dialect.h"
 #include "money.h"
 #include "testdb.h"
 
@@ -21,7 +22,11 @@ TEST(MoneySql, RoundingInTheDatabaseIsTheRule)
     // The line cases of the shared table, and halves just beside the decimal half.
     std::string insert = "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, Amount, Price) VALUES ";
     std::vector<std::pair<std::string, std::string>> factors = {
-        {"0.125", "1"}, {"-0.125", "1"}, {"0.00005", "100"}, {"3", "0.335"}, {"1024.10", "0.25"}, {"0.1", "0.15"}};
+        {"0.125", "1"}, {"-0.125", "1"}, {"0.00005", "100"}, {"3", "0.335"}, {"1024.10", "0.25"}, {"0.1", "0.15"},
+        {"-0.00004", "1"}, {"0.00005", "-1"}, {"-2.5", "-0.0002"}, {"0", "-7"},
+        // beside and beyond the bounds of the integer sums
+        {"99999.9999", "99999.9999"}, {"123456.7891", "99999.5"}, {"-2000000000.5", "3.3333"},
+        {"0.0001", "1500000000.00005"}, {"-987654321.1234", "-12.3456"}};
     std::ifstream file(VOR_SOURCE_DIR "/tests/data/money_cases.tsv");
     ASSERT_TRUE(file);
     for (std::string row; std::getline(file, row);) {
@@ -41,8 +46,9 @@ TEST(MoneySql, RoundingInTheDatabaseIsTheRule)
         expected += (i ? "\n" : "") + std::to_string(ore);
     }
     db.exec(insert + ";");
-    EXPECT_EQ(db.query(std::string("SELECT CAST( ") + kLineAmountSqlOfL +
-                       " * 100 AS BIGINT ) FROM QZ_Invoice_Line l WHERE InvoiceNumber = 1 ORDER BY LinePos"),
+    const SqlPiece ore = sqlLineOre("PostgreSQL", "l");
+    ASSERT_TRUE(ore.valid());
+    EXPECT_EQ(db.query("SELECT " + ore.sql() + " FROM QZ_Invoice_Line l WHERE InvoiceNumber = 1 ORDER BY LinePos"),
               expected);
 }
 

@@ -133,3 +133,16 @@ TEST(Dialect, KeyLockOnlyWherePostgreSQLSerialisesTheTakers)
     for (const char* other : {"ACCESS", "Oracle", "Microsoft SQL Server", "MySQL"})
         EXPECT_FALSE(sqlTransactionLock(other, 1)) << other;
 }
+
+TEST(Dialect, LineOreInIntegersOnPostgreSQLAndDecimalsElsewhere)
+{
+    const SqlPiece pg = sqlLineOre("PostgreSQL", "l");
+    ASSERT_TRUE(pg.valid());
+    EXPECT_NE(pg.sql().find("CAST( SIGN( l.Amount ) * FLOOR( ABS( l.Amount ) * 10000 + 0.5 ) AS BIGINT )"),
+              std::string::npos);
+    const std::string decimal = "ROUND( CAST( x.Amount AS NUMERIC(19,4) ) * CAST( x.Price AS NUMERIC(19,4) ), 2 ) * 100";
+    EXPECT_EQ(sqlLineOre("Oracle", "x").sql(), decimal);
+    for (const char* other : {"ACCESS", "Microsoft SQL Server", "MySQL"})
+        EXPECT_EQ(sqlLineOre(other, "x").sql(), "CAST( " + decimal + " AS BIGINT )") << other;
+    for (const char* bad : {"l.x", "l) OR (1=1", ""}) EXPECT_FALSE(sqlLineOre("PostgreSQL", bad).valid()) << bad;
+}
