@@ -42,6 +42,7 @@ int writeCalendarDays()
     const std::optional<IsoDate> first = parseIsoDate(page.weeks.periodStart);
     const std::optional<IsoDate> last = parseIsoDate(page.weeks.periodEnd);
     if (!first || !last) return 1;
+    if (!lockCalendarMonths(*first, *last)) return 1;
     SqlBuilder remove;
     remove << "DELETE FROM QZ_UserCalendar WHERE UserName = " << text(page.UserName) << " AND RegDate >= "
            << date(*first) << " AND RegDate <= " << date(*last);
@@ -72,6 +73,23 @@ int writeCalendarDays()
 }
 
 } // namespace
+
+bool lockCalendarMonths(const IsoDate& first, const IsoDate& last)
+{
+    for (int year = first.year, month = first.month; year * 12 + month <= last.year * 12 + last.month;) {
+        const std::optional<SqlPiece> lock =
+            sqlTransactionLock(dbmsName, keyLockNumber(formatString("QZ_UserCalendar|%04d-%02d", year, month)));
+        if (!lock) return true;
+        SqlBuilder sql;
+        sql << *lock;
+        if (runChange(sql) == -1) return false;
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return true;
+}
 
 void saveCalendarDays()
 {

@@ -101,6 +101,7 @@ void startInsert(SqlBuilder& insert) { insert << "INSERT INTO QZ_UserCalendar ( 
 
 int fillUser(const MonthFill& m, const FillUser& user)
 {
+    if (!lockCalendarMonths(m.first, m.last)) return 3;
     SqlBuilder remove;
     remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
            << " AND UserName = " << text(user.UserName);
@@ -118,6 +119,7 @@ int fillUser(const MonthFill& m, const FillUser& user)
 int fillAllUsers(const MonthFill& m, const std::vector<FillUser>& users)
 {
     if (users.empty()) return 0;
+    if (!lockCalendarMonths(m.first, m.last)) return 3;
     SqlBuilder remove;
     remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
            << " AND UserName IN ( ";

@@ -67,6 +67,11 @@ void setPageMessage(std::uint32_t text);
 
 // calendar.cpp
 void saveCalendarDays();
+// Holds, until the transaction ends, the lock of every month from `first` to `last`, taken in
+// order: each change of a month's calendar rows (one user's weeks, everyone's month) takes
+// them, so that two changes of one month run one after the other instead of the second
+// failing on the first one's new rows. False when a lock could not be taken.
+bool lockCalendarMonths(const IsoDate& first, const IsoDate& last);
 void loadCalendarMain();
 void printCalendarGrid(PageOutput& out);
 

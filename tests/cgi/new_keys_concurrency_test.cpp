@@ -318,3 +318,28 @@ TEST_F(NewKeysInParallel, HolidaysGroupsAndPublicHolidays)
     });
     expectEachOnce("QZ_Holidays", "UK", "HolidayID", "UK LIKE 'day %'", "day ", 16);
 }
+
+// Not new keys, but the same meeting: everyone's month filled by several administrators at
+// once, each fill deleting the month and inserting it again. Each waits for the one before,
+// so none fails on the other's new rows, and the month is what one fill alone makes.
+TEST_F(NewKeysInParallel, MonthFillsOfOneMonthAtOnce)
+{
+    const FormFields fill{{"Action", "insertDefault"}, {"UserName", "X"}, {"UserGroupID", "-1"},
+                          {"Year", "2031"},            {"Month", "3"}};
+    const std::string month = "SELECT string_agg(UserName || ' ' || RegDate || ' ' || WorkingTime, ',' ORDER BY"
+                              " UserName, RegDate) FROM QZ_UserCalendar WHERE RegDate BETWEEN '2031-03-01' AND"
+                              " '2031-03-31'";
+    std::vector<std::string> pages(12);
+    std::vector<std::string> cookies;
+    for (std::size_t i = 0; i < pages.size(); ++i) cookies.push_back(env_.signIn("admin"));
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < pages.size(); ++i)
+        threads.emplace_back([&, i] { pages[i] = env_.post("QZ_StaffDays", fill, cookies[i]).out; });
+    for (std::thread& t : threads) t.join();
+    for (const std::string& page : pages) EXPECT_EQ(page.find("alert("), std::string::npos) << page;
+    EXPECT_EQ(env_.sqlLog(), "") << "a fill failed on another's rows";
+    const std::string together = db_.query(month);
+    EXPECT_NE(together, "");
+    env_.post("QZ_StaffDays", fill, cookies[0]);
+    EXPECT_EQ(db_.query(month), together);
+}
