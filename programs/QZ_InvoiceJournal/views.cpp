@@ -245,7 +245,8 @@ void printDuePaymentsView(PageOutput& out)
         // The dispatcher let the request through only with a real date.
         sql << date(parseIsoDate(request.PayDate).value_or(IsoDate{}))
             << " AND h.CustomerID = c.CustomerID AND h.InvoiceStatus = " << num(kStatusJournal)
-            << " ORDER BY h.LastPaymentDate, h.InvoiceNumber";
+            // A paid invoice is left to the database; what is open to the öre is settled below.
+            << " AND h.InvoiceTotal <> h.PaymentTotal ORDER BY h.LastPaymentDate, h.InvoiceNumber";
         printFormat(out,
                     "<tr><td><b><u>%s</u></b></td><td><b><u>%s</b></u></td><td><b><u>%s</b></u></td>"
                     "<td><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td>"
