@@ -95,6 +95,15 @@ std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64
     return PieceMaker::make("SELECT pg_advisory_xact_lock(" + std::to_string(lockNumber) + ")");
 }
 
+std::optional<SqlPiece> sqlTransactionLocks(std::string_view dbmsName, const std::vector<std::int64_t>& lockNumbers)
+{
+    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL || lockNumbers.empty()) return std::nullopt;
+    std::string sql = "SELECT ";
+    for (std::size_t i = 0; i < lockNumbers.size(); ++i)
+        sql += (i ? ", pg_advisory_xact_lock(" : "pg_advisory_xact_lock(") + std::to_string(lockNumbers[i]) + ")";
+    return PieceMaker::make(sql);
+}
+
 SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column)
 {
     if (!isSqlIdentifier(column)) return PieceMaker::refuse("not a column name: " + std::string(column));

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 enum class SqlDialect { Access, Oracle, SqlServer, PostgreSQL, Other };
 
@@ -41,6 +42,10 @@ SqlPiece sqlContainsCondition(std::string_view dbmsName, std::string_view column
 // "SELECT pg_advisory_xact_lock(n)". Nothing on the other databases, which settle a clash
 // on the key by trying again.
 std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64_t lockNumber);
+// Several such locks in one statement, taken in the order given (every taker of the same locks
+// lists them in one order, so that two never wait for each other):
+// "SELECT pg_advisory_xact_lock(a), pg_advisory_xact_lock(b)". Nothing for an empty list.
+std::optional<SqlPiece> sqlTransactionLocks(std::string_view dbmsName, const std::vector<std::int64_t>& lockNumbers);
 
 // Whole seconds from the time in `column` to now, by the database's own clock (several web
 // servers share one database, and their clocks may differ): PostgreSQL

@@ -76,19 +76,19 @@ int writeCalendarDays()
 
 bool lockCalendarMonths(const IsoDate& first, const IsoDate& last)
 {
+    std::vector<std::int64_t> numbers;
     for (int year = first.year, month = first.month; year * 12 + month <= last.year * 12 + last.month;) {
-        const std::optional<SqlPiece> lock =
-            sqlTransactionLock(dbmsName, keyLockNumber(formatString("QZ_UserCalendar|%04d-%02d", year, month)));
-        if (!lock) return true;
-        SqlBuilder sql;
-        sql << *lock;
-        if (runChange(sql) == -1) return false;
+        numbers.push_back(keyLockNumber(formatString("QZ_UserCalendar|%04d-%02d", year, month)));
         if (++month > 12) {
             month = 1;
             ++year;
         }
     }
-    return true;
+    const std::optional<SqlPiece> locks = sqlTransactionLocks(dbmsName, numbers);
+    if (!locks) return true;
+    SqlBuilder sql;
+    sql << *locks;
+    return runChange(sql) != -1;
 }
 
 void saveCalendarDays()

@@ -130,8 +130,14 @@ TEST(Dialect, KeyLockOnlyWherePostgreSQLSerialisesTheTakers)
     const std::optional<SqlPiece> lock = sqlTransactionLock("PostgreSQL", -42);
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->sql(), "SELECT pg_advisory_xact_lock(-42)");
-    for (const char* other : {"ACCESS", "Oracle", "Microsoft SQL Server", "MySQL"})
+    for (const char* other : {"ACCESS", "Oracle", "Microsoft SQL Server", "MySQL"}) {
         EXPECT_FALSE(sqlTransactionLock(other, 1)) << other;
+        EXPECT_FALSE(sqlTransactionLocks(other, {1, 2})) << other;
+    }
+    const std::optional<SqlPiece> locks = sqlTransactionLocks("PostgreSQL", {7, -3});
+    ASSERT_TRUE(locks);
+    EXPECT_EQ(locks->sql(), "SELECT pg_advisory_xact_lock(7), pg_advisory_xact_lock(-3)");
+    EXPECT_FALSE(sqlTransactionLocks("PostgreSQL", {}));
 }
 
 TEST(Dialect, LineOreInIntegersOnPostgreSQLAndDecimalsElsewhere)
