@@ -32,18 +32,24 @@ constexpr Column<ProjectRow> kProjectColumns[] = {{&ProjectRow::ProjectID},   {&
                                                   {&ProjectRow::ProjectType}, {&ProjectRow::CustomerID},
                                                   {&ProjectRow::ResultUnit, kResultUnitWidth}};
 
+// The date of a time row comes as a timestamp, or on PostgreSQL as the number of days from the
+// period's first day, which costs the driver far less to hand over.
 struct WorkingRow {
     std::string UserName;
     SQL_TIMESTAMP_STRUCT RegDate{};
+    int day = 0;
     int minutes = 0;
 };
 constexpr Column<WorkingRow> kWorkingColumns[] = {
     {&WorkingRow::UserName, kUserNameWidth}, {&WorkingRow::RegDate}, {&WorkingRow::minutes}};
+constexpr Column<WorkingRow> kWorkingDayColumns[] = {
+    {&WorkingRow::UserName, kUserNameWidth}, {&WorkingRow::day}, {&WorkingRow::minutes}};
 
 struct PlaceRow {
     std::string UserName;
     int ProjectID = 0;
     SQL_TIMESTAMP_STRUCT RegDate{};
+    int day = 0;
     int planned = 0;
     int registered = 0;
     int debitable = 0;
@@ -51,6 +57,30 @@ struct PlaceRow {
 constexpr Column<PlaceRow> kPlaceColumns[] = {{&PlaceRow::UserName, kUserNameWidth}, {&PlaceRow::ProjectID},
                                               {&PlaceRow::RegDate},                 {&PlaceRow::planned},
                                               {&PlaceRow::registered},              {&PlaceRow::debitable}};
+constexpr Column<PlaceRow> kPlaceDayColumns[] = {{&PlaceRow::UserName, kUserNameWidth}, {&PlaceRow::ProjectID},
+                                                 {&PlaceRow::day},                     {&PlaceRow::planned},
+                                                 {&PlaceRow::registered},              {&PlaceRow::debitable}};
+// Without users: the user is "" for all.
+constexpr Column<PlaceRow> kProjectDayColumns[] = {{&PlaceRow::ProjectID},  {&PlaceRow::day},
+                                                   {&PlaceRow::planned},    {&PlaceRow::registered},
+                                                   {&PlaceRow::debitable}};
+
+// A user's day with its working time, when the projects are not told apart.
+struct UserDayRow {
+    std::string UserName;
+    SQL_TIMESTAMP_STRUCT RegDate{};
+    int day = 0;
+    int working = 0;
+    int planned = 0;
+    int registered = 0;
+    int debitable = 0;
+};
+constexpr Column<UserDayRow> kUserDayColumns[] = {{&UserDayRow::UserName, kUserNameWidth}, {&UserDayRow::RegDate},
+                                                  {&UserDayRow::working},                  {&UserDayRow::planned},
+                                                  {&UserDayRow::registered},               {&UserDayRow::debitable}};
+constexpr Column<UserDayRow> kUserDayDayColumns[] = {{&UserDayRow::UserName, kUserNameWidth}, {&UserDayRow::day},
+                                                     {&UserDayRow::working},                  {&UserDayRow::planned},
+                                                     {&UserDayRow::registered},               {&UserDayRow::debitable}};
 
 // Sums wrap like the 32-bit slots they end in.
 int add(int a, int b)
@@ -83,46 +113,91 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
     where << " WHERE a.RegDate >= " << *from << " AND a.RegDate <= " << *to;
     if (!onlyUser.empty()) where << " AND a.UserName = " << text(onlyUser);
 
+    // Days as numbers from the first day where the database subtracts dates to a whole number.
+    const std::optional<std::int64_t> firstDay = dateToLocalSeconds(fromDate);
+    const bool dayNumbers = firstDay && sqlDialect(dbmsName) == SqlDialect::PostgreSQL;
+    auto selectDate = [&](SqlBuilder& sql, SqlLiteral column) {
+        sql << column;
+        if (dayNumbers) sql << " - CAST(" << *from << " AS date)";
+    };
+    auto seconds = [&](const auto& row) {
+        return dayNumbers ? *firstDay + std::int64_t{row.day} * kSecondsPerDay : timestampToLocalSeconds(row.RegDate);
+    };
+
     // A side left out is one user named "" or one project 0 that holds the sums of all.
-    auto selectSides = [&](SqlBuilder& sql) {
+    auto selectUser = [&](SqlBuilder& sql) {
         sql << "SELECT ";
-        if (detail.users) sql << "a.UserName, ";
+        if (detail.users) sql << "x.UserName, ";
         else sql << "'', ";
-        if (detail.projects) sql << "a.ProjectID, ";
-        else sql << "0, ";
     };
-    auto groupSides = [&](SqlBuilder& sql) {
-        sql << " GROUP BY ";
-        if (detail.users) sql << "a.UserName, ";
-        if (detail.projects) sql << "a.ProjectID, ";
-        sql << "a.RegDate";
+    // Debitable time is registered time of a debitable time type; a registration whose time
+    // type is missing is registered time only, as the inner join of timePerday has it. The
+    // rows of the tables are summed together, so that a day of a place comes as one row.
+    // Without projects (withWorking) the working time joins them as a fourth sum.
+    auto timeRows = [&](SqlBuilder& sql, bool withWorking) {
+        sql << " FROM (";
+        if (withWorking)
+            sql << "SELECT a.UserName, a.RegDate, a.WorkingTime AS w, 0 AS p, 0 AS r, 0 AS d FROM QZ_UserCalendar a"
+                << where << " UNION ALL SELECT a.UserName, a.RegDate, 0, a.PlannedTime, 0, 0";
+        else
+            sql << "SELECT a.UserName, a.ProjectID, a.RegDate, a.PlannedTime AS p, 0 AS r, 0 AS d";
+        sql << " FROM QZ_PlannedTime a" << where << " UNION ALL SELECT a.UserName, ";
+        if (withWorking) sql << "a.RegDate, 0, ";
+        else sql << "a.ProjectID, a.RegDate, ";
+        sql << "0, a.RegTime, CASE WHEN b.IsDebitable = 1 THEN a.RegTime ELSE 0 END"
+               " FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
+            << where << ") x GROUP BY ";
+        if (detail.users) sql << "x.UserName, ";
+        if (!withWorking) sql << "x.ProjectID, ";
+        sql << "x.RegDate";
     };
+
+    if (!detail.projects) {
+        // Without projects a user's day is one place: its working time comes in the same row.
+        // A day with a row in any of the tables then has both, a zero where there is none.
+        SqlBuilder sql;
+        selectUser(sql);
+        selectDate(sql, "x.RegDate");
+        sql << ", SUM(x.w), SUM(x.p), SUM(x.r), SUM(x.d)";
+        timeRows(sql, true);
+        auto use = [&](const UserDayRow& row) {
+            const std::int64_t day = seconds(row);
+            UserTime& t = time_[row.UserName];
+            t.working.emplace_back(day, row.working);
+            t.byProject[0].push_back(PlaceDay{day, row.planned, row.registered, row.debitable});
+        };
+        if (dayNumbers) forEachRow(sql, kUserDayDayColumns, use);
+        else forEachRow(sql, kUserDayColumns, use);
+        return;
+    }
+
     SqlBuilder working;
     working << "SELECT ";
-    if (detail.users) working << "a.UserName";
-    else working << "''";
-    working << ", a.RegDate, SUM(a.WorkingTime) FROM QZ_UserCalendar a" << where << " GROUP BY ";
+    if (detail.users) working << "a.UserName, ";
+    else working << "'', ";
+    selectDate(working, "a.RegDate");
+    working << ", SUM(a.WorkingTime) FROM QZ_UserCalendar a" << where << " GROUP BY ";
     if (detail.users) working << "a.UserName, ";
     working << "a.RegDate";
-    for (WorkingRow& w : readRows(working, kWorkingColumns))
-        time_[w.UserName].working.emplace_back(timestampToLocalSeconds(w.RegDate), w.minutes);
+    for (WorkingRow& w : dayNumbers ? readRows(working, kWorkingDayColumns) : readRows(working, kWorkingColumns))
+        time_[w.UserName].working.emplace_back(seconds(w), w.minutes);
 
-    // Debitable time is registered time of a debitable time type; a registration whose time
-    // type is missing is registered time only, as the inner join of timePerday has it.
     SqlBuilder places;
-    selectSides(places);
-    places << "a.RegDate, SUM(a.PlannedTime), 0, 0 FROM QZ_PlannedTime a" << where;
-    groupSides(places);
-    places << " UNION ALL ";
-    selectSides(places);
-    places << "a.RegDate, 0, SUM(a.RegTime), SUM(CASE WHEN b.IsDebitable = 1 THEN a.RegTime ELSE 0 END)"
-              " FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
-           << where;
-    groupSides(places);
-    forEachRow(places, kPlaceColumns, [&](const PlaceRow& p) {
+    // With day numbers a left-out user is not sent at all.
+    const bool projectsAlone = dayNumbers && !detail.users;
+    if (projectsAlone) places << "SELECT ";
+    else selectUser(places);
+    places << "x.ProjectID, ";
+    selectDate(places, "x.RegDate");
+    places << ", SUM(x.p), SUM(x.r), SUM(x.d)";
+    timeRows(places, false);
+    auto use = [&](const PlaceRow& p) {
         time_[p.UserName].byProject[p.ProjectID].push_back(
-            PlaceDay{timestampToLocalSeconds(p.RegDate), p.planned, p.registered, p.debitable});
-    });
+            PlaceDay{seconds(p), p.planned, p.registered, p.debitable});
+    };
+    if (projectsAlone) forEachRow(places, kProjectDayColumns, use);
+    else if (dayNumbers) forEachRow(places, kPlaceDayColumns, use);
+    else forEachRow(places, kPlaceColumns, use);
 }
 
 bool PeriodTime::userSelected(const std::string& name, const DaySelection& filter) const

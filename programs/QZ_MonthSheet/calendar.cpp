@@ -1,6 +1,8 @@
 // QZ_MonthSheet: a row's week calendar, its bottom lines and the names of its selection.
 #include "report.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 
 namespace {
@@ -38,11 +40,6 @@ const UserHoliday* findUserHoliday(std::int64_t day)
     return nullptr;
 }
 
-std::string minutesOrBlank(int minutes)
-{
-    return minutes == 0 ? std::string("&nbsp;") : formatMinutes(minutes, report.TimeFormat);
-}
-
 std::string percentOrBlank(int percent) { return percent == 0 ? std::string("&nbsp;") : std::to_string(percent); }
 
 int slotOf(const std::array<int, kDayTotalsSlots>& sums, int id) { return sums[static_cast<std::size_t>(daySlot(id))]; }
@@ -55,29 +52,82 @@ const std::string& dayName(std::size_t index)
     return index < names.size() ? names[index] : none;
 }
 
-void printDayCell(PageOutput& out, std::int64_t seconds, std::array<int, kDayTotalsSlots>& weekSums)
+// What a calendar cell shows of its day: the same for every row of a report.
+struct CalendarDay {
+    std::tm date{};
+    std::string head;    // the day's number and name up to the opening of its value
+    std::string middle;  // from the value's end to the opening of its percentage
+};
+
+// The day's fixed parts, formatted as the cell prints them.
+CalendarDay calendarDay(std::int64_t seconds)
 {
-    std::tm day{};
+    CalendarDay cell;
+    std::tm& day = cell.date;
     timeToTm(day, seconds);
     const bool inMonth = day.tm_mon + 1 == monthPage.Month && day.tm_year + 1900 == monthPage.Year;
     const Holiday* holiday = findHoliday(day);
     const UserHoliday* userHoliday = findUserHoliday(seconds);
     const char* dayClass = !inMonth ? " class=\"grey\"" : (day.tm_wday == 0 || holiday) ? " class=\"red\"" : "";
-    printFormat(out,
+    StringPage head;
+    printFormat(head,
                 "<tr><td class=\"listLine2\" align=\"right\" height=18><font%s>%d</font></td>\n"
                 "<td class=\"listLine2\" align=\"center\" nowrap><font%s>%s</font>",
                 dayClass, day.tm_mday, dayClass,
                 escapeHtmlText(dayName(static_cast<std::size_t>(day.tm_wday))).c_str());
     if (holiday || userHoliday)
-        printFormat(out, "<img src=\"../images/holidayinfo.gif\" alt=\"%s\">",
+        printFormat(head, "<img src=\"../images/holidayinfo.gif\" alt=\"%s\">",
                     escapeHtmlAttribute(holiday ? holiday->Name : userHoliday->UserText).c_str());
-    out.write("</td>\n<td class=\"listLine2\" align=\"right\" nowrap>");
+    const char* valueClass = inMonth ? "" : " class=\"grey\"";
+    printFormat(head, "</td>\n<td class=\"listLine2\" align=\"right\" nowrap><font%s>", valueClass);
+    cell.head = std::move(head.text);
+    cell.middle = formatString("</font></td><td class=\"listLine2\" align=\"right\" nowrap><font%s>", valueClass);
+    return cell;
+}
 
+// The calendar's days, formatted once while a report prints its rows.
+const std::vector<CalendarDay>& calendarDays(std::int64_t start, std::size_t count)
+{
+    static std::vector<CalendarDay> kept;
+    static std::int64_t keptStart = 0;
+    static std::uint64_t keptReport = 0;
+    if (reportState.reportNumber != 0 && keptReport == reportState.reportNumber && keptStart == start &&
+        kept.size() == count)
+        return kept;
+    kept.clear();
+    for (std::size_t i = 0; i < count; ++i)
+        kept.push_back(calendarDay(start + static_cast<std::int64_t>(i) * kSecondsPerDay));
+    keptStart = start;
+    keptReport = reportState.reportNumber;
+    return kept;
+}
+
+// Appends formatMinutes of the minutes in the report's time format; the hours and minutes
+// of a clock are written here, the many cells of a report being the page's bulk.
+void appendMinutes(std::string& text, int minutes)
+{
+    if (report.TimeFormat == 0) {
+        text += formatMinutes(minutes, report.TimeFormat);
+        return;
+    }
+    const long long value = minutes;
+    const long long magnitude = value < 0 ? -value : value;
+    if (value < 0) text += '-';
+    std::array<char, 24> hours{};
+    text.append(hours.data(), std::to_chars(hours.data(), hours.data() + hours.size(), magnitude / 60).ptr);
+    const int rest = static_cast<int>(magnitude % 60);
+    text += ':';
+    text += static_cast<char>('0' + rest / 10);
+    text += static_cast<char>('0' + rest % 10);
+}
+
+void printDayCell(std::string& text, const CalendarDay& cell, std::array<int, kDayTotalsSlots>& weekSums)
+{
     int value = 0;
     int percent = 0;
     DayTotalsList& days = reportState.rowDays;
     std::size_t& head = reportState.rowDayHead;
-    if (head < days.size() && sameDay(days[head].date, day)) {
+    if (head < days.size() && sameDay(days[head].date, cell.date)) {
         const DayTotals& d = days[head];
         for (std::size_t s = 0; s < weekSums.size(); ++s)
             weekSums[s] = static_cast<int>(static_cast<std::uint32_t>(weekSums[s]) + static_cast<std::uint32_t>(d.slots[s]));
@@ -85,13 +135,16 @@ void printDayCell(PageOutput& out, std::int64_t seconds, std::array<int, kDayTot
         percent = slotOf(d.slots, report.DimensionID2);
         ++head;
     }
-    const char* valueClass = inMonth ? "" : " class=\"grey\"";
-    printFormat(out, "<font%s>%s</font>", valueClass, minutesOrBlank(value).c_str());
-    if (report.DimensionID2 > 0)
-        printFormat(out, "</td><td class=\"listLine2\" align=\"right\" nowrap><font%s>%s</font></td></tr>\n",
-                    valueClass, percentOrBlank(percent).c_str());
-    else
-        out.write("</td><td class=\"listLine2\">&nbsp;</td></tr>\n");
+    text += cell.head;
+    if (value == 0) text += "&nbsp;";
+    else appendMinutes(text, value);
+    if (report.DimensionID2 > 0) {
+        text += cell.middle;
+        text += percentOrBlank(percent);
+        text += "</font></td></tr>\n";
+    } else {
+        text += "</font></td><td class=\"listLine2\">&nbsp;</td></tr>\n";
+    }
 }
 
 void printWeekSums(PageOutput& out, const std::array<int, kDayTotalsSlots>& weekSums)
@@ -142,25 +195,33 @@ void printMonthCalendar(PageOutput& out)
     const std::optional<std::int64_t> start = dateToLocalSeconds(monthPage.weeks.periodStart);
     if (!start) return;
     std::int64_t day = *start;
+    const std::vector<CalendarDay>& days =
+        calendarDays(day, static_cast<std::size_t>(std::max(monthPage.weeks.weekCount, 0)) * 7);
+    // The row's calendar is gathered and written at once.
+    StringPage page;
+    page.text.reserve(days.size() * 400);
     for (int column = 0; column < monthPage.weeks.weekCount; ++column) {
         std::array<int, kDayTotalsSlots> weekSums{};
-        printFormat(out,
+        printFormat(page,
                     "<td width=\"%d%%\" valign=\"top\">\n<table width=\"100%%\" cellspacing=0 cellpadding=1 border=0>\n"
                     "<tr><td width=\"100%%\" colspan=4 align=\"center\" class=\"listHdr\">\n%s %d</td></tr>\n"
                     "<tr><td width=\"40%%\" class=\"listLabel\" align=\"center\" colspan=2>%s</td>\n",
                     100 / monthPage.weeks.weekCount, word(kTextWeek),
                     weekNumber(day, monthPage.firstWeekDay, monthPage.minimalDays), word(kTextDay));
         if (report.DimensionID2 > 0)
-            printFormat(out,
+            printFormat(page,
                         "<td width=\"35%%\" class=\"listLabel\" align=\"right\">%s</td>\n"
                         "<td width=\"25%%\" class=\"listLabel\" align=\"right\">%%</td>\n</tr>\n",
                         word(kTextTime));
         else
-            printFormat(out, "<td class=\"listLabel\" align=\"right\">%s</td>\n<td class=\"listLabel\">&nbsp;</td>\n</tr>\n",
+            printFormat(page, "<td class=\"listLabel\" align=\"right\">%s</td>\n<td class=\"listLabel\">&nbsp;</td>\n</tr>\n",
                         word(kTextTime));
-        for (int i = 0; i < 7; ++i, day += kSecondsPerDay) printDayCell(out, day, weekSums);
-        printWeekSums(out, weekSums);
+        for (int i = 0; i < 7; ++i)
+            printDayCell(page.text, days[static_cast<std::size_t>(column * 7 + i)], weekSums);
+        day += 7 * kSecondsPerDay;
+        printWeekSums(page, weekSums);
     }
+    out.write(page.text);
 }
 
 void printBottomLines(PageOutput& out)

@@ -41,6 +41,20 @@ struct UserEntry {
 constexpr Column<UserEntry> kUserColumns[] = {
     {&UserEntry::UserName, kLevelIdWidth}, {&UserEntry::last, kLevelNameWidth}, {&UserEntry::first, kLevelNameWidth}};
 
+// What the walk uses of a listed project.
+struct ReportProject {
+    int ProjectID = 0;
+    std::string Project_Title;
+    int ProjectGroup = 0;
+    int CustomerID = 0;
+    std::string ResultUnit;
+};
+constexpr Column<ReportProject> kReportProjectColumns[] = {{&ReportProject::ProjectID},
+                                                           {&ReportProject::Project_Title, kProjectTitleWidth},
+                                                           {&ReportProject::ProjectGroup},
+                                                           {&ReportProject::CustomerID},
+                                                           {&ReportProject::ResultUnit, kProjectResultUnitWidth}};
+
 // Sums wrap like the 32-bit slots they add up.
 int wrappingSum(int a, int b)
 {
@@ -224,21 +238,25 @@ private:
     }
 
     // The projects are read once; each combination keeps those of its group, customer and
-    // result unit (the project type does not narrow the list: the sums apply it).
+    // result unit (the project type does not narrow the list: the sums apply it). Only the
+    // listed projects, with the joins of the project lists, and only what the walk uses.
     void loadProjects()
     {
-        if (report.PerProjectID) {
-            projects_ = getProjectInfo(0, 2, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "", out_);
-        } else if (report.ProjectID > 0) {
-            projects_ = getProjectInfo(report.ProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "", out_);
-        }
+        if (!report.PerProjectID && report.ProjectID <= 0) return;
+        SqlBuilder sql;
+        sql << "SELECT a.ProjectID, a.Project_Title, a.ProjectGroup, a.CustomerID, a.ResultUnit"
+            << kProjectListJoinsSql;
+        if (report.PerProjectID) sql << " " << buildStateFilter(2);
+        else sql << " AND a.ProjectID = " << num(report.ProjectID);
+        sql << " ORDER BY a.ProjectID";
+        projects_ = readRows(sql, kReportProjectColumns);
     }
 
     void walkProjects()
     {
         ReportDefinition& r = report;
         if (r.PerProjectID) {
-            for (const ProjectInfo& p : projects_) {
+            for (const ReportProject& p : projects_) {
                 if (r.ProjectGroup > 0 && p.ProjectGroup != r.ProjectGroup) continue;
                 if (r.CustomerID > 0 && p.CustomerID != r.CustomerID) continue;
                 if (!r.ProjectResultUnit.empty() && p.ResultUnit != r.ProjectResultUnit) continue;
@@ -248,7 +266,7 @@ private:
             }
         } else if (r.ProjectID != -1) {
             // A fixed project that is not found (0 among them) gives no row.
-            for (const ProjectInfo& p : projects_) {
+            for (const ReportProject& p : projects_) {
                 if (p.ProjectID != r.ProjectID) continue;
                 reportState.names.projectTitle = p.Project_Title;
                 combination();
@@ -284,7 +302,7 @@ private:
     PageOutput& out_;
     Levels levels_;
     PeriodTime time_;
-    ProjectInfoList projects_;
+    std::vector<ReportProject> projects_;
     std::string rowTemplate_;
     bool noGrouping_ = true;
     int printed_ = 0;
@@ -333,8 +351,11 @@ void printMonthReport(PageOutput& out)
     reportState.holidays = getHolidays(userLanguageColumn(), w.periodStart, w.periodEnd);
     reportState.userHolidays = getUserHolidays(report.UserGroupID, report.UserName, w.periodStart, w.periodEnd);
     loadTimeDimensions();
+    static std::uint64_t reports = 0;
+    reportState.reportNumber = ++reports;
     ReportWalk walk(out, buildLevels());
     walk.run();
+    reportState.reportNumber = 0;
     freeHolidays(reportState.holidays);
     freeUserHolidays(reportState.userHolidays);
     if (walk.printed() == 0) printFormat(out, "<font>%s</font>", getWord(kTextNoRows).c_str());

@@ -4,6 +4,7 @@
 #include "monthsheet.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ struct ReportState {
     bool dimensionsLoaded = false;
     std::vector<std::string> dayNames;
     bool dayNamesLoaded = false;
+    // Which report is printing its rows (0 none): what is the same for all of its rows is
+    // formatted once for it.
+    std::uint64_t reportNumber = 0;
 };
 
 extern ReportState reportState;

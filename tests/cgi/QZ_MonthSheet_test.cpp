@@ -336,6 +336,32 @@ TEST_F(MonthReport, TheCalendarMarksDaysAndSumsWeeks)
     EXPECT_TRUE(contains(plain, "<font>2:00</font></td><td class=\"listLine2\">&nbsp;</td></tr>"));
 }
 
+// A day's value in the definition's time format, a negative one with its sign.
+TEST_F(MonthReport, TheCalendarShowsADayInTheTimeFormat)
+{
+    struct Case {
+        const char* what;
+        const char* values;  // UserName, DimensionID1, TimeFormat
+        const char* cell;
+    };
+    const std::vector<Case> cases = {
+        {"hours and minutes", "'member', 1, 1", "<font>8:00</font>"},
+        {"decimal hours", "'member', 1, 0", "<font>8.00</font>"},
+        {"a negative time under an hour", "'leader', 5, 1", "<font>-0:30</font>"},
+        {"a negative decimal time", "'leader', 5, 0", "<font>-0.50</font>"},
+        {"a clock whatever the format's number", "'member', 12, -1", "<font>1:00</font>"},
+    };
+    for (const Case& c : cases) {
+        define("UserName, DimensionID1, TimeFormat", c.values);
+        const std::string page = report("admin");
+        EXPECT_TRUE(contains(page, std::string(c.cell) + "</td><td class=\"listLine2\">&nbsp;</td></tr>")) << c.what;
+    }
+    // An odd number of minutes in a week's clock.
+    db_.exec("UPDATE TIME_TimeTable SET RegTime = 65 WHERE UserName = 'leader' AND RegDate = '2035-03-05'");
+    define("UserName, DimensionID1, TimeFormat", "'leader', 4, 1");
+    EXPECT_TRUE(contains(report("admin"), "<font>1:05</font></td>"));
+}
+
 TEST_F(MonthReport, AMemberSeesHisOwnTimeWhateverTheDefinitionSays)
 {
     struct Case {
