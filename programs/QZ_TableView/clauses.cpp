@@ -6,7 +6,8 @@
 void buildFilterClauses(const ListRequest& r, QueryParts& q)
 {
     if (r.planFrom) {
-        q.condition << " AND p.ProjectStart <= " << *r.planTo << " AND p.ProjectEnd >= " << *r.planFrom;
+        q.projectPeriod << " AND p.ProjectStart <= " << *r.planTo << " AND p.ProjectEnd >= " << *r.planFrom;
+        q.condition << q.projectPeriod;
         q.phaseDates << " AND pp.StartDate <= " << *r.planTo << " AND pp.EndDate >= " << *r.planFrom;
         q.partDates << " AND ppp.StartDate <= " << *r.planTo << " AND ppp.EndDate >= " << *r.planFrom;
         q.tableUse |= kUseProject;
@@ -54,7 +55,8 @@ void buildFilterClauses(const ListRequest& r, QueryParts& q)
         q.tableUse |= kUseRows;
     }
     if (r.realFrom) {
-        q.condition << " AND t.RegDate <= " << *r.realTo << " AND t.RegDate >= " << *r.realFrom;
+        q.rowPeriod << " AND t.RegDate <= " << *r.realTo << " AND t.RegDate >= " << *r.realFrom;
+        q.condition << q.rowPeriod;
         q.tableUse |= kUseRows;
     }
     if (r.activity != -1) {

@@ -3,6 +3,7 @@
 // (or the union of both), groups when a sum is chosen and orders by all columns but the last.
 #include "tableview.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -128,6 +129,53 @@ SqlLiteral halfExpression(const PickedColumn& c, RowTable rows, bool unionRows, 
     return column ? column->expression : SqlLiteral("NULL");
 }
 
+// A sum of time rows read with the projects alone, grouped by the project among its other
+// columns, may group the time rows first: by their own columns and the project, each group
+// then joined to its project. The groups are the same ones, but the join and the projects'
+// columns are done once a group instead of once a row.
+bool groupsRowsFirst(const ListRequest& r, const std::vector<PickedColumn>& picked, const QueryParts& q, RowTable rows,
+                     bool grouped)
+{
+    if (!grouped || r.unionRows || rows != RowTable::Time) return false;
+    if (q.tableUse != (kUseProject | kUseRows) || q.tables.size() != 2) return false;
+    bool byProject = false;
+    for (const PickedColumn& c : picked) {
+        if (c.table != kTableProject && c.table != kTableTime) return false;
+        byProject = byProject || (c.table == kTableProject && (c.column == 0 || c.column == 10)) ||
+                    (c.table == kTableTime && c.column == 2);
+    }
+    return byProject;
+}
+
+// The list over the time rows grouped by their columns and project in a derived table under
+// the alias t: a sum is read there as "s<position>", any other time column by its own name.
+SqlBuilder rowsFirstHalf(const ListRequest& r, const std::vector<PickedColumn>& picked, const QueryParts& q)
+{
+    SqlBuilder rowColumns(" t.ProjectID");
+    SqlBuilder sums;
+    std::vector<std::string_view> grouped{"t.ProjectID"};
+    SqlBuilder sql("SELECT ");
+    for (std::size_t i = 0; i < picked.size(); ++i) {
+        const SqlLiteral e = halfExpression(picked[i], RowTable::Time, false, r.administrator);
+        sql << (i == 0 ? SqlLiteral(" ") : SqlLiteral(","));
+        if (picked[i].table != kTableTime || isConstantExpression(e.text)) {
+            sql << e;
+        } else if (isSumExpression(e.text)) {
+            sql << "t.s" << num(i);
+            sums << "," << e << " AS s" << num(i);
+        } else {
+            sql << e;
+            if (std::find(grouped.begin(), grouped.end(), e.text) != grouped.end()) continue;
+            grouped.push_back(e.text);
+            rowColumns << "," << e;
+        }
+    }
+    sql << " FROM QZ_Project p, (SELECT" << rowColumns << sums << " FROM TIME_TimeTable t where 1=1" << q.rowPeriod
+        << q.invoiceState << q.member << q.activity << " group by" << rowColumns << ") t where 1=1" << q.projectPeriod
+        << " AND t.ProjectID = p.ProjectID" << q.state << q.customer << q.type << q.costType << q.leader << q.project;
+    return sql;
+}
+
 SqlBuilder listHalf(const ListRequest& r, const std::vector<PickedColumn>& picked, int columnUse, RowTable rows,
                     bool grouped)
 {
@@ -138,6 +186,7 @@ SqlBuilder listHalf(const ListRequest& r, const std::vector<PickedColumn>& picke
     if (q.tableUse != 0 && usesTable(picked, kTableActivity)) q.tableUse |= kUseRows;
     buildJoinClauses(q, rows);
     addCatalogueTables(r, picked, q);
+    if (groupsRowsFirst(r, picked, q, rows, grouped)) return rowsFirstHalf(r, picked, q);
 
     SqlBuilder sql("SELECT ");
     if (q.tableUse == 0) sql << "DISTINCT ";

@@ -146,7 +146,13 @@ void appendRowLinks(SqlBuilder& sql, int use)
     else sql << " AND t.ProjectID = p.ProjectID";
 }
 
-SqlLiteral rowTableName(RowTable rows) { return rows == RowTable::Time ? SqlLiteral(", TIME_TimeTable t") : SqlLiteral(", TIME_Extra t"); }
+// A list of what the rows hold asks whether any row of the joined places holds it: one look
+// into the rows' index per entry, where a join would read every row of those places.
+SqlLiteral rowsExist(RowTable rows)
+{
+    return rows == RowTable::Time ? SqlLiteral(" WHERE EXISTS (SELECT 1 FROM TIME_TimeTable t")
+                                  : SqlLiteral(" WHERE EXISTS (SELECT 1 FROM TIME_Extra t");
+}
 
 // The list's own link to the joined tables, then every filter but its own.
 void appendCascadeLink(SqlBuilder& sql, const ListRequest& r, const QueryParts& q, int list, RowTable rows)
@@ -187,8 +193,9 @@ void appendCascadeLink(SqlBuilder& sql, const ListRequest& r, const QueryParts& 
         if (use & kUseRows) {
             sql << " WHERE a.InvoiceStatusID = t.InvoiceStatus ";
         } else {
-            sql << rowTableName(rows) << " WHERE a.InvoiceStatusID = t.InvoiceStatus ";
+            sql << rowsExist(rows) << " WHERE a.InvoiceStatusID = t.InvoiceStatus";
             appendRowLinks(sql, use);
+            sql << ")";
         }
         own = &q.invoiceState;
         break;
@@ -203,7 +210,7 @@ void appendCascadeLink(SqlBuilder& sql, const ListRequest& r, const QueryParts& 
         break;
     case kListActivities:
         if (use & kUseRows) sql << " WHERE a.ActivityID = t.PhaseID ";
-        else sql << rowTableName(rows) << " WHERE a.ActivityID = t.PhaseID  AND t.ProjectID = p.ProjectID";
+        else sql << rowsExist(rows) << " WHERE a.ActivityID = t.PhaseID AND t.ProjectID = p.ProjectID)";
         own = &q.activity;
         break;
     }

@@ -45,6 +45,9 @@ struct QueryParts {
     int tableUse = 0;  // 1 p, 2 pp, 4 ppp, 8 t, 16 bh, 32 ih
     std::vector<SqlLiteral> tables;  // "name alias" each
     SqlBuilder condition;
+    // The two periods as they stand in `condition`: the projects' planned one and the time or
+    // material rows' one.
+    SqlBuilder projectPeriod, rowPeriod;
     SqlBuilder phaseDates, partDates;
     SqlBuilder state, customer, type, costType, leader, project, phase, part, invoiceState, member, activity;
 };

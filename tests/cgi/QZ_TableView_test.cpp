@@ -138,6 +138,14 @@ TEST_F(TableView, FreeListJoinsUnitesGroupsAndShowsValues)
          "501 - Bro\t901\tPhase one\n501 - Bro\t902\tPhase two\n"},
         {"time summed per user and project by number and name",
          {{"Col", col(9, 0)}, {"Col", col(0, 10)}, {"Col", col(9, 10)}}, "anna\t501 - Bro\t150\nbo\t502 - Tunnel\t30\n"},
+        // The time rows grouped first and joined to their projects after.
+        {"time summed per project of a state, a member and a period",
+         {{"Col", col(0, 0)}, {"Col", col(9, 10)}, {"Status", "2"}, {"Member", "anna"}, {"RealTime", "1"},
+          {"RealFrom", "2025-01-01"}, {"RealTo", "2025-01-02"}},
+         "501\t90\n"},
+        {"the sum first, a time column twice",
+         {{"Col", col(9, 10)}, {"Col", col(9, 0)}, {"Col", col(9, 0)}, {"Col", col(9, 2)}},
+         "30\tbo\tbo\t502\n150\tanna\tanna\t501\n"},
         {"state 2 keeps phases in state 2", {{"Col", col(0, 0)}, {"Col", col(6, 0)}, {"Status", "2"}}, "501\t901\n"},
         {"amounts grouped by threes", {{"Col", col(0, 0)}, {"Col", col(0, 21)}, {"Project", "501"}}, "501\t1 000.00\n"},
         {"base date and total", {{"Col", col(12, 2)}, {"Col", col(12, 22)}}, "2025-02-03\t1 234 567.89\n"},
@@ -155,6 +163,11 @@ TEST_F(TableView, FreeListJoinsUnitesGroupsAndShowsValues)
         fields.insert(fields.begin(), {"Code", "3"});
         EXPECT_EQ(ask("admin", fields), "$new$\n" + c.rows + "$end$\n") << c.what << "\n" << env_.sqlLog();
     }
+    // Time on a project that does not exist is in no group.
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID) VALUES ('bo', 2, '2025-01-04', 45, 999)");
+    EXPECT_EQ(ask("admin", {{"Code", "3"}, {"Col", col(9, 0)}, {"Col", col(0, 10)}, {"Col", col(9, 10)}}),
+              "$new$\nanna\t501 - Bro\t150\nbo\t502 - Tunnel\t30\n$end$\n")
+        << env_.sqlLog();
 }
 
 TEST_F(TableView, CascadedListsFollowTheOtherFilters)
@@ -171,6 +184,26 @@ TEST_F(TableView, CascadedListsFollowTheOtherFilters)
     EXPECT_EQ(cascaded.find("$new$\n2\n"), std::string::npos) << cascaded;
     EXPECT_EQ(ask("admin", {{"Code", "2"}, {"Wanted", "64"}, {"Changed", "0"}, {"Status", "2"}, {"Project", "501"}}),
               "$new$\n6\n-1\n-1\nAlla\n901\nPhase one\n$end$\n");
+    // The invoice states and activities that the projects' time rows hold, each once.
+    db_.exec("INSERT INTO QZ_Invoice_Status (InvoiceStatusID, SE, UK) VALUES (0, 'Free', 'Free'), (7, 'Unused', 'Unused')"
+             " ON CONFLICT (InvoiceStatusID) DO UPDATE SET SE = EXCLUDED.SE, UK = EXCLUDED.UK;"
+             "INSERT INTO TIME_Activity (ActivityID, SE, UK) VALUES (901, 'Design', 'Design'), (903, 'Unused', 'Unused')"
+             " ON CONFLICT (ActivityID) DO UPDATE SET SE = EXCLUDED.SE, UK = EXCLUDED.UK;");
+    const struct {
+        FormFields filter;
+        std::string states, activities;
+    } held[] = {
+        {{{"Project", "501"}}, "0\nFree\n", "901\nDesign\n"},
+        {{{"Project", "502"}}, "0\nFree\n", ""},
+        {{{"Customer", "53"}}, "", ""},
+    };
+    for (const auto& c : held) {
+        FormFields fields{{"Code", "2"}, {"Wanted", std::to_string((1 << 8) | (1 << 14))}, {"Changed", "0"}};
+        fields.insert(fields.end(), c.filter.begin(), c.filter.end());
+        EXPECT_EQ(ask("admin", fields),
+                  "$new$\n8\n-1\n-1\nAlla\n" + c.states + "$new$\n14\n-1\n-1\nAlla\n" + c.activities + "$end$\n")
+            << c.filter[0].second << env_.sqlLog();
+    }
     EXPECT_EQ(ask("admin", {{"Code", "2"}, {"Wanted", "-1"}}), "$end$\n");  // no Changed: nothing
     const std::string all = ask("admin", {{"Code", "1"}, {"Wanted", "-1"}});
     EXPECT_NE(all.find("$new$\n0\n-1\n-1\nAlla\n"), std::string::npos) << all;
