@@ -203,17 +203,27 @@ void writeSieSalaryHeader(DownloadFile& file, const Company& company)
     file.write("#PERIODTOM " + flat(withoutHyphens(salaryRequest.ToDate)) + "\n");
 }
 
-// A time line's record, "#LART %d %.2f 0.00" and its empty list. to_chars writes what printf
-// writes, at a fraction of its cost, and a month has thousands of time lines.
-void appendTimeRecord(std::string& records, int typeNumber, double hours)
+// A time line's record, "#LART %d %.2f 0.00" of the type number and the hours, and its empty
+// list. Written from the whole minutes, at a fraction of printf's cost (a month has thousands
+// of time lines), to the same text: minutes / 60 in hundredths is a whole number or a third
+// or two thirds away from one, never half way, so rounding the exact value to the nearest
+// hundredth is what printf does with the nearest double.
+void appendTimeRecord(std::string& records, int typeNumber, int minutes)
 {
-    std::array<char, 64> number{};
+    std::array<char, 32> number{};
+    const auto append = [&](auto value) {
+        records.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), value).ptr);
+    };
     records += "#LART ";
-    records.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), typeNumber).ptr);
+    append(typeNumber);
     records += ' ';
-    records.append(number.data(), std::to_chars(number.data(), number.data() + number.size(), hours,
-                                                std::chars_format::fixed, 2)
-                                      .ptr);
+    const long long exact = minutes;
+    const long long hundredths = ((exact < 0 ? -exact : exact) * 10 + 3) / 6;
+    if (exact < 0) records += '-';
+    append(hundredths / 100);
+    records += '.';
+    records += static_cast<char>('0' + hundredths / 10 % 10);
+    records += static_cast<char>('0' + hundredths % 10);
     records += " 0.00\n[\n]\n";
 }
 
@@ -224,7 +234,7 @@ void writeSieSalaryBody(DownloadFile& file)
     std::string records;
     const auto timeLine = [&](const SalaryRow& row, bool startsUser) {
         if (startsUser) records += formatString("#ANST %d\n{ \n", row.EmployeNumber);
-        appendTimeRecord(records, row.TypeNumber, hoursOf(row.minutes));
+        appendTimeRecord(records, row.TypeNumber, row.minutes);
     };
     const auto userDone = [&](const SalaryRow& owner) {
         if (!material) printExportError(false);

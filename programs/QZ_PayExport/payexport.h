@@ -74,7 +74,7 @@ SalaryList loadSummaryList();
 // project, handed to `use` as they are read: user by user, then by day, project and type.
 // Each gives the minutes, user name, employee number and type number, and with `withPlace`
 // the project, day and result unit. A failed fetch prints its message after the lines read
-// (none when the employee numbers could not be read).
+// (with `withPlace`, none when the employee numbers could not be read).
 void forEachSalaryLine(bool withPlace, const std::function<void(const SalaryRow&)>& use);
 // The salary material of the listed users (of everybody when not chosen), with the result
 // unit when `withProject`; nothing on failure.

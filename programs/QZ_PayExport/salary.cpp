@@ -1,7 +1,10 @@
 // QZ_PayExport: the salary lists, the salary material, and the report's user blocks.
 #include "payexport.h"
 
+#include "dialect.h"
+
 #include <array>
+#include <charconv>
 
 SalaryList salaryList;
 
@@ -31,15 +34,8 @@ constexpr Column<SalaryRow> kSummaryColumns[] = {
     {&SalaryRow::TimeTypeName, kRowTimeTypeNameWidth},
 };
 
-// The payroll file's lines: what lon.si prints, then the Hogia file's day and place. The
-// driver holds a whole result until it is freed, and a month has thousands of lines: each
-// column a line does not need costs memory.
-constexpr Column<SalaryRow> kLineColumns[] = {
-    {&SalaryRow::minutes},
-    {&SalaryRow::UserName, kUserNameWidth},
-    {&SalaryRow::TypeNumber},
-};
-
+// The Hogia file's lines. The driver holds a whole result until it is freed, and a month has
+// thousands of lines: each column a line does not need costs memory.
 constexpr Column<SalaryRow> kPlacedLineColumns[] = {
     {&SalaryRow::minutes},
     {&SalaryRow::UserName, kUserNameWidth},
@@ -72,19 +68,57 @@ SqlBuilder summarySql()
 // alone; the order within one user and day is not the list's own: project and type settle it
 // so that a file is the same every time. Time of a user or on a project that is not in the
 // register is left out.
-SqlBuilder linesSql(bool withPlace)
+SqlBuilder linesSql()
 {
     SqlBuilder sql;
-    sql << "SELECT SUM(a.RegTime), a.UserName, c.TypeNumber";
-    if (withPlace) sql << ", a.ProjectID, a.RegDate, d.ResultUnit";
-    sql << " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c, QZ_Project d"
+    sql << "SELECT SUM(a.RegTime), a.UserName, c.TypeNumber, a.ProjectID, a.RegDate, d.ResultUnit"
+           " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c, QZ_Project d"
            " WHERE a.UserName = b.UserName AND "
         << inPeriod("a.RegDate")
         << " AND a.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND a.ProjectID = d.ProjectID" << chosenUserFilter()
-        << " GROUP BY a.UserName, a.RegDate, a.ProjectID, c.TimeTypeID, c.TypeNumber";
-    if (withPlace) sql << ", d.ResultUnit";
-    sql << " ORDER BY a.UserName, a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID";
+        << " GROUP BY a.UserName, a.RegDate, a.ProjectID, c.TimeTypeID, c.TypeNumber, d.ResultUnit"
+           " ORDER BY a.UserName, a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID";
     return sql;
+}
+
+// lon.si needs of a line only its minutes and type number. The same lines, in the same order,
+// come packed as "<type number> <minutes>" pairs, a block of at most kLinesPerBlock of one
+// user in a row with the user's employee number: the driver's cost is per row received, and
+// a month has thousands of lines but a few blocks per user.
+constexpr int kLinesPerBlock = 200;
+// Two integers of at most 11 characters and two blanks per line, and the end of text.
+constexpr std::size_t kLineBlockWidth = kLinesPerBlock * 24 + 1;
+
+struct LineBlock {
+    std::string UserName;
+    int EmployeNumber = 0;
+    std::string lines;
+};
+
+SqlBuilder lineBlocksSql()
+{
+    SqlBuilder sql;
+    sql << "SELECT l.UserName, l.EmployeNumber, STRING_AGG(l.TypeNumber || ' ' || l.Minutes, ' ' ORDER BY l.n)"
+           " FROM ( SELECT a.UserName, b.EmployeNumber, c.TypeNumber, SUM(a.RegTime) AS Minutes, ROW_NUMBER() OVER"
+           " ( PARTITION BY a.UserName ORDER BY a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID ) AS n"
+           " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c, QZ_Project d"
+           " WHERE a.UserName = b.UserName AND "
+        << inPeriod("a.RegDate")
+        << " AND a.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND a.ProjectID = d.ProjectID" << chosenUserFilter()
+        << " GROUP BY a.UserName, b.EmployeNumber, a.RegDate, a.ProjectID, c.TimeTypeID, c.TypeNumber ) l"
+           " GROUP BY l.UserName, l.EmployeNumber, ( l.n - 1 ) / "
+        << num(kLinesPerBlock) << " ORDER BY l.UserName, ( l.n - 1 ) / " << num(kLinesPerBlock);
+    return sql;
+}
+
+// The next integer of a block and the blank after it; false at the end or on anything else.
+bool nextNumber(std::string_view& text, int& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc()) return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    if (!text.empty()) text.remove_prefix(1);
+    return true;
 }
 
 // ---- The report page -----------------------------------------------------------------------
@@ -223,6 +257,26 @@ SalaryList loadSummaryList()
 
 void forEachSalaryLine(bool withPlace, const std::function<void(const SalaryRow&)>& use)
 {
+    // The packed blocks are PostgreSQL's (STRING_AGG with its order, a window); elsewhere lon.si
+    // reads the lines one by one, as the Hogia file does.
+    if (!withPlace && sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        static constexpr Column<LineBlock> kBlockColumns[] = {
+            {&LineBlock::UserName, kUserNameWidth},
+            {&LineBlock::EmployeNumber},
+            {&LineBlock::lines, kLineBlockWidth},
+        };
+        SalaryRow row;
+        bool unreadable = false;  // a sum that does not fit an int: the lines after it are lost
+        const bool read = forEachRow(lineBlocksSql(), kBlockColumns, [&](LineBlock& block) {
+            row.UserName = std::move(block.UserName);
+            row.EmployeNumber = block.EmployeNumber;
+            std::string_view lines = block.lines;
+            while (nextNumber(lines, row.TypeNumber) && nextNumber(lines, row.minutes)) use(row);
+            if (!lines.empty()) unreadable = true;
+        });
+        if (!read || unreadable) printSearchError();
+        return;
+    }
     // The employee numbers are read once, not with every line.
     struct Employee {
         std::string UserName;
@@ -246,9 +300,7 @@ void forEachSalaryLine(bool withPlace, const std::function<void(const SalaryRow&
         if (found != employeNumbers.end()) row.EmployeNumber = found->second;
         use(row);
     };
-    const bool read = withPlace ? forEachRow(linesSql(true), kPlacedLineColumns, numbered)
-                                : forEachRow(linesSql(false), kLineColumns, numbered);
-    if (!read) printSearchError();
+    if (!forEachRow(linesSql(), kPlacedLineColumns, numbered)) printSearchError();
 }
 
 std::optional<MaterialByUser> loadSalaryMaterial(bool withProject)

@@ -17,8 +17,8 @@ constexpr Column<ProjectInfo> kHeadColumns[] = {
 };
 
 // One row of the sums statement: the registered and planned minutes of one project and
-// activity id, where `named` counts the rows that found their activity (0: the id names none,
-// and its minutes count for the project alone); or, with `named` -1, a project's material price.
+// activity id, where `named` is 1 when the id names an activity (0: it names none, and its
+// minutes count for the project alone); or, with `named` -1, a project's material price.
 struct SumRow {
     int named = 0;
     int ProjectID = 0;
@@ -67,19 +67,21 @@ void loadHeads(EffortReport& report, const std::set<int>& ids, int stateCode)
 // A project's registered and planned minutes count every row; its activities are the ids
 // with an activity that have time, planned time or material, in id order. The material price
 // is one SUM over the project's rows, as the project loader sums it: adding up the
-// activities' sums instead could end in another last digit.
+// activities' sums instead could end in another last digit. The rows are summed before the
+// activities join them, so the join sees one row per project and id.
 void loadSums(EffortReport& report, const std::set<int>& ids)
 {
     const SqlBuilder in = inList(ids);
     const SqlPiece language = userLanguageIdent();
     const SqlLiteral z = moneyZero();
     SqlBuilder sql;
-    sql << "SELECT COUNT(b.ActivityID), t.ProjectID, t.PhaseID, b." << language
-        << ", SUM(t.RegTime), SUM(t.PlannedTime), " << z
-        << " FROM (SELECT ProjectID, PhaseID, RegTime, 0 AS PlannedTime FROM TIME_TimeTable WHERE ProjectID" << in
+    sql << "SELECT CASE WHEN b.ActivityID IS NULL THEN 0 ELSE 1 END, t.ProjectID, t.PhaseID, b." << language
+        << ", t.Registered, t.Planned, " << z
+        << " FROM (SELECT ProjectID, PhaseID, SUM(RegTime) AS Registered, SUM(PlannedTime) AS Planned"
+           " FROM (SELECT ProjectID, PhaseID, RegTime, 0 AS PlannedTime FROM TIME_TimeTable WHERE ProjectID" << in
         << " UNION ALL SELECT ProjectID, PhaseID, 0, PlannedTime FROM QZ_PlannedTime WHERE ProjectID" << in
         << " UNION ALL SELECT ProjectID, PhaseID, 0, 0 FROM TIME_Extra WHERE ProjectID" << in
-        << ") t LEFT JOIN TIME_Activity b ON b.ActivityID = t.PhaseID GROUP BY t.ProjectID, t.PhaseID, b." << language
+        << ") u GROUP BY ProjectID, PhaseID) t LEFT JOIN TIME_Activity b ON b.ActivityID = t.PhaseID"
         << " UNION ALL SELECT -1, ProjectID, 0, '', 0, 0, SUM(Quantity * Price) FROM TIME_Extra WHERE ProjectID" << in
         << " GROUP BY ProjectID ORDER BY 2, 3";
     for (const SumRow& row : readRows(sql, kSumColumns)) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <ctime>
 #include <regex>
 #include <string>
@@ -154,6 +155,27 @@ TEST_F(PayExport, SieTimeLinesGoByDayProjectAndTypeNumber)
     EXPECT_TRUE(contains(file, "#ANST 1003\r\n{ \r\n#LART 0 0.25" + time + "#LART 1 1.50" + time + "#LART 2 1.00" +
                                    time + "#LART 1 0.75" + time + "#LART 1 0.50" + time + "#LART 2 12.00 18.50"))
         << file;
+}
+
+// A month can give a user hundreds of lines: all of them are written, in order, whatever
+// their number, negative and large minutes as well; the user's material follows the last one.
+TEST_F(PayExport, SieFileKeepsEveryLineOfAUserWithManyLines)
+{
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ResultUnit)"
+             " SELECT p, 'Project ' || p, '200' FROM generate_series(10, 18) p;"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+             " LastEdited, TimeTypeID, RowID)"
+             " SELECT 'leader', p, DATE '2025-02-28' + d, d * d * p - 100, p, 1, 1, '', '2025-03-01 08:00', 1,"
+             " 1000 + d * 100 + p FROM generate_series(1, 31) d, generate_series(10, 18) p;");
+    std::string lines;
+    for (int d = 1; d <= 31; ++d)
+        for (int p = 10; p <= 18; ++p) {
+            char hours[32];
+            std::snprintf(hours, sizeof hours, "%.2f", (d * d * p - 100) / 60.0);
+            lines += std::string("#LART 1 ") + hours + " 0.00\r\n[\r\n]\r\n";
+        }
+    const auto [page, file] = exportFile("lon\\.si");
+    EXPECT_TRUE(contains(file, "#ANST 1002\r\n{ \r\n" + lines + "#LART 2 5.00 18.50")) << file;
 }
 
 TEST_F(PayExport, HogiaFileLongAndShort)
