@@ -49,12 +49,17 @@ std::string chooseHeadPage(std::string_view)
         cardProject = newProjectRecord();
         return "QZ_CreateHead.htm";
     }
-    ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 1, 0, 0, 0, "", "");
-    if (found.empty()) return "wrong.htm";
+    // The card shows no time sums, so the project is read without them. A project that the
+    // loader drops is read once more with them: time rows under broken head rows are
+    // reported there, before the wrong page.
+    ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
+    if (found.empty()) {
+        getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 1, 0, 0, 0, "", "");
+        return "wrong.htm";
+    }
     cardProject = std::move(found.front());
     if (mayChangeProjectLedBy(cardProject.ProjectLeader_UserName)) {
-        cardProject.Description = getProjectDescription(cardProjectID);
-        loadPhaseDateRange();
+        loadCardDetails();
         return "QZ_ProjectCard.htm";
     }
     reloadUpper = 1;

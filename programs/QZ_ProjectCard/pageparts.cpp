@@ -39,22 +39,35 @@ void showProjectType()
     projectTypeDescription = texts.description;
 }
 
-// The earliest phase start and latest phase end, or today for a project without dated phases.
-void loadPhaseDateRange()
+// One statement reads the description with the period of the phases: the earliest phase
+// start and latest phase end, or today for a project without dated phases. A description
+// longer than the head form saves (written elsewhere) is read again on its own, whole.
+void loadCardDetails()
 {
+    const SqlPiece project = num(cardProjectID);
     SqlBuilder sql;
-    sql << "SELECT MIN(StartDate), MAX(EndDate) FROM QZ_Project_Phase WHERE ProjectID = " << num(cardProjectID);
-    struct Range {
+    sql << "SELECT " << sqlLengthFunction(dbmsName, 1) << "(Description), Description, ( SELECT MIN(StartDate) FROM"
+           " QZ_Project_Phase WHERE ProjectID = " << project << " ), ( SELECT MAX(EndDate) FROM QZ_Project_Phase"
+           " WHERE ProjectID = " << project << " ) FROM QZ_Project WHERE ProjectID = " << project;
+    struct Details {
+        int descriptionLength = 0;
+        std::string description;
         SQL_DATE_STRUCT first{};
         SQL_DATE_STRUCT last{};
-    } range;
-    static constexpr Column<Range> kColumns[] = {{&Range::first}, {&Range::last}};
-    readRow(sql, kColumns, range);
-    const SQL_DATE_STRUCT& first = range.first;
-    const SQL_DATE_STRUCT& last = range.last;
-    if (first.year != 0) {
-        phaseStartText = formatSqlDate(first);
-        phaseEndText = formatSqlDate(last);
+    } details;
+    static constexpr Column<Details> kColumns[] = {{&Details::descriptionLength},
+                                                   {&Details::description, kDescriptionFieldWidth},
+                                                   {&Details::first},
+                                                   {&Details::last}};
+    const int rc = readRow(sql, kColumns, details);
+    if (rc == -1) cardProject.Description.reset();
+    else if (details.descriptionLength >= static_cast<int>(kDescriptionFieldWidth))
+        cardProject.Description = getProjectDescription(cardProjectID);
+    else cardProject.Description = std::move(details.description);
+
+    if (details.first.year != 0) {
+        phaseStartText = formatSqlDate(details.first);
+        phaseEndText = formatSqlDate(details.last);
     } else {
         phaseStartText = phaseEndText = todayUtc();
     }

@@ -62,7 +62,8 @@ int saveProjectHead();
 ProjectInfo newProjectRecord();
 
 void showProjectType();
-void loadPhaseDateRange();
+// The project's description and the period of its phases, for the card.
+void loadCardDetails();
 void printProjectTypeRadios(PageOutput& out);
 void printMemberCandidates(PageOutput& out);
 void printProjectContactList(PageOutput& out);

@@ -2,6 +2,8 @@
 #include "projectcard.h"
 
 #include <array>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -41,7 +43,18 @@ void tagCustomerOptions(PageOutput& out, std::string_view) { printCustomerOption
 void tagProjectTypeOptions(PageOutput& out, std::string_view) { printProjectTypeRadios(out); }
 void tagResultUnitOptions(PageOutput& out, std::string_view) { printResultUnitOptions(cardProject.ResultUnit, 0, 0, out); }
 void tagCostTypeOptions(PageOutput& out, std::string_view) { printCostTypeOptions(cardProject.CostType, 0, out); }
-void tagPriceTypeOptions(PageOutput& out, std::string_view) { printPriceTypeOptions(cardProject.PriceType, 0, out); }
+// The card lists the price types twice (the project's type and the price page to open): the
+// list is read once and printed again.
+void tagPriceTypeOptions(PageOutput& out, std::string_view)
+{
+    static std::optional<std::string> printed;
+    if (!printed) {
+        StringPage list;
+        printPriceTypeOptions(cardProject.PriceType, 0, list);
+        printed = std::move(list.text);
+    }
+    out.write(*printed);
+}
 void tagPhasePrices(PageOutput& out, std::string_view) { printPhasePriceRows(out); }
 void tagPartPrices(PageOutput& out, std::string_view) { printPartPriceRows(out); }
 void tagMemberCandidates(PageOutput& out, std::string_view) { printMemberCandidates(out); }

@@ -4,6 +4,10 @@
 #include "timeentry.h"
 #include "tags.h"
 
+#include <charconv>
+#include <string>
+#include <string_view>
+
 namespace {
 
 // Read widths of the listed texts (the end of text included).
@@ -36,14 +40,48 @@ std::string scriptText(std::string text, std::size_t cut)
     return escapeScriptString(text);
 }
 
+// The arrays run to hundreds of lines: each line is put together by appending its pieces,
+// not by formatting (which reads the format again for every line).
+void appendNumber(std::string& line, int value)
+{
+    char digits[12];  // any int with its sign
+    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}
+
+// `name[index] = new Type(` with the index, the start of every array line.
+void beginLine(std::string& line, std::string_view head, int index)
+{
+    line.clear();
+    line.append(head);
+    line += '[';
+    appendNumber(line, index);
+    line += "] = new ";
+}
+
+void appendQuoted(std::string& line, const std::string& text)
+{
+    line += '"';
+    line += text;
+    line += '"';
+}
+
 // Prints one project line per row of the statement; the index goes on from `index`.
 void printProjectLines(const SqlBuilder& sql, int& index, std::size_t cut, PageOutput& out)
 {
     static constexpr Column<ProjectLine> kColumns[] = {
         {&ProjectLine::projectId}, {&ProjectLine::title, kProjectTitleWidth}, {&ProjectLine::customerId}};
-    for (const ProjectLine& line : readRows(sql, kColumns))
-        printFormat(out, "project[%d] = new Project(%d,\"%s\",%d)\n", index++, line.customerId,
-                    scriptText(line.title, cut).c_str(), line.projectId);
+    std::string text;
+    for (const ProjectLine& line : readRows(sql, kColumns)) {
+        beginLine(text, "project", index++);
+        text += "Project(";
+        appendNumber(text, line.customerId);
+        text += ',';
+        appendQuoted(text, scriptText(line.title, cut));
+        text += ',';
+        appendNumber(text, line.projectId);
+        text += ")\n";
+        out.write(text);
+    }
 }
 
 } // namespace
@@ -56,9 +94,16 @@ void printCustomerArray(PageOutput& out, std::string_view)
            "    AND p.State IN (1,2)    AND m.UserName = "
         << text(timeUser) << " ORDER BY c.Company";
     int index = 1;
-    for (const Customer& c : readRows(sql, kCustomerColumns))
-        printFormat(out, "customer[%d] = new Customer(\"%s\",%d)\n", index++,
-                    scriptText(c.company, kCustomerArrayCut).c_str(), c.customerId);
+    std::string line;
+    for (const Customer& c : readRows(sql, kCustomerColumns)) {
+        beginLine(line, "customer", index++);
+        line += "Customer(";
+        appendQuoted(line, scriptText(c.company, kCustomerArrayCut));
+        line += ',';
+        appendNumber(line, c.customerId);
+        line += ")\n";
+        out.write(line);
+    }
 }
 
 // timeUser's member projects; with ProjectOrder 2 his recently used ones first, latest first.
@@ -108,9 +153,18 @@ void printPhaseArray(PageOutput& out, std::string_view)
     };
     static constexpr Column<Phase> kColumns[] = {{&Phase::phaseId}, {&Phase::projectId}, {&Phase::name, kStructureNameWidth}};
     int index = 1;
-    for (const Phase& p : readRows(sql, kColumns))
-        printFormat(out, "phase[%d] = new Phase(%d,\"%s\",%d)\n", index++, p.projectId,
-                    scriptText(p.name, kStructureArrayCut).c_str(), p.phaseId);
+    std::string line;
+    for (const Phase& p : readRows(sql, kColumns)) {
+        beginLine(line, "phase", index++);
+        line += "Phase(";
+        appendNumber(line, p.projectId);
+        line += ',';
+        appendQuoted(line, scriptText(p.name, kStructureArrayCut));
+        line += ',';
+        appendNumber(line, p.phaseId);
+        line += ")\n";
+        out.write(line);
+    }
 }
 
 void printPartArray(PageOutput& out, std::string_view)
@@ -132,9 +186,20 @@ void printPartArray(PageOutput& out, std::string_view)
     static constexpr Column<Part> kColumns[] = {
         {&Part::phaseId}, {&Part::projectId}, {&Part::partId}, {&Part::name, kStructureNameWidth}};
     int index = 1;
-    for (const Part& p : readRows(sql, kColumns))
-        printFormat(out, "part[%d] = new Part(%d,%d,\"%s\",%d)\n", index++, p.projectId, p.phaseId,
-                    scriptText(p.name, kStructureArrayCut).c_str(), p.partId);
+    std::string line;
+    for (const Part& p : readRows(sql, kColumns)) {
+        beginLine(line, "part", index++);
+        line += "Part(";
+        appendNumber(line, p.projectId);
+        line += ',';
+        appendNumber(line, p.phaseId);
+        line += ',';
+        appendQuoted(line, scriptText(p.name, kStructureArrayCut));
+        line += ',';
+        appendNumber(line, p.partId);
+        line += ")\n";
+        out.write(line);
+    }
 }
 
 void printTimeTableArray(PageOutput& out, std::string_view)

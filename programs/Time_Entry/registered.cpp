@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <set>
+#include <tuple>
 
 namespace {
 
@@ -156,14 +159,38 @@ void printLastEdited(PageOutput& out, std::string_view)
                 latest->tm_hour, latest->tm_min, latest->tm_sec);
 }
 
+// The places of the day's rows are counted in one statement (rows of one place share its
+// count). A place without material gives no result row and counts 0, as do the places that
+// a failed count (logged) did not reach.
 void countRowMaterial()
 {
-    int count = 0;  // a failed count leaves the row with the count read last
+    using Place = std::tuple<int, int, int>;
+    std::set<Place> places;
+    for (const TimeRow& row : dayRows) places.emplace(row.ProjectID, row.PhaseID, row.PartID);
+    if (places.empty()) return;
+
+    SqlBuilder sql;
+    sql << "SELECT ProjectID, PhaseID, PartID, COUNT(*) FROM TIME_Extra WHERE";
+    bool first = true;
+    for (const auto& [project, activity, part] : places) {
+        sql << (first ? SqlLiteral(" ( ProjectID = ") : SqlLiteral(" OR ( ProjectID = ")) << num(project)
+            << " AND PhaseID = " << num(activity) << " AND PartID = " << num(part) << " )";
+        first = false;
+    }
+    sql << " GROUP BY ProjectID, PhaseID, PartID";
+
+    struct PlaceCount {
+        int project = 0;
+        int activity = 0;
+        int part = 0;
+        int count = 0;
+    };
+    static constexpr Column<PlaceCount> kColumns[] = {
+        {&PlaceCount::project}, {&PlaceCount::activity}, {&PlaceCount::part}, {&PlaceCount::count}};
+    std::map<Place, int> counts;
+    forEachRow(sql, kColumns, [&](const PlaceCount& c) { counts[{c.project, c.activity, c.part}] = c.count; });
     for (TimeRow& row : dayRows) {
-        SqlBuilder sql;
-        sql << "SELECT COUNT(*) FROM TIME_Extra WHERE ProjectID = " << num(row.ProjectID)
-            << " AND PhaseID = " << num(row.PhaseID) << " AND PartID = " << num(row.PartID);
-        if (const std::optional<int> read = readInt(sql)) count = *read;
-        row.MaterialCount = count;
+        const auto found = counts.find({row.ProjectID, row.PhaseID, row.PartID});
+        row.MaterialCount = found == counts.end() ? 0 : found->second;
     }
 }

@@ -228,6 +228,49 @@ TEST_F(ProjectCard, APageForAProjectThatIsNotThereIsTheWrongPage)
     EXPECT_TRUE(contains(get("admin", "ProjectID=1"), "The page cannot be shown"));
 }
 
+// The card reads the description with the period of the phases; a description longer than
+// the head form saves is read whole all the same.
+TEST_F(ProjectCard, TheCardShowsTheWholeDescriptionAndThePeriodOfThePhases)
+{
+    const std::string today = q("SELECT to_char(now() AT TIME ZONE 'UTC', 'YYYY-MM-DD')");
+    struct Case {
+        const char* description;  // SQL of the stored description
+        std::string shown;
+        bool phases;              // dated phases, or none
+        std::string period;
+    } cases[] = {
+        {"NULL", "", true, "2025-02-01 &ndash; 2025-11-30"},
+        {"''", "", false, today + " &ndash; " + today},
+        {"repeat('d', 4999)", std::string(4999, 'd'), true, "2025-02-01 &ndash; 2025-11-30"},
+        {"repeat('e', 6000) || 'f'", std::string(6000, 'e') + "f", false, today + " &ndash; " + today},
+    };
+    db_.exec("UPDATE QZ_Project_Phase SET StartDate = '2025-03-01', EndDate = '2025-11-30' WHERE ProjectID = 1;"
+             "UPDATE QZ_Project_Phase SET StartDate = '2025-02-01', EndDate = '2025-04-30'"
+             " WHERE ProjectID = 1 AND PhaseID = (SELECT MIN(PhaseID) FROM QZ_Project_Phase WHERE ProjectID = 1);"
+             "CREATE TABLE saved_phases AS SELECT * FROM QZ_Project_Phase WHERE ProjectID = 1;");
+    for (const Case& c : cases) {
+        db_.exec(std::string("UPDATE QZ_Project SET Description = ") + c.description + " WHERE ProjectID = 1;"
+                 "DELETE FROM QZ_Project_Phase WHERE ProjectID = 1;" +
+                 (c.phases ? "INSERT INTO QZ_Project_Phase SELECT * FROM saved_phases;" : ""));
+        const std::string page = get("admin", "ProjectID=1");
+        EXPECT_TRUE(contains(page, "name=\"Description\" rows=\"6\" cols=\"70\">" + c.shown + "</textarea>"))
+            << c.description;
+        EXPECT_TRUE(contains(page, "<td>" + c.period + "</td>")) << c.description;
+    }
+}
+
+// The card reads no time sums; a project that the loader drops still reports its time rows
+// that have no head before the wrong page.
+TEST_F(ProjectCard, TimeRowsOfAProjectWithBrokenHeadRowsAreReported)
+{
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID)"
+             " VALUES ('member', 1, '2025-03-10', 60, 1, 1, 2, 1);"
+             "UPDATE QZ_Project SET CustomerID = 77 WHERE ProjectID = 1");
+    const std::string page = get("admin", "ProjectID=1");
+    EXPECT_TRUE(contains(page, "ERROR getting projectinfo-time")) << page;
+    EXPECT_TRUE(contains(page, "The page cannot be shown")) << page;
+}
+
 TEST_F(ProjectCard, TextsAreEscapedWhereTheyArePrinted)
 {
     db_.exec("UPDATE QZ_Project SET Project_Title = 'A \"quoted\" <b>title</b>',"

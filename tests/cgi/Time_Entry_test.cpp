@@ -473,6 +473,28 @@ TEST_F(TimeEntry, RowsWithAPartLinkToTheMaterialOfTheirPlace)
               "UserName=a%20b%26c%22&amp;FrameSet=QZ&amp;RegDate=2025-03-10\" target=\"main\">Material (2)</a>;");
 }
 
+// Each row carries the material count of its place (project, activity and part, of every
+// user); places without material count 0, and rows of one place share its count.
+TEST_F(TimeEntry, EachRowCountsTheMaterialOfItsPlace)
+{
+    writeFile(folder_ + "TimeTable_Registered_SA.htm", "MAT[<\"Material\">]");
+    std::string page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&FrameSet=SA&RegDate=") + kDay, member_).out);
+    EXPECT_EQ(between(page, "MAT["), "");
+
+    threeRows();
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, Comments,"
+             " TimeTypeID, RowID) VALUES ('member', 4, '2025-03-10', 30, 1, 1, 2, 'd', 1, 14);"
+             "UPDATE TIME_TimeTable SET PartID = 2 WHERE DayPos = 1;"
+             "UPDATE TIME_TimeTable SET PartID = 3 WHERE DayPos = 3;"
+             "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, Quantity, RegDate) VALUES"
+             " (1, 1, 1, 2, 'leader', 1, '2025-01-02'), (2, 1, 1, 2, 'member', 1, '2025-03-10'),"
+             " (3, 1, 1, 3, 'member', 1, '2025-03-10'), (4, 1, 2, 2, 'member', 1, '2025-03-10'),"
+             " (5, 2, 1, 2, 'member', 1, '2025-03-10');");
+    page = cgiBody(env_.get("Time_Entry", std::string("Registered=1&FrameSet=SA&RegDate=") + kDay, member_).out);
+    // By part: the row without one, the two of part 2, then part 3.
+    EXPECT_EQ(between(page, "MAT["), "material[0] = 0\nmaterial[1] = 2\nmaterial[2] = 2\nmaterial[3] = 1\n");
+}
+
 TEST_F(TimeEntry, ParallelDeletesOfTheShownRowDeleteItOnce)
 {
     tenRows();
