@@ -893,10 +893,18 @@ CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
 CREATE INDEX time_timetable_timetype      ON TIME_TimeTable (TimeTypeID);
 -- Lists that join time rows to the phases and parts they were registered on.
 CREATE INDEX time_timetable_place          ON TIME_TimeTable (ProjectID, PhaseID, PartID);
+-- The free registrations (not yet on a base or invoice), which invoicing lists by project and
+-- by activity and part up to a date: the index holds only them, ordered so that a project's
+-- minutes are summed by time type from the index alone.
+CREATE INDEX time_timetable_free           ON TIME_TimeTable (ProjectID, TimeTypeID)
+    INCLUDE (RegDate, RegTime, PhaseID, PartID) WHERE InvoiceStatus = 0;
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);
 CREATE INDEX time_extra_place             ON TIME_Extra (ProjectID, PhaseID, PartID);
+-- The free material, as above.
+CREATE INDEX time_extra_free              ON TIME_Extra (ProjectID)
+    INCLUDE (RegDate, PhaseID, PartID, Price, Quantity) WHERE InvoiceStatus = 0;
 -- The delete guards of the article and supplier registers count a register row's uses.
 CREATE INDEX time_extra_article           ON TIME_Extra (ArtID);
 CREATE INDEX time_extra_deliverer         ON TIME_Extra (DelivID);

@@ -167,7 +167,7 @@ public:
 
     void add(const BaseRow& r)
     {
-        const std::string dateText = formatString("%d %.3s", r.RegDate.day, getWord(monthWords, r.RegDate.month).c_str());
+        const std::string dateText = formatString("%d %.3s", r.RegDate.day, getWord(monthWords(), r.RegDate.month).c_str());
         if (lastActivity_ != -1 && lastActivity_ != r.PhaseID) activitySubtotal();
         if (lastProject_ != -1 && lastProject_ != r.ProjectID) projectSubtotal();
         if (r.ProjectID != lastProject_) {

@@ -59,8 +59,41 @@ bool runInvoiceStatement(const SqlBuilder& sql, std::source_location where)
     return false;
 }
 
+namespace {
+
+std::optional<std::pair<int, bool>> billableProject;  // the project asked about, and the answer
+std::optional<BaseChoices> storedChoices;
+
+} // namespace
+
 // The same people who may change the project (which must exist).
-bool mayBillProject(int projectId) { return mayChangeProject(projectId); }
+bool mayBillProject(int projectId)
+{
+    if (!billableProject || billableProject->first != projectId)
+        billableProject = {projectId, mayChangeProject(projectId)};
+    return billableProject->second;
+}
+
+const BaseChoices& baseChoices()
+{
+    if (storedChoices) return *storedChoices;
+    SqlBuilder sql;
+    sql << "SELECT p.PriceType, p.ResultUnit, ( SELECT c.CountryGroup FROM QZ_Customers c WHERE c.CustomerID = "
+        << num(request.Customer) << " ) FROM QZ_Project p WHERE p.ProjectID = " << num(request.Project);
+    static constexpr Column<BaseChoices> kColumns[] = {{&BaseChoices::PriceType},
+                                                       {&BaseChoices::ResultUnit, kResultUnitFieldWidth},
+                                                       {&BaseChoices::CountryGroup}};
+    BaseChoices choices;  // as it is without a row, or after a failure (logged)
+    readRow(sql, kColumns, choices);
+    storedChoices = std::move(choices);
+    return *storedChoices;
+}
+
+void forgetRequestReads()
+{
+    billableProject.reset();
+    storedChoices.reset();
+}
 
 bool documentExists(TableWord w, int number)
 {

@@ -9,7 +9,6 @@ BillingRequest request;
 InvoiceHeader invoiceHeader;
 InvoiceLineList invoiceLines;
 TableWord tableWord = TableWord::InvoiceBase;
-WordList monthWords;
 std::string pageMessage;
 std::string replyText;
 bool invoiceRefused = false;
@@ -259,6 +258,7 @@ void billingDispatch()
 {
     pageMessage.clear();
     replyText.clear();
+    forgetRequestReads();
     readRequest();
     const CodeRow* row = findCode(request.Code);
     if (!row) return;

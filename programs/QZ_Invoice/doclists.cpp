@@ -142,13 +142,27 @@ void printInvoiceList(PageOutput& out, bool closed)
         {&DocumentRow::InvoiceTotal},
     };
     int line = 1;
+    std::string row;
     const bool read = forEachRow(sql, kColumns, [&](const DocumentRow& r) {
-        printFormat(out,
-                    "<tr class=\"listLine%d\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(%d,%d)\">"
-                    "%s%d</a></td><td>%s</td><td>%s</td><td>%s &nbsp;</td><td align='right'>%s</td></tr>\n",
-                    line, r.number, r.InvoiceStatus, escapeHtmlText(r.NumberPrefix).c_str(), r.number,
-                    html(r.RegDate, kDateCut).c_str(), html(r.Company, kShortCut).c_str(),
-                    html(r.Comments, kShortCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
+        row.assign("<tr class=\"listLine");
+        appendNumber(row, line);
+        row += "\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(";
+        appendNumber(row, r.number);
+        row += ',';
+        appendNumber(row, r.InvoiceStatus);
+        row += ")\">";
+        row += escapeHtmlText(r.NumberPrefix);
+        appendNumber(row, r.number);
+        row += "</a></td><td>";
+        row += html(r.RegDate, kDateCut);
+        row += "</td><td>";
+        row += html(r.Company, kShortCut);
+        row += "</td><td>";
+        row += html(r.Comments, kShortCut);
+        row += " &nbsp;</td><td align='right'>";
+        row += formatAmount(r.InvoiceTotal);
+        row += "</td></tr>\n";
+        out.write(row);
         line = line == 1 ? 2 : 1;
     });
     if (!read) printListFailure(sql, out);

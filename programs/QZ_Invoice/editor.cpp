@@ -46,6 +46,34 @@ constexpr Column<EditorLine> kEditorColumnsRead[] = {
 // A stored blank stands for no text.
 std::string cell(const std::string& value) { return value == " " ? std::string() : replyField(value); }
 
+// Appends an amount as "%.2f" prints it.
+void appendAmount(std::string& text, double value)
+{
+    char digits[400];  // the largest double in fixed notation has 309 integer digits
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 2).ptr);
+}
+
+// One line as the editor reads it: its cells separated by tabs, two empty cells at the end.
+void appendEditorLine(std::string& reply, const EditorLine& l)
+{
+    for (const int value : {l.LineID, l.LinePos, l.LineType, l.ProjectID, l.PhaseID, l.PartID}) {
+        appendNumber(reply, value);
+        reply += '\t';
+    }
+    reply += cell(l.UserName);
+    reply += '\t';
+    appendNumber(reply, l.VATcode);
+    for (const std::string* text : {&l.ResultUnit, &l.Conto, &l.Txt, &l.Comments}) {
+        reply += '\t';
+        reply += cell(*text);
+    }
+    reply += '\t';
+    appendAmount(reply, l.Amount);
+    reply += '\t';
+    appendAmount(reply, l.Price);
+    reply += "\t\t\n";
+}
+
 std::optional<int> strictInt(std::string_view text)
 {
     int value = 0;
@@ -256,11 +284,7 @@ void sendInvoiceToEditor()
         << " ORDER BY LinePos, LineID";
     std::vector<EditorLine> lines;
     const bool read = readRowsInto(lines, sql, kEditorColumnsRead);
-    for (const EditorLine& l : lines)
-        replyText += formatString("%d\t%d\t%d\t%d\t%d\t%d\t%s\t%d\t%s\t%s\t%s\t%s\t%.2f\t%.2f\t\t\n", l.LineID, l.LinePos,
-                                  l.LineType, l.ProjectID, l.PhaseID, l.PartID, cell(l.UserName).c_str(), l.VATcode,
-                                  cell(l.ResultUnit).c_str(), cell(l.Conto).c_str(), cell(l.Txt).c_str(),
-                                  cell(l.Comments).c_str(), l.Amount, l.Price);
+    for (const EditorLine& l : lines) appendEditorLine(replyText, l);
     if (!read) showInvoiceSqlError(sql.str());
 }
 

@@ -5,6 +5,7 @@
 #include "QZ_Global.h"
 #include "invoicenumbers.h"
 
+#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -168,11 +169,12 @@ extern BillingRequest request;
 extern InvoiceHeader invoiceHeader;
 extern InvoiceLineList invoiceLines;
 extern TableWord tableWord;
-extern WordList monthWords;
 extern std::string pageMessage;   // ERROR_MSG
 extern std::string replyText;     // what a reply Code writes between its frame lines
 extern bool invoiceRefused;       // refused by the rights or the checks: text 40012
 extern std::string languageColumn;  // the user's (or the posted) language code
+// The month names (of kMonthKey), read at the first use: few requests show a date in words.
+const WordList& monthWords();
 
 // Accounts by country group (0 to 2) and role (ContoID 1 to 7, from 0).
 inline constexpr int kCountryGroups = 3;
@@ -253,8 +255,18 @@ std::vector<std::string> splitEditorRow(std::string_view row);
 void printProjectList(PageOutput& out);
 void printPhaseList(PageOutput& out);
 // True when the signed-in user may see and bill the project: an administrator any, a
-// project leader those he leads.
+// project leader those he leads. Asked by each list and option box of a page, answered once.
 bool mayBillProject(int projectId);
+// What the option boxes of a new base show chosen: the posted project's stored price type
+// and result unit, the posted customer's country group (0, "" and 0 where nothing is stored).
+struct BaseChoices {
+    int PriceType = 0;
+    std::string ResultUnit;
+    int CountryGroup = 0;
+};
+const BaseChoices& baseChoices();
+// A request starts with nothing of the above read.
+void forgetRequestReads();
 
 // The lists of bases, invoices and journals, and the numbers the pages browse by.
 void printBaseList(PageOutput& out, int status);      // open (1) or waiting approved (2) bases
@@ -267,3 +279,10 @@ void printCustomerOptions(PageOutput& out, int status);
 bool showsInvoiceLists();  // an administrator, and the request not refused
 
 TagTable billingTags();
+
+// Appends a number as "%d" prints it: the long lists build their rows by appending.
+inline void appendNumber(std::string& text, int value)
+{
+    char digits[12];
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+}

@@ -343,7 +343,7 @@ std::string cancellationNote()
 {
     DateParts today;
     datePartsNow(today);
-    return formatString("%d %s - %s %s %s", today.day, getWord(monthWords, today.month).c_str(),
+    return formatString("%d %s - %s %s %s", today.day, getWord(monthWords(), today.month).c_str(),
                         getWord(kTextCancelled).c_str(), currentUser.User_FName.c_str(),
                         currentUser.User_LName.c_str());
 }

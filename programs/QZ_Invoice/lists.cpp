@@ -60,44 +60,54 @@ void printProjectList(PageOutput& out)
         restriction << " AND p.ProjectLeader_UserName = " << text(currentUser.UserName);
     if (request.ProjectGroup > 0) restriction << " AND p.ProjectGroup = " << num(request.ProjectGroup);
     const SqlPiece toDate = sqlDate(dbmsName, *request.toDate);
-    // The free time up to the date is all free debitable time less that after the date (every
-    // time row has its date). The project index holds each project's free minutes and time
-    // types, so the first sum never reads the time table; the rows after the date, usually
-    // none, come through the date index.
+    // One row per project with free debitable time or free material up to the date. The index
+    // of free registrations gives each project's minutes by time type, so only those sums meet
+    // the time types.
     SqlBuilder sql;
-    sql << "SELECT f.CustomerID, f.Company, f.ProjectID, f.Project_Title, f.FreeMinutes - COALESCE(l.FreeMinutes, 0),"
-           " 0 FROM (SELECT c.CustomerID, c.Company, p.ProjectID, p.Project_Title, SUM(t.RegTime) AS FreeMinutes,"
-           " COUNT(*) AS FreeRows FROM QZ_Customers c, QZ_Project p, TIME_TimeTable t, QZ_TimeTypes tt WHERE"
-           " c.CustomerID = p.CustomerID AND p.ProjectID = t.ProjectID AND t.InvoiceStatus = 0 AND t.TimeTypeID ="
-           " tt.TimeTypeID AND tt.IsDebitable = 1 "
-        << restriction
-        << " GROUP BY c.CustomerID, c.Company, p.ProjectID, p.Project_Title) f LEFT JOIN (SELECT t.ProjectID,"
-           " SUM(t.RegTime) AS FreeMinutes, COUNT(*) AS FreeRows FROM TIME_TimeTable t, QZ_TimeTypes tt WHERE"
-           " t.InvoiceStatus = 0 AND t.RegDate > "
+    sql << "SELECT c.CustomerID, c.Company, p.ProjectID, p.Project_Title, COALESCE(f.FreeMinutes, 0),"
+           " COALESCE(m.Amount, 0) FROM QZ_Customers c, QZ_Project p LEFT JOIN (SELECT g.ProjectID,"
+           " SUM(g.FreeMinutes) AS FreeMinutes FROM (SELECT t.ProjectID, t.TimeTypeID, SUM(t.RegTime) AS FreeMinutes"
+           " FROM TIME_TimeTable t WHERE t.InvoiceStatus = 0 AND t.RegDate <= "
         << toDate
-        << " AND t.TimeTypeID = tt.TimeTypeID AND tt.IsDebitable = 1 GROUP BY t.ProjectID) l ON l.ProjectID ="
-           " f.ProjectID WHERE f.FreeRows > COALESCE(l.FreeRows, 0) UNION SELECT c.CustomerID, c.Company, p.ProjectID,"
-           " p.Project_Title, 0, SUM(t.Price*t.Quantity) FROM QZ_Customers c, QZ_Project p, TIME_Extra t WHERE"
-           " c.CustomerID = p.CustomerID AND p.ProjectID = t.ProjectID AND t.InvoiceStatus = 0 AND t.RegDate <= "
-        << toDate << " " << restriction
-        << " GROUP BY c.CustomerID, c.Company, p.ProjectID, p.Project_Title ORDER BY 2, 3";
+        << " GROUP BY t.ProjectID, t.TimeTypeID) g, QZ_TimeTypes tt WHERE g.TimeTypeID = tt.TimeTypeID AND"
+           " tt.IsDebitable = 1 GROUP BY g.ProjectID) f ON f.ProjectID = p.ProjectID LEFT JOIN (SELECT t.ProjectID,"
+           " SUM(t.Price*t.Quantity) AS Amount FROM TIME_Extra t WHERE t.InvoiceStatus = 0 AND t.RegDate <= "
+        << toDate
+        << " GROUP BY t.ProjectID) m ON m.ProjectID = p.ProjectID WHERE c.CustomerID = p.CustomerID AND"
+           " ( f.ProjectID IS NOT NULL OR m.ProjectID IS NOT NULL )"
+        << restriction << " ORDER BY 2, 3";
     std::vector<ListRow> rows;
     if (!readRowsInto(rows, sql, kListColumns)) {
         printListFailure(sql, out);
         return;
     }
-    // The customer is the project's, so a project's rows are one key.
-    for (ListRow& r : rows) std::swap(r.id, r.second);
-    printSummed(rows, [&](const ListRow& p, int line) {
-        printFormat(out,
-                    "<tr class=\"listLine%d\"><td valign=\"top\">%s</td>\n<td valign=\"top\"><a href='javascript:void(0)'"
-                    " onClick=\"return getParts(%d,'%s',%d,'%s')\">%d - %s</a></td>\n<td align='right' nowrap>%s</td>"
-                    "<td align='right' nowrap>%s</td></tr>\n",
-                    line, escapeHtmlText(p.name).c_str(), p.second, scriptArgument(p.name).c_str(), p.id,
-                    scriptArgument(p.title).c_str(), p.id, escapeHtmlText(p.title).c_str(),
-                    formatMinutes(static_cast<int>(p.minutes), currentUser.TimeFormat).c_str(),
-                    formatAmount(p.amount).c_str());
-    });
+    int line = 1;
+    std::string row;
+    for (const ListRow& p : rows) {  // id the customer, second the project
+        row.assign("<tr class=\"listLine");
+        appendNumber(row, line);
+        row += "\"><td valign=\"top\">";
+        row += escapeHtmlText(p.name);
+        row += "</td>\n<td valign=\"top\"><a href='javascript:void(0)' onClick=\"return getParts(";
+        appendNumber(row, p.id);
+        row += ",'";
+        row += scriptArgument(p.name);
+        row += "',";
+        appendNumber(row, p.second);
+        row += ",'";
+        row += scriptArgument(p.title);
+        row += "')\">";
+        appendNumber(row, p.second);
+        row += " - ";
+        row += escapeHtmlText(p.title);
+        row += "</a></td>\n<td align='right' nowrap>";
+        row += formatMinutes(static_cast<int>(p.minutes), currentUser.TimeFormat);
+        row += "</td><td align='right' nowrap>";
+        row += formatAmount(p.amount);
+        row += "</td></tr>\n";
+        out.write(row);
+        line = line == 1 ? 2 : 1;
+    }
 }
 
 // One box per activity and part: the activity names the box and the part is its value, so
@@ -131,13 +141,21 @@ void printPhaseList(PageOutput& out)
         printListFailure(sql, out);
         return;
     }
+    std::string row;
     printSummed(rows, [&](const ListRow& a, int line) {
-        printFormat(out,
-                    "<tr class='listLine%d'><td valign='top'><input type='checkbox' name='%d' value='%d' checked></td>\n"
-                    "<td valign='top'>%s</td>",
-                    line, a.id, a.second, escapeHtmlText(a.name).c_str());
-        printFormat(out, "<td valign='top' align='right' nowrap>%s</td><td valign='top' align='right' nowrap>%s</td></tr>\n",
-                    formatMinutes(static_cast<int>(a.minutes), currentUser.TimeFormat).c_str(),
-                    formatAmount(a.amount).c_str());
+        row.assign("<tr class='listLine");
+        appendNumber(row, line);
+        row += "'><td valign='top'><input type='checkbox' name='";
+        appendNumber(row, a.id);
+        row += "' value='";
+        appendNumber(row, a.second);
+        row += "' checked></td>\n<td valign='top'>";
+        row += escapeHtmlText(a.name);
+        row += "</td><td valign='top' align='right' nowrap>";
+        row += formatMinutes(static_cast<int>(a.minutes), currentUser.TimeFormat);
+        row += "</td><td valign='top' align='right' nowrap>";
+        row += formatAmount(a.amount);
+        row += "</td></tr>\n";
+        out.write(row);
     });
 }

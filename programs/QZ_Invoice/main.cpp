@@ -15,7 +15,19 @@ void takePostedLanguage()
     if (posted.size() > 1 && posted.size() < kLanguageWidth && isLanguageColumn(posted)) currentUser.Language = posted;
 }
 
+WordList months;
+bool monthsRead = false;
+
 } // namespace
+
+const WordList& monthWords()
+{
+    if (!monthsRead) {
+        months = getWords(kMonthKey, 0);
+        monthsRead = true;
+    }
+    return months;
+}
 
 int billingMain()
 {
@@ -31,9 +43,9 @@ int billingMain()
     std::string lingua = formText("Lingua", kLinguaWidth);
     if (lingua.empty()) lingua = kInvoiceKey;
     words = getWords(lingua, 1);
-    monthWords = getWords(kMonthKey, 0);
     billingDispatch();
-    freeWords(monthWords);
+    freeWords(months);
+    monthsRead = false;
     freeWords(words);
     dbDisconnect();
     return 0;

@@ -98,23 +98,17 @@ bool showsLists() { return !invoiceRefused && !requestRefused(); }
 void tagPriceType(PageOutput& out, std::string_view)
 {
     if (!showsLists() || !mayBillProject(request.Project)) return;
-    SqlBuilder sql;
-    sql << "SELECT PriceType FROM QZ_Project WHERE ProjectID = " << num(request.Project);
-    printPriceTypeOptions(readInt(sql).value_or(0), 0, out);
+    printPriceTypeOptions(baseChoices().PriceType, 0, out);
 }
 void tagResultUnit(PageOutput& out, std::string_view)
 {
     if (!showsLists() || !mayBillProject(request.Project)) return;
-    SqlBuilder sql;
-    sql << "SELECT ResultUnit FROM QZ_Project WHERE ProjectID = " << num(request.Project);
-    printResultUnitOptions(readText(sql, kResultUnitFieldWidth).value_or(""), 0, 0, out);
+    printResultUnitOptions(baseChoices().ResultUnit, 0, 0, out);
 }
 void tagCountryGroup(PageOutput& out, std::string_view)
 {
     if (!showsLists() || !mayBillProject(request.Project)) return;
-    SqlBuilder sql;
-    sql << "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = " << num(request.Customer);
-    printCountryGroupOptions(readInt(sql).value_or(0), 0, out);
+    printCountryGroupOptions(baseChoices().CountryGroup, 0, out);
 }
 void tagListProjects(PageOutput& out, std::string_view) { printProjectList(out); }
 void tagListPhases(PageOutput& out, std::string_view) { printPhaseList(out); }
@@ -153,7 +147,7 @@ void tagJournalMax(PageOutput& out, std::string_view)
 {
     printNumber(out, SqlLiteral("SELECT MAX( JournalNumber ) FROM QZ_Invoice_Header"));
 }
-void tagMonths(PageOutput& out, std::string_view) { printMonthOptionsFrom(monthWords, 0, out); }
+void tagMonths(PageOutput& out, std::string_view) { printMonthOptionsFrom(monthWords(), 0, out); }
 void tagLanguages(PageOutput& out, std::string_view) { printLanguageOptions(invoiceHeader.LanguageID, 0, out); }
 // The material account of the posted country group.
 void tagContoUser(PageOutput& out, std::string_view)

@@ -398,22 +398,50 @@ TEST_F(Invoicing, ListsShowFreeDebitableWorkByProjectAndByActivityAndPart)
     EXPECT_FALSE(contains(post("leader", {{"Template", "InvoiceBase_Phases.htm"}, {"Project", "2"}}), "checkbox"));
 }
 
-// The project list takes the time after the date off all free time: only free debitable rows
-// after it are taken off, and a project whose free time all lies after it is not listed.
+// The option boxes of a new base choose the project's stored price type and result unit and
+// the posted customer's country group; a customer not in the register chooses group 0.
+TEST_F(Invoicing, ThePhasePageChoosesTheStoredPriceTypeUnitAndCountryGroup)
+{
+    db_.exec("INSERT INTO QZ_ResultUnit (ResultUnit, SE, UK) VALUES ('200', 'Vast', 'West');"
+             "UPDATE QZ_Project SET PriceType = 1, ResultUnit = '200' WHERE ProjectID = 1;"
+             "UPDATE QZ_Customers SET CountryGroup = 2 WHERE CustomerID = 1;");
+    struct Case {
+        const char* customer;
+        const char* group;
+    };
+    for (const Case& c : {Case{"1", "2"}, Case{"99", "0"}}) {
+        const std::string page =
+            post("leader", {{"Template", "InvoiceBase_Phases.htm"}, {"Project", "1"}, {"Customer", c.customer}});
+        EXPECT_TRUE(contains(page, "<option value=\"1\" selected>Project rate</option>")) << page;
+        EXPECT_TRUE(contains(page, "<option value=\"200\" selected>West</option>")) << page;
+        EXPECT_TRUE(contains(page, std::string("<option value=\"") + c.group + "\"  selected>")) << page;
+    }
+}
+
+// The project list counts free debitable time and free material up to the date: a project
+// whose free time all lies after it, or is all internal, is listed only for its material.
 TEST_F(Invoicing, TheProjectListCountsFreeTimeUpToTheDateOnly)
 {
     db_.exec(kRegistrations);
     db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID)"
-             " VALUES (2, 'Later work', 'admin', 1), (3, 'Mixed work', 'admin', 1);"
+             " VALUES (2, 'Later work', 'admin', 1), (3, 'Mixed work', 'admin', 1), (4, 'Material only', 'admin', 1),"
+             " (5, 'Internal work', 'admin', 1);"
+             "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, Article, Quantity, Unit, Price, RegDate)"
+             " VALUES (2, 4, 1, 2, 'admin', 'Cable', 5, 'm', 2.5, '2024-03-10'),"
+             " (3, 5, 1, 2, 'admin', 'Cable', 1, 'm', 9, '2024-04-10'), (4, 2, 1, 2, 'admin', 'Cable', 1, 'm', 9, '2024-04-10');"
              "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID,"
              " InvoiceStatus) VALUES ('admin', 1, '2024-04-03', 30, 2, 1, 2, 1, 0),"
              " ('admin', 1, '2024-03-20', 30, 3, 1, 2, 1, 0), ('admin', 2, '2024-03-20', 25, 3, 1, 2, 1, 1),"
              " ('admin', 1, '2024-04-04', 20, 3, 1, 2, 3, 0), ('admin', 2, '2024-04-04', 40, 3, 1, 2, 2, 1),"
-             " ('admin', 3, '2024-04-04', 10, 3, 1, 2, 2, 0);");
+             " ('admin', 3, '2024-04-04', 10, 3, 1, 2, 2, 0), ('admin', 4, '2024-03-04', 45, 5, 1, 2, 3, 0);");
     const std::string page = post("admin", {{"Template", "InvoiceBase_Projects.htm"}, {"ToDate", "2024-03-31"}});
     EXPECT_TRUE(contains(page, "1 - Web shop for Exempelkunden</a></td>\n<td align='right' nowrap>3:15</td>")) << page;
-    EXPECT_TRUE(contains(page, "3 - Mixed work</a></td>\n<td align='right' nowrap>0:30</td>")) << page;
+    EXPECT_TRUE(contains(page, "3 - Mixed work</a></td>\n<td align='right' nowrap>0:30</td>"
+                               "<td align='right' nowrap>0.00</td>")) << page;
+    EXPECT_TRUE(contains(page, "4 - Material only</a></td>\n<td align='right' nowrap>0:00</td>"
+                               "<td align='right' nowrap>12.50</td>")) << page;
     EXPECT_FALSE(contains(page, "Later work"));
+    EXPECT_FALSE(contains(page, "Internal work"));
 }
 
 } // namespace
