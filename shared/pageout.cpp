@@ -1,5 +1,6 @@
 #include "pageout.h"
 
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -56,4 +57,10 @@ void printFormat(PageOutput& out, const char* format, ...) {
     const std::string text = formatList(format, args);
     va_end(args);
     out.write(text);
+}
+
+void appendNumber(std::string& text, int value)
+{
+    char digits[12];  // any int with its sign
+    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }

@@ -26,3 +26,7 @@ public:
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printFormat(PageOutput& out, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// Appends a number as "%d" prints it: long lists and script arrays build each row by
+// appending its pieces instead of formatting it (which reads the format again every row).
+void appendNumber(std::string& text, int value);

@@ -5,7 +5,6 @@
 #include "QZ_Global.h"
 #include "invoicenumbers.h"
 
-#include <charconv>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -280,9 +279,3 @@ bool showsInvoiceLists();  // an administrator, and the request not refused
 
 TagTable billingTags();
 
-// Appends a number as "%d" prints it: the long lists build their rows by appending.
-inline void appendNumber(std::string& text, int value)
-{
-    char digits[12];
-    text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}

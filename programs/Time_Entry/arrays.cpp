@@ -4,7 +4,6 @@
 #include "timeentry.h"
 #include "tags.h"
 
-#include <charconv>
 #include <string>
 #include <string_view>
 
@@ -38,14 +37,6 @@ std::string scriptText(std::string text, std::size_t cut)
 {
     truncateWithDots(text, cut);
     return escapeScriptString(text);
-}
-
-// The arrays run to hundreds of lines: each line is put together by appending its pieces,
-// not by formatting (which reads the format again for every line).
-void appendNumber(std::string& line, int value)
-{
-    char digits[12];  // any int with its sign
-    line.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
 }
 
 // `name[index] = new Type(` with the index, the start of every array line.
