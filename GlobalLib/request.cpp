@@ -4,6 +4,7 @@
 #include "multipart.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -135,6 +136,11 @@ int runRequest(int argc, char** argv)
     // Run by hand with arguments, not by a web server (which always sets GATEWAY_INTERFACE
     // and may pass a query as arguments): the command line is the program's to answer.
     if (argc > 1 && commandLineMain && !std::getenv("GATEWAY_INTERFACE")) return commandLineMain(argc, argv);
+    // The page goes to the web server through a pipe, where the standard buffer would write it
+    // 4 KB at a time (a calendar report is 500 writes, each one waking the server); pages that
+    // must show progress flush for themselves.
+    static std::array<char, 64 * 1024> pageBuffer;
+    std::setvbuf(stdout, pageBuffer.data(), _IOFBF, pageBuffer.size());
     if (setupRuntime) setupRuntime();
     readCgiEnvironment();
     if (runtimeOptions.userImportLayer) cgiEnv.httpAcceptLanguage.clear();
