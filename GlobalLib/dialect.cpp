@@ -1,6 +1,7 @@
 #include "dialect.h"
 
 #include <string>
+#include <utility>
 
 using sqlbuilder_detail::PieceMaker;
 
@@ -144,4 +145,34 @@ SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias)
     case SqlDialect::Other: break;
     }
     return PieceMaker::make("CAST( " + decimal + " AS BIGINT )");
+}
+
+SqlPiece sqlArrayLiteral(const std::vector<std::string>& values)
+{
+    std::size_t size = 2;
+    for (const std::string& v : values) size += v.size() + 3;
+    std::string literal;
+    literal.reserve(size);
+    literal.push_back('{');
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        literal.append(i ? ",\"" : "\"");
+        for (char c : values[i]) {
+            if (c == '"' || c == '\\') literal.push_back('\\');
+            literal.push_back(c);
+        }
+        literal.push_back('"');
+    }
+    literal.push_back('}');
+    return ::text(literal);
+}
+
+SqlPiece sqlArrayLiteral(const std::vector<int>& values)
+{
+    std::string literal = "'{";
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) literal.push_back(',');
+        literal += std::to_string(values[i]);
+    }
+    literal += "}'";
+    return PieceMaker::make(std::move(literal));
 }

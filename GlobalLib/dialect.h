@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -62,3 +63,12 @@ SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column);
 // them; the others multiply decimals: ROUND(CAST(Amount AS NUMERIC(19,4)) * ..., 2) * 100.
 // An alias that is not shaped like an identifier gives an invalid piece.
 SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias);
+
+// PostgreSQL's literal of an array, quoted as a text: '{"a","b"}'. Every element stands in
+// double quotes with its " and \ escaped by a backslash, so that commas, braces, blanks and
+// the word NULL stay part of the value; a cast to the element type's array reads it:
+//   sql << "SELECT * FROM unnest( CAST( " << sqlArrayLiteral(names) << " AS varchar[] ) )";
+// A value holding a NUL byte makes the piece invalid, as text() does. Numbers need no quotes:
+// '{1,-2}'.
+SqlPiece sqlArrayLiteral(const std::vector<std::string>& values);
+SqlPiece sqlArrayLiteral(const std::vector<int>& values);

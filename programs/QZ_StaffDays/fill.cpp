@@ -2,10 +2,13 @@
 // leaves every user either his old month or his new one: all users in one step, or, when
 // that step fails, each user in a step of his own.
 #include "staffdays.h"
+#include "dialect.h"
 
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -76,9 +79,16 @@ bool prepareDays(MonthFill& m)
     return true;
 }
 
-// The user's new month as "( date, user, minutes )" rows of an INSERT; nothing when he has
-// no working day.
-void appendUserDays(const MonthFill& m, const FillUser& user, SqlBuilder& insert, bool& any)
+// A day of a user's new month.
+struct NewDay {
+    IsoDate date;
+    int offset = 0;  // days after the first of the month
+    const std::string* user = nullptr;
+    int minutes = 0;
+};
+
+// The user's new month; nothing when he has no working day.
+void appendUserDays(const MonthFill& m, const FillUser& user, std::vector<NewDay>& rows)
 {
     const auto own = m.weeks.find(user.UserName);
     if (own == m.weeks.end()) return;
@@ -91,64 +101,110 @@ void appendUserDays(const MonthFill& m, const FillUser& user, SqlBuilder& insert
         int minutes = own->second.days[d.weekday];
         if (d.halfHoliday) minutes /= 2;
         if (minutes == 0) continue;
-        if (any) insert << ", ";
-        any = true;
-        insert << "( " << date(d.date) << ", " << text(user.UserName) << ", " << num(minutes) << " )";
+        rows.push_back(NewDay{d.date, static_cast<int>(d.day - m.firstDay), &user.UserName, minutes});
     }
 }
 
-void startInsert(SqlBuilder& insert) { insert << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) VALUES "; }
+// The INSERT of the days; an empty builder when there is none. PostgreSQL gets them as
+// arrays: each day as its distance from the first of the month, each user as his place in
+// the list of the users, which is written once. Parsing and planning a company's month as a
+// VALUES list takes the server longer than writing it, and every other fill of the month
+// waits meanwhile.
+SqlBuilder insertDays(const MonthFill& m, const std::vector<NewDay>& rows)
+{
+    SqlBuilder insert;
+    if (rows.empty()) return insert;
+    insert << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) ";
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        std::vector<std::string> names;
+        std::vector<int> offsets, places, minutes;
+        offsets.reserve(rows.size());
+        places.reserve(rows.size());
+        minutes.reserve(rows.size());
+        const std::string* last = nullptr;
+        for (const NewDay& d : rows) {
+            if (d.user != last) names.push_back(*d.user);  // a user's days follow each other
+            last = d.user;
+            offsets.push_back(d.offset);
+            places.push_back(static_cast<int>(names.size()));  // arrays count from 1
+            minutes.push_back(d.minutes);
+        }
+        insert << "SELECT CAST( " << date(m.first) << " AS date ) + r.d, ( CAST( " << sqlArrayLiteral(names)
+               << " AS varchar[] ) )[r.u], r.w FROM unnest( CAST( " << sqlArrayLiteral(offsets)
+               << " AS integer[] ), CAST( " << sqlArrayLiteral(places) << " AS integer[] ), CAST( "
+               << sqlArrayLiteral(minutes) << " AS integer[] ) ) AS r ( d, u, w )";
+        return insert;
+    }
+    insert << "VALUES ";
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i > 0) insert << ", ";
+        insert << "( " << date(rows[i].date) << ", " << text(*rows[i].user) << ", " << num(rows[i].minutes) << " )";
+    }
+    return insert;
+}
 
+// The users whose month rows a fill of everyone's month clears although no filled user gets
+// them back: those of the company or the group who are not active.
+void appendOthers(SqlBuilder& sql)
+{
+    if (page.UserGroupID >= 0)
+        sql << "UserName IN ( SELECT UserName FROM QZ_Users WHERE UserGroupID = " << num(page.UserGroupID)
+            << " AND Active_Status <> 1 )";
+    else
+        sql << "UserName NOT IN ( SELECT UserName FROM QZ_Users WHERE Active_Status = 1 )";
+}
+
+// The statements are built before the month's lock is taken: other fills wait while it is held.
 int fillUser(const MonthFill& m, const FillUser& user)
 {
-    if (!lockCalendarMonths(m.first, m.last)) return 3;
     SqlBuilder remove;
     remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
            << " AND UserName = " << text(user.UserName);
-    if (runChange(remove) == -1) return 3;
-    SqlBuilder insert;
-    startInsert(insert);
-    bool any = false;
-    appendUserDays(m, user, insert, any);
-    if (any && runChange(insert) == -1) return 4;
-    return 0;
-}
-
-// Every user's month in one delete and one insert: a company's fill is then a few statements
-// and one commit instead of two statements and a commit per user.
-int fillAllUsers(const MonthFill& m, const std::vector<FillUser>& users)
-{
-    if (users.empty()) return 0;
+    std::vector<NewDay> rows;
+    appendUserDays(m, user, rows);
+    const SqlBuilder insert = insertDays(m, rows);
     if (!lockCalendarMonths(m.first, m.last)) return 3;
-    SqlBuilder remove;
-    remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
-           << " AND UserName IN ( ";
-    SqlBuilder insert;
-    startInsert(insert);
-    bool any = false;
-    for (std::size_t i = 0; i < users.size(); ++i) {
-        if (i > 0) remove << ", ";
-        remove << text(users[i].UserName);
-        appendUserDays(m, users[i], insert, any);
-    }
-    remove << " )";
     if (runChange(remove) == -1) return 3;
-    if (any && runChange(insert) == -1) return 4;
+    if (!insert.empty() && runChange(insert) == -1) return 4;
     return 0;
 }
 
-// What a fill of everyone's month would have cleared and no filled user got back.
 int clearOthers(const MonthFill& m)
 {
     if (!isGroupLevel()) return 0;
     SqlBuilder rest;
-    rest << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last);
-    if (page.UserGroupID >= 0)
-        rest << " AND UserName IN ( SELECT UserName FROM QZ_Users WHERE UserGroupID = " << num(page.UserGroupID)
-             << " AND Active_Status <> 1 )";
-    else
-        rest << " AND UserName NOT IN ( SELECT UserName FROM QZ_Users WHERE Active_Status = 1 )";
+    rest << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
+         << " AND ";
+    appendOthers(rest);
     return runChange(rest) == -1 ? 3 : 0;
+}
+
+// Every user's month in one delete and one insert: a company's fill is then a few statements
+// and one commit instead of two statements and a commit per user. The delete also clears the
+// others' rows; none of them is a filled user, so nothing it clears comes back.
+int fillAllUsers(const MonthFill& m, const std::vector<FillUser>& users)
+{
+    if (users.empty()) return clearOthers(m);
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
+           << " AND ( UserName IN ( ";
+    std::vector<NewDay> rows;
+    for (std::size_t i = 0; i < users.size(); ++i) {
+        if (i > 0) remove << ", ";
+        remove << text(users[i].UserName);
+        appendUserDays(m, users[i], rows);
+    }
+    remove << " )";
+    if (isGroupLevel()) {
+        remove << " OR ";
+        appendOthers(remove);
+    }
+    remove << " )";
+    const SqlBuilder insert = insertDays(m, rows);
+    if (!lockCalendarMonths(m.first, m.last)) return 3;
+    if (runChange(remove) == -1) return 3;
+    if (!insert.empty() && runChange(insert) == -1) return 4;
+    return 0;
 }
 
 } // namespace
@@ -198,11 +254,7 @@ int fillMonthFromDefaults(PageOutput& out)
 
     if (!prepareDays(m)) return 4;
     for (const FillUser& user : users) progress(out, "setUser", user.UserName);
-    if (inTransaction<int>(0, 4, [&] {
-            const int rc = fillAllUsers(m, users);
-            return rc != 0 ? rc : clearOthers(m);
-        }) == 0)
-        return 0;
+    if (inTransaction<int>(0, 4, [&] { return fillAllUsers(m, users); }) == 0) return 0;
 
     // Something refused the whole fill: user by user, each in a step of his own, so that
     // those before the one that fails keep their new month.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,51 @@ TEST_F(StaffDays, ACompanyFillClearsTheMonthOfEveryoneElse)
     EXPECT_EQ(calendar("ghost"), "04-01=100");
     EXPECT_EQ(calendar("leader"), "");
     EXPECT_EQ(calendar("member", "2031-03-31", "2031-03-31"), "03-31=480");
+}
+
+TEST_F(StaffDays, AGroupFillClearsOnlyTheGroupsInactiveUsers)
+{
+    db_.exec("INSERT INTO QZ_Users (UserName, Active_Status, UserGroupID) VALUES ('gone5', 0, 5), ('here5', 1, 5);"
+             "UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = 'leader';"
+             "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2031-03-31', 'ghost', 100),"
+             " ('2031-03-31', 'gone5', 100), ('2031-03-31', 'here5', 100), ('2031-03-31', 'leader', 100);");
+    FormFields fields = marchFields("insertDefault", "X");
+    fields.push_back({"UserGroupID", "0"});
+    const std::string page = post(fields);
+    EXPECT_FALSE(contains(page, "alert(")) << page;
+    EXPECT_EQ(db_.query("SELECT string_agg(UserName || '=' || WorkingTime, ',' ORDER BY UserName) FROM QZ_UserCalendar"
+                        " WHERE RegDate = '2031-03-31'"),
+              "admin=480,ghost=100,gone5=100,here5=100,member=480");
+}
+
+TEST_F(StaffDays, AFillKeepsAwkwardUserNamesAsTheyAre)
+{
+    // Each name stands for what could break a list of values: quotes, backslashes, the
+    // separators and braces of a list, blanks and the word NULL.
+    const std::vector<std::string> names = {"o'brien", "q\"uote", "back\\slash", "a,b {c}", "NULL", " sp ", "\\\"'"};
+    std::string setup;
+    for (const std::string& name : names) {
+        std::string quoted;
+        for (char c : name) quoted += c == '\'' ? std::string("''") : std::string(1, c);
+        setup += "INSERT INTO QZ_Users (UserName, Active_Status) VALUES ('" + quoted + "', 1);"
+                 "INSERT INTO QZ_DefaultTimes (UserName, Monday) VALUES ('" + quoted + "', 61);"
+                 "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2031-03-05', '" + quoted +
+                 "', 1);";
+    }
+    db_.exec(setup);
+    const std::string page = post(marchFields("insertDefault", "X"));
+    EXPECT_FALSE(contains(page, "alert(")) << page;
+    // Monday is the only day of their weeks: the five Mondays of March, and nothing else.
+    const std::string rows = db_.query(
+        "SELECT string_agg(n, '|' ORDER BY n COLLATE \"C\") FROM (SELECT UserName || '=' || string_agg(to_char(RegDate,"
+        " 'DD') || ':' || WorkingTime, ',' ORDER BY RegDate) AS n FROM QZ_UserCalendar WHERE RegDate BETWEEN"
+        " '2031-03-01' AND '2031-03-31' AND UserName NOT IN ('admin', 'leader', 'member') GROUP BY UserName) x");
+    std::vector<std::string> expected;
+    for (const std::string& name : names) expected.push_back(name + "=03:61,10:61,17:61,24:61,31:61");
+    std::sort(expected.begin(), expected.end());
+    std::string joined;
+    for (const std::string& e : expected) joined += (joined.empty() ? "" : "|") + e;
+    EXPECT_EQ(rows, joined);
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 const char* const kSqlServer = "Microsoft SQL Server";
@@ -151,4 +154,29 @@ TEST(Dialect, LineOreInIntegersOnPostgreSQLAndDecimalsElsewhere)
     for (const char* other : {"ACCESS", "Microsoft SQL Server", "MySQL"})
         EXPECT_EQ(sqlLineOre(other, "x").sql(), "CAST( " + decimal + " AS BIGINT )") << other;
     for (const char* bad : {"l.x", "l) OR (1=1", ""}) EXPECT_FALSE(sqlLineOre("PostgreSQL", bad).valid()) << bad;
+}
+
+TEST(Dialect, ArrayLiteralsKeepEveryElementAsItIs)
+{
+    struct Case {
+        std::vector<std::string> values;
+        const char* sql;
+    } cases[] = {
+        {{}, "'{}'"},
+        {{""}, "'{\"\"}'"},
+        {{"2024-12-03", "480"}, "'{\"2024-12-03\",\"480\"}'"},
+        // Separators, braces, blanks and NULL are plain inside the double quotes.
+        {{"a,b", "{x}", " sp ", "NULL"}, "'{\"a,b\",\"{x}\",\" sp \",\"NULL\"}'"},
+        // The array's escapes first, then the SQL text's doubled apostrophe.
+        {{"q\"uote", "back\\slash", "it's", "\\\""}, "'{\"q\\\"uote\",\"back\\\\slash\",\"it''s\",\"\\\\\\\"\"}'"},
+        {{"\xC5sa"}, "'{\"\xC5sa\"}'"},
+    };
+    for (const auto& c : cases) {
+        const SqlPiece p = sqlArrayLiteral(c.values);
+        EXPECT_TRUE(p.valid()) << c.sql;
+        EXPECT_EQ(p.sql(), c.sql);
+    }
+    EXPECT_FALSE(sqlArrayLiteral({"ok", std::string("n\0ul", 4)}).valid());
+    EXPECT_EQ(sqlArrayLiteral(std::vector<int>{}).sql(), "'{}'");
+    EXPECT_EQ(sqlArrayLiteral(std::vector<int>{0, 480, -2147483647 - 1}).sql(), "'{0,480,-2147483648}'");
 }
