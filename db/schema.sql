@@ -916,6 +916,10 @@ CREATE INDEX qz_plannedtime_regdate        ON QZ_PlannedTime (RegDate);
 
 CREATE INDEX qz_invoicebase_line_number    ON QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos);
 CREATE INDEX qz_invoice_line_number        ON QZ_Invoice_Line (InvoiceNumber, LinePos);
+-- The journal's sums per invoice and account (and result unit) read the journalled lines from
+-- the index alone, an invoice's lines side by side.
+CREATE INDEX qz_invoice_line_journal       ON QZ_Invoice_Line (InvoiceNumber, Conto, ResultUnit)
+    INCLUDE (Amount, Price) WHERE InvoiceStatus = 6;
 
 CREATE INDEX qz_project_phase_part_members_user ON QZ_Project_Phase_Part_Members (UserName);
 

@@ -46,8 +46,62 @@ std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
 // invoice rounds it: one row per group instead of every line of every journalled invoice.
 void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << sqlLineOre(dbmsName, "l") << " ) AS BIGINT )"; }
 
+// The heads of the requested invoices, h, beside their journalled lines summed per invoice and
+// `groups` (columns of l, "l.Conto"), s: s.<group>, s.LineSum; `lines` adds conditions on l
+// (" AND ..."). The statement goes on with ", <more tables> WHERE " and appendHeadsCondition.
+// PostgreSQL sums each head's lines apart (LATERAL): the lines of one invoice lie together in
+// the index of the journalled lines, which holds every column the sum reads, so the sums read
+// that index alone, in its order, where summing all lines at once scanned the table and hashed
+// every line (or split the scan over worker processes).
+void appendHeadsWithLineSums(SqlBuilder& sql, SqlLiteral groups, const SqlBuilder& lines)
+{
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        sql << "QZ_Invoice_Header h CROSS JOIN LATERAL ( SELECT " << groups << ", ";
+        appendGroupSumOre(sql);
+        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber = h.InvoiceNumber" << lines
+            << " AND l.InvoiceStatus = " << num(kStatusJournal) << " GROUP BY " << groups << " ) s";
+        return;
+    }
+    sql << "( SELECT l.InvoiceNumber, " << groups << ", ";
+    appendGroupSumOre(sql);
+    sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber >= " << num(request.FromInvoice)
+        << " AND l.InvoiceNumber <= " << num(request.ToInvoice) << lines << " AND l.InvoiceStatus = "
+        << num(kStatusJournal) << " GROUP BY l.InvoiceNumber, " << groups << " ) s, QZ_Invoice_Header h";
+}
+
+// The first condition of a statement begun with appendHeadsWithLineSums: which heads.
+void appendHeadsCondition(SqlBuilder& sql)
+{
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL)
+        sql << "h.InvoiceNumber >= " << num(request.FromInvoice) << " AND h.InvoiceNumber <= " << num(request.ToInvoice);
+    else
+        sql << "h.InvoiceNumber = s.InvoiceNumber";
+}
+
 std::string html(const std::string& text) { return escapeHtmlText(text); }
 std::string listDate(const std::string& date) { return html(cutText(date, kListDateLength)); }
+
+// A head's date as the text the lists print, made by the database where it can: the driver
+// then copies a text instead of reading a date and printing it again, row by row. PostgreSQL
+// writes it in the ISO style that the driver sets for the connection.
+void selectRegDate(SqlBuilder& sql)
+{
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::PostgreSQL: sql << "CAST( h.RegDate AS VARCHAR(10) )"; break;
+    case SqlDialect::Oracle: sql << "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )"; break;
+    default: sql << "h.RegDate"; break;
+    }
+}
+
+// The pieces of a list row, appended to the row as it is built: a long list prints each row
+// with one write instead of formatting it.
+void appendHtml(std::string& row, std::string_view text) { row += escapeHtmlText(text); }
+void appendListDate(std::string& row, std::string_view date) { appendHtml(row, date.substr(0, kListDateLength)); }
+void appendInvoice(std::string& row, const std::string& prefix, int number)
+{
+    appendHtml(row, prefix);
+    appendNumber(row, number);
+}
 
 // ---- accounts ----
 struct AccountRow {
@@ -135,15 +189,15 @@ void printAccountsView(PageOutput& out)
                     word(10).c_str());
         // The lines are summed per invoice and account first; the heads and customers join the
         // sums, not every line (the sort of every line was most of the view's time).
-        SqlBuilder sql("SELECT s.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, s.LineSum FROM ( "
-                       "SELECT l.InvoiceNumber, l.Conto, ");
-        appendGroupSumOre(sql);
-        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber >= " << num(request.FromInvoice)
-            << " AND l.InvoiceNumber <= " << num(request.ToInvoice) << " AND l.Conto >= " << text(request.FromConto)
-            << " AND l.Conto <= " << text(request.ToConto) << " AND l.InvoiceStatus = " << num(kStatusJournal)
-            << " GROUP BY l.InvoiceNumber, l.Conto ) s, QZ_Invoice_Header h, QZ_Customers c"
-               " WHERE h.InvoiceNumber = s.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " ORDER BY s.Conto, h.InvoiceNumber";
+        SqlBuilder sql("SELECT s.Conto, h.NumberPrefix, h.InvoiceNumber, ");
+        selectRegDate(sql);
+        sql << ", c.Company, s.LineSum FROM ";
+        SqlBuilder lines;
+        lines << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto);
+        appendHeadsWithLineSums(sql, "l.Conto", lines);
+        sql << ", QZ_Customers c WHERE ";
+        appendHeadsCondition(sql);
+        sql << " AND c.CustomerID = h.CustomerID ORDER BY s.Conto, h.InvoiceNumber";
         auto printAccountSum = [&](Ore sum) {
             printFormat(out,
                         "<tr><td colspan='5'>&nbsp;</td><td align='right'><b>%s</b></td></tr>\n"
@@ -152,17 +206,25 @@ void printAccountsView(PageOutput& out)
         };
         Ore accountSum = 0, total = 0;
         std::optional<std::string> conto;  // of the row before
+        std::string line;
         const bool read = forEachRow(sql, kAccountColumns, [&](const AccountRow& row) {
             if (conto && row.Conto != *conto) {
                 printAccountSum(accountSum);
                 accountSum = 0;
             }
             conto = row.Conto;
-            printFormat(out,
-                        "<tr><td nowrap>%s</td><td nowrap>%s%d</td><td nowrap>%s</td><td>%s</td>"
-                        "<td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
-                        html(row.Conto).c_str(), html(row.NumberPrefix).c_str(), row.InvoiceNumber,
-                        listDate(row.RegDate).c_str(), html(row.Company).c_str(), money(row.Sum).c_str());
+            line.assign("<tr><td nowrap>");
+            appendHtml(line, row.Conto);
+            line += "</td><td nowrap>";
+            appendInvoice(line, row.NumberPrefix, row.InvoiceNumber);
+            line += "</td><td nowrap>";
+            appendListDate(line, row.RegDate);
+            line += "</td><td>";
+            appendHtml(line, row.Company);
+            line += "</td><td align='right' nowrap>";
+            line += money(row.Sum);
+            line += "</td><td>&nbsp;</td></tr>\n";
+            out.write(line);
             accountSum += row.Sum;
             total += row.Sum;
         });
@@ -188,20 +250,20 @@ void printResultUnitsView(PageOutput& out)
                     word(9).c_str(), word(10).c_str());
         // As the accounts' view: the lines summed per invoice, result unit and account first.
         SqlBuilder sql("SELECT r.");
-        sql << userLanguageIdent()
-            << ", s.ResultUnit, s.Conto, h.NumberPrefix, h.InvoiceNumber, h.RegDate, c.Company, s.LineSum FROM ( "
-               "SELECT l.InvoiceNumber, l.ResultUnit, l.Conto, ";
-        appendGroupSumOre(sql);
-        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber >= " << num(request.FromInvoice)
-            << " AND l.InvoiceNumber <= " << num(request.ToInvoice) << " AND l.Conto >= " << text(request.FromConto)
-            << " AND l.Conto <= " << text(request.ToConto);
-        if (!request.ResultUnit.empty()) sql << " AND l.ResultUnit = " << text(request.ResultUnit);
-        sql << " AND l.InvoiceStatus = " << num(kStatusJournal)
-            << " GROUP BY l.InvoiceNumber, l.ResultUnit, l.Conto ) s, QZ_Invoice_Header h, QZ_Customers c,"
-               " QZ_ResultUnit r WHERE h.InvoiceNumber = s.InvoiceNumber AND c.CustomerID = h.CustomerID"
-               " AND r.ResultUnit = s.ResultUnit ORDER BY s.ResultUnit, s.Conto, h.InvoiceNumber";
+        sql << userLanguageIdent() << ", s.ResultUnit, s.Conto, h.NumberPrefix, h.InvoiceNumber, ";
+        selectRegDate(sql);
+        sql << ", c.Company, s.LineSum FROM ";
+        SqlBuilder lines;
+        lines << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto);
+        if (!request.ResultUnit.empty()) lines << " AND l.ResultUnit = " << text(request.ResultUnit);
+        appendHeadsWithLineSums(sql, "l.Conto, l.ResultUnit", lines);
+        sql << ", QZ_Customers c, QZ_ResultUnit r WHERE ";
+        appendHeadsCondition(sql);
+        sql << " AND c.CustomerID = h.CustomerID AND r.ResultUnit = s.ResultUnit"
+               " ORDER BY s.ResultUnit, s.Conto, h.InvoiceNumber";
         Ore unitSum = 0, total = 0;
         std::optional<std::string> unit;  // of the row before
+        std::string line;
         const bool read = forEachRow(sql, kResultUnitColumns, [&](const ResultUnitRow& row) {
             if (!unit || row.ResultUnit != *unit) {
                 if (unit)
@@ -216,11 +278,18 @@ void printResultUnitsView(PageOutput& out)
             unit = row.ResultUnit;
             std::string company = row.Company;
             truncateWithDots(company, kListCompanyLength);
-            printFormat(out,
-                        "<tr><td>&nbsp;</td><td nowrap>%s</td><td nowrap>%s%d</td><td>%s</td><td>%s</td>"
-                        "<td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
-                        html(row.Conto).c_str(), html(row.NumberPrefix).c_str(), row.InvoiceNumber,
-                        listDate(row.RegDate).c_str(), html(company).c_str(), money(row.Sum).c_str());
+            line.assign("<tr><td>&nbsp;</td><td nowrap>");
+            appendHtml(line, row.Conto);
+            line += "</td><td nowrap>";
+            appendInvoice(line, row.NumberPrefix, row.InvoiceNumber);
+            line += "</td><td>";
+            appendListDate(line, row.RegDate);
+            line += "</td><td>";
+            appendHtml(line, company);
+            line += "</td><td align='right' nowrap>";
+            line += money(row.Sum);
+            line += "</td><td>&nbsp;</td></tr>\n";
+            out.write(line);
             unitSum += row.Sum;
             total += row.Sum;
         });
@@ -274,9 +343,10 @@ void printDuePaymentsView(PageOutput& out)
 void printCustomerLedgerView(PageOutput& out)
 {
     printFramed(out, word(19), invoiceRange(), [&] {
-        SqlBuilder sql("SELECT c.Company, c.CustomerID, h.NumberPrefix, h.InvoiceNumber, h.RegDate, h.InvoiceTotal,"
-                       " h.PaymentTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE h.InvoiceNumber >= ");
-        sql << num(request.FromInvoice) << " AND h.InvoiceNumber <= " << num(request.ToInvoice)
+        SqlBuilder sql("SELECT c.Company, c.CustomerID, h.NumberPrefix, h.InvoiceNumber, ");
+        selectRegDate(sql);
+        sql << ", h.InvoiceTotal, h.PaymentTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE h.InvoiceNumber >= "
+            << num(request.FromInvoice) << " AND h.InvoiceNumber <= " << num(request.ToInvoice)
             << " AND h.InvoiceStatus = " << num(kStatusJournal)
             << " AND c.CustomerID = h.CustomerID ORDER BY c.Company, h.InvoiceNumber";
         printFormat(out,
@@ -288,6 +358,7 @@ void printCustomerLedgerView(PageOutput& out)
         const auto rows = readListRows(sql, kLedgerColumns);
         if (!rows) return printFailureRow(out, sql);
         Ore invoiced = 0, open = 0, allInvoiced = 0, allOpen = 0;
+        std::string line;
         for (std::size_t i = 0; i < rows->size(); ++i) {
             const LedgerRow& row = (*rows)[i];
             if (i == 0 || row.CustomerID != (*rows)[i - 1].CustomerID) {
@@ -301,11 +372,16 @@ void printCustomerLedgerView(PageOutput& out)
             }
             const Ore total = toOre(row.InvoiceTotal);
             const Ore rowOpen = total - toOre(row.PaymentTotal);
-            printFormat(out,
-                        "<tr><td>&nbsp;</td><td nowrap>%s%d</td><td nowrap>%s</td><td align='right' nowrap>%s</td>"
-                        "<td>&nbsp;</td><td align='right' nowrap>%s</td><td>&nbsp;</td></tr>\n",
-                        html(row.NumberPrefix).c_str(), row.InvoiceNumber, listDate(row.RegDate).c_str(),
-                        money(total).c_str(), money(rowOpen).c_str());
+            line.assign("<tr><td>&nbsp;</td><td nowrap>");
+            appendInvoice(line, row.NumberPrefix, row.InvoiceNumber);
+            line += "</td><td nowrap>";
+            appendListDate(line, row.RegDate);
+            line += "</td><td align='right' nowrap>";
+            line += money(total);
+            line += "</td><td>&nbsp;</td><td align='right' nowrap>";
+            line += money(rowOpen);
+            line += "</td><td>&nbsp;</td></tr>\n";
+            out.write(line);
             invoiced += total;
             open += rowOpen;
             allInvoiced += total;

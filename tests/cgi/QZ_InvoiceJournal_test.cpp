@@ -444,6 +444,77 @@ TEST_F(InvoiceJournal, EachViewOfASmallJournal)
     EXPECT_EQ(env_.sqlLog(), "");
 }
 
+// The lists take a head's date as the database writes it; a head without one shows an empty cell.
+TEST_F(InvoiceJournal, AHeadWithoutADateListsAnEmptyDate)
+{
+    db_.exec(std::string(kViewFixture) + "UPDATE QZ_Invoice_Header SET RegDate = NULL WHERE InvoiceNumber = 2;");
+    struct Case {
+        const char* name;
+        FormFields fields;
+        std::string dated, undated;
+    };
+    const Case cases[] = {
+        {"accounts",
+         {{"ListType", "2"}, {"FromConto", "1510"}, {"ToConto", "1510"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         "<td nowrap>F1</td><td nowrap>2025-03-31</td><td>Exempelkunden AB</td>",
+         "<td nowrap>F2</td><td nowrap></td><td>Kunde GmbH</td>"},
+        {"result units",
+         {{"ListType", "3"}, {"FromConto", "3000"}, {"ToConto", "3999"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         "<td nowrap>F1</td><td>2025-03-31</td><td>Exempelkunden AB</td>",
+         "<td nowrap>F2</td><td></td><td>Kunde GmbH</td>"},
+        {"customer ledger",
+         {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         "<td nowrap>F1</td><td nowrap>2025-03-31</td><td align='right' nowrap>1 250.00</td>",
+         "<td nowrap>F2</td><td nowrap></td><td align='right' nowrap>125.00</td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = viewBody(post(c.fields));
+        EXPECT_NE(page.find(c.dated), std::string::npos) << page;
+        EXPECT_NE(page.find(c.undated), std::string::npos) << page;
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
+// The sums per account and result unit take the requested invoices and only their journalled
+// lines: a line not yet journalled stays out of its invoice's sum.
+TEST_F(InvoiceJournal, TheSumsTakeTheRequestedInvoicesAndTheirJournalledLines)
+{
+    db_.exec(std::string(kViewFixture) +
+             "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, ResultUnit, Amount,"
+             " Price, Comments, InvoiceStatus) VALUES (1, 6, 4, 1, '3041', '100', 1, 999, 'Not journalled', 5);");
+    struct Case {
+        const char* name;
+        FormFields fields;
+        std::string shown, left;
+    };
+    const Case cases[] = {
+        {"accounts of the second invoice",
+         {{"ListType", "2"}, {"FromConto", "3000"}, {"ToConto", "3999"}, {"FromInvoice", "2"}, {"ToInvoice", "2"}},
+         "<td nowrap>3051</td><td nowrap>F2</td><td nowrap>2025-04-02</td><td>Kunde GmbH</td>"
+         "<td align='right' nowrap>100.00</td>",
+         "<td nowrap>F1</td>"},
+        {"an account of the first invoice",
+         {{"ListType", "2"}, {"FromConto", "3041"}, {"ToConto", "3041"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         "<td nowrap>3041</td><td nowrap>F1</td><td nowrap>2025-03-31</td><td>Exempelkunden AB</td>"
+         "<td align='right' nowrap>1 000.00</td>",
+         "<td nowrap>F2</td>"},
+        {"a result unit of the first invoice",
+         {{"ListType", "3"}, {"FromConto", "3000"}, {"ToConto", "3999"}, {"FromInvoice", "1"}, {"ToInvoice", "1"},
+          {"ResultUnit", "100"}},
+         "<td nowrap>3041</td><td nowrap>F1</td><td>2025-03-31</td><td>Exempelkunden AB</td>"
+         "<td align='right' nowrap>1 000.00</td>",
+         "<td nowrap>F2</td>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string page = viewBody(post(c.fields));
+        EXPECT_NE(page.find(c.shown), std::string::npos) << page;
+        EXPECT_EQ(page.find(c.left), std::string::npos) << page;
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
 TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
 {
     db_.exec(kViewFixture);
