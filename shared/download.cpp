@@ -6,10 +6,13 @@
 #include "sha256.h"
 #include "template.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -54,6 +57,43 @@ void removeStaleFolders(const fs::path& root, std::string_view keep, std::time_t
             fs::remove_all(it->path(), ignored);
         }
     }
+}
+
+// Bytes of a download file taken at a time, so a large write's copy stays small.
+constexpr std::size_t kWritePiece = 64 * 1024;
+
+// Writes `text` to `out` (room for twice its size) with each CR, LF or CR LF as one CR LF, and
+// returns the size written. `afterCR` tells whether the text before ended with a CR, whose LF
+// is then already written, and is set for the text after.
+std::size_t toCrLf(std::string_view text, bool& afterCR, char* const out)
+{
+    const char* in = text.data();
+    const char* const end = in + text.size();
+    char* next = out;
+    if (afterCR && in != end && *in == '\n') ++in;
+    if (!text.empty()) afterCR = text.back() == '\r';
+    if (std::memchr(in, '\r', static_cast<std::size_t>(end - in)) == nullptr) {
+        // Only LF ends lines (what the programs write): the text between them is copied whole.
+        while (in != end) {
+            const char* lf = static_cast<const char*>(std::memchr(in, '\n', static_cast<std::size_t>(end - in)));
+            next = std::copy(in, lf ? lf : end, next);
+            if (!lf) break;
+            *next++ = '\r';
+            *next++ = '\n';
+            in = lf + 1;
+        }
+    } else {
+        for (const char* start = in; in != end; ++in) {
+            const char c = *in;
+            if (c != '\r' && c != '\n') {
+                *next++ = c;
+            } else if (c == '\r' || in == start || in[-1] != '\r') {
+                *next++ = '\r';
+                *next++ = '\n';
+            }
+        }
+    }
+    return static_cast<std::size_t>(next - out);
 }
 
 } // namespace
@@ -150,24 +190,16 @@ DownloadFile::~DownloadFile() { discard(); }
 
 void DownloadFile::write(std::string_view bytes)
 {
-    if (!file_ || failed_) return;
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 16);
-    // The text between line ends is copied whole; each CR, LF or CR LF becomes one CR LF.
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        const std::size_t end = bytes.find_first_of("\r\n", start);
-        const std::size_t textEnd = end == std::string_view::npos ? bytes.size() : end;
-        if (textEnd > start) {
-            out.append(bytes.substr(start, textEnd - start));
-            afterCR_ = false;
-        }
-        if (end == std::string_view::npos) break;
-        if (bytes[end] == '\r' || !afterCR_) out += "\r\n";
-        afterCR_ = bytes[end] == '\r';
-        start = end + 1;
+    if (!file_ || failed_ || bytes.empty()) return;
+    // A piece at a time into a buffer of the largest size a piece can take (every byte a line
+    // end), each piece in one pass and one fwrite: a large write needs no copy of its size.
+    const std::size_t pieceSize = std::min(bytes.size(), kWritePiece);
+    const std::unique_ptr<char[]> buffer(new char[2 * pieceSize]);
+    for (std::size_t at = 0; at < bytes.size() && !failed_; at += pieceSize) {
+        const std::string_view piece = bytes.substr(at, pieceSize);
+        const std::size_t size = toCrLf(piece, afterCR_, buffer.get());
+        if (std::fwrite(buffer.get(), 1, size, file_) != size) failed_ = true;
     }
-    if (std::fwrite(out.data(), 1, out.size(), file_) != out.size()) failed_ = true;
 }
 
 bool DownloadFile::commit()

@@ -95,17 +95,20 @@ struct LineBlock {
     std::string lines;
 };
 
+// Each user's lines are summed from that user's own index entries (user and date, which carry
+// project, type and minutes), so the month is read from the index alone and grouped a user at
+// a time, before the types and projects join the sums.
 SqlBuilder lineBlocksSql()
 {
     SqlBuilder sql;
     sql << "SELECT l.UserName, l.EmployeNumber, STRING_AGG(l.TypeNumber || ' ' || l.Minutes, ' ' ORDER BY l.n)"
-           " FROM ( SELECT a.UserName, b.EmployeNumber, c.TypeNumber, SUM(a.RegTime) AS Minutes, ROW_NUMBER() OVER"
-           " ( PARTITION BY a.UserName ORDER BY a.RegDate, a.ProjectID, c.TypeNumber, c.TimeTypeID ) AS n"
-           " FROM TIME_TimeTable a, vw_VOR_QZ_Users b, QZ_TimeTypes c, QZ_Project d"
-           " WHERE a.UserName = b.UserName AND "
-        << inPeriod("a.RegDate")
-        << " AND a.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND a.ProjectID = d.ProjectID" << chosenUserFilter()
-        << " GROUP BY a.UserName, b.EmployeNumber, a.RegDate, a.ProjectID, c.TimeTypeID, c.TypeNumber ) l"
+           " FROM ( SELECT b.UserName, b.EmployeNumber, c.TypeNumber, s.Minutes, ROW_NUMBER() OVER"
+           " ( PARTITION BY b.UserName ORDER BY s.RegDate, s.ProjectID, c.TypeNumber, c.TimeTypeID ) AS n"
+           " FROM vw_VOR_QZ_Users b CROSS JOIN LATERAL ( SELECT a.RegDate, a.ProjectID, a.TimeTypeID,"
+           " SUM(a.RegTime) AS Minutes FROM TIME_TimeTable a WHERE a.UserName = b.UserName AND "
+        << inPeriod("a.RegDate") << chosenUserFilter()
+        << " GROUP BY a.RegDate, a.ProjectID, a.TimeTypeID ) s, QZ_TimeTypes c, QZ_Project d"
+           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND s.ProjectID = d.ProjectID ) l"
            " GROUP BY l.UserName, l.EmployeNumber, ( l.n - 1 ) / "
         << num(kLinesPerBlock) << " ORDER BY l.UserName, ( l.n - 1 ) / " << num(kLinesPerBlock);
     return sql;

@@ -119,6 +119,7 @@ TEST_F(Download, EveryLineEndBecomesOneCrLf)
         {{"\r\r\n\n"}, "\r\n\r\n\r\n"},
         {{"a\r", "", "\nb"}, "a\r\nb"},
         {{"a\r", "b", "\n"}, "a\r\nb\r\n"},
+        {{"a\r", "\n\r\nb\n"}, "a\r\n\r\nb\r\n"},
         {{"\n", "no end"}, "\r\nno end"},
         {{""}, ""},
     };
@@ -129,6 +130,21 @@ TEST_F(Download, EveryLineEndBecomesOneCrLf)
             ASSERT_TRUE(file.commit());
         }
         EXPECT_EQ(testsupport::readFile(folder.path + "lines.txt"), c.file);
+    }
+}
+
+// A long write goes out in pieces: a CR LF or a line of text across a piece's end stays whole.
+TEST_F(Download, ALongWriteKeepsItsLineEndsWhereverTheyFall)
+{
+    const DownloadFolder folder = open();
+    for (const std::size_t before : {65534u, 65535u, 65536u, 200000u}) {
+        const std::string text(before, 'a');
+        {
+            DownloadFile file(folder, "long.txt");
+            file.write(text + "\r\nx\n\r" + text + "\n");
+            ASSERT_TRUE(file.commit());
+        }
+        EXPECT_EQ(testsupport::readFile(folder.path + "long.txt"), text + "\r\nx\r\n\r\n" + text + "\r\n") << before;
     }
 }
 
