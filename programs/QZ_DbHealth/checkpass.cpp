@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 
 namespace checkpass {
@@ -13,6 +14,10 @@ PageOutput* page = &stdoutPage();
 int invoicedFaultCount = 0;
 
 namespace {
+
+// Set when a repair that deletes removed a row or failed: the tables are then counted again
+// at the end. Other repairs only rewrite rows, which leaves every count as it was.
+bool countsMayHaveChanged = false;
 
 struct CountedTable {
     std::string_view name;
@@ -48,11 +53,11 @@ constexpr Column<TableCount> kTableCountColumns[] = {{&TableCount::Place}, {&Tab
 // All tables are counted by one statement, each count named by its table's place in the list.
 // Each count is a subquery of its own: counts as branches of the union itself would be
 // planned together, and PostgreSQL then starts worker processes for them, which costs more
-// than the counting.
-void countCheckedTables(int slot)
+// than the counting. False when the counts could not be read.
+bool countCheckedTables(int slot)
 {
     const int used = std::clamp(countedTableCount, 0, static_cast<int>(countedTables.size()));
-    if (used == 0) return;
+    if (used == 0) return true;
     const bool oracle = sqlDialect(dbmsName) == SqlDialect::Oracle;
     SqlBuilder sql;
     for (int i = 0; i < used; ++i) {
@@ -62,11 +67,23 @@ void countCheckedTables(int slot)
         sql << "SELECT " << num(i) << ", ( SELECT COUNT(*) FROM " << ident(t.name, kCountedNames) << " )";
         if (oracle) sql << " FROM DUAL";
     }
-    for (const TableCount& c : readRows(sql, kTableCountColumns)) {
+    const std::vector<TableCount> counts = readRows(sql, kTableCountColumns);
+    for (const TableCount& c : counts) {
         if (c.Place < 0 || c.Place >= used) continue;
         CountedTable& t = countedTables[static_cast<std::size_t>(c.Place)];
         (slot == 0 ? t.before : t.after) = c.Count;
     }
+    return counts.size() == static_cast<std::size_t>(used);
+}
+
+// The counts after the pass: read again when a row may have gone, otherwise those before.
+void countAfterPass()
+{
+    if (countsMayHaveChanged) {
+        countCheckedTables(1);
+        return;
+    }
+    for (CountedTable& t : countedTables) t.after = t.before;
 }
 
 void printCheckSummary()
@@ -418,17 +435,55 @@ bool timeForm(std::string_view action, std::uint32_t caption, const std::vector<
     return true;
 }
 
+// A check of time rows whose key has no match in its register, made cheap on PostgreSQL
+// where none can match: the check then first asks whether any key of the rows is NULL or
+// unmatched, walking the distinct keys down the column's index (one probe per key) instead
+// of reading every row. The check's own test still decides which rows are listed or
+// repaired; when the question says no, no row would pass that test anyway.
+struct TimeKey {
+    std::string_view column;
+    std::string_view reg;
+    std::string_view regKey;
+};
+constexpr TimeKey kProjectKey{"ProjectID", "QZ_Project", "ProjectID"};
+constexpr TimeKey kTimeTypeKey{"TimeTypeID", "QZ_TimeTypes", "TimeTypeID"};
+constexpr TimeKey kActivityKey{"PhaseID", "TIME_Activity", "ActivityID"};
+constexpr TimeKey kUserKey{"UserName", "QZ_Users", "UserName"};
+constexpr std::string_view kTimeKeyNames[] = {"ProjectID",     "QZ_Project", "TimeTypeID", "QZ_TimeTypes", "PhaseID",
+                                              "TIME_Activity", "ActivityID", "UserName",   "QZ_Users"};
+
+SqlBuilder withUnmatchedKey(const SqlBuilder& test, const TimeKey& key)
+{
+    if (!onPostgreSql()) return test;
+    const SqlPiece c = ident(key.column, kTimeKeyNames);
+    SqlBuilder sql;
+    sql << "( " << test << " ) AND ( EXISTS( WITH RECURSIVE k( id ) AS ( SELECT MIN( x." << c
+        << " ) FROM TIME_TimeTable x UNION ALL SELECT ( SELECT MIN( x." << c << " ) FROM TIME_TimeTable x WHERE x." << c
+        << " > k.id ) FROM k WHERE k.id IS NOT NULL ) SELECT 1 FROM k WHERE k.id IS NOT NULL AND NOT EXISTS( SELECT 1 "
+           "FROM "
+        << ident(key.reg, kTimeKeyNames) << " m WHERE m." << ident(key.regKey, kTimeKeyNames)
+        << " = k.id ) ) OR EXISTS( SELECT 1 FROM TIME_TimeTable x WHERE x." << c << " IS NULL ) )";
+    return sql;
+}
+
 bool checkTimeRows()
 {
     printProgress(40);
     zeroNulls("TIME_TimeTable", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus"});
     // A NULL time type has no match: NOT EXISTS alone finds it, as an anti-join (see the
     // material rows).
-    repair(SqlBuilder("UPDATE TIME_TimeTable SET TimeTypeID = 0 WHERE NOT EXISTS( SELECT 1 FROM QZ_TimeTypes y WHERE "
-                      "y.TimeTypeID = TIME_TimeTable.TimeTypeID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
+    SqlBuilder timeType;
+    timeType << "UPDATE TIME_TimeTable SET TimeTypeID = 0 WHERE "
+             << withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_TimeTypes y WHERE y.TimeTypeID = "
+                                            "TIME_TimeTable.TimeTypeID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 "
+                                            "AND 6"),
+                                 kTimeTypeKey);
+    repair(timeType);
 
-    const std::vector<TimeRow> lost =
-        readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = t.ProjectID )"), false);
+    const std::vector<TimeRow> lost = readTimeRows(
+        withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = t.ProjectID )"),
+                         kProjectKey),
+        false);
     if (!lost.empty()) {
         const std::vector<PhasePart> suggested = readSuggestedProjects();
         const std::string list = optionText([](PageOutput& out) { printProjectOptions(0, 0, 0, -1, kOptionCut, out); });
@@ -436,8 +491,10 @@ bool checkTimeRows()
                      [&](const TimeRow& t) { return withChoice(list, suggestedProject(suggested, t.PhaseID, t.PartID)); }))
             return false;
     }
-    const std::vector<TimeRow> noActivity =
-        readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = t.PhaseID )"), false);
+    const std::vector<TimeRow> noActivity = readTimeRows(
+        withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = t.PhaseID )"),
+                         kActivityKey),
+        false);
     if (!noActivity.empty()) {
         const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
         if (timeForm("updateTimeTableActivities", 97, noActivity, "UserName", "<select name=\"ActivityID\">\n",
@@ -445,8 +502,9 @@ bool checkTimeRows()
             return false;
     }
     // Unlike material rows, a time row always has a user name (it is part of the key).
-    const std::vector<TimeRow> noUser =
-        readTimeRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = t.UserName )"), true);
+    const std::vector<TimeRow> noUser = readTimeRows(
+        withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = t.UserName )"), kUserKey),
+        true);
     if (!noUser.empty()) {
         const std::string me = currentUser.UserName;
         const std::string list = optionText([&me](PageOutput& out) { printUserOptions(me, kOptionCut, 1, out); });
@@ -462,6 +520,13 @@ bool checkTimeRows()
 // ---- Shared pieces -------------------------------------------------------------------------
 
 void repair(const SqlBuilder& sql) { runChange(sql); }
+
+void removeRows(const SqlBuilder& sql)
+{
+    if (runChange(sql) != 100) countsMayHaveChanged = true;
+}
+
+bool onPostgreSql() { return sqlDialect(dbmsName) == SqlDialect::PostgreSQL; }
 
 constexpr std::string_view kNullColumns[] = {
     "Active_Status", "CostPerHour", "DepartmentID", "EmployeType", "EmployeNumber", "PlanSavedTime", "PricePerHour",
@@ -480,17 +545,28 @@ void zeroNulls(std::string_view table, std::initializer_list<std::string_view> c
     if (columns.size() == 0) return;
     SqlBuilder set;
     SqlBuilder where;
+    SqlBuilder names;  // as PostgreSQL's catalog keeps them: in lower case
     for (std::string_view column : columns) {
         const SqlPiece c = ident(column, kNullColumns);
         if (!where.empty()) {
             set << ", ";
             where << " OR ";
+            names << ", ";
         }
         set << c << " = COALESCE( " << c << ", 0 )";
         where << c << " IS NULL";
+        std::string lower(column);
+        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+        names << text(lower);
     }
     SqlBuilder sql;
-    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE " << where;
+    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE ";
+    // Where the catalog says that none of the columns can hold a NULL, the rows are not read
+    // at all (a scan of the time rows costs more than the rest of the stage).
+    if (onPostgreSql())
+        sql << "( " << where << " ) AND EXISTS( SELECT 1 FROM pg_attribute WHERE attrelid = " << text(table)
+            << "::regclass AND attname IN( " << names << " ) AND NOT attnotnull )";
+    else sql << where;
     repair(sql);
 }
 
@@ -597,7 +673,7 @@ void printInvoicedNotice(const std::vector<std::pair<std::string, std::string>>&
 
 void finishConsistencyCheck()
 {
-    countCheckedTables(1);
+    countAfterPass();
     printCheckSummary();
     printFormat(*page,
                 "<br><form action=\"QZ_DbHealth.exe\" method=\"post\" target=\"%s\">\n<input type=\"hidden\" "
@@ -625,7 +701,8 @@ int runConsistencyCheck(PageOutput& out)
     page = &out;
     issueCount = 0;
     invoicedFaultCount = 0;
-    countCheckedTables(0);
+    // Counts that could not be read are read again at the end, as after a deleting repair.
+    countsMayHaveChanged = !countCheckedTables(0);
     checkUsers();
     if (issueCount > 0) {
         finishConsistencyCheck();

@@ -18,6 +18,11 @@ extern PageOutput* page;
 extern int invoicedFaultCount;
 
 void repair(const SqlBuilder& sql);
+// A repair that deletes rows. Only these change what the tables count: the counts at the end
+// of the pass are read again only when one of them removed a row or failed.
+void removeRows(const SqlBuilder& sql);
+// True when the SQL is PostgreSQL's: its catalog and its recursive queries are used there.
+bool onPostgreSql();
 // Sets each NULL of the columns to 0, the columns of one call in one statement (a row with
 // a NULL in any of them is rewritten once, the others keep their values).
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);

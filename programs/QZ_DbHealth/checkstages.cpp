@@ -75,7 +75,7 @@ void checkCustomers()
     }
     // A link stays only while its project exists, its customer is that project's customer,
     // and its contact is a contact of that customer.
-    repair(SqlBuilder("DELETE FROM QZ_ProjectContacts WHERE NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = "
+    removeRows(SqlBuilder("DELETE FROM QZ_ProjectContacts WHERE NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = "
                       "QZ_ProjectContacts.ProjectID AND p.CustomerID = QZ_ProjectContacts.CustomerID ) OR NOT EXISTS( "
                       "SELECT 1 FROM QZ_Customer_Contacts c WHERE c.CustomerID = QZ_ProjectContacts.CustomerID AND "
                       "c.ContactID = QZ_ProjectContacts.ContactID )"));
@@ -112,7 +112,7 @@ constexpr Column<GroupRow> kGroupColumns[] = {
 bool checkCalendars()
 {
     printProgress(25);
-    repair(SqlBuilder("DELETE FROM QZ_DefaultTimes WHERE UserName IS NULL OR ( UserName <> 'X' AND UserName NOT IN( "
+    removeRows(SqlBuilder("DELETE FROM QZ_DefaultTimes WHERE UserName IS NULL OR ( UserName <> 'X' AND UserName NOT IN( "
                       "SELECT UserName FROM QZ_Users ) )"));
     // A user's default week always carries the user's own group.
     const std::vector<GroupRow> regroup = readRows(
@@ -125,10 +125,10 @@ bool checkCalendars()
             << " AND UserGroupID = " << num(g.RowGroup);
         if (runChange(sql) == -1) return false;
     }
-    repair(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR WorkingTime "
+    removeRows(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR WorkingTime "
                       "IS NULL OR WorkingTime = 0"));
     // A holiday of "X" belongs to a group, of group -1 to the whole company.
-    repair(SqlBuilder("DELETE FROM QZ_UserHolidays WHERE ( UserName <> 'X' AND UserName NOT IN( SELECT UserName FROM "
+    removeRows(SqlBuilder("DELETE FROM QZ_UserHolidays WHERE ( UserName <> 'X' AND UserName NOT IN( SELECT UserName FROM "
                       "QZ_Users ) ) OR ( UserGroupID <> -1 AND UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups "
                       ") )"));
     return true;
@@ -202,14 +202,14 @@ void checkInvoices()
     printProgress(30);
     checkHeads("QZ_Invoice_Header", "InvoiceNumber", "updateInvoiceCustomers");
     checkHeads("QZ_InvoiceBase_Header", "InvoiceBaseNumber", "updateInvoiceBaseCustomers");
-    repair(SqlBuilder("DELETE FROM QZ_LastProjects WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID "
+    removeRows(SqlBuilder("DELETE FROM QZ_LastProjects WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID "
                       "NOT IN( SELECT ProjectID FROM QZ_Project )"));
 }
 
 void checkPlansAndOwners()
 {
     printProgress(48);
-    repair(SqlBuilder("DELETE FROM QZ_PlannedTime WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID NOT "
+    removeRows(SqlBuilder("DELETE FROM QZ_PlannedTime WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID NOT "
                       "IN( SELECT ProjectID FROM QZ_Project )"));
     zeroNulls("QZ_TimeTypes",
               {"CostPerHour", "CostPercent", "IsDebitable", "OnSalary", "OrderBy", "PricePerHour", "PricePercent"});

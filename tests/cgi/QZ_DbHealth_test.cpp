@@ -168,6 +168,24 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
          {"<form name=\"updateTimeTableActivities\"", "&nbsp;1.50", "name=\"UserName\" value=\"member\"",
           "name=\"RowID\" value=\"1001\""},
          {"setText('Checking customer contacts...')"}},
+        // The keys of the time rows are checked one distinct key at a time: a lost key below,
+        // between or beside known ones is found, and so is a missing one.
+        {"time rows of a missing or lost activity among known ones are listed",
+         "ALTER TABLE TIME_TimeTable ALTER COLUMN PhaseID DROP NOT NULL;" + timeRow(1) + timeRow(2) + timeRow(3) +
+             timeRow(4) + "UPDATE TIME_TimeTable SET PhaseID = NULL WHERE DayPos = 2;"
+             " UPDATE TIME_TimeTable SET PhaseID = 0 WHERE DayPos = 3; UPDATE TIME_TimeTable SET PhaseID = 3 WHERE"
+             " DayPos = 4;",
+         "SELECT string_agg(COALESCE(PhaseID::text, 'null'), ',' ORDER BY DayPos) FROM TIME_TimeTable", "1,null,0,3",
+         {"<form name=\"updateTimeTableActivities\"", "name=\"RowID\" value=\"1002\"",
+          "name=\"RowID\" value=\"1003\""},
+         {"name=\"RowID\" value=\"1001\"", "name=\"RowID\" value=\"1004\"",
+          "setText('Checking customer contacts...')"}},
+        {"a time row of a deleted user between known ones is listed",
+         timeRow(1, 30, 0, "admin") + timeRow(2, 60, 0, "gone") + timeRow(3),
+         "SELECT string_agg(UserName, ',' ORDER BY DayPos) FROM TIME_TimeTable", "admin,gone,member",
+         {"<form name=\"updateTimeTableUserName\"", "name=\"OldUserName\" value=\"gone\""},
+         {"name=\"OldUserName\" value=\"admin\"", "name=\"OldUserName\" value=\"member\"",
+          "setText('Checking customer contacts...')"}},
         {"a default week regrouped, the group's own stays",
          "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five'); UPDATE QZ_Users SET UserGroupID = 5"
          " WHERE UserName = 'member'",
@@ -268,13 +286,31 @@ TEST_F(DbHealth, AMovedContactsLinkGoesWhileAProjectLacksItsCustomer)
 }
 
 // The summary lists every table in its order with its rows after the pass and what the pass
-// changed; rows that it deletes show as a negative change.
+// changed; rows that it deletes show as a negative change. A pass whose repairs only rewrite
+// rows shows every table's rows unchanged.
 TEST_F(DbHealth, TheSummaryCountsEveryTableAfterThePass)
 {
-    db_.exec("INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName) VALUES (2, 0, 'gone'), (3, 8, 'X');"
-             " INSERT INTO QZ_LastProjects (UserName, ProjectID) VALUES ('member', 1), ('member', 99);" +
-             timeRow(1) + timeRow(2));
-    const std::string page = check();
+    struct Case {
+        const char* what;
+        std::string fixture;
+        int holidaysRemoved;
+        int lastProjectsRemoved;
+        const char* query;  // what the repairs left
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"rows deleted",
+         "INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName) VALUES (2, 0, 'gone'), (3, 8, 'X');"
+         " INSERT INTO QZ_LastProjects (UserName, ProjectID) VALUES ('member', 1), ('member', 99);" +
+             timeRow(1) + timeRow(2),
+         2, 1, "SELECT string_agg(UserHolidayID::text, ',') FROM QZ_UserHolidays", "1"},
+        {"rows rewritten only",
+         "UPDATE QZ_Project SET State = 9, NoOfPayments = 0;" + timeRow(1) + timeRow(2) +
+             "UPDATE TIME_TimeTable SET TimeTypeID = 9;",
+         0, 0, "SELECT string_agg(DISTINCT State || '/' || NoOfPayments, ',') FROM QZ_Project UNION ALL"
+               " SELECT string_agg(DISTINCT TimeTypeID::text, ',') FROM TIME_TimeTable",
+         "2/1\n0"},
+    };
     const char* tables[] = {
         "TIME_TimeTable", "TIME_Extra", "TIME_Activity", "QZ_PlannedTime", "QZ_ArticlesAndServices", "QZ_Customers",
         "QZ_Customer_Contacts", "QZ_Deliverers", "QZ_Deliverer_Contacts", "QZ_Holidays", "QZ_ResultUnit", "QZ_TimeTypes",
@@ -283,16 +319,26 @@ TEST_F(DbHealth, TheSummaryCountsEveryTableAfterThePass)
     };
     const std::regex row("<td>([A-Za-z_]+)</td><td>[^<]*</td><td align=\"right\">(-?[0-9]+)</td><td "
                          "align=\"right\">(-?[0-9]+)</td>");
-    std::vector<std::string> found;
-    for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
-        const std::string table = (*it)[1].str();
-        found.push_back(table);
-        EXPECT_EQ((*it)[2].str(), db_.query("SELECT count(*) FROM " + table)) << table;
-        const char* change = table == "QZ_UserHolidays" ? "-2" : table == "QZ_LastProjects" ? "-1" : "0";
-        EXPECT_EQ((*it)[3].str(), change) << table;
+    for (const Case& c : cases) {
+        TestDatabase db;
+        ProgramEnv env(db);
+        db.exec(c.fixture);
+        const std::string page = cgiBody(env.post("QZ_DbHealth", {{"Action", "checkDatabase"}}, env.signIn("admin")).out);
+        std::vector<std::string> found;
+        for (auto it = std::sregex_iterator(page.begin(), page.end(), row); it != std::sregex_iterator(); ++it) {
+            const std::string table = (*it)[1].str();
+            found.push_back(table);
+            EXPECT_EQ((*it)[2].str(), db.query("SELECT count(*) FROM " + table)) << c.what << ": " << table;
+            const int change = table == "QZ_UserHolidays" ? -c.holidaysRemoved
+                               : table == "QZ_LastProjects" ? -c.lastProjectsRemoved
+                                                            : 0;
+            EXPECT_EQ((*it)[3].str(), std::to_string(change)) << c.what << ": " << table;
+        }
+        EXPECT_EQ(found, std::vector<std::string>(std::begin(tables), std::end(tables))) << c.what;
+        EXPECT_EQ(db.query("SELECT count(*) FROM TIME_TimeTable"), "2") << c.what;
+        EXPECT_EQ(db.query(c.query), c.expected) << c.what;
+        EXPECT_EQ(env.sqlLog(), "") << c.what;
     }
-    EXPECT_EQ(found, std::vector<std::string>(std::begin(tables), std::end(tables)));
-    EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_TimeTable"), "2");
 }
 
 // ---- Repair actions ------------------------------------------------------------------------
