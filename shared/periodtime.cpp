@@ -5,6 +5,8 @@
 #include "statements.h"
 #include "timefmt.h"
 
+#include <array>
+#include <charconv>
 #include <map>
 #include <optional>
 
@@ -32,61 +34,58 @@ constexpr Column<ProjectRow> kProjectColumns[] = {{&ProjectRow::ProjectID},   {&
                                                   {&ProjectRow::ProjectType}, {&ProjectRow::CustomerID},
                                                   {&ProjectRow::ResultUnit, kResultUnitWidth}};
 
-// The date of a time row comes as a timestamp, or on PostgreSQL as the number of days from the
-// period's first day, which costs the driver far less to hand over.
-struct WorkingRow {
-    std::string UserName;
-    SQL_TIMESTAMP_STRUCT RegDate{};
-    int day = 0;
-    int minutes = 0;
-};
-constexpr Column<WorkingRow> kWorkingColumns[] = {
-    {&WorkingRow::UserName, kUserNameWidth}, {&WorkingRow::RegDate}, {&WorkingRow::minutes}};
-constexpr Column<WorkingRow> kWorkingDayColumns[] = {
-    {&WorkingRow::UserName, kUserNameWidth}, {&WorkingRow::day}, {&WorkingRow::minutes}};
-
-struct PlaceRow {
+// A place's sums of one day, as the statements read them: the user ("" when users are not
+// told apart), the project (0 when projects are not) and the minutes of working, planned,
+// registered and debitable time (0 where the statement reads none of them).
+struct PlaceDayRow {
     std::string UserName;
     int ProjectID = 0;
     SQL_TIMESTAMP_STRUCT RegDate{};
-    int day = 0;
-    int planned = 0;
-    int registered = 0;
-    int debitable = 0;
-};
-constexpr Column<PlaceRow> kPlaceColumns[] = {{&PlaceRow::UserName, kUserNameWidth}, {&PlaceRow::ProjectID},
-                                              {&PlaceRow::RegDate},                 {&PlaceRow::planned},
-                                              {&PlaceRow::registered},              {&PlaceRow::debitable}};
-constexpr Column<PlaceRow> kPlaceDayColumns[] = {{&PlaceRow::UserName, kUserNameWidth}, {&PlaceRow::ProjectID},
-                                                 {&PlaceRow::day},                     {&PlaceRow::planned},
-                                                 {&PlaceRow::registered},              {&PlaceRow::debitable}};
-// Without users: the user is "" for all.
-constexpr Column<PlaceRow> kProjectDayColumns[] = {{&PlaceRow::ProjectID},  {&PlaceRow::day},
-                                                   {&PlaceRow::planned},    {&PlaceRow::registered},
-                                                   {&PlaceRow::debitable}};
-
-// A user's day with its working time, when the projects are not told apart.
-struct UserDayRow {
-    std::string UserName;
-    SQL_TIMESTAMP_STRUCT RegDate{};
-    int day = 0;
     int working = 0;
     int planned = 0;
     int registered = 0;
     int debitable = 0;
 };
-constexpr Column<UserDayRow> kUserDayColumns[] = {{&UserDayRow::UserName, kUserNameWidth}, {&UserDayRow::RegDate},
-                                                  {&UserDayRow::working},                  {&UserDayRow::planned},
-                                                  {&UserDayRow::registered},               {&UserDayRow::debitable}};
-constexpr Column<UserDayRow> kUserDayDayColumns[] = {{&UserDayRow::UserName, kUserNameWidth}, {&UserDayRow::day},
-                                                     {&UserDayRow::working},                  {&UserDayRow::planned},
-                                                     {&UserDayRow::registered},               {&UserDayRow::debitable}};
+constexpr Column<PlaceDayRow> kPlaceDayColumns[] = {
+    {&PlaceDayRow::UserName, kUserNameWidth}, {&PlaceDayRow::ProjectID}, {&PlaceDayRow::RegDate},
+    {&PlaceDayRow::working},                  {&PlaceDayRow::planned},   {&PlaceDayRow::registered},
+    {&PlaceDayRow::debitable}};
+
+// On PostgreSQL a place's days come packed into one text, "<day> <working> <planned>
+// <registered> <debitable>" per day with the day counted from the period's first, a block of
+// at most kDaysPerBlock days in a row: the driver's cost is per row received, and a place has
+// a month's report's 42 days in one row.
+constexpr int kDaysPerBlock = 64;
+// A day number of at most 11 characters and four sums (bigint) of at most 20, each after a blank.
+constexpr std::size_t kPackedDayWidth = 11 + 4 * 21;
+constexpr std::size_t kDayBlockWidth = kDaysPerBlock * (kPackedDayWidth + 1) + 1;
+
+struct DayBlockRow {
+    std::string UserName;
+    int ProjectID = 0;
+    std::string days;
+};
+constexpr Column<DayBlockRow> kDayBlockColumns[] = {
+    {&DayBlockRow::UserName, kUserNameWidth}, {&DayBlockRow::ProjectID}, {&DayBlockRow::days, kDayBlockWidth}};
 
 // Sums wrap like the 32-bit slots they end in.
 int add(int a, int b)
 {
     return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
+
+// The next number of a block and the blank after it; false at the end or on anything else.
+bool nextNumber(std::string_view& text, std::int64_t& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc()) return false;
+    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
+    if (!text.empty()) text.remove_prefix(1);
+    return true;
+}
+
+// A sum wraps to 32 bits, as the driver hands a bigint to an int.
+int wrapped(std::int64_t value) { return static_cast<int>(static_cast<std::uint32_t>(value)); }
 
 bool isSingleUser(std::string_view name) { return !name.empty() && name != "X"; }
 
@@ -96,10 +95,10 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
                       PeriodDetail detail)
 {
     if (!onlyUser.empty()) detail.users = true;
-    if (detail.users)
+    if (detail.users && detail.userAttributes)
         for (UserRow& u : readRows(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns))
             users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)};
-    if (detail.projects)
+    if (detail.projects && detail.projectAttributes)
         for (ProjectRow& p : readRows(
                  SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
                  kProjectColumns))
@@ -113,91 +112,93 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
     where << " WHERE a.RegDate >= " << *from << " AND a.RegDate <= " << *to;
     if (!onlyUser.empty()) where << " AND a.UserName = " << text(onlyUser);
 
-    // Days as numbers from the first day where the database subtracts dates to a whole number.
+    // Packed where the database subtracts dates to a whole number and joins texts in groups.
     const std::optional<std::int64_t> firstDay = dateToLocalSeconds(fromDate);
-    const bool dayNumbers = firstDay && sqlDialect(dbmsName) == SqlDialect::PostgreSQL;
-    auto selectDate = [&](SqlBuilder& sql, SqlLiteral column) {
-        sql << column;
-        if (dayNumbers) sql << " - CAST(" << *from << " AS date)";
-    };
-    auto seconds = [&](const auto& row) {
-        return dayNumbers ? *firstDay + std::int64_t{row.day} * kSecondsPerDay : timestampToLocalSeconds(row.RegDate);
-    };
+    const bool packed = firstDay && sqlDialect(dbmsName) == SqlDialect::PostgreSQL;
 
-    // A side left out is one user named "" or one project 0 that holds the sums of all.
-    auto selectUser = [&](SqlBuilder& sql) {
-        sql << "SELECT ";
-        if (detail.users) sql << "x.UserName, ";
-        else sql << "'', ";
-    };
-    // Debitable time is registered time of a debitable time type; a registration whose time
-    // type is missing is registered time only, as the inner join of timePerday has it. The
-    // rows of the tables are summed together, so that a day of a place comes as one row.
-    // Without projects (withWorking) the working time joins them as a fourth sum.
-    auto timeRows = [&](SqlBuilder& sql, bool withWorking) {
+    // The period's rows of the tables as one list x of UserName, ProjectID, RegDate and the
+    // minutes w, p, r and d. Debitable time is registered time of a debitable time type; a
+    // registration whose time type is missing is registered time only, as the inner join of
+    // timePerday has it.
+    auto source = [&](SqlBuilder& sql, bool working, bool places) {
         sql << " FROM (";
-        if (withWorking)
-            sql << "SELECT a.UserName, a.RegDate, a.WorkingTime AS w, 0 AS p, 0 AS r, 0 AS d FROM QZ_UserCalendar a"
-                << where << " UNION ALL SELECT a.UserName, a.RegDate, 0, a.PlannedTime, 0, 0";
-        else
-            sql << "SELECT a.UserName, a.ProjectID, a.RegDate, a.PlannedTime AS p, 0 AS r, 0 AS d";
-        sql << " FROM QZ_PlannedTime a" << where << " UNION ALL SELECT a.UserName, ";
-        if (withWorking) sql << "a.RegDate, 0, ";
-        else sql << "a.ProjectID, a.RegDate, ";
-        sql << "0, a.RegTime, CASE WHEN b.IsDebitable = 1 THEN a.RegTime ELSE 0 END"
-               " FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
-            << where << ") x GROUP BY ";
-        if (detail.users) sql << "x.UserName, ";
-        if (!withWorking) sql << "x.ProjectID, ";
-        sql << "x.RegDate";
+        if (working)
+            sql << "SELECT a.UserName, 0 AS ProjectID, a.RegDate, a.WorkingTime AS w, 0 AS p, 0 AS r, 0 AS d"
+                   " FROM QZ_UserCalendar a"
+                << where;
+        if (working && places) sql << " UNION ALL ";
+        if (places)
+            sql << "SELECT a.UserName, a.ProjectID, a.RegDate, 0 AS w, a.PlannedTime AS p, 0 AS r, 0 AS d"
+                   " FROM QZ_PlannedTime a"
+                << where
+                << " UNION ALL SELECT a.UserName, a.ProjectID, a.RegDate, 0, 0, a.RegTime, CASE WHEN"
+                   " b.IsDebitable = 1 THEN a.RegTime ELSE 0 END FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b"
+                   " ON a.TimeTypeID = b.TimeTypeID"
+                << where;
+        sql << ") x";
     };
-
-    if (!detail.projects) {
-        // Without projects a user's day is one place: its working time comes in the same row.
-        // A day with a row in any of the tables then has both, a zero where there is none.
+    // Each place's days, summed by the database: a place is a user (when users are told
+    // apart) and a project (when projects are); a side left out is one user "" or one
+    // project 0 that holds the sums of all. The rows of the tables are summed together, so
+    // that a day of a place is one day of its block (or one row).
+    auto placeDays = [&](bool working, bool places, bool byProject) {
+        SqlBuilder place;
+        place << (detail.users ? SqlLiteral("x.UserName") : SqlLiteral("''")) << " AS u, "
+              << (byProject ? SqlLiteral("x.ProjectID") : SqlLiteral("0")) << " AS pr, ";
+        const SqlLiteral w = working ? SqlLiteral("SUM(x.w)") : SqlLiteral("0");
+        SqlBuilder group;
+        group << " GROUP BY ";
+        if (detail.users) group << "x.UserName, ";
+        if (byProject) group << "x.ProjectID, ";
+        group << "x.RegDate";
         SqlBuilder sql;
-        selectUser(sql);
-        selectDate(sql, "x.RegDate");
-        sql << ", SUM(x.w), SUM(x.p), SUM(x.r), SUM(x.d)";
-        timeRows(sql, true);
-        auto use = [&](const UserDayRow& row) {
-            const std::int64_t day = seconds(row);
-            UserTime& t = time_[row.UserName];
-            t.working.emplace_back(day, row.working);
-            t.byProject[0].push_back(PlaceDay{day, row.planned, row.registered, row.debitable});
+        if (packed) {
+            SqlBuilder day;
+            day << "(x.RegDate - CAST(" << *from << " AS date))";
+            sql << "SELECT y.u, y.pr, STRING_AGG(y.t, ' ') FROM (SELECT " << place << day << " AS n, CONCAT_WS(' ', "
+                << day << ", " << w << ", "
+                << (places ? SqlLiteral("SUM(x.p), SUM(x.r), SUM(x.d)") : SqlLiteral("0, 0, 0")) << ") AS t";
+            source(sql, working, places);
+            sql << group << ") y GROUP BY y.u, y.pr, y.n / " << num(kDaysPerBlock);
+        } else {
+            sql << "SELECT " << place << "x.RegDate, " << w << ", "
+                << (places ? SqlLiteral("SUM(x.p), SUM(x.r), SUM(x.d)") : SqlLiteral("0, 0, 0"));
+            source(sql, working, places);
+            sql << group;
+        }
+        auto keep = [&](const std::string& user, int project, std::int64_t day, int minutes, const PlaceDay& sums) {
+            UserTime& t = time_[user];
+            if (working) t.working.emplace_back(day, minutes);
+            if (places) t.byProject[project].push_back(sums);
         };
-        if (dayNumbers) forEachRow(sql, kUserDayDayColumns, use);
-        else forEachRow(sql, kUserDayColumns, use);
-        return;
-    }
-
-    SqlBuilder working;
-    working << "SELECT ";
-    if (detail.users) working << "a.UserName, ";
-    else working << "'', ";
-    selectDate(working, "a.RegDate");
-    working << ", SUM(a.WorkingTime) FROM QZ_UserCalendar a" << where << " GROUP BY ";
-    if (detail.users) working << "a.UserName, ";
-    working << "a.RegDate";
-    for (WorkingRow& w : dayNumbers ? readRows(working, kWorkingDayColumns) : readRows(working, kWorkingColumns))
-        time_[w.UserName].working.emplace_back(seconds(w), w.minutes);
-
-    SqlBuilder places;
-    // With day numbers a left-out user is not sent at all.
-    const bool projectsAlone = dayNumbers && !detail.users;
-    if (projectsAlone) places << "SELECT ";
-    else selectUser(places);
-    places << "x.ProjectID, ";
-    selectDate(places, "x.RegDate");
-    places << ", SUM(x.p), SUM(x.r), SUM(x.d)";
-    timeRows(places, false);
-    auto use = [&](const PlaceRow& p) {
-        time_[p.UserName].byProject[p.ProjectID].push_back(
-            PlaceDay{seconds(p), p.planned, p.registered, p.debitable});
+        if (packed) {
+            forEachRow(sql, kDayBlockColumns, [&](const DayBlockRow& row) {
+                std::string_view text = row.days;
+                std::array<std::int64_t, 5> n{};
+                while (nextNumber(text, n[0]) && nextNumber(text, n[1]) && nextNumber(text, n[2]) &&
+                       nextNumber(text, n[3]) && nextNumber(text, n[4])) {
+                    const std::int64_t day = *firstDay + n[0] * kSecondsPerDay;
+                    keep(row.UserName, row.ProjectID, day, wrapped(n[1]),
+                         PlaceDay{day, wrapped(n[2]), wrapped(n[3]), wrapped(n[4])});
+                }
+            });
+        } else {
+            forEachRow(sql, kPlaceDayColumns, [&](const PlaceDayRow& row) {
+                const std::int64_t day = timestampToLocalSeconds(row.RegDate);
+                keep(row.UserName, row.ProjectID, day, row.working,
+                     PlaceDay{day, row.planned, row.registered, row.debitable});
+            });
+        }
     };
-    if (projectsAlone) forEachRow(places, kProjectDayColumns, use);
-    else if (dayNumbers) forEachRow(places, kPlaceDayColumns, use);
-    else forEachRow(places, kPlaceColumns, use);
+
+    // Without projects a user's day is one place: its working time comes with its sums. A day
+    // with a row in any of the tables then has both, a zero where there is none.
+    if (!detail.projects) {
+        placeDays(true, true, false);
+    } else {
+        placeDays(true, false, false);
+        placeDays(false, true, true);
+    }
 }
 
 bool PeriodTime::userSelected(const std::string& name, const DaySelection& filter) const

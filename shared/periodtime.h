@@ -38,6 +38,10 @@ struct PeriodDetail {
     bool users = true;     // some selection names a user, a user group or a user result unit
     bool projects = true;  // some selection names a project or a project's group, type,
                            // customer or result unit
+    // Some selection narrows the users by group or result unit, or the projects by group,
+    // type, customer or result unit: only then are the users' or projects' own rows read.
+    bool userAttributes = true;
+    bool projectAttributes = true;
 };
 
 class PeriodTime {

@@ -85,18 +85,49 @@ CalendarDay calendarDay(std::int64_t seconds)
     return cell;
 }
 
-// The calendar's days, formatted once while a report prints its rows.
-const std::vector<CalendarDay>& calendarDays(std::int64_t start, std::size_t count)
+// A week's head: its number and the names of its columns.
+std::string weekHead(std::int64_t weekStart, int weekCount)
 {
-    static std::vector<CalendarDay> kept;
+    StringPage head;
+    printFormat(head,
+                "<td width=\"%d%%\" valign=\"top\">\n<table width=\"100%%\" cellspacing=0 cellpadding=1 border=0>\n"
+                "<tr><td width=\"100%%\" colspan=4 align=\"center\" class=\"listHdr\">\n%s %d</td></tr>\n"
+                "<tr><td width=\"40%%\" class=\"listLabel\" align=\"center\" colspan=2>%s</td>\n",
+                100 / weekCount, word(kTextWeek), weekNumber(weekStart, monthPage.firstWeekDay, monthPage.minimalDays),
+                word(kTextDay));
+    if (report.DimensionID2 > 0)
+        printFormat(head,
+                    "<td width=\"35%%\" class=\"listLabel\" align=\"right\">%s</td>\n"
+                    "<td width=\"25%%\" class=\"listLabel\" align=\"right\">%%</td>\n</tr>\n",
+                    word(kTextTime));
+    else
+        printFormat(head, "<td class=\"listLabel\" align=\"right\">%s</td>\n<td class=\"listLabel\">&nbsp;</td>\n</tr>\n",
+                    word(kTextTime));
+    return std::move(head.text);
+}
+
+// What the calendar prints the same for every row of a report: its days and its weeks' heads.
+struct CalendarLayout {
+    std::vector<CalendarDay> days;
+    std::vector<std::string> weekHeads;
+};
+
+// The calendar's fixed parts, formatted once while a report prints its rows.
+const CalendarLayout& calendarLayout(std::int64_t start, int weekCount)
+{
+    static CalendarLayout kept;
     static std::int64_t keptStart = 0;
     static std::uint64_t keptReport = 0;
+    const std::size_t count = static_cast<std::size_t>(std::max(weekCount, 0)) * 7;
     if (reportState.reportNumber != 0 && keptReport == reportState.reportNumber && keptStart == start &&
-        kept.size() == count)
+        kept.days.size() == count)
         return kept;
-    kept.clear();
+    kept.days.clear();
+    kept.weekHeads.clear();
     for (std::size_t i = 0; i < count; ++i)
-        kept.push_back(calendarDay(start + static_cast<std::int64_t>(i) * kSecondsPerDay));
+        kept.days.push_back(calendarDay(start + static_cast<std::int64_t>(i) * kSecondsPerDay));
+    for (int column = 0; column < weekCount; ++column)
+        kept.weekHeads.push_back(weekHead(start + std::int64_t{column} * 7 * kSecondsPerDay, weekCount));
     keptStart = start;
     keptReport = reportState.reportNumber;
     return kept;
@@ -147,25 +178,26 @@ void printDayCell(std::string& text, const CalendarDay& cell, std::array<int, kD
     }
 }
 
-void printWeekSums(PageOutput& out, const std::array<int, kDayTotalsSlots>& weekSums)
+void appendWeekSums(std::string& text, const std::array<int, kDayTotalsSlots>& weekSums)
 {
     const TimeDimension& d1 = findTimeDimension(report.DimensionID1);
-    printFormat(out,
-                "<tr><td class=\"listLabel\" align=\"center\" colspan=2 height=18 nowrap><font class=\"tiny\">%s</font></td>\n"
-                "<td class=\"listLabel\" align=\"right\" nowrap><b>%s</b></td>",
-                escapeHtmlText(d1.TinyName).c_str(), formatMinutes(slotOf(weekSums, report.DimensionID1), report.TimeFormat).c_str());
+    text += "<tr><td class=\"listLabel\" align=\"center\" colspan=2 height=18 nowrap><font class=\"tiny\">";
+    text += escapeHtmlText(d1.TinyName);
+    text += "</font></td>\n<td class=\"listLabel\" align=\"right\" nowrap><b>";
+    appendMinutes(text, slotOf(weekSums, report.DimensionID1));
+    text += "</b></td>";
     if (report.DimensionID2 > 0) {
         const TimeDimension& d2 = findTimeDimension(report.DimensionID2);
         const TimeDimension& other = findTimeDimension(otherOperandId());
-        printFormat(out,
-                    "<td class=\"listLabel\" align=\"right\" nowrap>%s</td></tr>\n"
-                    "<tr><td class=\"listLabel\" align=\"center\" colspan=2 nowrap><font class=\"tiny\">%s</font></td>\n"
-                    "<td class=\"listLabel\" align=\"right\" nowrap><b>%s</b></td>",
-                    percentOrBlank(percentOf(slotOf(weekSums, d2.CalcID1), slotOf(weekSums, d2.CalcID2))).c_str(),
-                    escapeHtmlText(other.TinyName).c_str(),
-                    formatMinutes(slotOf(weekSums, otherOperandId()), report.TimeFormat).c_str());
+        text += "<td class=\"listLabel\" align=\"right\" nowrap>";
+        text += percentOrBlank(percentOf(slotOf(weekSums, d2.CalcID1), slotOf(weekSums, d2.CalcID2)));
+        text += "</td></tr>\n<tr><td class=\"listLabel\" align=\"center\" colspan=2 nowrap><font class=\"tiny\">";
+        text += escapeHtmlText(other.TinyName);
+        text += "</font></td>\n<td class=\"listLabel\" align=\"right\" nowrap><b>";
+        appendMinutes(text, slotOf(weekSums, otherOperandId()));
+        text += "</b></td>";
     }
-    out.write("<td class=\"listLabel\">&nbsp;</td></tr>\n</table></td>\n");
+    text += "<td class=\"listLabel\">&nbsp;</td></tr>\n</table></td>\n";
 }
 
 } // namespace
@@ -194,34 +226,17 @@ void printMonthCalendar(PageOutput& out)
 {
     const std::optional<std::int64_t> start = dateToLocalSeconds(monthPage.weeks.periodStart);
     if (!start) return;
-    std::int64_t day = *start;
-    const std::vector<CalendarDay>& days =
-        calendarDays(day, static_cast<std::size_t>(std::max(monthPage.weeks.weekCount, 0)) * 7);
+    const CalendarLayout& layout = calendarLayout(*start, monthPage.weeks.weekCount);
     // The row's calendar is gathered and written at once.
-    StringPage page;
-    page.text.reserve(days.size() * 400);
+    std::string text;
+    text.reserve(layout.days.size() * 400);
     for (int column = 0; column < monthPage.weeks.weekCount; ++column) {
         std::array<int, kDayTotalsSlots> weekSums{};
-        printFormat(page,
-                    "<td width=\"%d%%\" valign=\"top\">\n<table width=\"100%%\" cellspacing=0 cellpadding=1 border=0>\n"
-                    "<tr><td width=\"100%%\" colspan=4 align=\"center\" class=\"listHdr\">\n%s %d</td></tr>\n"
-                    "<tr><td width=\"40%%\" class=\"listLabel\" align=\"center\" colspan=2>%s</td>\n",
-                    100 / monthPage.weeks.weekCount, word(kTextWeek),
-                    weekNumber(day, monthPage.firstWeekDay, monthPage.minimalDays), word(kTextDay));
-        if (report.DimensionID2 > 0)
-            printFormat(page,
-                        "<td width=\"35%%\" class=\"listLabel\" align=\"right\">%s</td>\n"
-                        "<td width=\"25%%\" class=\"listLabel\" align=\"right\">%%</td>\n</tr>\n",
-                        word(kTextTime));
-        else
-            printFormat(page, "<td class=\"listLabel\" align=\"right\">%s</td>\n<td class=\"listLabel\">&nbsp;</td>\n</tr>\n",
-                        word(kTextTime));
-        for (int i = 0; i < 7; ++i)
-            printDayCell(page.text, days[static_cast<std::size_t>(column * 7 + i)], weekSums);
-        day += 7 * kSecondsPerDay;
-        printWeekSums(page, weekSums);
+        text += layout.weekHeads[static_cast<std::size_t>(column)];
+        for (int i = 0; i < 7; ++i) printDayCell(text, layout.days[static_cast<std::size_t>(column * 7 + i)], weekSums);
+        appendWeekSums(text, weekSums);
     }
-    out.write(page.text);
+    out.write(text);
 }
 
 void printBottomLines(PageOutput& out)

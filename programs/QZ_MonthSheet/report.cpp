@@ -158,17 +158,20 @@ public:
     int printed() const { return printed_; }
 
 private:
-    // The sides of the time that some combination tells apart: a level or a fixed value on
-    // that side (the levels only ever set values on the sides they belong to).
+    // The sides of the time that some combination tells apart, and whether one narrows them by
+    // their users' or projects' attributes: a level or a fixed value on that side (the levels
+    // only ever set values on the sides they belong to).
     static PeriodDetail timeDetail()
     {
         const ReportDefinition& r = report;
         PeriodDetail detail;
-        detail.users = r.PerUserName || r.PerUserGroupID || r.PerUserResultUnit || r.UserGroupID >= 0 ||
-                       !r.UserResultUnit.empty() || (!r.UserName.empty() && r.UserName != "X");
-        detail.projects = r.PerProjectID || r.PerProjectGroup || r.PerProjectType || r.PerProjectResultUnit ||
-                          r.PerCustomerID || r.ProjectID > 0 || r.ProjectGroup > 0 || r.ProjectType > 0 ||
-                          r.CustomerID > 0 || !r.ProjectResultUnit.empty();
+        detail.userAttributes =
+            r.PerUserGroupID || r.PerUserResultUnit || r.UserGroupID >= 0 || !r.UserResultUnit.empty();
+        detail.users = detail.userAttributes || r.PerUserName || (!r.UserName.empty() && r.UserName != "X");
+        detail.projectAttributes = r.PerProjectGroup || r.PerProjectType || r.PerProjectResultUnit ||
+                                   r.PerCustomerID || r.ProjectGroup > 0 || r.ProjectType > 0 || r.CustomerID > 0 ||
+                                   !r.ProjectResultUnit.empty();
+        detail.projects = detail.projectAttributes || r.PerProjectID || r.ProjectID > 0;
         return detail;
     }
 

@@ -116,17 +116,42 @@ TEST_F(PeriodTimeInMemory, OneUsersTimeAlone)
               dayText(timePerday(0, 0, 0, "", 0, -1, -1, "", -1, "pt_anna", "2033-03-06", "2033-03-31", 15)));
 }
 
+// A place's days come in blocks of 64 days: from 2033-01-05 the fixture's week of March
+// spans the end of the first block (day 63 is March 9) and the start of the second.
+TEST_F(PeriodTimeInMemory, APeriodLongerThanABlockGivesTheDaysOfTimePerday)
+{
+    for (const PeriodDetail detail : {PeriodDetail{}, PeriodDetail{true, false, true, true}}) {
+        PeriodTime time;
+        time.load("2033-01-05", "2033-04-30", "", detail);
+        for (const char* user : {"X", "pt_anna", "pt_bo", "ghost"})
+            for (int project : {0, 1, 77}) {
+                if (project > 0 && !detail.projects) continue;
+                const DaySelection s{0, 0, 0, "", project, "", -1, user};
+                ASSERT_EQ(dayText(time.daysFor(s)), dayText(timePerday(0, 0, 0, "", project, -1, -1, "", -1, user,
+                                                                       "2033-01-05", "2033-04-30", 15)))
+                    << "projects " << detail.projects << ", user " << user << ", project " << project;
+            }
+    }
+    EXPECT_EQ(sqlLog(), "");
+}
+
 // A side read summed gives, for every selection that does not narrow it, what timePerday
-// gives: the ghost without a user row and the project 77 that does not exist included.
+// gives: the ghost without a user row and the project 77 that does not exist included. A side
+// read without its users' or projects' rows gives the same for every selection that does not
+// narrow it by their group, result unit or customer.
 TEST_F(PeriodTimeInMemory, ASideReadSummedGivesTheDaysOfTimePerday)
 {
     struct Case {
         bool users;
         bool projects;
+        bool userAttributes;
+        bool projectAttributes;
     };
-    for (const Case c : {Case{false, true}, Case{true, false}, Case{false, false}}) {
+    for (const Case c : {Case{false, true, true, true}, Case{true, false, true, true}, Case{false, false, true, true},
+                         Case{true, true, false, false}, Case{true, true, true, false}, Case{false, true, false, false},
+                         Case{true, false, false, true}}) {
         PeriodTime time;
-        time.load("2033-03-06", "2033-03-31", "", PeriodDetail{c.users, c.projects});
+        time.load("2033-03-06", "2033-03-31", "", PeriodDetail{c.users, c.projects, c.userAttributes, c.projectAttributes});
         for (const char* user : {"", "X", "pt_anna", "ghost"})
             for (int group : {-1, 2})
                 for (int project : {0, 1, 77})
@@ -134,12 +159,14 @@ TEST_F(PeriodTimeInMemory, ASideReadSummedGivesTheDaysOfTimePerday)
                         const bool narrowsUsers = (user[0] != '\0' && std::string(user) != "X") || group >= 0;
                         const bool narrowsProjects = project > 0 || customer > 0;
                         if ((narrowsUsers && !c.users) || (narrowsProjects && !c.projects)) continue;
+                        if ((group >= 0 && !c.userAttributes) || (customer > 0 && !c.projectAttributes)) continue;
                         const DaySelection s{0, 0, customer, "", project, "", group, user};
                         ASSERT_EQ(dayText(time.daysFor(s)),
                                   dayText(timePerday(0, 0, customer, "", project, -1, -1, "", group, user,
                                                      "2033-03-06", "2033-03-31", 15)))
-                            << "users " << c.users << ", projects " << c.projects << ", user " << user << ", group "
-                            << group << ", project " << project << ", customer " << customer;
+                            << "users " << c.users << ", projects " << c.projects << ", user attributes "
+                            << c.userAttributes << ", project attributes " << c.projectAttributes << ", user " << user
+                            << ", group " << group << ", project " << project << ", customer " << customer;
                     }
     }
     EXPECT_EQ(sqlLog(), "");
