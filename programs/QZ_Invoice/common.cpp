@@ -93,6 +93,7 @@ void forgetRequestReads()
 {
     billableProject.reset();
     storedChoices.reset();
+    forgetInvoiceLists();
 }
 
 bool documentExists(TableWord w, int number)

@@ -27,39 +27,47 @@ enum class Access {
     Nobody,      // administrators only (invoices, booking, journals)
 };
 
+// Whether a Code works on the posted InvoiceNumber, whose head must exist (for a project
+// leader, a base he created).
+enum class Document {
+    None,
+    Named,      // checked before the handler runs
+    ReadFirst,  // for an administrator the handler's own read of the head tells, and refuses
+};
+
 struct CodeRow {
     int code;
     Answer answer;
     Access access;
-    bool namesDocument;  // works on the posted InvoiceNumber, whose head must exist
+    Document document;
     std::optional<TableWord> fixedWord;  // the tables the Code works on, whatever is posted
 };
 
 // One row per Code that has a handler; a new Code is a row here and, when it runs a handler,
 // a row of kActions below.
 constexpr std::array kCodes{
-    CodeRow{0, Answer::Page, Access::OwnBases, false, std::nullopt},
-    CodeRow{1, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
-    CodeRow{2, Answer::Reply, Access::OwnBases, true, std::nullopt},
-    CodeRow{3, Answer::Page, Access::OwnBases, true, std::nullopt},
-    CodeRow{4, Answer::Page, Access::Nobody, true, TableWord::Invoice},
-    CodeRow{5, Answer::Reply, Access::OwnBases, true, std::nullopt},
-    CodeRow{6, Answer::Reply, Access::OwnBases, true, std::nullopt},
-    CodeRow{7, Answer::Page, Access::OwnBases, true, std::nullopt},
-    CodeRow{8, Answer::Page, Access::Nobody, false, TableWord::Invoice},
-    CodeRow{9, Answer::Page, Access::OwnBases, true, std::nullopt},
-    CodeRow{10, Answer::Reply, Access::OwnBases, false, std::nullopt},
-    CodeRow{11, Answer::Reply, Access::Nobody, true, TableWord::Invoice},
-    CodeRow{12, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
-    CodeRow{13, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
-    CodeRow{14, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
-    CodeRow{15, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
-    CodeRow{16, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
-    CodeRow{17, Answer::OwnReply, Access::OwnBases, false, std::nullopt},
-    CodeRow{18, Answer::Page, Access::Nobody, false, TableWord::Invoice},
-    CodeRow{19, Answer::FixedPage, Access::OwnBases, true, TableWord::InvoiceBase},
-    CodeRow{20, Answer::FixedPage, Access::Nobody, true, TableWord::Invoice},
-    CodeRow{22, Answer::Page, Access::LedProject, false, TableWord::InvoiceBase},
+    CodeRow{0, Answer::Page, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{1, Answer::Page, Access::LedProject, Document::None, TableWord::InvoiceBase},
+    CodeRow{2, Answer::Reply, Access::OwnBases, Document::ReadFirst, std::nullopt},
+    CodeRow{3, Answer::Page, Access::OwnBases, Document::Named, std::nullopt},
+    CodeRow{4, Answer::Page, Access::Nobody, Document::Named, TableWord::Invoice},
+    CodeRow{5, Answer::Reply, Access::OwnBases, Document::Named, std::nullopt},
+    CodeRow{6, Answer::Reply, Access::OwnBases, Document::Named, std::nullopt},
+    CodeRow{7, Answer::Page, Access::OwnBases, Document::Named, std::nullopt},
+    CodeRow{8, Answer::Page, Access::Nobody, Document::None, TableWord::Invoice},
+    CodeRow{9, Answer::Page, Access::OwnBases, Document::Named, std::nullopt},
+    CodeRow{10, Answer::Reply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{11, Answer::Reply, Access::Nobody, Document::Named, TableWord::Invoice},
+    CodeRow{12, Answer::OwnReply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{13, Answer::OwnReply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{14, Answer::OwnReply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{15, Answer::OwnReply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{16, Answer::OwnReply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{17, Answer::OwnReply, Access::OwnBases, Document::None, std::nullopt},
+    CodeRow{18, Answer::Page, Access::Nobody, Document::None, TableWord::Invoice},
+    CodeRow{19, Answer::FixedPage, Access::OwnBases, Document::Named, TableWord::InvoiceBase},
+    CodeRow{20, Answer::FixedPage, Access::Nobody, Document::Named, TableWord::Invoice},
+    CodeRow{22, Answer::Page, Access::LedProject, Document::None, TableWord::InvoiceBase},
 };
 
 // The fixed pages of cancelling: where the user goes when it was done, and where he stays.
@@ -101,7 +109,9 @@ bool mayRunCode(const CodeRow& row)
         if (row.access == Access::LedProject && !mayBillProject(request.Project)) return false;
         if (row.access == Access::OwnBases && tableWord != TableWord::InvoiceBase) return false;
     }
-    return !row.namesDocument || mayUseDocument();
+    if (row.document == Document::None) return true;
+    if (row.document == Document::ReadFirst && role == Role::Administrator) return request.InvoiceNumber > 0;
+    return mayUseDocument();
 }
 
 void readRequest()
@@ -138,6 +148,7 @@ void readRequest()
 // text for a save sent again with its used token, else 40012.
 void printReplyRefusal(PageOutput& out)
 {
+    needWords();
     std::string reply(kReplyOpen);
     appendReplyError(reply, getWord(requestRefused() ? kAccessText : requestRepeated() ? kRepeatedText : kTextRefused));
     reply += kReplyClose;

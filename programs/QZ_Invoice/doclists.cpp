@@ -30,7 +30,10 @@ std::string cut(std::string text, std::size_t length)
     if (text.size() > length) text.resize(length);
     return text;
 }
-std::string html(const std::string& text, std::size_t length) { return escapeHtmlText(cut(text, length)); }
+std::string html(const std::string& text, std::size_t length)
+{
+    return escapeHtmlText(std::string_view(text).substr(0, length));
+}
 
 void printListFailure(const SqlBuilder& sql, PageOutput& out)
 {
@@ -82,7 +85,65 @@ SqlBuilder endedStatement(const SqlBuilder& condition)
     return sql;
 }
 
+// The pages that list invoices show those below booked and those booked and on, each in its
+// own table; one statement reads both, each row printed into its list's text as it comes.
+struct InvoiceLists {
+    bool read = false;
+    bool failed = false;
+    SqlBuilder statement;
+    std::string open;
+    std::string closed;
+};
+InvoiceLists invoiceLists;
+
+void appendInvoiceRow(std::string& list, int line, const DocumentRow& r)
+{
+    list += "<tr class=\"listLine";
+    appendNumber(list, line);
+    list += "\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(";
+    appendNumber(list, r.number);
+    list += ',';
+    appendNumber(list, r.InvoiceStatus);
+    list += ")\">";
+    list += escapeHtmlText(r.NumberPrefix);
+    appendNumber(list, r.number);
+    list += "</a></td><td>";
+    list += html(r.RegDate, kDateCut);
+    list += "</td><td>";
+    list += html(r.Company, kShortCut);
+    list += "</td><td>";
+    list += html(r.Comments, kShortCut);
+    list += " &nbsp;</td><td align='right'>";
+    list += formatAmount(r.InvoiceTotal);
+    list += "</td></tr>\n";
+}
+
+void readInvoiceLists(InvoiceLists& lists)
+{
+    lists.read = true;
+    SqlBuilder& sql = lists.statement;
+    sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, ";
+    selectRegDate(sql);
+    sql << ", h.Comments, h.InvoiceTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID"
+           " ORDER BY h.NumberPrefix, h.InvoiceNumber";
+    static constexpr Column<DocumentRow> kColumns[] = {
+        {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
+        {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::InvoiceStatus},
+        {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
+        {&DocumentRow::InvoiceTotal},
+    };
+    int openLine = 1;
+    int closedLine = 1;
+    lists.failed = !forEachRow(sql, kColumns, [&](const DocumentRow& r) {
+        int& line = r.InvoiceStatus >= kStatusBooked ? closedLine : openLine;
+        appendInvoiceRow(r.InvoiceStatus >= kStatusBooked ? lists.closed : lists.open, line, r);
+        line = line == 1 ? 2 : 1;
+    });
+}
+
 } // namespace
+
+void forgetInvoiceLists() { invoiceLists = InvoiceLists{}; }
 
 bool showsInvoiceLists()
 {
@@ -127,45 +188,10 @@ void printBaseList(PageOutput& out, int status)
 void printInvoiceList(PageOutput& out, bool closed)
 {
     if (!showsInvoiceLists()) return;
-    SqlBuilder sql;
-    sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, ";
-    selectRegDate(sql);
-    sql << ", h.Comments, h.InvoiceTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID"
-           " AND h.InvoiceStatus ";
-    if (closed) sql << ">= ";
-    else sql << "< ";
-    sql << num(kStatusBooked) << " ORDER BY h.NumberPrefix, h.InvoiceNumber";
-    static constexpr Column<DocumentRow> kColumns[] = {
-        {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
-        {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::InvoiceStatus},
-        {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
-        {&DocumentRow::InvoiceTotal},
-    };
-    int line = 1;
-    std::string row;
-    const bool read = forEachRow(sql, kColumns, [&](const DocumentRow& r) {
-        row.assign("<tr class=\"listLine");
-        appendNumber(row, line);
-        row += "\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(";
-        appendNumber(row, r.number);
-        row += ',';
-        appendNumber(row, r.InvoiceStatus);
-        row += ")\">";
-        row += escapeHtmlText(r.NumberPrefix);
-        appendNumber(row, r.number);
-        row += "</a></td><td>";
-        row += html(r.RegDate, kDateCut);
-        row += "</td><td>";
-        row += html(r.Company, kShortCut);
-        row += "</td><td>";
-        row += html(r.Comments, kShortCut);
-        row += " &nbsp;</td><td align='right'>";
-        row += formatAmount(r.InvoiceTotal);
-        row += "</td></tr>\n";
-        out.write(row);
-        line = line == 1 ? 2 : 1;
-    });
-    if (!read) printListFailure(sql, out);
+    InvoiceLists& lists = invoiceLists;
+    if (!lists.read) readInvoiceLists(lists);
+    out.write(closed ? lists.closed : lists.open);
+    if (lists.failed) printListFailure(lists.statement, out);
 }
 
 void printWaitingBases(PageOutput& out)

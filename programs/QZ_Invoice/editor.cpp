@@ -247,6 +247,32 @@ int saveRows(std::vector<EditorLine>& lines, int listFormat, std::vector<NewId>&
     return updateInvoiceTotal(w, n) ? 0 : -1;
 }
 
+// The editor's reply for the head just read: its values, then its lines.
+void appendHeadAndLines()
+{
+    const InvoiceHeader& h = invoiceHeader;
+    replyText += formatString("%d\n%d\n%.2f\n%d\n", h.ListFormat, h.PriceType, h.VATPercent, h.CountryGroup);
+    SqlBuilder sql;
+    sql << "SELECT LineID, LinePos, LineType, ProjectID, PhaseID, PartID, UserName, VATcode, ResultUnit, Conto, Txt,"
+           " Comments, Amount, Price FROM "
+        << lineTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = " << num(request.InvoiceNumber)
+        << " ORDER BY LinePos, LineID";
+    std::vector<EditorLine> lines;
+    const bool read = readRowsInto(lines, sql, kEditorColumnsRead);
+    for (const EditorLine& l : lines) appendEditorLine(replyText, l);
+    if (!read) showInvoiceSqlError(sql.str());
+}
+
+// The reply for the posted document whose head exists.
+void sendLoadedInvoice()
+{
+    if (loadInvoiceHeader() != 0) {
+        replyText += "0\n0\n0\n0\n";
+        return;
+    }
+    appendHeadAndLines();
+}
+
 void answerBadRow(int row)
 {
     appendReplyError(replyText, formatString("%s %d", getWord(kTextRefused).c_str(), row));
@@ -269,23 +295,21 @@ std::vector<std::string> splitEditorRow(std::string_view row)
     return cells;
 }
 
+// An administrator's request comes without the check that the head exists: the head is read
+// at once, and only when it is not found does the check run, refusing as it would have.
 void sendInvoiceToEditor()
 {
-    if (loadInvoiceHeader() != 0) {
-        replyText += "0\n0\n0\n0\n";
+    SqlBuilder number;
+    number << num(request.InvoiceNumber);
+    if (readInvoiceHeader(number, false) == 0) {
+        appendHeadAndLines();
         return;
     }
-    const InvoiceHeader& h = invoiceHeader;
-    replyText += formatString("%d\n%d\n%.2f\n%d\n", h.ListFormat, h.PriceType, h.VATPercent, h.CountryGroup);
-    SqlBuilder sql;
-    sql << "SELECT LineID, LinePos, LineType, ProjectID, PhaseID, PartID, UserName, VATcode, ResultUnit, Conto, Txt,"
-           " Comments, Amount, Price FROM "
-        << lineTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = " << num(request.InvoiceNumber)
-        << " ORDER BY LinePos, LineID";
-    std::vector<EditorLine> lines;
-    const bool read = readRowsInto(lines, sql, kEditorColumnsRead);
-    for (const EditorLine& l : lines) appendEditorLine(replyText, l);
-    if (!read) showInvoiceSqlError(sql.str());
+    if (!documentExists(tableWord, request.InvoiceNumber)) {
+        refuseInvoiceRequest();
+        return;
+    }
+    sendLoadedInvoice();
 }
 
 void navigateInvoices()
@@ -296,33 +320,43 @@ void navigateInvoices()
     if (request.AllCustomers == 0) filter << " AND CustomerID = " << num(request.Customer);
     // A project leader browses only the bases he created.
     if (currentRole() != Role::Administrator) filter << " AND CreatedBy = " << text(currentUser.UserName);
-    std::string suffix = request.AllCustomers == 0 ? getWord(kTextOfCustomer) : std::string();
+    std::optional<std::string> suffix;  // Code 13: the number asked for
     std::uint32_t notFound = kTextNotFound;
-    SqlBuilder sql;
-    sql << "SELECT " << numberColumn(w) << ", CustomerID FROM " << headTable(w);
+    // The number browsed to, as a subquery.
+    SqlBuilder chosen;
     const SqlPiece column = numberColumn(w);
     switch (request.Code) {
     case 13:
-        sql << filter << " AND " << column << " = " << num(request.InvoiceNumber);
+        chosen << "( SELECT " << column << " FROM " << headTable(w) << filter << " AND " << column << " = "
+               << num(request.InvoiceNumber) << " )";
         suffix = formatString(": %d", request.InvoiceNumber);
         break;
-    case 14:
-        sql << " WHERE " << column << " = ( SELECT MIN(" << column << ") FROM " << headTable(w) << filter << " )";
-        break;
+    case 14: chosen << "( SELECT MIN(" << column << ") FROM " << headTable(w) << filter << " )"; break;
     case 15:
-        sql << " WHERE " << column << " = ( SELECT MAX(" << column << ") FROM " << headTable(w) << filter << " AND "
-            << column << " < " << num(request.InvoiceNumber) << " )";
+        chosen << "( SELECT MAX(" << column << ") FROM " << headTable(w) << filter << " AND " << column << " < "
+               << num(request.InvoiceNumber) << " )";
         notFound = kTextNoPrevious;
         break;
     case 16:
-        sql << " WHERE " << column << " = ( SELECT MIN(" << column << ") FROM " << headTable(w) << filter << " AND "
-            << column << " > " << num(request.InvoiceNumber) << " )";
+        chosen << "( SELECT MIN(" << column << ") FROM " << headTable(w) << filter << " AND " << column << " > "
+               << num(request.InvoiceNumber) << " )";
         notFound = kTextNoNext;
         break;
     default:  // 12 and 17: the last
-        sql << " WHERE " << column << " = ( SELECT MAX(" << column << ") FROM " << headTable(w) << filter << " )";
+        chosen << "( SELECT MAX(" << column << ") FROM " << headTable(w) << filter << " )";
         break;
     }
+    // The head browsed to is read with its customer at once; only when none came is the head
+    // looked for alone, to tell nothing found from a head without its customer.
+    if (readInvoiceHeader(chosen, false) == 0) {
+        replyText += kReplyOpen;
+        replyText += formatString("%d\n%d\n", invoiceHeader.number, invoiceHeader.CustomerID);
+        appendHeadAndLines();
+        replyText += kReplyClose;
+        return;
+    }
+    SqlBuilder sql;
+    sql << "SELECT " << column << ", CustomerID FROM " << headTable(w) << " WHERE " << column << " = " << chosen;
     struct Found {
         int number = 0;
         int customer = 0;
@@ -330,14 +364,16 @@ void navigateInvoices()
     static constexpr Column<Found> kColumns[] = {{&Found::number}, {&Found::customer}};
     Found found;
     if (readRow(sql, kColumns, found) != 0) {
-        appendReplyError(replyText, getWord(notFound) + suffix);
+        needWords();
+        if (!suffix) suffix = request.AllCustomers == 0 ? getWord(kTextOfCustomer) : std::string();
+        appendReplyError(replyText, getWord(notFound) + *suffix);
         return;
     }
     request.InvoiceNumber = found.number;
     request.Customer = found.customer;
     replyText += kReplyOpen;
     replyText += formatString("%d\n%d\n", found.number, found.customer);
-    sendInvoiceToEditor();
+    sendLoadedInvoice();
     replyText += kReplyClose;
 }
 

@@ -174,6 +174,9 @@ extern bool invoiceRefused;       // refused by the rights or the checks: text 4
 extern std::string languageColumn;  // the user's (or the posted) language code
 // The month names (of kMonthKey), read at the first use: few requests show a date in words.
 const WordList& monthWords();
+// Reads the page's texts into `words` unless they are read; the page entry reads them first
+// for every Code but the few replies that seldom show one, which call this before getWord.
+void needWords();
 
 // Accounts by country group (0 to 2) and role (ContoID 1 to 7, from 0).
 inline constexpr int kCountryGroups = 3;
@@ -203,6 +206,11 @@ SqlPiece numberColumn(TableWord w);
 TableWord tableWordOf(int invoiceStatus);
 
 // Documents and states.
+// Reads into invoiceHeader the head (with its customer) whose number is `number`, a value or
+// a subquery, and takes its number, state and customer as the request's: 0 read, 100 no such
+// head, -1 failed (logged). With `report` a head not found or a failure is also reported.
+int readInvoiceHeader(const SqlBuilder& number, bool report);
+// The posted document's head; 1 when it was not read (reported).
 int loadInvoiceHeader();
 void changeInvoiceStatus();  // Codes 6 and 7
 bool documentExists(TableWord w, int number);
@@ -243,7 +251,7 @@ bool cancelInvoiceDocument();
 std::optional<std::vector<int>> postedNumbers();
 
 // The line editor.
-void sendInvoiceToEditor();  // Code 2 and navigation: into the reply text
+void sendInvoiceToEditor();  // Code 2: into the reply text
 void navigateInvoices();     // Codes 12 to 17, unframed where nothing is found
 void saveEditorRows();       // Code 5
 // The cells of a posted row, each without its marker character; runs of tabs are one
@@ -270,6 +278,7 @@ void forgetRequestReads();
 // The lists of bases, invoices and journals, and the numbers the pages browse by.
 void printBaseList(PageOutput& out, int status);      // open (1) or waiting approved (2) bases
 void printInvoiceList(PageOutput& out, bool closed);  // below booked, or booked and on
+void forgetInvoiceLists();
 
 void printWaitingBases(PageOutput& out);
 void printBookedInvoices(PageOutput& out);

@@ -17,8 +17,21 @@ void takePostedLanguage()
 
 WordList months;
 bool monthsRead = false;
+std::string wordsKey;
+bool wordsRead = false;
+
+// The line editor's reading and browsing replies show a text only when they refuse or find
+// nothing: their texts are read at the first use.
+bool readsWordsOnDemand(int code) { return code == 2 || (code >= 12 && code <= 17); }
 
 } // namespace
+
+void needWords()
+{
+    if (wordsRead) return;
+    words = getWords(wordsKey, 1);
+    wordsRead = true;
+}
 
 const WordList& monthWords()
 {
@@ -40,13 +53,15 @@ int billingMain()
     else printContentType("text/html");
     takePostedLanguage();
     languageColumn = userLanguageColumn();
-    std::string lingua = formText("Lingua", kLinguaWidth);
-    if (lingua.empty()) lingua = kInvoiceKey;
-    words = getWords(lingua, 1);
+    wordsKey = formText("Lingua", kLinguaWidth);
+    if (wordsKey.empty()) wordsKey = kInvoiceKey;
+    wordsRead = false;
+    if (!readsWordsOnDemand(formInt("Code"))) needWords();
     billingDispatch();
     freeWords(months);
     monthsRead = false;
     freeWords(words);
+    wordsRead = false;
     dbDisconnect();
     return 0;
 }

@@ -33,6 +33,7 @@ constexpr Column<InvoiceHeader> kHeaderColumns[] = {
     {&InvoiceHeader::CountryGroup},
     {&InvoiceHeader::LanguageID, kLanguageIDWidth10},
     {&InvoiceHeader::InvoiceTotal},
+    {&InvoiceHeader::number},
 };
 
 struct Move {
@@ -90,28 +91,36 @@ int moveDocument(const Move& m)
 
 } // namespace
 
-int loadInvoiceHeader()
+int readInvoiceHeader(const SqlBuilder& number, bool report)
 {
+    const SqlPiece column = numberColumn(tableWord);
     SqlBuilder sql;
     sql << "SELECT h.CustomerID, h.InvoiceStatus, c.Company, h.VATPercent, h.PaymentTerms, h.RegDate, h.NumberPrefix,"
            " h.LastPaymentDate, h.DeliveryTerms, h.ShipVia, h.Address, h.City, h.Country, h.Comments,"
            " h.YourReference, h.OurReference, h.Zipcode, h.YourOrderNumber, h.CreatedBy, h.OverdueInterest,"
-           " h.ProjectID, h.PriceType, h.ListFormat, h.CountryGroup, h.LanguageID, h.InvoiceTotal FROM QZ_Customers c, "
-        << headTable(tableWord) << " h WHERE h." << numberColumn(tableWord) << " = " << num(request.InvoiceNumber)
+           " h.ProjectID, h.PriceType, h.ListFormat, h.CountryGroup, h.LanguageID, h.InvoiceTotal, h."
+        << column << " FROM QZ_Customers c, " << headTable(tableWord) << " h WHERE h." << column << " = " << number
         << " AND c.CustomerID = h.CustomerID";
     InvoiceHeader head;
     const int rc = readRow(sql, kHeaderColumns, head);
-    if (rc == 100) reportInvoiceSqlError(sql.str());
-    if (rc == -1) showInvoiceSqlError(sql.str());
-    if (rc != 0) return 1;
+    if (report && rc == 100) reportInvoiceSqlError(sql.str());
+    if (report && rc == -1) showInvoiceSqlError(sql.str());
+    if (rc != 0) return rc;
     if (head.RegDate.size() > kHeadDateLength) head.RegDate.resize(kHeadDateLength);
     if (head.LastPaymentDate.size() > kHeadDateLength) head.LastPaymentDate.resize(kHeadDateLength);
-    head.number = request.InvoiceNumber;
     invoiceHeader = std::move(head);
+    request.InvoiceNumber = invoiceHeader.number;
     request.InvoiceStatus = invoiceHeader.InvoiceStatus;
     // The pages and the editor go on with the document's own customer.
     request.Customer = invoiceHeader.CustomerID;
     return 0;
+}
+
+int loadInvoiceHeader()
+{
+    SqlBuilder number;
+    number << num(request.InvoiceNumber);
+    return readInvoiceHeader(number, true) == 0 ? 0 : 1;
 }
 
 // Codes 6 and 7: the head first, on the condition that it is still in the state the move

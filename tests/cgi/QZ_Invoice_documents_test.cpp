@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -627,6 +628,29 @@ TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
     const std::string head = env_.get("QZ_Invoice", "Code=3&Template=Invoice_Head.htm&InvoiceNumber=3&InvoiceStatus=5",
                                       env_.signIn("admin")).out;
     EXPECT_TRUE(contains(head, "id=\"cancelButton\"") && contains(head, "name=\"Payment\"")) << head;
+}
+
+// The page's two invoice tables come from one reading of the heads: each holds only its own
+// states, in prefix and number order, its rows' classes alternating from its own first row.
+TEST_F(InvoiceDocuments, InvoiceListsKeepOpenAndBookedApart)
+{
+    db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus, RegDate,"
+             " InvoiceTotal) VALUES (21, 'F', 1, 'admin', 3, '2024-04-01', 0), (22, 'F', 1, 'admin', 5, '2024-04-01', 0),"
+             " (23, 'F', 1, 'admin', 4, '2024-04-01', 0), (24, 'F', 1, 'admin', 6, '2024-04-01', 0),"
+             " (25, 'F', 1, 'admin', 7, '2024-04-01', 0), (26, 'A', 1, 'admin', 3, '2024-04-01', 0)");
+    const std::string page = post("admin", {{"Template", "Invoice_List.htm"}});
+    const std::size_t split = page.find("id=\"closedInvoices\"");
+    ASSERT_NE(split, std::string::npos) << page;
+    // "class:number,state" of each row, in the order printed.
+    auto rows = [](const std::string& html) {
+        static const std::regex row("listLine([12])\"><td><a [^>]*getInvoice\\((\\d+),(\\d+)\\)");
+        std::string seen;
+        for (std::sregex_iterator it(html.begin(), html.end(), row), end; it != end; ++it)
+            seen += (*it)[1].str() + ":" + (*it)[2].str() + "," + (*it)[3].str() + " ";
+        return seen;
+    };
+    EXPECT_EQ(rows(page.substr(0, split)), "1:26,3 2:21,3 1:23,4 ") << page;
+    EXPECT_EQ(rows(page.substr(split)), "1:22,5 2:24,6 1:25,7 ") << page;
 }
 
 TEST_F(InvoiceDocuments, TotalAndBookingCountEachLineInWholeOre)
