@@ -1,14 +1,21 @@
 #include "options.h"
 
 #include "db.h"
+#include "dialect.h"
 #include "escape.h"
 #include "login.h"
 #include "statements.h"
 #include "rights.h"
 #include "sqllog.h"
 
+#include <algorithm>
 #include <cctype>
+#include <map>
+#include <source_location>
 #include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -39,6 +46,76 @@ struct Report {
     std::string title;
     std::string owner;
 };
+
+// ---- Lists read ahead ------------------------------------------------------------------------
+//
+// While a page's lists are noted, each statement is only kept, with the shape of its row
+// (an int first or not, then up to three texts). The statement that reads them all gives
+// each noted statement its number and those columns, texts in order:
+//   SELECT <n>, <int or NULL>, <text>, <text or NULL>, <text or NULL> FROM ( <statement> ) q(c1, ...)
+// and its rows are kept by statement text until a list takes them.
+
+constexpr std::size_t kAheadTexts = 3;
+
+struct AheadRow {
+    int list = 0;
+    int id = 0;
+    std::string text1;
+    std::string text2;
+    std::string text3;
+};
+constexpr std::string AheadRow::*kAheadTextMembers[kAheadTexts] = {&AheadRow::text1, &AheadRow::text2, &AheadRow::text3};
+
+struct NotedList {
+    SqlBuilder sql;
+    bool idFirst = false;
+    std::size_t texts = 0;
+    std::size_t width = 0;  // the widest of its texts
+};
+
+bool notingLists = false;
+std::vector<NotedList> notedLists;
+std::map<std::string, std::vector<AheadRow>, std::less<>> rowsAhead;
+
+template <class Row, std::size_t N>
+constexpr bool firstColumnIsInt(const Column<Row> (&columns)[N])
+{
+    return std::holds_alternative<int Row::*>(columns[0].target);
+}
+
+// The statement's rows into `rows`: noted only (no rows) while a page's lists are noted,
+// taken from the rows read ahead when they are there, else read by the statement itself.
+// False when the statement failed (logged).
+template <class Row, std::size_t N>
+bool readOptionRows(std::vector<Row>& rows, const SqlBuilder& sql, const Column<Row> (&columns)[N],
+                    std::source_location where = std::source_location::current())
+{
+    static_assert(N >= 2 && N <= kAheadTexts + 1);
+    const bool idFirst = firstColumnIsInt(columns);
+    if (notingLists) {
+        std::size_t width = 0;
+        for (const Column<Row>& column : columns) width = std::max(width, column.width);
+        notedLists.push_back({sql, idFirst, idFirst ? N - 1 : N, width});
+        return true;
+    }
+    const auto found = rowsAhead.find(sql.str());
+    if (found == rowsAhead.end()) return readRowsInto(rows, sql, columns, where);
+    for (AheadRow& ahead : found->second) {
+        Row& row = rows.emplace_back();
+        std::size_t text = 0;
+        for (const Column<Row>& column : columns) {
+            if (const auto member = std::get_if<int Row::*>(&column.target)) {
+                row.**member = ahead.id;
+            } else if (const auto member = std::get_if<std::string Row::*>(&column.target)) {
+                std::string& value = ahead.*kAheadTextMembers[text++];
+                if (column.width > 0 && value.size() > column.width - 1) value.resize(column.width - 1);
+                row.**member = std::move(value);
+            }
+        }
+    }
+    rowsAhead.erase(found);
+    return true;
+}
 
 std::string optionLabel(std::string label, int cutLength)
 {
@@ -80,7 +157,7 @@ bool printIdOptions(const SqlBuilder& sql, std::size_t labelWidth, int chosen, i
 {
     const Column<IdName> columns[] = {{&IdName::id}, {&IdName::name, labelWidth}};
     std::vector<IdName> rows;
-    const bool read = readRowsInto(rows, sql, columns);
+    const bool read = readOptionRows(rows, sql, columns);
     for (const IdName& row : rows)
         if (!skip || !skip(row.id)) printIdLine(out, style, row.id, row.id == chosen, optionLabel(row.name, cutLength));
     return read;
@@ -91,7 +168,9 @@ void printCodeOptions(const SqlBuilder& sql, std::size_t codeWidth, std::size_t 
                       int cutLength, PageOutput& out)
 {
     const Column<CodeName> columns[] = {{&CodeName::code, codeWidth}, {&CodeName::name, labelWidth}};
-    for (const CodeName& row : readRows(sql, columns))
+    std::vector<CodeName> rows;
+    readOptionRows(rows, sql, columns);
+    for (const CodeName& row : rows)
         printCodeLine(out, row.code, row.code == chosen, optionLabel(row.name, cutLength));
 }
 
@@ -102,7 +181,9 @@ void printPersonOptions(const SqlBuilder& sql, bool lastNameFirst, std::string_v
 {
     static constexpr Column<Person> kColumns[] = {
         {&Person::user, kUserNameWidth}, {&Person::second, kOptionPersonNameWidth}, {&Person::third, kOptionPersonNameWidth}};
-    for (const Person& row : readRows(sql, kColumns)) {
+    std::vector<Person> rows;
+    readOptionRows(rows, sql, kColumns);
+    for (const Person& row : rows) {
         const std::string& lastName = lastNameFirst ? row.second : row.third;
         const std::string& firstName = lastNameFirst ? row.third : row.second;
         printCodeLine(out, row.user, equalsIgnoringCase(row.user, chosen), optionLabel(lastName + ", " + firstName, cutLength));
@@ -115,7 +196,7 @@ bool printProjectRows(const SqlBuilder& sql, bool titleFirst, int chosenId, int 
 {
     static constexpr Column<IdName> kColumns[] = {{&IdName::id}, {&IdName::name, kOptionProjectTitleWidth}};
     std::vector<IdName> rows;
-    const bool read = readRowsInto(rows, sql, kColumns);
+    const bool read = readOptionRows(rows, sql, kColumns);
     for (IdName& row : rows) {
         if (cutLength > 0) truncateWithDots(row.name, static_cast<std::size_t>(cutLength));
         const std::string label = titleFirst ? formatString("%s - %d", row.name.c_str(), row.id)
@@ -128,6 +209,56 @@ bool printProjectRows(const SqlBuilder& sql, bool titleFirst, int chosenId, int 
 bool isPhaseOrPartType(int type) { return type == 2 || type == 3; }
 
 } // namespace
+
+void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists)
+{
+    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) return;
+    notedLists.clear();
+    notingLists = true;
+    StringPage thrownAway;
+    printLists(thrownAway);
+    notingLists = false;
+    const std::vector<NotedList> lists = std::exchange(notedLists, {});
+    if (lists.size() < 2) return;
+
+    SqlBuilder sql;
+    for (std::size_t n = 0; n < lists.size(); ++n) {
+        const NotedList& list = lists[n];
+        if (n > 0) sql << " UNION ALL ";
+        sql << "SELECT " << num(static_cast<int>(n)) << ", "
+            << (list.idFirst ? SqlLiteral("q.c1") : SqlLiteral("CAST(NULL AS INTEGER)"));
+        const int firstText = list.idFirst ? 2 : 1;
+        for (std::size_t t = 0; t < kAheadTexts; ++t) {
+            if (t < list.texts) sql << ", q.c" << num(firstText + static_cast<int>(t));
+            else sql << ", CAST(NULL AS VARCHAR(1))";
+        }
+        sql << " FROM ( " << list.sql << " ) q(";
+        const std::size_t columns = list.texts + (list.idFirst ? 1 : 0);
+        for (std::size_t c = 1; c <= columns; ++c)
+            sql << (c > 1 ? SqlLiteral(", c") : SqlLiteral("c")) << num(static_cast<int>(c));
+        sql << ")";
+    }
+    // Texts are read as wide as the widest list takes them; each list cuts its own.
+    std::size_t width = 0;
+    for (const NotedList& list : lists) width = std::max(width, list.width);
+    const Column<AheadRow> columns[] = {
+        {&AheadRow::list}, {&AheadRow::id}, {&AheadRow::text1, width}, {&AheadRow::text2, width}, {&AheadRow::text3, width},
+    };
+    std::vector<std::vector<AheadRow>> rows(lists.size());
+    // A failure (logged) leaves every list to its own statement.
+    if (!forEachRow(sql, columns, [&](AheadRow& row) {
+            if (row.list >= 0 && static_cast<std::size_t>(row.list) < rows.size())
+                rows[static_cast<std::size_t>(row.list)].push_back(std::move(row));
+        }))
+        return;
+    for (std::size_t n = 0; n < lists.size(); ++n) rowsAhead.insert_or_assign(lists[n].sql.str(), std::move(rows[n]));
+}
+
+bool readIdTextRows(const SqlBuilder& sql, std::size_t textWidth, std::vector<IdTextRow>& rows)
+{
+    const Column<IdTextRow> columns[] = {{&IdTextRow::id}, {&IdTextRow::text, textWidth}};
+    return readOptionRows(rows, sql, columns);
+}
 
 SqlBuilder buildStateFilter(int code)
 {
@@ -264,7 +395,9 @@ void printReportOptions(std::string_view tableName, int chosenId, int cutLength,
 
     static constexpr Column<Report> kColumns[] = {
         {&Report::id}, {&Report::title, kOptionShortNameWidth}, {&Report::owner, kUserNameWidth}};
-    for (Report& row : readRows(sql, kColumns)) {
+    std::vector<Report> rows;
+    readOptionRows(rows, sql, kColumns);
+    for (Report& row : rows) {
         const bool own = row.owner == currentUser.UserName;
         if (cutLength > 0) truncateWithDots(row.title, static_cast<std::size_t>(cutLength));
         printFormat(out, "<option value=\"%d\"%s>%s %s</option>\n", own ? row.id : -row.id,

@@ -10,7 +10,27 @@
 #include "sqlbuilder.h"
 
 #include <cstddef>
+#include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
+
+// Reads the rows of several lists of a page in one statement before the page prints them.
+// `printLists` prints the lists as the page will, into a page that is thrown away, while their
+// statements are only noted; one statement then reads them all, and a list printed later by
+// the same statement takes its rows from there, once. Where the database is not PostgreSQL,
+// fewer than two statements were noted or that statement fails (it is logged), each list
+// reads its own statement as before.
+void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists);
+
+// A program's own list of (id, text) rows, read as the option lists are: noted while
+// readOptionListsAhead notes, its rows taken from there once read ahead. The text is cut to
+// textWidth - 1 characters. False when the statement failed (logged).
+struct IdTextRow {
+    int id = 0;
+    std::string text;
+};
+bool readIdTextRows(const SqlBuilder& sql, std::size_t textWidth, std::vector<IdTextRow>& rows);
 
 // Label widths: the most characters of the stored text that a label keeps before cutting.
 inline constexpr std::size_t kOptionProjectTitleWidth = 151;

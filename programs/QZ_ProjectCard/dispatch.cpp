@@ -60,6 +60,7 @@ std::string chooseHeadPage(std::string_view)
     cardProject = std::move(found.front());
     if (mayChangeProjectLedBy(cardProject.ProjectLeader_UserName)) {
         loadCardDetails();
+        readCardOptionsAhead();
         return "QZ_ProjectCard.htm";
     }
     reloadUpper = 1;

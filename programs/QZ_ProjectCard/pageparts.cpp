@@ -79,19 +79,16 @@ void printProjectTypeRadios(PageOutput& out)
     SqlBuilder sql;
     sql << "SELECT TypeID, " << userLanguageIdent() << " FROM QZ_Project_Type WHERE Active_Status > 0 OR TypeID = "
         << num(cardProject.ProjectType) << " ORDER BY TypeID";
-    struct Type {
-        int id = 0;
-        std::string name;
-    };
-    static constexpr Column<Type> kColumns[] = {{&Type::id}, {&Type::name, kTypeRadioNameWidth}};
+    std::vector<IdTextRow> types;
+    readIdTextRows(sql, kTypeRadioNameWidth, types);
     int count = 0;
-    for (const Type& type : readRows(sql, kColumns)) {
+    for (const IdTextRow& type : types) {
         const int id = type.id;
         if (count % 2 == 0) out.write("<tr>");
         printFormat(out,
                     "<td><input type=\"radio\" value=\"%d\" name=\"ProjectType\"%s><a href=\"javascript:void(0)\" "
                     "onClick=\"return openProjectType(%d)\">%s</a></td>\n",
-                    id, id == cardProject.ProjectType ? " checked" : "", id, escapeHtmlText(type.name).c_str());
+                    id, id == cardProject.ProjectType ? " checked" : "", id, escapeHtmlText(type.text).c_str());
         if (count % 2 == 1) out.write("</tr>\n");
         ++count;
     }

@@ -79,5 +79,8 @@ PriceSave savePartPrices();
 void printPhasePriceRows(PageOutput& out);
 void printPartPriceRows(PageOutput& out);
 
+// Reads the card's option lists in one statement, before the card prints them.
+void readCardOptionsAhead();
+
 // The tag table of every page of the program.
 TagTable projectCardTags();

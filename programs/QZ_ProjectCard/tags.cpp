@@ -135,4 +135,19 @@ const std::array<TagEntry, 42> kProjectCardTags{{
 
 } // namespace
 
+// The card's option lists as its tags print them, read ahead in one statement.
+void readCardOptionsAhead()
+{
+    readOptionListsAhead([](PageOutput& out) {
+        tagLeaderOptions(out, {});
+        tagStatusOptions(out, {});
+        tagCustomerOptions(out, {});
+        tagResultUnitOptions(out, {});
+        tagCostTypeOptions(out, {});
+        printPriceTypeOptions(cardProject.PriceType, 0, out);
+        printProjectTypeRadios(out);
+        tagLanguageOptions(out, {});
+    });
+}
+
 TagTable projectCardTags() { return kProjectCardTags; }

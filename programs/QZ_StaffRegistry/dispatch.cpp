@@ -72,7 +72,9 @@ std::string userPage(std::string_view name)
 {
     userForm.UserName = postedUserName();
     loadUserRecord();
-    return mayAdminister() || isOwnRecord(userForm.UserName) ? std::string(name) : "User.htm";
+    if (!mayAdminister() && !isOwnRecord(userForm.UserName)) return "User.htm";
+    readRecordOptionsAhead();
+    return std::string(name);
 }
 
 std::string savedPage(std::string_view name)

@@ -98,34 +98,32 @@ void printInactiveUsers(PageOutput& out)
 // posts it back keeps it.
 void printRoleOptions(PageOutput& out)
 {
-    struct RoleRow {
-        int role = 0;
-        std::string name;
-    };
-    static constexpr Column<RoleRow> kColumns[] = {{&RoleRow::role}, {&RoleRow::name, kRoleNameWidth}};
     const std::string formUser = postedUserName();
     if (mayAdminister() && formUser != currentUser.UserName) {
         SqlBuilder sql;
         sql << "SELECT User_Role, " << userLanguageIdent() << " FROM QZ_User_Roles ORDER BY User_Role";
-        std::vector<RoleRow> roles;
-        const bool read = readRowsInto(roles, sql, kColumns);
+        std::vector<IdTextRow> roles;
+        const bool read = readIdTextRows(sql, kRoleNameWidth, roles);
         bool known = false;
-        for (const RoleRow& r : roles) {
-            known = known || r.role == userForm.User_Role;
-            printFormat(out, "<option value=\"%d\"%s>%s</option>\n", r.role,
-                        r.role == userForm.User_Role ? " selected" : "", escapeHtmlText(r.name).c_str());
+        for (const IdTextRow& r : roles) {
+            known = known || r.id == userForm.User_Role;
+            printFormat(out, "<option value=\"%d\"%s>%s</option>\n", r.id,
+                        r.id == userForm.User_Role ? " selected" : "", escapeHtmlText(r.text).c_str());
         }
         if (!read) out.write("ERROR to select Userroles.");
         else if (!known) printFormat(out, "<option value=\"%d\" selected>%d</option>\n", userForm.User_Role, userForm.User_Role);
         return;
     }
+    // A role without a name in the user's language, or not in the register, shows its number.
+    const std::string number = std::to_string(currentUser.User_Role);
     SqlBuilder sql;
-    sql << "SELECT User_Role, " << userLanguageIdent() << " FROM QZ_User_Roles WHERE User_Role = "
-        << num(currentUser.User_Role);
-    RoleRow own{currentUser.User_Role, std::to_string(currentUser.User_Role)};
-    if (readRow(sql, kColumns, own) == -1) {
+    sql << "SELECT User_Role, COALESCE(" << userLanguageIdent() << ", " << text(number)
+        << ") FROM QZ_User_Roles WHERE User_Role = " << num(currentUser.User_Role);
+    std::vector<IdTextRow> rows;
+    if (!readIdTextRows(sql, kRoleNameWidth, rows)) {
         out.write("ERROR to select Role.");
         return;
     }
-    printFormat(out, "<option value='%d' selected>%s</option>", own.role, escapeHtmlText(own.name).c_str());
+    const IdTextRow own = rows.empty() ? IdTextRow{currentUser.User_Role, number} : rows.front();
+    printFormat(out, "<option value='%d' selected>%s</option>", own.id, escapeHtmlText(own.text).c_str());
 }

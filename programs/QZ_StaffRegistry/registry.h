@@ -101,3 +101,5 @@ bool spreadsheetPathFailed();
 // dispatch.cpp, tags.cpp
 void staffRegistryDispatch();
 TagTable staffRegistryTags();
+// Reads the option lists of the record page in one statement, before the page prints them.
+void readRecordOptionsAhead();

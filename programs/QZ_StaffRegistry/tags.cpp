@@ -126,4 +126,14 @@ const std::array<TagEntry, 35> kRegistryTags{{
 
 } // namespace
 
+void readRecordOptionsAhead()
+{
+    readOptionListsAhead([](PageOutput& out) {
+        tagLanguageOptions(out, {});
+        tagUserRole(out, {});
+        tagUserGroup(out, {});
+        tagResultunit(out, {});
+    });
+}
+
 TagTable staffRegistryTags() { return kRegistryTags; }

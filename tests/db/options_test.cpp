@@ -284,3 +284,75 @@ TEST_F(OptionLists, PriceAndCostTypeOptionsSkipPhaseAndPartTypes)
 }
 
 } // namespace
+
+// Lists read ahead in one statement print as each list reads alone: every shape of row, a
+// list without rows, a name that is NULL or longer than its width, and a list asked twice
+// (the second reads its own statement again, so a change between shows).
+TEST_F(OptionLists, ListsReadAheadPrintAsReadAlone)
+{
+    keepTables({"QZ_Customers", "QZ_Deliverers", "QZ_CostType"});
+    db_.exec("DELETE FROM QZ_Customers WHERE CustomerID <> 1; DELETE FROM QZ_Deliverers WHERE DelivID > 0;"
+             "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, NULL), (3, 'Acme <Ltd>');"
+             "UPDATE QZ_CostType SET UK = NULL WHERE CostType = 1;");
+    const std::vector<std::function<void(PageOutput&)>> lists = {
+        [](PageOutput& o) { printLeaderOptions("leader", 0, 0, o); },
+        [](PageOutput& o) { printCustomerOptions(3, 0, o); },
+        [](PageOutput& o) { printDelivererOptions(0, 0, o); },  // no rows
+        [](PageOutput& o) { printResultUnitOptions("100", 0, 0, o); },
+        [](PageOutput& o) { printCostTypeOptions(1, 0, o); },
+        [](PageOutput& o) { printReportOptions("QZ_MonthSheet", 0, 0, o); },
+        [](PageOutput& o) {
+            std::vector<IdTextRow> rows;
+            readIdTextRows(SqlBuilder("SELECT StatusID, UK FROM QZ_Project_Status ORDER BY StatusID DESC"), 4, rows);
+            for (const IdTextRow& row : rows) o.write(std::to_string(row.id) + "=" + row.text + ";");
+        },
+    };
+    auto printAll = [&](PageOutput& out) {
+        for (const auto& list : lists) list(out);
+    };
+    signIn("admin", 1, "UK");
+    StringPage alone;
+    printAll(alone);
+    ASSERT_NE(alone.text.find("Acme &lt;Ltd&gt;"), std::string::npos);
+    ASSERT_NE(alone.text.find("3=Clo;"), std::string::npos);
+
+    readOptionListsAhead(printAll);
+    StringPage ahead;
+    printAll(ahead);
+    EXPECT_EQ(ahead.text, alone.text);
+
+    readOptionListsAhead(printAll);
+    StringPage first;
+    lists[1](first);
+    db_.exec("UPDATE QZ_Customers SET Company = 'Renamed' WHERE CustomerID = 3");
+    StringPage second;
+    lists[1](second);
+    EXPECT_NE(first.text.find("Acme &lt;Ltd&gt;"), std::string::npos);
+    EXPECT_NE(second.text.find("Renamed"), std::string::npos);
+    EXPECT_EQ(first.text.find("Renamed"), std::string::npos);
+}
+
+// When the statement that reads ahead fails, each list reads its own statement as before.
+TEST_F(OptionLists, ListsReadAheadFallBackWhenTheStatementFails)
+{
+    keepTables({"QZ_Deliverers"});
+    signIn("admin", 1, "UK");
+    auto printTwo = [](PageOutput& o) {
+        printProjectStatusOptions(2, 0, o);
+        printDelivererOptions(0, 0, o);
+    };
+    StringPage alone;
+    printTwo(alone);
+    // The table goes away between noting and reading: the joined statement fails (logged) and
+    // each list then prints what its own statement gives.
+    readOptionListsAhead([&](PageOutput& o) {
+        printTwo(o);
+        DbStatement st("ALTER TABLE QZ_Deliverers RENAME TO t_moved");
+        st.execute();
+    });
+    StringPage after;
+    printTwo(after);
+    db_.exec("ALTER TABLE t_moved RENAME TO QZ_Deliverers;");
+    EXPECT_EQ(after.text, noBreakLine(1, "New") + noBreakLine(2, "In progress", true) + noBreakLine(3, "Closed"));
+    EXPECT_NE(alone.text.find("Kontorsleverant"), std::string::npos);
+}
