@@ -14,6 +14,16 @@ namespace {
 
 constexpr Column<WordEntry> kWordColumns[] = {{&WordEntry::ID}, {&WordEntry::text, kWordTextWidth}};
 
+// A text of getWordsWith's statement: which list it belongs to (0: the page's, i + 1: the
+// i-th other key's).
+struct KeyedWord {
+    std::uint32_t ID = 0;
+    std::string text;
+    int list = 0;
+};
+constexpr Column<KeyedWord> kKeyedWordColumns[] = {
+    {&KeyedWord::ID}, {&KeyedWord::text, kWordTextWidth}, {&KeyedWord::list}};
+
 struct DayName {
     std::string name;
 };
@@ -47,6 +57,36 @@ WordList getWords(std::string_view key, int withShared, PageOutput& out)
         return {};
     }
     return list;
+}
+
+bool getWordsWith(std::string_view key, int withShared, std::span<const std::string_view> otherKeys,
+                  WordList& pageWords, std::vector<WordList>& others, PageOutput& out)
+{
+    pageWords.clear();
+    others.assign(otherKeys.size(), WordList{});
+    SqlBuilder sql;
+    sql << "SELECT ID, " << userLanguageIdent() << ", CASE Program";
+    for (std::size_t i = 0; i < otherKeys.size(); ++i) sql << " WHEN " << text(otherKeys[i]) << " THEN " << num(i + 1);
+    sql << " ELSE 0 END FROM VOR_MultiLingua WHERE Program = " << text(key);
+    if (withShared) sql << " OR Program = 'QZ_Global'";
+    for (std::string_view other : otherKeys) sql << " OR Program = " << text(other);
+    sql << " ORDER BY ID";
+
+    try {
+        const bool read = forEachRow(sql, kKeyedWordColumns, [&](KeyedWord& row) {
+            WordList& list = row.list > 0 && static_cast<std::size_t>(row.list) <= others.size()
+                                 ? others[static_cast<std::size_t>(row.list) - 1]
+                                 : pageWords;
+            list.push_back({row.ID, std::move(row.text)});
+        });
+        if (!read) out.write("Error in getWords()");
+        return read;
+    } catch (const std::bad_alloc&) {
+        out.write("Memory-allocation-error");
+        pageWords.clear();
+        others.assign(otherKeys.size(), WordList{});
+        return false;
+    }
 }
 
 void freeWords(WordList& list)
@@ -132,6 +172,16 @@ void printDayNameScript(PageOutput& out)
     int index = 0;
     for (const DayName& day : readRows(sql, kDayNameColumns)) {
         const std::string& name = day.name;
+        printFormat(out, "dayName[%d] = \"%s\"\n", index, escapeScriptString(name).c_str());
+        ++index;
+    }
+}
+
+void printDayNameScriptFrom(const WordList& days, PageOutput& out)
+{
+    int index = 0;
+    for (const WordEntry& day : days) {
+        const std::string name = day.text.substr(0, kDayNameWidth - 1);
         printFormat(out, "dayName[%d] = \"%s\"\n", index, escapeScriptString(name).c_str());
         ++index;
     }

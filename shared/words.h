@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,14 @@ extern WordList words;
 // language. A failed statement is logged and "Error in getWords()" printed; the texts read
 // until then are kept. No memory: "Memory-allocation-error" is printed and the list is empty.
 WordList getWords(std::string_view key, int withShared, PageOutput& out = stdoutPage());
+
+// The page's texts as getWords reads them and, in the same statement, the texts of the keys
+// `otherKeys` (without the shared texts): others[i] gets those of otherKeys[i] in ID order.
+// One statement instead of one for each key, for a page that shows, say, the day names.
+// False when the statement failed (logged, "Error in getWords()" printed): the texts read
+// until then are kept. No memory: "Memory-allocation-error" is printed and all lists are empty.
+bool getWordsWith(std::string_view key, int withShared, std::span<const std::string_view> otherKeys,
+                  WordList& pageWords, std::vector<WordList>& others, PageOutput& out = stdoutPage());
 
 void freeWords(WordList& list);
 
@@ -60,6 +69,9 @@ void printMonthNameScript(int qzMonths, PageOutput& out = stdoutPage());
 // "dayName[%d] = \"%s\"\n" for each Time_Days text in ID order, counting from 0, each name
 // escaped for the script string.
 void printDayNameScript(PageOutput& out = stdoutPage());
+// The same from the Time_Days texts already read (getWordsWith), each name cut to 24
+// characters as the statement reads it.
+void printDayNameScriptFrom(const WordList& days, PageOutput& out);
 
 // The month operations' printing over a list already loaded.
 void printMonthOptionsFrom(const WordList& months, int selected, PageOutput& out);

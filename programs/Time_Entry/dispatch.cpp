@@ -10,6 +10,8 @@ int minuteInterval = kDefaultMinuteInterval;
 DateParts today;
 TimeRowList dayRows;
 ChangeMessage changeMessage = ChangeMessage::None;
+WordList dayNames;
+bool dayNamesRead = false;
 
 namespace {
 

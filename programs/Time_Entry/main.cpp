@@ -1,11 +1,30 @@
 // Time_Entry: the page entry.
 #include "timeentry.h"
 
+namespace {
+
+// The page's texts; the selection page's day names come in the same statement.
+void loadPageWords()
+{
+    std::string page;
+    const int rc = getFormString("Selection", page, kPageFieldWidth);
+    if (rc != FormSuccess && rc != FormTruncated) {
+        words = getWords("Time_Entry", 1);
+        return;
+    }
+    static constexpr std::string_view kDayKey[] = {"Time_Days"};
+    std::vector<WordList> others;
+    dayNamesRead = getWordsWith("Time_Entry", 1, kDayKey, words, others);
+    if (dayNamesRead) dayNames = std::move(others[0]);
+}
+
+} // namespace
+
 int timeEntryMain()
 {
     if (!checkLogin(currentUser)) return 0;
     printContentType("text/html");
-    words = getWords("Time_Entry", 1);
+    loadPageWords();
     // The time module's own frame set is the default here; the frame and target names
     // that the login check chose from the field stay as they are.
     std::string posted;

@@ -14,7 +14,11 @@ constexpr int kLastHourOption = 16;
 // A text input for hours or minutes when the step is one minute.
 constexpr std::size_t kTimeInputSize = 3;
 
-void printDayNames(PageOutput& out, std::string_view) { printDayNameScript(out); }
+void printDayNames(PageOutput& out, std::string_view)
+{
+    if (dayNamesRead) return printDayNameScriptFrom(dayNames, out);
+    printDayNameScript(out);
+}
 void printMonths(PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }
 
 void printRegDate(PageOutput& out, std::string_view argument)

@@ -20,6 +20,10 @@ inline constexpr std::size_t kRowIdFieldWidth = kRowIdDigits + 2;
 // The row template is held in a buffer of this size: at most 2999 bytes of it are used.
 inline constexpr std::size_t kRowTemplateWidth = 3000;
 
+// The day names of the selection page, read with the page's texts (dayNamesRead: they were).
+extern WordList dayNames;
+extern bool dayNamesRead;
+
 // The minute step of the time selectors when the setting is missing or out of 1..30.
 inline constexpr int kDefaultMinuteInterval = 15;
 inline constexpr int kMaxMinuteInterval = 30;

@@ -25,14 +25,38 @@ void printMKey(PageOutput& out, std::string_view) { printFormat(out, "%d", curre
 // Texts stand in attribute values as well as in text.
 void printPhaseName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->ActivityName, out); }
 // The shared row record carries the activity under PartName: the part's own name is looked
-// up, once per part of the request.
+// up, once per part of the request (the report's parts all at once, loadPartNames).
+std::map<int, std::string> partNames;
+
 void printPartName(PageOutput& out, std::string_view)
 {
-    static std::map<int, std::string> names;
     const int part = currentExtraRow->PartID;
-    auto found = names.find(part);
-    if (found == names.end()) found = names.emplace(part, partName(part)).first;
+    auto found = partNames.find(part);
+    if (found == partNames.end()) found = partNames.emplace(part, partName(part)).first;
     printHtmlAttribute(found->second, out);
+}
+
+// The names of the rows' parts in one statement; a part without a name (or a failed
+// statement, logged) has the empty name, as partName gives it.
+void loadPartNames(const ExtraRowList& rows)
+{
+    SqlBuilder sql;
+    sql << "SELECT PartID, " << userLanguageIdent() << " FROM QZ_Part WHERE PartID IN (";
+    bool any = false;
+    for (const ExtraRow& row : rows) {
+        if (row.PartID == 0 || !partNames.emplace(row.PartID, std::string()).second) continue;
+        if (any) sql << ", ";
+        sql << num(row.PartID);
+        any = true;
+    }
+    if (!any) return;
+    sql << ")";
+    struct Part {
+        int id = 0;
+        std::string name;
+    };
+    static constexpr Column<Part> kColumns[] = {{&Part::id}, {&Part::name, kPartNameWidth}};
+    forEachRow(sql, kColumns, [](Part& part) { partNames[part.id] = std::move(part.name); });
 }
 void printUserName(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->UserName, out); }
 void printDeliverer(PageOutput& out, std::string_view) { printHtmlAttribute(currentExtraRow->DelivName, out); }
@@ -153,6 +177,7 @@ void printMaterialReport(PageOutput& out)
     // The whole project's material; a member sees his own rows of it.
     const std::string user = mayActForOthers() ? "" : currentUser.UserName;
     ExtraRowList rows = getExtraRows(materialProjectID, 0, 0, "", "", user);
+    loadPartNames(rows);
     int activity = -1;
     int part = -1;
     for (const ExtraRow& row : rows) {

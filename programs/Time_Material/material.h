@@ -62,6 +62,7 @@ void printMaterialReport(PageOutput& out);
 void PrintProjectName(PageOutput& out);
 void PrintPhaseName(PageOutput& out);
 // The catalogue name of a part in the user's language; empty for no part (0).
+inline constexpr std::size_t kPartNameWidth = 256;  // QZ_Part names: 255 characters
 std::string partName(int partId);
 void printArticleArray(PageOutput& out);
 

@@ -10,7 +10,6 @@ namespace {
 constexpr std::size_t kMaterialProjectTitleWidth = 151;   // 150 characters
 constexpr std::size_t kMaterialActivityNameWidth = 101;   // 100 characters
 constexpr std::size_t kCatalogueNameWidth = 151;    // 150 characters
-constexpr std::size_t kPartNameWidth = 256;         // QZ_Part names: 255 characters
 constexpr std::size_t kCatalogueUnitWidth = 21;     // 20 characters
 
 void printInt(PageOutput& out, int value) { printFormat(out, "%d", value); }

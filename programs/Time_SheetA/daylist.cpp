@@ -1,6 +1,8 @@
 // Time_SheetA: the day list of the shown user's month.
 #include "sheeta.h"
 
+#include "dialect.h"
+
 #include <ctime>
 
 namespace {
@@ -39,13 +41,21 @@ constexpr Column<DayRow> kPartColumns[] = {
     {&DayRow::TimeType, kReportTextWidth},
 };
 
-// The month's period and user, the end of every day-list statement.
+// The month's period and user, the end of every day-list statement. On PostgreSQL the
+// period is bounded as (user, day) pairs, which only the index on a user's days can answer:
+// with the plain dates the planner read the whole company's month through the date index
+// and kept the user's rows.
 void appendPeriod(SqlBuilder& sql)
 {
     const IsoDate first{report.year, report.month, 1};
     const IsoDate last{report.year, report.month, daysInMonth(report.year, report.month)};
-    sql << " AND a.UserName = " << text(report.userName) << " AND a.RegDate BETWEEN " << sqlDate(dbmsName, first)
-        << " AND " << sqlDate(dbmsName, last) << " ORDER BY a.RegDate, a.DayPos";
+    sql << " AND a.UserName = " << text(report.userName);
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL)
+        sql << " AND (a.UserName, a.RegDate) >= (" << text(report.userName) << ", " << sqlDate(dbmsName, first)
+            << ") AND (a.UserName, a.RegDate) <= (" << text(report.userName) << ", " << sqlDate(dbmsName, last) << ")";
+    else
+        sql << " AND a.RegDate BETWEEN " << sqlDate(dbmsName, first) << " AND " << sqlDate(dbmsName, last);
+    sql << " ORDER BY a.RegDate, a.DayPos";
 }
 
 const std::string& nameAt(const std::vector<std::string>& names, int index)

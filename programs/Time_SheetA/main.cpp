@@ -5,7 +5,8 @@ int sheetAMain()
 {
     if (!checkLogin(currentUser)) return 0;
     printContentType("text/html");
-    words = getWords("Time_SheetA", 1);
+    report = readMonthReportRequest();
+    loadPageWords();
     helpPage = "TIME_Admin";
     sheetADispatch();
     freeWords(words);

@@ -13,6 +13,8 @@ extern std::vector<std::string> dayNames;    // Sunday first
 extern std::vector<std::string> monthNames;  // January first
 
 int sheetAMain();
+// The page's texts (and the report's day and month names with them); the request is read first.
+void loadPageWords();
 void sheetADispatch();
 // The day list with activity names, and the variant with phase and part names.
 void printDayList(PageOutput& out);

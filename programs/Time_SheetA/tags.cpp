@@ -14,7 +14,12 @@ void tagUserLabel(PageOutput& out, std::string_view)
 {
     if (mayActForOthers()) printWord(8, out);
 }
-void tagNameOfUser(PageOutput& out, std::string_view) { printNameOfUser(report.userName, out); }
+// The signed-in user's own name came with the login check.
+void tagNameOfUser(PageOutput& out, std::string_view)
+{
+    if (report.userName != currentUser.UserName) return printNameOfUser(report.userName, out);
+    printFormat(out, "%s %s", escapeHtmlText(currentUser.User_FName).c_str(), escapeHtmlText(currentUser.User_LName).c_str());
+}
 void tagReportDate(PageOutput& out, std::string_view)
 {
     const std::string month = report.month >= 1 && static_cast<std::size_t>(report.month) <= monthNames.size()

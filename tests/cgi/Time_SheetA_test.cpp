@@ -58,7 +58,9 @@ TEST_F(SheetA, ALeapFebruaryDayByDayWithHolidayAndTotals)
              " TimeTypeID) VALUES ('member', 2, '2024-02-13', 90, 1, 2, 2, 'second', 1),"
              " ('member', 1, '2024-02-13', 60, 1, 1, 2, 'a <b> & c', 1),"
              " ('member', 1, '2024-02-29', 45, 1, 3, 2, '', 2),"
-             " ('leader', 1, '2024-02-13', 600, 1, 1, 2, 'not hers', 1);"
+             " ('leader', 1, '2024-02-13', 600, 1, 1, 2, 'not hers', 1),"
+             " ('member', 1, '2024-01-31', 300, 1, 1, 2, 'last month', 1),"
+             " ('member', 1, '2024-03-01', 300, 1, 1, 2, 'next month', 1);"
              "DELETE FROM QZ_Holidays;"
              "INSERT INTO QZ_Holidays (HolidayID, HolidayDate, SE, UK) VALUES (1, '2024-02-14', 'Hjartans', 'Hearts');");
     const std::string p = page("member", "Action=Report_1&Month=2&Year=2024&FrameSet=SA");
@@ -80,6 +82,7 @@ TEST_F(SheetA, ALeapFebruaryDayByDayWithHolidayAndTotals)
                                 "<tr class=\"listSumma\"><td align =\"right\" colspan=3>Month total</td>\n"
                                 "<td align=\"right\">3:15</td>\n</tr>\n"));
     EXPECT_FALSE(contains(p, "30 February"));
+    EXPECT_FALSE(contains(p, "last month") || contains(p, "next month"));
     EXPECT_EQ(env_.sqlLog(), "");
 }
 

@@ -119,3 +119,45 @@ TEST_F(PageTextsDb, MonthAndDayHelpers)
     expected += "dayName[6] = \"dag7\\\"\\x3C!--\"\n";
     EXPECT_EQ(days.text, expected);
 }
+
+TEST_F(PageTextsDb, OtherKeysComeInTheirOwnListsFromOneStatement)
+{
+    // A day name longer than the day list reads, and a day with an ID the page's key has too.
+    db_.exec("UPDATE VOR_MultiLingua SET UK = 'A day name of thirty chars' WHERE Program = 'Time_Days' AND ID = 5;"
+             "INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES ('Time_Days', 40014, 'x', 'Not shared');");
+    static constexpr std::string_view kKeys[] = {"Time_Days", "Time_Months"};
+    WordList pageWords;
+    std::vector<WordList> others;
+    StringPage page;
+    ASSERT_TRUE(getWordsWith("T_Words", 1, kKeys, pageWords, others, page));
+    EXPECT_EQ(page.text, "");
+    EXPECT_EQ(listed(pageWords), listed(getWords("T_Words", 1)));
+    ASSERT_EQ(others.size(), 2u);
+    EXPECT_EQ(listed(others[0]), "1=Day1;2=Day2;3=Day3;4=Day4;5=A day name of thirty chars;6=Day6;7=Day7;40014=Not shared;");
+    EXPECT_EQ(others[1].size(), 12u);
+    EXPECT_EQ(others[1].front().text, "Month1");
+
+    // The day names print as the day statement of their own prints them, cut alike.
+    StringPage folded;
+    StringPage own;
+    printDayNameScriptFrom(others[0], folded);
+    printDayNameScript(own);
+    EXPECT_EQ(folded.text, own.text);
+    EXPECT_NE(own.text.find("\"A day name of thirty cha\""), std::string::npos) << own.text;
+}
+
+TEST_F(PageTextsDb, OtherKeysWithAFailedStatement)
+{
+    currentUser.Language = "XX";
+    defaultLanguage = "YY";
+    static constexpr std::string_view kKeys[] = {"Time_Days"};
+    WordList pageWords{{1, "stale"}};
+    std::vector<WordList> others;
+    StringPage page;
+    EXPECT_FALSE(getWordsWith("T_Words", 1, kKeys, pageWords, others, page));
+    EXPECT_EQ(page.text, "Error in getWords()");
+    EXPECT_TRUE(pageWords.empty());
+    ASSERT_EQ(others.size(), 1u);
+    EXPECT_TRUE(others[0].empty());
+    EXPECT_NE(sqlLog().find("words.cpp  line:"), std::string::npos) << sqlLog();
+}
