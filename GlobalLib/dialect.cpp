@@ -119,6 +119,20 @@ SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column)
     return PieceMaker::make("DATEDIFF(second, " + col + ", GETDATE())");
 }
 
+SqlPiece sqlDateText(std::string_view dbmsName, std::string_view column)
+{
+    if (!isSqlIdentifier(column)) return PieceMaker::refuse("not a column name: " + std::string(column));
+    const std::string col(column);
+    switch (sqlDialect(dbmsName)) {
+    case SqlDialect::PostgreSQL: return PieceMaker::make("CAST( " + col + " AS VARCHAR(10) )");
+    case SqlDialect::Oracle: return PieceMaker::make("TO_CHAR( " + col + ", 'YYYY-MM-DD' )");
+    case SqlDialect::Access:
+    case SqlDialect::SqlServer:
+    case SqlDialect::Other: break;
+    }
+    return PieceMaker::make(col);
+}
+
 SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias)
 {
     if (!isSqlIdentifier(alias) || alias.find('.') != std::string_view::npos)

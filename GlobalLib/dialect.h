@@ -55,6 +55,13 @@ std::optional<SqlPiece> sqlTransactionLocks(std::string_view dbmsName, const std
 // not shaped like an identifier gives an invalid piece.
 SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column);
 
+// A date column as the ISO text a list prints ("2024-12-31"), made by the database where it
+// can: the driver then copies a text instead of reading a date and printing it again, row by
+// row. PostgreSQL writes it in the ISO style the driver sets for the connection; dialects
+// without a cast known to give that text keep the column as it is. A column that is not shaped
+// like a (qualified) column name gives an invalid piece.
+SqlPiece sqlDateText(std::string_view dbmsName, std::string_view column);
+
 // A line's amount in whole öre, for a line table under `alias` with the double columns
 // Amount and Price: each factor as the decimal it was typed as (4 places, halves away from
 // zero), their exact product rounded to öre, halves away from zero (the rule of

@@ -48,18 +48,6 @@ SqlBuilder creatorRestriction()
     return sql;
 }
 
-// A head's date as the text the lists print, made by the database where it can: the driver
-// then copies a text instead of reading a date and printing it again, row by row. PostgreSQL
-// writes it in the ISO style that the driver sets for the connection.
-void selectRegDate(SqlBuilder& sql)
-{
-    switch (sqlDialect(dbmsName)) {
-    case SqlDialect::PostgreSQL: sql << "CAST( h.RegDate AS VARCHAR(10) )"; break;
-    case SqlDialect::Oracle: sql << "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )"; break;
-    default: sql << "h.RegDate"; break;
-    }
-}
-
 template <std::size_t N>
 bool readList(const SqlBuilder& sql, const Column<DocumentRow> (&columns)[N], std::vector<DocumentRow>& rows,
               PageOutput& out)
@@ -123,7 +111,7 @@ void readInvoiceLists(InvoiceLists& lists)
     lists.read = true;
     SqlBuilder& sql = lists.statement;
     sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, ";
-    selectRegDate(sql);
+    sql << sqlDateText(dbmsName, "h.RegDate");
     sql << ", h.Comments, h.InvoiceTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID"
            " ORDER BY h.NumberPrefix, h.InvoiceNumber";
     static constexpr Column<DocumentRow> kColumns[] = {
@@ -201,7 +189,7 @@ void printWaitingBases(PageOutput& out)
     if (request.AllCustomers != 0)
         sql << "SELECT c.CustomerID, c.Company, '', -1, '', '', 0 FROM QZ_Customers c UNION ALL ";
     sql << "SELECT c.CustomerID, c.Company, h.NumberPrefix, h.InvoiceBaseNumber, ";
-    selectRegDate(sql);
+    sql << sqlDateText(dbmsName, "h.RegDate");
     sql << ", p.Project_Title, h.InvoiceTotal FROM QZ_Customers c, QZ_InvoiceBase_Header h, QZ_Project p WHERE"
            " h.CustomerID = c.CustomerID AND h.ProjectID = p.ProjectID AND h.InvoiceStatus = "
         << num(kStatusApprovedBase) << " AND ( h.InvoiceNumber = 0 OR h.InvoiceNumber IS NULL ) ORDER BY 2,4";

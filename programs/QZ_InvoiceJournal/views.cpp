@@ -81,18 +81,6 @@ void appendHeadsCondition(SqlBuilder& sql)
 std::string html(const std::string& text) { return escapeHtmlText(text); }
 std::string listDate(const std::string& date) { return html(cutText(date, kListDateLength)); }
 
-// A head's date as the text the lists print, made by the database where it can: the driver
-// then copies a text instead of reading a date and printing it again, row by row. PostgreSQL
-// writes it in the ISO style that the driver sets for the connection.
-void selectRegDate(SqlBuilder& sql)
-{
-    switch (sqlDialect(dbmsName)) {
-    case SqlDialect::PostgreSQL: sql << "CAST( h.RegDate AS VARCHAR(10) )"; break;
-    case SqlDialect::Oracle: sql << "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )"; break;
-    default: sql << "h.RegDate"; break;
-    }
-}
-
 // The pieces of a list row, appended to the row as it is built: a long list prints each row
 // with one write instead of formatting it.
 void appendHtml(std::string& row, std::string_view text) { row += escapeHtmlText(text); }
@@ -190,7 +178,7 @@ void printAccountsView(PageOutput& out)
         // The lines are summed per invoice and account first; the heads and customers join the
         // sums, not every line (the sort of every line was most of the view's time).
         SqlBuilder sql("SELECT s.Conto, h.NumberPrefix, h.InvoiceNumber, ");
-        selectRegDate(sql);
+        sql << sqlDateText(dbmsName, "h.RegDate");
         sql << ", c.Company, s.LineSum FROM ";
         SqlBuilder lines;
         lines << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto);
@@ -251,7 +239,7 @@ void printResultUnitsView(PageOutput& out)
         // As the accounts' view: the lines summed per invoice, result unit and account first.
         SqlBuilder sql("SELECT r.");
         sql << userLanguageIdent() << ", s.ResultUnit, s.Conto, h.NumberPrefix, h.InvoiceNumber, ";
-        selectRegDate(sql);
+        sql << sqlDateText(dbmsName, "h.RegDate");
         sql << ", c.Company, s.LineSum FROM ";
         SqlBuilder lines;
         lines << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto);
@@ -344,7 +332,7 @@ void printCustomerLedgerView(PageOutput& out)
 {
     printFramed(out, word(19), invoiceRange(), [&] {
         SqlBuilder sql("SELECT c.Company, c.CustomerID, h.NumberPrefix, h.InvoiceNumber, ");
-        selectRegDate(sql);
+        sql << sqlDateText(dbmsName, "h.RegDate");
         sql << ", h.InvoiceTotal, h.PaymentTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE h.InvoiceNumber >= "
             << num(request.FromInvoice) << " AND h.InvoiceNumber <= " << num(request.ToInvoice)
             << " AND h.InvoiceStatus = " << num(kStatusJournal)

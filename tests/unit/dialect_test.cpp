@@ -126,6 +126,16 @@ TEST(Dialect, SecondsSinceRefusesAColumnThatIsNoName)
     }
 }
 
+TEST(Dialect, DateTextWhereTheDatabaseWritesTheIsoText)
+{
+    EXPECT_EQ(sqlDateText("PostgreSQL", "h.RegDate").sql(), "CAST( h.RegDate AS VARCHAR(10) )");
+    EXPECT_EQ(sqlDateText("Oracle", "h.RegDate").sql(), "TO_CHAR( h.RegDate, 'YYYY-MM-DD' )");
+    for (const char* dbms : {"ACCESS", kSqlServer}) EXPECT_EQ(sqlDateText(dbms, "h.RegDate").sql(), "h.RegDate") << dbms;
+    SqlBuilder sql;
+    sql << "SELECT " << sqlDateText("PostgreSQL", "RegDate ), 1 --") << " FROM QZ_Invoice_Header";
+    EXPECT_FALSE(sql.valid());
+}
+
 } // namespace
 
 TEST(Dialect, KeyLockOnlyWherePostgreSQLSerialisesTheTakers)
