@@ -166,6 +166,8 @@ SQL
 )
 read -r BENCH_MPROJECT BENCH_MACTIVITY BENCH_MPART <<<"${MPLACE:-$BENCH_PROJECT $BENCH_ACTIVITY $BENCH_PART}"
 NEWDAY=$(date -d "$LAST_DAY + 1 day" +%F)
+# "@newmonth" of a checking request: the month after NEWDAY's (wrk.lua spreads the load's).
+NEWMONTH=$(date -d "${NEWDAY:0:7}-01 + 1 month" +'Year=%Y&Month=%-m')
 # The month of that day, for the month reports.
 BENCH_MONTH=$((10#${BENCH_DAY:5:2}))
 BENCH_YEAR=${BENCH_DAY:0:4}
@@ -298,6 +300,12 @@ write_form_tokens() {
   { printf '%s\n' "$cookie"; if [ -n "$variants" ]; then cut -f1 "$variants"; fi; } | sort -u | form_tokens_for_cookies > "$file"
 }
 
+# new_fields BODY: the body of a checking request, its @newday and @newmonth filled in.
+new_fields() {
+  local body="${1//@newday/$NEWDAY}"
+  printf '%s' "${body//@newmonth/$NEWMONTH}"
+}
+
 # check_page PORT PATH METHOD DOES BODY COOKIE: one request with curl; true when it answers
 # 200 with a page of its own (a redirect to the sign-in program means the session failed)
 # and, for a change, has changed the database (a post the program refuses writes nothing).
@@ -308,7 +316,7 @@ check_page() {
   if [ "$method" = POST ]; then
     # Posts are accepted only from the application's own pages.
     args+=(-H "Origin: http://127.0.0.1:$port" -H 'Content-Type: application/x-www-form-urlencoded'
-      --data-binary "${body//@newday/$NEWDAY}")
+      --data-binary "$(new_fields "$body")")
   fi
   [ "$does" = change ] && wal=$(wal_position)
   code=$(curl -s -o "$RUN/last-page.html" -D "$RUN/last-headers.txt" -w '%{http_code}' "${args[@]}" \
@@ -330,7 +338,7 @@ peak_memory() {
   vars=(PATH=/usr/bin:/bin ODBCSYSINI="$RUN/odbc" ODBCINI="$RUN/odbc/odbc.ini" GATEWAY_INTERFACE=CGI/1.1
     SERVER_NAME=127.0.0.1 SERVER_PORT="$PORT_DEFAULT" HTTP_HOST="127.0.0.1:$PORT_DEFAULT" SCRIPT_NAME="/time/cgi/$program.exe" REQUEST_METHOD="$method")
   [ -n "$cookie" ] && vars+=(HTTP_COOKIE="$cookie")
-  data="${data//@newday/$NEWDAY}"
+  data=$(new_fields "$data")
   if [ "$method" = POST ]; then
     vars+=(CONTENT_TYPE=application/x-www-form-urlencoded CONTENT_LENGTH="${#data}" QUERY_STRING=
       HTTP_ORIGIN="http://127.0.0.1:$PORT_DEFAULT")

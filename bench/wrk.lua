@@ -12,6 +12,9 @@
 --   BENCH_NEWDAY   YYYY-MM-DD: "@newday" in the body becomes this day plus a number that
 --                  differs between requests (BENCH_NEWDAY_SPAN days), so that posted
 --                  registrations spread over many days instead of piling onto one
+--                  "@newmonth" becomes "Year=YYYY&Month=M" of the month after that day's
+--                  plus a number that differs between requests (BENCH_NEWMONTH_SPAN
+--                  months), so that month fills spread over the coming months
 -- and prints one line for the benchmark command to read:
 --   RESULT <requests/s> <median ms> <p99 ms> <requests> <errors> <non-2xx/3xx>
 
@@ -20,6 +23,7 @@ local body = os.getenv("BENCH_BODY") or ""
 local cookie = os.getenv("BENCH_COOKIE") or ""
 local newday = os.getenv("BENCH_NEWDAY") or "2030-01-01"
 local span = tonumber(os.getenv("BENCH_NEWDAY_SPAN") or "365")
+local month_span = tonumber(os.getenv("BENCH_NEWMONTH_SPAN") or "24")
 
 local thread_total = tonumber(os.getenv("BENCH_THREADS") or "1")
 
@@ -76,6 +80,11 @@ function request()
   end
   if b:find("@newday", 1, true) then
     b = b:gsub("@newday", os.date("%Y-%m-%d", base_time + (n % span) * 86400))
+  end
+  if b:find("@newmonth", 1, true) then
+    local t = os.date("*t", base_time)
+    local k = t.year * 12 + t.month + (n % month_span)  -- the month after newday's is k = 0
+    b = b:gsub("@newmonth", string.format("Year=%d&Month=%d", math.floor(k / 12), k % 12 + 1))
   end
   if method == "POST" then
     local own = tokens[headers["Cookie"] or ""]
