@@ -202,15 +202,21 @@ void appendWeekSums(std::string& text, const std::array<int, kDayTotalsSlots>& w
 
 } // namespace
 
-void loadDayNames()
+void takeDayNames(const WordList& names)
 {
-    if (reportState.dayNamesLoaded) return;
     reportState.dayNamesLoaded = true;
-    WordList names = getWords("Time_ShortDay", 0);
+    reportState.dayNames.clear();
     for (const WordEntry& w : names) {
         if (reportState.dayNames.size() == kDayNameSlots) break;
         reportState.dayNames.push_back(w.text.substr(0, kDayNameLength));
     }
+}
+
+void loadDayNames()
+{
+    if (reportState.dayNamesLoaded) return;
+    WordList names = getWords(kDayNameKey, 0);
+    takeDayNames(names);
     freeWords(names);
 }
 

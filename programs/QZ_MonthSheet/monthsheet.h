@@ -12,6 +12,7 @@
 #include <vector>
 
 inline constexpr const char* kMonthSheetKey = "QZ_MonthSheet";
+inline constexpr const char* kDayNameKey = "Time_ShortDay";  // the calendars' day names
 inline constexpr std::uint32_t kTextFailed = 40012;   // shared: a save or read failed
 inline constexpr std::uint32_t kTextProject = 40008;  // shared: "Project"
 inline constexpr std::uint32_t kTextAll = 40011;      // shared: "All"
@@ -91,6 +92,8 @@ void printDimension1Name(PageOutput& out, bool tiny);
 void printDayName(PageOutput& out, int n);
 // Loads the week day names once per request.
 void loadDayNames();
+// The day names from texts already read (the page's words statement brings them).
+void takeDayNames(const WordList& names);
 
 // The definition editor's pieces.
 void printReportCodeOptions(PageOutput& out);
