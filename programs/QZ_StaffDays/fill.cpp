@@ -31,10 +31,11 @@ constexpr Column<OwnWeek> kOwnWeekColumns[] = {
 
 std::int64_t dayOf(const std::tm& tm) { return tmToLocalSeconds(tm) / kSecondsPerDay; }
 
-void progress(PageOutput& out, const char* call, const std::string& value)
+// A line of progress; flushed when `flush` is set (a run of lines is flushed once, at its end).
+void progress(PageOutput& out, const char* call, const std::string& value, bool flush = true)
 {
     printFormat(out, "<script>%s('%s')</script>\n", call, escapeScriptString(value).c_str());
-    std::fflush(stdout);
+    if (flush) std::fflush(stdout);
 }
 
 bool appliesTo(const UserHoliday& h, const FillUser& user)
@@ -253,7 +254,9 @@ int fillMonthFromDefaults(PageOutput& out)
     for (OwnWeek& w : weeks) m.weeks.emplace(w.UserName, w);
 
     if (!prepareDays(m)) return 4;
-    for (const FillUser& user : users) progress(out, "setUser", user.UserName);
+    // The users' names go to the page together: the month is written in one step after them.
+    for (const FillUser& user : users) progress(out, "setUser", user.UserName, false);
+    std::fflush(stdout);
     if (inTransaction<int>(0, 4, [&] { return fillAllUsers(m, users); }) == 0) return 0;
 
     // Something refused the whole fill: user by user, each in a step of his own, so that
