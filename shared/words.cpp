@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <new>
+#include <utility>
 
 WordList words;
 
@@ -169,12 +170,9 @@ void printDayNameScript(PageOutput& out)
 {
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = 'Time_Days' ORDER BY ID";
-    int index = 0;
-    for (const DayName& day : readRows(sql, kDayNameColumns)) {
-        const std::string& name = day.name;
-        printFormat(out, "dayName[%d] = \"%s\"\n", index, escapeScriptString(name).c_str());
-        ++index;
-    }
+    WordList days;
+    for (DayName& day : readRows(sql, kDayNameColumns)) days.push_back({0, std::move(day.name)});
+    printDayNameScriptFrom(days, out);
 }
 
 void printDayNameScriptFrom(const WordList& days, PageOutput& out)
