@@ -5,6 +5,7 @@
 #include "statements.h"
 #include "timefmt.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
@@ -173,6 +174,17 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
         };
         if (packed) {
             forEachRow(sql, kDayBlockColumns, [&](const DayBlockRow& row) {
+                // A block's days are counted first (five numbers each) and the place's lists
+                // take exactly that many more: grown one day at a time they would leave a
+                // company's month of places with a quarter of their room unused.
+                const std::size_t count =
+                    (static_cast<std::size_t>(std::count(row.days.begin(), row.days.end(), ' ')) + 1) / 5;
+                UserTime& t = time_[row.UserName];
+                if (working) t.working.reserve(t.working.size() + count);
+                if (places) {
+                    std::vector<PlaceDay>& place = t.byProject[row.ProjectID];
+                    place.reserve(place.size() + count);
+                }
                 std::string_view text = row.days;
                 std::array<std::int64_t, 5> n{};
                 while (nextNumber(text, n[0]) && nextNumber(text, n[1]) && nextNumber(text, n[2]) &&

@@ -189,12 +189,17 @@ bool readTemplateFile(std::string_view folder, std::string_view name, std::strin
     std::string content;
     bool readAll = false;
     if (file) {
-        std::string chunk(65536, '\0');
+        // Straight into the text, a page at a time: a row template is a few KB, and a room
+        // made for the largest would be memory that most pages never need.
+        constexpr std::size_t kPiece = 4096;
+        std::size_t used = 0;
         for (;;) {
-            const std::size_t n = std::fread(chunk.data(), 1, chunk.size(), file.get());
-            content.append(chunk, 0, n);
-            if (n < chunk.size()) break;
+            content.resize(used + kPiece);
+            const std::size_t n = std::fread(content.data() + used, 1, kPiece, file.get());
+            used += n;
+            if (n < kPiece) break;
         }
+        content.resize(used);
         readAll = !std::ferror(file.get());
     }
     if (!readAll) {

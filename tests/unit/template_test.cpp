@@ -266,6 +266,16 @@ TEST_F(TemplateFolder, RowTemplatesAreReadWholeAndKeptOnFailure) {
     write("row.htm", "second");
     EXPECT_TRUE(readTemplateFile(folder, "row.htm", buffer, page));
     EXPECT_EQ(buffer, "second");
+
+    // Sizes at and around the pieces the file is read in, and one above the old 64 KB room.
+    for (const std::size_t size : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{8192},
+                                   std::size_t{70001}}) {
+        std::string big(size, 'y');
+        if (size > 0) big.back() = 'z';
+        write("row.htm", big);
+        EXPECT_TRUE(readTemplateFile(folder, "row.htm", buffer, page)) << size;
+        EXPECT_EQ(buffer, big) << size;
+    }
 }
 
 } // namespace
