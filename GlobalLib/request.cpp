@@ -108,14 +108,18 @@ int parsePostBody(std::FILE* in, int contentLength)
 {
     if (contentLength <= 0 || contentLength > kMaxContentLength) return 0;
     try {
-        // Grows with what arrives, so a length the client merely claims costs nothing.
+        // Read straight into the body, at most 64 KB more at a time: it grows with what
+        // arrives, so a length the client merely claims costs nothing, and a form of a few
+        // hundred bytes touches no more memory than that.
+        constexpr std::size_t kPiece = 64 * 1024;
         std::string body;
-        std::string chunk(64 * 1024, '\0');
         while (body.size() < static_cast<std::size_t>(contentLength)) {
-            std::size_t want = std::min(chunk.size(), static_cast<std::size_t>(contentLength) - body.size());
-            std::size_t got = std::fread(chunk.data(), 1, want, in);
+            const std::size_t used = body.size();
+            const std::size_t want = std::min(kPiece, static_cast<std::size_t>(contentLength) - used);
+            body.resize(used + want);
+            const std::size_t got = std::fread(body.data() + used, 1, want, in);
+            body.resize(used + got);
             if (got == 0) return 2;
-            body.append(chunk, 0, got);
         }
         return parseUrlEncoded(body);
     } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "pageout.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdarg>
 #include <cstdio>
@@ -16,6 +17,20 @@ public:
 PageOutput& stdoutPage() {
     static StdoutPage page;
     return page;
+}
+
+void HeldPage::write(std::string_view bytes) {
+    constexpr std::size_t kPiece = 64 * 1024;
+    if (bytes.empty()) return;
+    if (pieces_.empty() || pieces_.back().size() + bytes.size() > pieces_.back().capacity()) {
+        pieces_.emplace_back();
+        pieces_.back().reserve(std::max(kPiece, bytes.size()));
+    }
+    pieces_.back().append(bytes);
+}
+
+void HeldPage::writeTo(PageOutput& out) const {
+    for (const std::string& piece : pieces_) out.write(piece);
 }
 
 namespace {

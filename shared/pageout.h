@@ -4,6 +4,7 @@
 // template around it and a test can capture a whole page in a string.
 #include <string>
 #include <string_view>
+#include <vector>
 
 class PageOutput {
 public:
@@ -20,6 +21,19 @@ class StringPage final : public PageOutput {
 public:
     void write(std::string_view bytes) override { text.append(bytes); }
     std::string text;
+};
+
+// Holds text back for a later place in the page, in pieces of at most 64 KB (or one longer
+// write): a long list grows without copying what it already holds, as one string doubling its
+// room would, and without touching memory it never fills.
+class HeldPage final : public PageOutput {
+public:
+    void write(std::string_view bytes) override;
+    // Everything held, in the order written.
+    void writeTo(PageOutput& out) const;
+
+private:
+    std::vector<std::string> pieces_;
 };
 
 // printf-style formatting of any length, into a text or into a page.

@@ -79,31 +79,31 @@ struct InvoiceLists {
     bool read = false;
     bool failed = false;
     SqlBuilder statement;
-    std::string open;
-    std::string closed;
+    HeldPage open;
+    HeldPage closed;
 };
 InvoiceLists invoiceLists;
 
-void appendInvoiceRow(std::string& list, int line, const DocumentRow& r)
+void buildInvoiceRow(std::string& row, int line, const DocumentRow& r)
 {
-    list += "<tr class=\"listLine";
-    appendNumber(list, line);
-    list += "\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(";
-    appendNumber(list, r.number);
-    list += ',';
-    appendNumber(list, r.InvoiceStatus);
-    list += ")\">";
-    list += escapeHtmlText(r.NumberPrefix);
-    appendNumber(list, r.number);
-    list += "</a></td><td>";
-    list += html(r.RegDate, kDateCut);
-    list += "</td><td>";
-    list += html(r.Company, kShortCut);
-    list += "</td><td>";
-    list += html(r.Comments, kShortCut);
-    list += " &nbsp;</td><td align='right'>";
-    list += formatAmount(r.InvoiceTotal);
-    list += "</td></tr>\n";
+    row.assign("<tr class=\"listLine");
+    appendNumber(row, line);
+    row += "\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(";
+    appendNumber(row, r.number);
+    row += ',';
+    appendNumber(row, r.InvoiceStatus);
+    row += ")\">";
+    row += escapeHtmlText(r.NumberPrefix);
+    appendNumber(row, r.number);
+    row += "</a></td><td>";
+    row += html(r.RegDate, kDateCut);
+    row += "</td><td>";
+    row += html(r.Company, kShortCut);
+    row += "</td><td>";
+    row += html(r.Comments, kShortCut);
+    row += " &nbsp;</td><td align='right'>";
+    row += formatAmount(r.InvoiceTotal);
+    row += "</td></tr>\n";
 }
 
 void readInvoiceLists(InvoiceLists& lists)
@@ -122,9 +122,12 @@ void readInvoiceLists(InvoiceLists& lists)
     };
     int openLine = 1;
     int closedLine = 1;
+    std::string row;
     lists.failed = !forEachRow(sql, kColumns, [&](const DocumentRow& r) {
-        int& line = r.InvoiceStatus >= kStatusBooked ? closedLine : openLine;
-        appendInvoiceRow(r.InvoiceStatus >= kStatusBooked ? lists.closed : lists.open, line, r);
+        const bool closed = r.InvoiceStatus >= kStatusBooked;
+        int& line = closed ? closedLine : openLine;
+        buildInvoiceRow(row, line, r);
+        (closed ? lists.closed : lists.open).write(row);
         line = line == 1 ? 2 : 1;
     });
 }
@@ -178,7 +181,7 @@ void printInvoiceList(PageOutput& out, bool closed)
     if (!showsInvoiceLists()) return;
     InvoiceLists& lists = invoiceLists;
     if (!lists.read) readInvoiceLists(lists);
-    out.write(closed ? lists.closed : lists.open);
+    (closed ? lists.closed : lists.open).writeTo(out);
     if (lists.failed) printListFailure(lists.statement, out);
 }
 

@@ -61,24 +61,32 @@ void printRefusalPage(PageOutput& out, std::uint32_t textId);
 std::string word(std::uint32_t id);
 std::string cutText(std::string text, std::size_t length);
 
-// The statement's rows, or nothing when it failed (the caller prints the failure row: these
+// Hands each of the statement's rows to `use` as it is fetched, so that a long list is
+// never held; false when the statement failed (the caller prints the failure row: these
 // pages answer failures in the page, not in the SQL error log).
-template <class Row, std::size_t N>
-std::optional<std::vector<Row>> readListRows(const SqlBuilder& sql, const Column<Row> (&columns)[N])
+template <class Row, std::size_t N, class Use>
+bool forEachListRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use&& use)
 {
-    std::vector<Row> rows;
     DbStatement st(sql);
-    if (st.execute() == -1) return std::nullopt;
+    if (st.execute() == -1) return false;
     Row row{};
     statements_detail::BoundRow bound{st, {}};
     statements_detail::bindColumns(bound, columns, row);
     int rc = 0;
     while ((rc = st.fetch()) == 0) {
         statements_detail::finishRow(bound);
-        rows.push_back(std::move(row));
+        use(row);
         row = Row{};
     }
-    if (rc == -1) return std::nullopt;
+    return rc != -1;
+}
+
+// The statement's rows, or nothing when it failed (as forEachListRow).
+template <class Row, std::size_t N>
+std::optional<std::vector<Row>> readListRows(const SqlBuilder& sql, const Column<Row> (&columns)[N])
+{
+    std::vector<Row> rows;
+    if (!forEachListRow(sql, columns, [&rows](Row& row) { rows.push_back(std::move(row)); })) return std::nullopt;
     return rows;
 }
 

@@ -343,21 +343,26 @@ void printCustomerLedgerView(PageOutput& out)
                     "<td align='right'><b><u>%s</b></u></td><td align='right'><b><u>%s</b></u></td></tr>\n",
                     word(8).c_str(), word(6).c_str(), word(7).c_str(), word(9).c_str(), word(10).c_str(),
                     word(18).c_str(), word(10).c_str());
-        const auto rows = readListRows(sql, kLedgerColumns);
-        if (!rows) return printFailureRow(out, sql);
+        // Printed as the rows come: a customer's sums close when the next customer's first
+        // invoice arrives, and after the last row.
         Ore invoiced = 0, open = 0, allInvoiced = 0, allOpen = 0;
+        std::optional<int> customer;  // of the row before
         std::string line;
-        for (std::size_t i = 0; i < rows->size(); ++i) {
-            const LedgerRow& row = (*rows)[i];
-            if (i == 0 || row.CustomerID != (*rows)[i - 1].CustomerID) {
-                if (i > 0)
-                    printFormat(out,
-                                "<tr><td colspan='4'>&nbsp;</td><td align='right'><b>%s</b></td><td>&nbsp;</td>"
-                                "<td align='right'><b>%s</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n",
-                                money(invoiced).c_str(), money(open).c_str());
+        // The last customer's sums keep to one line; the others' may wrap.
+        auto printCustomerSums = [&](bool last) {
+            const char* wrap = last ? " nowrap" : "";
+            printFormat(out,
+                        "<tr><td colspan='4'>&nbsp;</td><td align='right'%s><b>%s</b></td><td>&nbsp;</td>"
+                        "<td align='right'%s><b>%s</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n",
+                        wrap, money(invoiced).c_str(), wrap, money(open).c_str());
+        };
+        const bool read = forEachListRow(sql, kLedgerColumns, [&](const LedgerRow& row) {
+            if (!customer || row.CustomerID != *customer) {
+                if (customer) printCustomerSums(false);
                 invoiced = open = 0;
                 printFormat(out, "<tr><td colspan='7'><b>%s</b></td></tr>\n", html(row.Company).c_str());
             }
+            customer = row.CustomerID;
             const Ore total = toOre(row.InvoiceTotal);
             const Ore rowOpen = total - toOre(row.PaymentTotal);
             line.assign("<tr><td>&nbsp;</td><td nowrap>");
@@ -374,12 +379,9 @@ void printCustomerLedgerView(PageOutput& out)
             open += rowOpen;
             allInvoiced += total;
             allOpen += rowOpen;
-        }
-        if (!rows->empty())
-            printFormat(out,
-                        "<tr><td colspan='4'>&nbsp;</td><td align='right' nowrap><b>%s</b></td><td>&nbsp;</td>"
-                        "<td align='right' nowrap><b>%s</b></td></tr>\n<tr><td colspan='7'>&nbsp;</td></tr>\n",
-                        money(invoiced).c_str(), money(open).c_str());
+        });
+        if (!read) return printFailureRow(out, sql);
+        if (customer) printCustomerSums(true);
         printFormat(out,
                     "<tr><td colspan='4'><b><u>%s</u></b></td><td align='right' nowrap><b><u>%s</u></b></td>"
                     "<td>&nbsp;</td><td align='right' nowrap><b><u>%s</u></b></td></tr>\n",

@@ -10,6 +10,9 @@ namespace {
 
 inline constexpr std::size_t kListValueWidth = 256;  // 255 characters
 inline constexpr std::size_t kHeadDateShown = 10;
+// A long list goes to the client as it comes, this much at a time, in the reply's order: held
+// whole, a year of rows would grow the reply by doubling through memory it needs only once.
+inline constexpr std::size_t kReplyPiece = 32 * 1024;
 
 struct PickedColumn {
     int table = 0;
@@ -275,6 +278,10 @@ void printListRows(const ListRequest& r, std::string& reply)
             reply += shownValue(picked[i], values[i]);
         }
         reply += '\n';
+        if (reply.size() >= kReplyPiece) {
+            stdoutPage().write(reply);
+            reply.clear();
+        }
     }
     // The rows already sent stand; the client cannot take an error after them.
     if (rc == -1) logSqlError(st);
