@@ -8,6 +8,7 @@
 #include "timefmt.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -91,6 +92,16 @@ void completeDayTotals(DayTotals& record)
     s[kSlotDebitablePercentOfRegistered] = percentOf(debitable, registered);
     s[kSlotDebitablePercentOfPlanned] = percentOf(debitable, planned);
     s[kSlotRegisteredMinusWork] = difference(registered, working);
+}
+
+int measuresOfSlot(int slot)
+{
+    constexpr int W = kDayWorking, P = kDayPlanned, R = kDayRegistered, D = kDayDebitable;
+    // In slot order, as completeDayTotals computes them.
+    constexpr std::array<int, kDayTotalsSlots> kMeasures = {
+        0, W, P, W | P, R, W | R, P | R, P | W, D, W | D, P | D, R | P, R | D, R | W, D | W, D | R, D | P, R | W};
+    if (slot < 0 || slot >= kDayTotalsSlots) return 0;
+    return kMeasures[static_cast<std::size_t>(slot)];
 }
 
 DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std::string_view projectResultUnit,

@@ -70,6 +70,9 @@ void freeDayTotals(DayTotalsList& list);
 
 // Fills slots 3, 5, 6, 7 and 9 to 17 from slots 1, 2, 4 and 8.
 void completeDayTotals(DayTotals& record);
+// The measures (timePerday's flags) that a slot is computed from; 0 for slot 0 and for a
+// number that is no slot.
+int measuresOfSlot(int slot);
 
 // a * 100 / b, truncated toward zero; 999 when b is 0 and a is not; 0 when both are 0.
 int percentOf(int a, int b);

@@ -117,25 +117,47 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
     const std::optional<std::int64_t> firstDay = dateToLocalSeconds(fromDate);
     const bool packed = firstDay && sqlDialect(dbmsName) == SqlDialect::PostgreSQL;
 
+    const bool workingAsked = (detail.measures & kDayWorking) != 0;
+    const bool plannedAsked = (detail.measures & kDayPlanned) != 0;
+    const bool registeredAsked = (detail.measures & kDayRegistered) != 0;
+    const bool debitableAsked = (detail.measures & kDayDebitable) != 0;
+    const bool placesAsked = plannedAsked || registeredAsked || debitableAsked;
+
     // The period's rows of the tables as one list x of UserName, ProjectID, RegDate and the
-    // minutes w, p, r and d. Debitable time is registered time of a debitable time type; a
-    // registration whose time type is missing is registered time only, as the inner join of
-    // timePerday has it.
+    // minutes w, p, r and d, of the tables whose measures are asked for. Debitable time is
+    // registered time of a debitable time type; a registration whose time type is missing is
+    // registered time only, as the inner join of timePerday has it. Asked for alone,
+    // debitable time reads only the registrations of debitable types (a day of other
+    // registrations only is then no day of the list, as in timePerday).
     auto source = [&](SqlBuilder& sql, bool working, bool places) {
         sql << " FROM (";
+        bool first = true;
+        auto branch = [&]() -> SqlBuilder& {
+            if (!first) sql << " UNION ALL ";
+            first = false;
+            return sql;
+        };
         if (working)
-            sql << "SELECT a.UserName, 0 AS ProjectID, a.RegDate, a.WorkingTime AS w, 0 AS p, 0 AS r, 0 AS d"
-                   " FROM QZ_UserCalendar a"
-                << where;
-        if (working && places) sql << " UNION ALL ";
-        if (places)
-            sql << "SELECT a.UserName, a.ProjectID, a.RegDate, 0 AS w, a.PlannedTime AS p, 0 AS r, 0 AS d"
-                   " FROM QZ_PlannedTime a"
-                << where
-                << " UNION ALL SELECT a.UserName, a.ProjectID, a.RegDate, 0, 0, a.RegTime, CASE WHEN"
-                   " b.IsDebitable = 1 THEN a.RegTime ELSE 0 END FROM TIME_TimeTable a LEFT JOIN QZ_TimeTypes b"
-                   " ON a.TimeTypeID = b.TimeTypeID"
-                << where;
+            branch() << "SELECT a.UserName, 0 AS ProjectID, a.RegDate, a.WorkingTime AS w, 0 AS p, 0 AS r, 0 AS d"
+                        " FROM QZ_UserCalendar a"
+                     << where;
+        if (places && plannedAsked)
+            branch() << "SELECT a.UserName, a.ProjectID, a.RegDate, 0 AS w, a.PlannedTime AS p, 0 AS r, 0 AS d"
+                        " FROM QZ_PlannedTime a"
+                     << where;
+        if (places && registeredAsked && debitableAsked)
+            branch() << "SELECT a.UserName, a.ProjectID, a.RegDate, 0 AS w, 0 AS p, a.RegTime AS r, CASE WHEN"
+                        " b.IsDebitable = 1 THEN a.RegTime ELSE 0 END AS d FROM TIME_TimeTable a LEFT JOIN"
+                        " QZ_TimeTypes b ON a.TimeTypeID = b.TimeTypeID"
+                     << where;
+        else if (places && registeredAsked)
+            branch() << "SELECT a.UserName, a.ProjectID, a.RegDate, 0 AS w, 0 AS p, a.RegTime AS r, 0 AS d"
+                        " FROM TIME_TimeTable a"
+                     << where;
+        else if (places && debitableAsked)
+            branch() << "SELECT a.UserName, a.ProjectID, a.RegDate, 0 AS w, 0 AS p, 0 AS r, a.RegTime AS d"
+                        " FROM TIME_TimeTable a, QZ_TimeTypes b"
+                     << where << " AND a.TimeTypeID = b.TimeTypeID AND b.IsDebitable = 1";
         sql << ") x";
     };
     // Each place's days, summed by the database: a place is a user (when users are told
@@ -147,6 +169,11 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
         place << (detail.users ? SqlLiteral("x.UserName") : SqlLiteral("''")) << " AS u, "
               << (byProject ? SqlLiteral("x.ProjectID") : SqlLiteral("0")) << " AS pr, ";
         const SqlLiteral w = working ? SqlLiteral("SUM(x.w)") : SqlLiteral("0");
+        // The place's sums of the measures asked for, a zero for the others.
+        SqlBuilder sums;
+        sums << (places && plannedAsked ? SqlLiteral("SUM(x.p)") : SqlLiteral("0")) << ", "
+             << (places && registeredAsked ? SqlLiteral("SUM(x.r)") : SqlLiteral("0")) << ", "
+             << (places && debitableAsked ? SqlLiteral("SUM(x.d)") : SqlLiteral("0"));
         SqlBuilder group;
         group << " GROUP BY ";
         if (detail.users) group << "x.UserName, ";
@@ -157,13 +184,11 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
             SqlBuilder day;
             day << "(x.RegDate - CAST(" << *from << " AS date))";
             sql << "SELECT y.u, y.pr, STRING_AGG(y.t, ' ') FROM (SELECT " << place << day << " AS n, CONCAT_WS(' ', "
-                << day << ", " << w << ", "
-                << (places ? SqlLiteral("SUM(x.p), SUM(x.r), SUM(x.d)") : SqlLiteral("0, 0, 0")) << ") AS t";
+                << day << ", " << w << ", " << sums << ") AS t";
             source(sql, working, places);
             sql << group << ") y GROUP BY y.u, y.pr, y.n / " << num(kDaysPerBlock);
         } else {
-            sql << "SELECT " << place << "x.RegDate, " << w << ", "
-                << (places ? SqlLiteral("SUM(x.p), SUM(x.r), SUM(x.d)") : SqlLiteral("0, 0, 0"));
+            sql << "SELECT " << place << "x.RegDate, " << w << ", " << sums;
             source(sql, working, places);
             sql << group;
         }
@@ -205,11 +230,12 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
 
     // Without projects a user's day is one place: its working time comes with its sums. A day
     // with a row in any of the tables then has both, a zero where there is none.
+    if (!workingAsked && !placesAsked) return;
     if (!detail.projects) {
-        placeDays(true, true, false);
+        placeDays(workingAsked, placesAsked, false);
     } else {
-        placeDays(true, false, false);
-        placeDays(false, true, true);
+        if (workingAsked) placeDays(true, false, false);
+        if (placesAsked) placeDays(false, true, true);
     }
 }
 

@@ -42,6 +42,10 @@ struct PeriodDetail {
     // type, customer or result unit: only then are the users' or projects' own rows read.
     bool userAttributes = true;
     bool projectAttributes = true;
+    // The measures that some selection shows (timePerday's flags): the others are not read,
+    // their slots are computed from zeros and a day with rows only in them is not listed, as
+    // timePerday does with the same flags.
+    int measures = kDayWorking | kDayPlanned | kDayRegistered | kDayDebitable;
 };
 
 class PeriodTime {

@@ -172,6 +172,13 @@ private:
                                    r.PerCustomerID || r.ProjectGroup > 0 || r.ProjectType > 0 || r.CustomerID > 0 ||
                                    !r.ProjectResultUnit.empty();
         detail.projects = detail.projectAttributes || r.PerProjectID || r.ProjectID > 0;
+        // Only the measures of the slots that the page prints: the two dimensions, the
+        // second's operands and the other operand (a report of registered time reads neither
+        // the calendars nor the planned time).
+        const TimeDimension& d2 = findTimeDimension(r.DimensionID2);
+        detail.measures = 0;
+        for (int id : {r.DimensionID1, r.DimensionID2, d2.CalcID1, d2.CalcID2, otherOperandId()})
+            detail.measures |= measuresOfSlot(daySlot(id));
         return detail;
     }
 

@@ -171,3 +171,28 @@ TEST_F(PeriodTimeInMemory, ASideReadSummedGivesTheDaysOfTimePerday)
     }
     EXPECT_EQ(sqlLog(), "");
 }
+
+// Asked for some measures only, the period gives what timePerday gives with the same flags:
+// the slots of the others computed from zeros, and only the days with rows in those asked for
+// (debitable time alone: only the registrations of debitable types).
+TEST_F(PeriodTimeInMemory, SomeMeasuresOnlyGiveTheDaysOfTimePerdayWithTheSameFlags)
+{
+    for (int flags = 1; flags <= 15; ++flags)
+        for (const bool projects : {true, false}) {
+            PeriodDetail detail;
+            detail.projects = detail.projectAttributes = projects;
+            detail.measures = flags;
+            PeriodTime time;
+            time.load("2033-03-06", "2033-03-31", "", detail);
+            for (const char* user : {"X", "pt_anna", "ghost"})
+                for (int project : {0, 1}) {
+                    if (project > 0 && !projects) continue;
+                    const DaySelection s{0, 0, 0, "", project, "", -1, user};
+                    ASSERT_EQ(dayText(time.daysFor(s)), dayText(timePerday(0, 0, 0, "", project, -1, -1, "", -1, user,
+                                                                           "2033-03-06", "2033-03-31", flags)))
+                        << "flags " << flags << ", projects " << projects << ", user " << user << ", project "
+                        << project;
+                }
+        }
+    EXPECT_EQ(sqlLog(), "");
+}

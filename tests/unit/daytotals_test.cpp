@@ -39,4 +39,33 @@ TEST(CompleteDayTotals, FillsTheDerivedSlotsFromTheFourMeasures)
     EXPECT_EQ(d.slots[0], 0);
 }
 
+// A slot keeps its value when every measure but its own is zeroed, and changes when one of
+// its own is: what a report reads for the slots it shows is enough, and not more than needed.
+TEST(CompleteDayTotals, EachSlotNeedsExactlyItsMeasures)
+{
+    constexpr int kMeasures[] = {kDayWorking, kDayPlanned, kDayRegistered, kDayDebitable};
+    constexpr int kSlots[] = {kSlotWorking, kSlotPlanned, kSlotRegistered, kSlotDebitable};
+    auto complete = [&](int kept, int zeroed) {
+        DayTotals d;
+        const int values[] = {480, 240, 300, 120};
+        for (int m = 0; m < 4; ++m)
+            if ((kept & kMeasures[m]) && !(zeroed & kMeasures[m])) d.slots[kSlots[m]] = values[m];
+        completeDayTotals(d);
+        return d.slots;
+    };
+    const int all = kDayWorking | kDayPlanned | kDayRegistered | kDayDebitable;
+    EXPECT_EQ(measuresOfSlot(0), 0);
+    for (int slot = 1; slot < kDayTotalsSlots; ++slot) {
+        const int own = measuresOfSlot(slot);
+        EXPECT_NE(own, 0) << slot;
+        EXPECT_EQ(complete(own, 0)[slot], complete(all, 0)[slot]) << slot;
+        for (int m : kMeasures) {
+            if ((own & m) == 0) continue;
+            EXPECT_NE(complete(all, m)[slot], complete(all, 0)[slot]) << slot << " without " << m;
+        }
+    }
+    EXPECT_EQ(measuresOfSlot(-1), 0);
+    EXPECT_EQ(measuresOfSlot(kDayTotalsSlots), 0);
+}
+
 } // namespace
