@@ -463,6 +463,17 @@ int dbFetch()
     return 0;
 }
 
+int dbNextResult()
+{
+    startDiagnostics();
+    if (!dbSession.statement) return SQL_INVALID_HANDLE;
+    DbCurrentStatement& st = *dbSession.statement;
+    if (st.prepareFailed) return reportPrepareFailure();
+    SQLFreeStmt(st.handle.get(), SQL_UNBIND);
+    st.bindings.clear();
+    return folded(SQLMoreResults(st.handle.get()));
+}
+
 int dbFreeStatement()
 {
     startDiagnostics();
@@ -624,3 +635,5 @@ bool DbStatement::current() const
 int DbStatement::execute() { return current() ? dbExecute() : SQL_INVALID_HANDLE; }
 
 int DbStatement::fetch() { return current() ? dbFetch() : SQL_INVALID_HANDLE; }
+
+int DbStatement::nextResult() { return current() ? dbNextResult() : SQL_INVALID_HANDLE; }

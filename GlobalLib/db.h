@@ -158,6 +158,11 @@ int dbBindCol(int column, SQL_TIMESTAMP_STRUCT& target);
 // The next row into the bound variables: 0 a row, 100 no more rows, -1 error.
 int dbFetch();
 
+// Moves the current statement on to its next result: statements sent together, separated
+// by semicolons, give one result each. 0 when there is one (the columns are unbound: bind
+// them anew for it), 100 when there is none, -1 error.
+int dbNextResult();
+
 // Releases the current statement; -2 when there is none.
 int dbFreeStatement();
 
@@ -211,6 +216,7 @@ public:
     bool current() const;
     int execute();
     int fetch();
+    int nextResult();
     template <class T>
     int bindCol(int column, T& target)
     {

@@ -75,24 +75,32 @@ std::optional<SqlPiece> languageColumn(std::string_view code)
 
 } // namespace
 
-HolidayList getHolidays(std::string_view nameColumn, std::string_view fromDate, std::string_view toDate)
+void addHolidays(ReadBatch& batch, HolidayList& list, std::string_view nameColumn, std::string_view fromDate,
+                 std::string_view toDate)
 {
-    HolidayList list;
     const std::optional<SqlPiece> checked = languageColumn(nameColumn);
     const SqlPiece name = checked ? *checked : userLanguageIdent();
     SqlBuilder sql;
     sql << "SELECT HolidayID, HolidayDate, " << name << ", IsHalfHoliday FROM QZ_Holidays WHERE 1 = 1";
-    if (!appendDateBounds(sql, " AND HolidayDate >= ", fromDate, " AND HolidayDate <= ", toDate)) return list;
+    if (!appendDateBounds(sql, " AND HolidayDate >= ", fromDate, " AND HolidayDate <= ", toDate)) return;
 
-    return readRows(sql, kHolidayColumns);
+    batch.add(sql, kHolidayColumns, [&list](Holiday& h) { list.push_back(std::move(h)); });
+}
+
+HolidayList getHolidays(std::string_view nameColumn, std::string_view fromDate, std::string_view toDate)
+{
+    HolidayList list;
+    ReadBatch batch;
+    addHolidays(batch, list, nameColumn, fromDate, toDate);
+    batch.run();
+    return list;
 }
 
 void freeHolidays(HolidayList& list) { HolidayList().swap(list); }
 
-UserHolidayList getUserHolidays(int userGroupId, std::string_view userName, std::string_view fromDate,
-                                std::string_view toDate)
+void addUserHolidays(ReadBatch& batch, UserHolidayList& list, int userGroupId, std::string_view userName,
+                     std::string_view fromDate, std::string_view toDate)
 {
-    UserHolidayList list;
     SqlBuilder sql;
     sql << "SELECT UserHolidayID, UserGroupID, UserName, DateFrom, DateTo, UserText FROM QZ_UserHolidays"
            " WHERE ( UserGroupID < 0";
@@ -105,17 +113,26 @@ UserHolidayList getUserHolidays(int userGroupId, std::string_view userName, std:
     }
     sql << " )";
     // Overlap, not containment: a holiday that runs into the period belongs to it.
-    if (!appendDateBounds(sql, " AND DateTo >= ", fromDate, " AND DateFrom <= ", toDate)) return list;
+    if (!appendDateBounds(sql, " AND DateTo >= ", fromDate, " AND DateFrom <= ", toDate)) return;
     sql << " ORDER BY DateFrom, DateTo";
 
-    return readRows(sql, kUserHolidayColumns);
+    batch.add(sql, kUserHolidayColumns, [&list](UserHoliday& h) { list.push_back(std::move(h)); });
+}
+
+UserHolidayList getUserHolidays(int userGroupId, std::string_view userName, std::string_view fromDate,
+                                std::string_view toDate)
+{
+    UserHolidayList list;
+    ReadBatch batch;
+    addUserHolidays(batch, list, userGroupId, userName, fromDate, toDate);
+    batch.run();
+    return list;
 }
 
 void freeUserHolidays(UserHolidayList& list) { UserHolidayList().swap(list); }
 
-TimeDimensionList getTimeDimensions(int dimensionId)
+void addTimeDimensions(ReadBatch& batch, TimeDimensionList& list, int dimensionId)
 {
-    TimeDimensionList list;
     SqlBuilder sql;
     sql << "SELECT DimensionID, DimensionType, OrderBy, " << userLanguageIdent("tiny") << ", "
         << userLanguageIdent("short") << ", " << userLanguageIdent("long")
@@ -123,7 +140,16 @@ TimeDimensionList getTimeDimensions(int dimensionId)
     if (dimensionId >= 0) sql << " WHERE DimensionID = " << num(dimensionId);
     sql << " ORDER BY OrderBy";
 
-    return readRows(sql, kTimeDimensionColumns);
+    batch.add(sql, kTimeDimensionColumns, [&list](TimeDimension& d) { list.push_back(std::move(d)); });
+}
+
+TimeDimensionList getTimeDimensions(int dimensionId)
+{
+    TimeDimensionList list;
+    ReadBatch batch;
+    addTimeDimensions(batch, list, dimensionId);
+    batch.run();
+    return list;
 }
 
 TimeTypeList getTimeTypes(int timeTypeId, int editable, int onSalary)

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 // Widths (the end of text included, as the bound columns count them).
 inline constexpr std::size_t kHolidayNameWidth = 256;
 inline constexpr std::size_t kUserHolidayTextWidth = 51;
@@ -89,6 +91,9 @@ using LanguageList = std::vector<LanguageEntry>;
 // database returns them, named from the column of the language code `nameColumn` (callers
 // pass the signed-in user's code; a code that is no language gives the user's column).
 HolidayList getHolidays(std::string_view nameColumn, std::string_view fromDate, std::string_view toDate);
+// The same read added to a batch: `list` is filled when the batch runs.
+void addHolidays(ReadBatch& batch, HolidayList& list, std::string_view nameColumn, std::string_view fromDate,
+                 std::string_view toDate);
 void freeHolidays(HolidayList& list);
 
 // Holidays of QZ_UserHolidays by DateFrom, then DateTo: every company-wide holiday
@@ -98,11 +103,14 @@ void freeHolidays(HolidayList& list);
 // to, each when given).
 UserHolidayList getUserHolidays(int userGroupId, std::string_view userName, std::string_view fromDate,
                                 std::string_view toDate);
+void addUserHolidays(ReadBatch& batch, UserHolidayList& list, int userGroupId, std::string_view userName,
+                     std::string_view fromDate, std::string_view toDate);
 void freeUserHolidays(UserHolidayList& list);
 
 // The dimension of that id (0 or more) or all of them (below 0), by OrderBy, named from the
 // user's language columns (<code>tiny, <code>short, <code>long).
 TimeDimensionList getTimeDimensions(int dimensionId);
+void addTimeDimensions(ReadBatch& batch, TimeDimensionList& list, int dimensionId);
 
 // Time types by TypeNumber; each argument of 0 or more filters TimeTypeID, IsEditable or
 // OnSalary by that value, a negative one filters nothing. Named in the user's language.

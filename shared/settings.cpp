@@ -51,33 +51,42 @@ int getSettingInt(std::string_view name)
     return readLeadingInt(value);
 }
 
-std::vector<int> getSettingInts(std::initializer_list<std::string_view> names)
+void addSettingInts(ReadBatch& batch, std::vector<std::string> names, std::vector<int*> targets)
 {
     struct Setting {
         std::string Name, Value;
     };
     static constexpr Column<Setting> kColumns[] = {{&Setting::Name, kSettingValueWidth},
                                                    {&Setting::Value, kSettingValueWidth}};
-    std::vector<int> values(names.size(), 0);
-    std::vector<bool> read(names.size(), false);
+    for (int* target : targets) *target = 0;
     SqlBuilder sql("SELECT SettingName, SettingValue FROM QZ_Settings WHERE SettingName IN (");
     bool first = true;
-    for (std::string_view name : names) {
+    for (const std::string& name : names) {
         sql << (first ? SqlLiteral(" ") : SqlLiteral(", ")) << text(name);
         first = false;
     }
     sql << " )";
     // A name that two rows hold takes the first, as a single setting's read does.
-    forEachRow(sql, kColumns, [&](const Setting& row) {
-        std::size_t i = 0;
-        for (std::string_view name : names) {
-            if (!read[i] && row.Name == name) {
-                values[i] = readLeadingInt(row.Value);
-                read[i] = true;
-            }
-            ++i;
-        }
-    });
+    std::vector<bool> read(names.size(), false);
+    batch.add(sql, kColumns,
+              [names = std::move(names), targets = std::move(targets), read = std::move(read)](const Setting& row) mutable {
+                  for (std::size_t i = 0; i < names.size() && i < targets.size(); ++i) {
+                      if (!read[i] && row.Name == names[i]) {
+                          *targets[i] = readLeadingInt(row.Value);
+                          read[i] = true;
+                      }
+                  }
+              });
+}
+
+std::vector<int> getSettingInts(std::initializer_list<std::string_view> names)
+{
+    std::vector<int> values(names.size(), 0);
+    std::vector<int*> targets;
+    for (int& v : values) targets.push_back(&v);
+    ReadBatch batch;
+    addSettingInts(batch, std::vector<std::string>(names.begin(), names.end()), std::move(targets));
+    batch.run();
     return values;
 }
 

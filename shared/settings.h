@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 // A setting's value: at most 255 characters (the width of SettingValue).
 inline constexpr std::size_t kSettingValueWidth = 256;
 
@@ -23,6 +25,9 @@ int getSettingInt(std::string_view name);
 // Several settings read as getSettingInt reads each, in one statement: the values in the
 // order of the names (0 for a missing one, and for all of them when the statement fails).
 std::vector<int> getSettingInts(std::initializer_list<std::string_view> names);
+// The same read added to a batch, each value into its target (one for each name, set to 0
+// here and read when the batch runs).
+void addSettingInts(ReadBatch& batch, std::vector<std::string> names, std::vector<int*> targets);
 
 // Stores the value under the name. 0 when the statement ran (also when no row has that
 // name: nothing is stored then), 1 when it failed (logged).

@@ -149,3 +149,39 @@ std::optional<int> insertWithNextKey(const NextKey& key, const std::function<Sql
     }
     return std::nullopt;
 }
+
+std::optional<SqlBuilder> batchedStatement(std::string_view dbms, const std::vector<const SqlBuilder*>& reads)
+{
+    if (reads.size() < 2 || sqlDialect(dbms) != SqlDialect::PostgreSQL) return std::nullopt;
+    SqlBuilder joined;
+    for (const SqlBuilder* sql : reads) {
+        if (!sql->error().empty()) return std::nullopt;
+        if (!joined.str().empty()) joined << SqlLiteral("; ");
+        joined << *sql;
+    }
+    return joined;
+}
+
+bool ReadBatch::run()
+{
+    std::vector<Read> reads = std::move(reads_);
+    reads_.clear();
+    std::vector<const SqlBuilder*> statements;
+    for (const Read& r : reads) statements.push_back(&r.sql);
+    std::size_t done = 0;
+    bool all = true;
+    const std::optional<SqlBuilder> joined =
+        dbSession.transactionDepth == 0 ? batchedStatement(dbmsName, statements) : std::nullopt;
+    if (joined) {
+        DbStatement st(*joined);
+        // A failure here read nothing: every read runs alone below and logs its own.
+        if (st.execute() != -1) {
+            for (; done < reads.size(); ++done) {
+                if (done > 0 && st.nextResult() != 0) break;
+                all = reads[done].read(reads[done].sql, &st) && all;
+            }
+        }
+    }
+    for (; done < reads.size(); ++done) all = reads[done].read(reads[done].sql, nullptr) && all;
+    return all;
+}

@@ -193,6 +193,28 @@ void bindColumns(BoundRow& b, const Column<Row> (&columns)[N], Row& row)
 
 } // namespace statements_detail
 
+namespace statements_detail {
+// Hands each row of the statement's current result to `use`; false when a fetch failed (logged).
+template <class Row, std::size_t N, class Use>
+bool readResult(DbStatement& st, const Column<Row> (&columns)[N], Use& use, std::source_location where)
+{
+    Row row{};
+    BoundRow bound{st, {}};
+    bindColumns(bound, columns, row);
+    int rc = 0;
+    while ((rc = st.fetch()) == 0) {
+        finishRow(bound);
+        use(row);
+        row = Row{};  // a NULL column leaves the member as a new record has it
+    }
+    if (rc == -1) {
+        logFailure(st, where);
+        return false;
+    }
+    return true;
+}
+} // namespace statements_detail
+
 // Hands each row of the statement to `use`, read into one record in turn (as readRowsInto
 // reads it), so that a large result is never held twice. False when the statement failed (logged).
 template <class Row, std::size_t N, class Use>
@@ -201,20 +223,7 @@ bool forEachRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use&& us
 {
     DbStatement st(sql);
     if (!statements_detail::execute(st, where)) return false;
-    Row row{};
-    statements_detail::BoundRow bound{st, {}};
-    statements_detail::bindColumns(bound, columns, row);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        statements_detail::finishRow(bound);
-        use(row);
-        row = Row{};  // a NULL column leaves the member as a new record has it
-    }
-    if (rc == -1) {
-        statements_detail::logFailure(st, where);
-        return false;
-    }
-    return true;
+    return statements_detail::readResult(st, columns, use, where);
 }
 
 // Appends the statement's rows to `rows`, each read into a new record. False when the
@@ -257,3 +266,50 @@ int readRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Row& row,
     row = std::move(read);
     return 0;
 }
+
+// ---- Several reads at once -------------------------------------------------------------------
+
+// Reads that a page needs together, sent to the database in one request where it runs
+// several statements so (PostgreSQL), each read by its own column table and handed row by
+// row to its own `use`, in the order they were added. A failing statement undoes the whole
+// request there, and nothing of it is read: the reads then run one by one, as they do on the
+// other databases, so that each failure is logged at the line that added it and the other
+// reads get their rows all the same. Inside a transaction the reads run one by one too, so
+// that a failing read cannot take the caller's work with it. The column tables and what
+// `use` refers to must live until run().
+//
+//   ReadBatch batch;
+//   batch.add(holidaysSql, kHolidayColumns, [&](Holiday& h) { holidays.push_back(std::move(h)); });
+//   batch.add(dimensionsSql, kDimensionColumns, [&](TimeDimension& d) { dimensions.push_back(d); });
+//   batch.run();
+class ReadBatch {
+public:
+    template <class Row, std::size_t N, class Use>
+    void add(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use use,
+             std::source_location where = std::source_location::current())
+    {
+        reads_.push_back({sql, [&columns, use = std::move(use), where](const SqlBuilder& alone,
+                                                                      DbStatement* together) mutable {
+                              if (!together) return forEachRow(alone, columns, use, where);
+                              return statements_detail::readResult(*together, columns, use, where);
+                          }});
+    }
+
+    // Runs the reads added (and forgets them); false when any of them failed (logged).
+    bool run();
+
+    std::size_t size() const { return reads_.size(); }
+
+private:
+    struct Read {
+        SqlBuilder sql;
+        // Reads the rows of `together`'s current result, or runs the read alone (nullptr).
+        std::function<bool(const SqlBuilder& alone, DbStatement* together)> read;
+    };
+    std::vector<Read> reads_;
+};
+
+// The reads of a batch as one request of the database named (the statements joined by
+// "; "), or nothing where they run one by one: another database, fewer than two reads, or a
+// builder that refused a value (which that read then reports as it runs).
+std::optional<SqlBuilder> batchedStatement(std::string_view dbmsName, const std::vector<const SqlBuilder*>& reads);

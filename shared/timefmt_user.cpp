@@ -2,14 +2,20 @@
 
 #include "login.h"
 #include "settings.h"
+#include "statements.h"
 #include "timefmt.h"
+
+void addWeekSettings(ReadBatch& batch, WeekSettings& week)
+{
+    addSettingInts(batch, {"FirstWeekDay", "MinimalDaysInWeek1"}, {&week.firstWeekDay, &week.minimalDays});
+}
 
 WeekSettings getWeekSettings()
 {
     WeekSettings week;
-    const std::vector<int> values = getSettingInts({"FirstWeekDay", "MinimalDaysInWeek1"});
-    week.firstWeekDay = values[0];
-    week.minimalDays = values[1];
+    ReadBatch batch;
+    addWeekSettings(batch, week);
+    batch.run();
     return week;
 }
 

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class ReadBatch;
+
 // The week rules as stored: FirstWeekDay (0 Sunday .. 6 Saturday) and MinimalDaysInWeek1
 // (1 .. 7), each read as an integer (an empty or missing setting is 0).
 struct WeekSettings {
@@ -14,8 +16,10 @@ struct WeekSettings {
     int minimalDays = 0;
 };
 
-// Reads both settings (two statements; a loop over many days reads them once).
+// Reads both settings (one statement; a loop over many days reads them once).
 WeekSettings getWeekSettings();
+// The same read added to a batch: `week` is filled when the batch runs.
+void addWeekSettings(ReadBatch& batch, WeekSettings& week);
 
 int weekNumber(std::int64_t localSeconds, const WeekSettings& week);
 std::int64_t firstWeekStart(std::int64_t januaryFirst, const WeekSettings& week);

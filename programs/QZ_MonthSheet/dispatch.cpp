@@ -1,5 +1,6 @@
 // QZ_MonthSheet: the Action field chooses at most one change and then one page.
 #include "monthsheet.h"
+#include "report.h"
 
 #include <climits>
 #include <cstdlib>
@@ -39,7 +40,12 @@ std::string loadReportPage(std::string_view templateName)
     monthPage.projectGroupName = report.ProjectGroup > 0 ? getWord(static_cast<std::uint32_t>(report.ProjectGroup + 25))
                                                          : getWord(kTextAll);
     if (report.TimeFormat < 0) report.TimeFormat = currentUser.TimeFormat;
-    const WeekSettings week = getWeekSettings();
+    // The week rules and the dimensions in one request.
+    WeekSettings week;
+    ReadBatch batch;
+    addWeekSettings(batch, week);
+    addTimeDimensionReads(batch);
+    batch.run();
     monthPage.firstWeekDay = week.firstWeekDay;
     monthPage.minimalDays = week.minimalDays;
     monthPage.weeks = monthWeeks(monthPage.Year, monthPage.Month, week.firstWeekDay, week.minimalDays);

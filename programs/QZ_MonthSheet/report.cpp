@@ -61,11 +61,11 @@ int wrappingSum(int a, int b)
     return static_cast<int>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
 }
 
-LevelList numberedList(const SqlBuilder& sql)
+// The list of a level, filled when the batch runs.
+void addNumberedList(ReadBatch& batch, const SqlBuilder& sql, std::optional<LevelList>& list)
 {
-    LevelList list;
-    for (NumberedEntry& e : readRows(sql, kNumberedColumns)) list.push_back({std::to_string(e.id), std::move(e.name)});
-    return list;
+    batch.add(sql, kNumberedColumns,
+              [&list = list.emplace()](NumberedEntry& e) { list.push_back({std::to_string(e.id), std::move(e.name)}); });
 }
 
 // The lists of the levels that the definition groups by or fixes; a level without a list
@@ -75,25 +75,25 @@ struct Levels {
         customers;
 };
 
-LevelList resultUnitList(std::string_view fixed)
+void addResultUnitList(ReadBatch& batch, std::string_view fixed, std::optional<LevelList>& list)
 {
     SqlBuilder sql;
     sql << "SELECT ResultUnit, " << userLanguageIdent() << " FROM QZ_ResultUnit";
     if (!fixed.empty()) sql << " WHERE ResultUnit = " << text(fixed);
     sql << " ORDER BY ResultUnit";
-    return readRows(sql, kTextColumns);
+    batch.add(sql, kTextColumns, [&list = list.emplace()](LevelEntry& e) { list.push_back(std::move(e)); });
 }
 
-Levels buildLevels()
+// The level lists' reads, added to the batch that reads the report's data.
+void addLevelReads(ReadBatch& batch, Levels& levels)
 {
     const ReportDefinition& r = report;
-    Levels levels;
     if (r.PerUserGroupID || r.UserGroupID != -1) {
         SqlBuilder sql;
         sql << "SELECT UserGroupID, " << userLanguageIdent() << " FROM QZ_UserGroups";
         if (!r.PerUserGroupID) sql << " WHERE UserGroupID = " << num(r.UserGroupID);
         sql << " ORDER BY 2";
-        levels.userGroups = numberedList(sql);
+        addNumberedList(batch, sql, levels.userGroups);
     }
     if (r.PerUserName || r.UserName != "X") {
         SqlBuilder sql;
@@ -107,10 +107,9 @@ Levels buildLevels()
             sql << " WHERE UserName = " << text(r.UserName);
         }
         sql << " ORDER BY 2, 3";
-        LevelList users;
-        for (UserEntry& u : readRows(sql, kUserColumns))
+        batch.add(sql, kUserColumns, [&users = levels.users.emplace()](UserEntry& u) {
             users.push_back({std::move(u.UserName), formatString("%s, %s", u.last.c_str(), u.first.c_str())});
-        levels.users = std::move(users);
+        });
     }
     if (r.PerProjectGroup)
         levels.projectGroups = LevelList{{"1", getWord(kTextProjectGroup1)}, {"2", getWord(kTextProjectGroup2)}};
@@ -119,38 +118,45 @@ Levels buildLevels()
         sql << "SELECT TypeID, " << userLanguageIdent() << " FROM QZ_Project_Type WHERE Active_Status = 1";
         if (!r.PerProjectType) sql << " AND TypeID = " << num(r.ProjectType);
         sql << " ORDER BY " << userLanguageIdent();
-        levels.projectTypes = numberedList(sql);
+        addNumberedList(batch, sql, levels.projectTypes);
     }
     if (r.PerUserResultUnit || !r.UserResultUnit.empty())
-        levels.userResultUnits = resultUnitList(r.PerUserResultUnit ? std::string_view{} : r.UserResultUnit);
+        addResultUnitList(batch, r.PerUserResultUnit ? std::string_view{} : r.UserResultUnit, levels.userResultUnits);
     if (r.PerProjectResultUnit || !r.ProjectResultUnit.empty())
-        levels.projectResultUnits = resultUnitList(r.PerProjectResultUnit ? std::string_view{} : r.ProjectResultUnit);
+        addResultUnitList(batch, r.PerProjectResultUnit ? std::string_view{} : r.ProjectResultUnit,
+                          levels.projectResultUnits);
     if (r.PerCustomerID || r.CustomerID != -1) {
         SqlBuilder sql;
         sql << "SELECT CustomerID, Company FROM QZ_Customers";
         if (!r.PerCustomerID) sql << " WHERE CustomerID = " << num(r.CustomerID);
         sql << " ORDER BY Company";
-        levels.customers = numberedList(sql);
+        addNumberedList(batch, sql, levels.customers);
     }
-    return levels;
 }
 
 // The report walk: the levels nested outermost first, each combination one possible row.
 class ReportWalk {
 public:
-    ReportWalk(PageOutput& out, Levels levels) : out_(out), levels_(std::move(levels)) {}
+    explicit ReportWalk(PageOutput& out) : out_(out) {}
+
+    // What the walk reads, added to one batch with the page's other reads (the walk must stay
+    // where it is until the batch ran).
+    void addReads(ReadBatch& batch)
+    {
+        addLevelReads(batch, levels_);
+        // Every combination of a definition that names one user without grouping by users
+        // selects him alone: only his time is read.
+        const bool oneUser = !report.PerUserName && report.UserName != "X" && !report.UserName.empty();
+        time_.addReads(batch, monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "",
+                       timeDetail());
+        addProjectReads(batch);
+    }
 
     void run()
     {
         noGrouping_ = !(report.PerUserName || report.PerUserResultUnit || report.PerUserGroupID ||
                         report.PerProjectGroup || report.PerProjectType || report.PerProjectResultUnit ||
                         report.PerCustomerID);
-        // Every combination of a definition that names one user without grouping by users
-        // selects him alone: only his time is read.
-        const bool oneUser = !report.PerUserName && report.UserName != "X" && !report.UserName.empty();
-        time_.load(monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "",
-                   timeDetail());
-        loadProjects();
         readRowTemplate("QZ_MonthSheet_report_ex.htm", rowTemplate_, kRowTemplateWidth, out_);
         walk(0);
     }
@@ -250,7 +256,7 @@ private:
     // The projects are read once; each combination keeps those of its group, customer and
     // result unit (the project type does not narrow the list: the sums apply it). Only the
     // listed projects, with the joins of the project lists, and only what the walk uses.
-    void loadProjects()
+    void addProjectReads(ReadBatch& batch)
     {
         if (!report.PerProjectID && report.ProjectID <= 0) return;
         SqlBuilder sql;
@@ -259,7 +265,7 @@ private:
         if (report.PerProjectID) sql << " " << buildStateFilter(2);
         else sql << " AND a.ProjectID = " << num(report.ProjectID);
         sql << " ORDER BY a.ProjectID";
-        projects_ = readRows(sql, kReportProjectColumns);
+        batch.add(sql, kReportProjectColumns, [this](ReportProject& p) { projects_.push_back(std::move(p)); });
     }
 
     void walkProjects()
@@ -324,8 +330,16 @@ int daySlot(int id) { return id >= 0 && id < kDayTotalsSlots ? id : 0; }
 
 void loadTimeDimensions()
 {
+    ReadBatch batch;
+    addTimeDimensionReads(batch);
+    batch.run();
+}
+
+void addTimeDimensionReads(ReadBatch& batch)
+{
     if (reportState.dimensionsLoaded) return;
-    reportState.dimensions = getTimeDimensions(-1);
+    reportState.dimensions.clear();
+    addTimeDimensions(batch, reportState.dimensions, -1);
     reportState.dimensionsLoaded = true;
 }
 
@@ -358,12 +372,18 @@ void printMonthReport(PageOutput& out)
     keepMemberToOwnTime();
     loadDayNames();
     const MonthWeeks& w = monthPage.weeks;
-    reportState.holidays = getHolidays(userLanguageColumn(), w.periodStart, w.periodEnd);
-    reportState.userHolidays = getUserHolidays(report.UserGroupID, report.UserName, w.periodStart, w.periodEnd);
     loadTimeDimensions();
+    // The page's data in one request: the holidays, the level lists, the time and the projects.
+    ReadBatch batch;
+    freeHolidays(reportState.holidays);
+    freeUserHolidays(reportState.userHolidays);
+    addHolidays(batch, reportState.holidays, userLanguageColumn(), w.periodStart, w.periodEnd);
+    addUserHolidays(batch, reportState.userHolidays, report.UserGroupID, report.UserName, w.periodStart, w.periodEnd);
+    ReportWalk walk(out);
+    walk.addReads(batch);
+    batch.run();
     static std::uint64_t reports = 0;
     reportState.reportNumber = ++reports;
-    ReportWalk walk(out, buildLevels());
     walk.run();
     reportState.reportNumber = 0;
     freeHolidays(reportState.holidays);

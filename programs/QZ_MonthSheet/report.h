@@ -56,3 +56,5 @@ const TimeDimension& findTimeDimension(int id);
 // Dimension 2 (a percentage) and the operand of it that is not dimension 1.
 int otherOperandId();
 void loadTimeDimensions();
+// The same read added to a batch (nothing when they are loaded already).
+void addTimeDimensionReads(ReadBatch& batch);

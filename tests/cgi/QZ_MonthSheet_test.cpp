@@ -410,7 +410,9 @@ TEST_F(MonthReport, TheStatementsDoNotGrowWithTheCompany)
     const std::string cookie = env_.signIn("admin");
     const std::string query = "Action=loadReport&ReportID=1&Year=2035&Month=3";
     const int small = statementsOf(env_, cookie, query);
-    EXPECT_GT(small, 5);
+    // The session, the texts, the definition, then the week rules with the dimensions and
+    // all the report's data (holidays, level lists, time, projects): one request each.
+    EXPECT_EQ(small, 5);
     // Twice the users, projects and time.
     db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language, Active_Status)"
              " SELECT UserName || '2', User_FName, User_LName || '2', Language, Active_Status FROM VOR_Users;"

@@ -96,6 +96,80 @@ TEST_F(Statements, ReadRowKeepsTheRecordUnlessARowWasRead)
     EXPECT_EQ(row.k, 2);
 }
 
+// ---- several reads at once ----
+
+struct Stamp {
+    std::string at;
+};
+constexpr Column<Stamp> kStampColumns[] = {{&Stamp::at, 40}};
+constexpr SqlLiteral kStampSql("SELECT CAST( statement_timestamp() AS VARCHAR(40) )");
+constexpr SqlLiteral kKeysSql("SELECT k, name, stamp, amount FROM t_keys ORDER BY k");
+
+// Each read of a batch gets the rows its own helper would give it, in the order the reads
+// were added; on PostgreSQL they go as one request (its statements share one statement time).
+TEST_F(Statements, ABatchGivesEachReadItsOwnRowsInOneRequest)
+{
+    const std::vector<KeyRow> expected = readRows(kKeysSql, kKeyColumns);
+    std::vector<Stamp> stamps;
+    std::vector<KeyRow> keys;
+    std::vector<int> order;
+    ReadBatch batch;
+    batch.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s), order.push_back(1); });
+    batch.add(kKeysSql, kKeyColumns, [&](KeyRow& r) { keys.push_back(r), order.push_back(2); });
+    batch.add(SqlLiteral("SELECT k, name, stamp, amount FROM t_keys WHERE k > 5"), kKeyColumns,
+              [&](KeyRow&) { order.push_back(3); });
+    batch.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s), order.push_back(4); });
+    EXPECT_EQ(batch.size(), 4u);
+    EXPECT_TRUE(batch.run());
+    EXPECT_EQ(batch.size(), 0u) << "a batch forgets the reads it ran";
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 2, 2, 4}));
+    ASSERT_EQ(keys.size(), expected.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(keys[i].k, expected[i].k) << i;
+        EXPECT_EQ(keys[i].name, expected[i].name) << i;
+        EXPECT_EQ(keys[i].stamp.tm_mday, expected[i].stamp.tm_mday) << i;
+        EXPECT_EQ(keys[i].amount, expected[i].amount) << i;
+    }
+    ASSERT_EQ(stamps.size(), 2u);
+    EXPECT_EQ(stamps[0].at, stamps[1].at) << "one request";
+    EXPECT_EQ(sqlLog(), "");
+}
+
+// A failing statement undoes the whole request: the reads then run one by one, so that the
+// failure is logged at the line that added it and the other reads still get their rows.
+TEST_F(Statements, AFailingReadOfABatchIsLoggedAtItsLineAndTheOthersReadAllTheSame)
+{
+    std::vector<int> before, after;
+    ReadBatch batch;
+    batch.add(kKeysSql, kKeyColumns, [&](KeyRow& r) { before.push_back(r.k); });
+    const int line = __LINE__ + 1;
+    batch.add(SqlLiteral("SELECT k, nothing FROM t_keys"), kKeyColumns, [](KeyRow&) { ADD_FAILURE(); });
+    batch.add(SqlLiteral("SELECT k, name, stamp, amount FROM t_keys WHERE k > 1 ORDER BY k"), kKeyColumns,
+              [&](KeyRow& r) { after.push_back(r.k); });
+    EXPECT_FALSE(batch.run());
+    EXPECT_EQ(before, (std::vector<int>{1, 2, 3})) << "read once";
+    EXPECT_EQ(after, (std::vector<int>{2, 3}));
+    const std::string log = sqlLog();
+    EXPECT_NE(log.find("statements_test.cpp  line:" + std::to_string(line)), std::string::npos) << log;
+    EXPECT_EQ(log.find("line:", log.find("line:") + 1), std::string::npos) << "one failure, logged once: " << log;
+}
+
+// Inside the caller's transaction the reads go one by one, as alone.
+TEST_F(Statements, InsideATransactionABatchReadsOneByOne)
+{
+    std::vector<Stamp> stamps;
+    DbTransaction transaction;
+    ASSERT_TRUE(transaction.started());
+    ReadBatch batch;
+    batch.add(SqlLiteral("SELECT CAST( clock_timestamp() AS VARCHAR(40) )"), kStampColumns,
+              [&](Stamp& s) { stamps.push_back(s); });
+    batch.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s); });
+    EXPECT_TRUE(batch.run());
+    ASSERT_EQ(stamps.size(), 2u);
+    EXPECT_LT(stamps[0].at, stamps[1].at) << "the second statement came after the first had run";
+    EXPECT_EQ(transaction.commit(), 0);
+}
+
 TEST_F(Statements, SingleValuesAndChanges)
 {
     EXPECT_EQ(readInt(SqlLiteral("SELECT MAX(k) FROM t_keys")), 3);
