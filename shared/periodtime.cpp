@@ -95,24 +95,16 @@ bool isSingleUser(std::string_view name) { return !name.empty() && name != "X"; 
 void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
                       PeriodDetail detail)
 {
-    ReadBatch batch;
-    addReads(batch, fromDate, toDate, onlyUser, detail);
-    batch.run();
-}
-
-void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::string_view toDate,
-                          std::string_view onlyUser, PeriodDetail detail)
-{
     if (!onlyUser.empty()) detail.users = true;
     if (detail.users && detail.userAttributes)
-        batch.add(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns,
-                  [this](UserRow& u) { users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)}; });
+        for (UserRow& u : readRows(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns))
+            users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)};
     if (detail.projects && detail.projectAttributes)
-        batch.add(SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
-                  kProjectColumns, [this](ProjectRow& p) {
-                      projects_[p.ProjectID] =
-                          ProjectAttributes{p.ProjectGroup, p.ProjectType, p.CustomerID, std::move(p.ResultUnit)};
-                  });
+        for (ProjectRow& p : readRows(
+                 SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
+                 kProjectColumns))
+            projects_[p.ProjectID] =
+                ProjectAttributes{p.ProjectGroup, p.ProjectType, p.CustomerID, std::move(p.ResultUnit)};
 
     const std::optional<SqlPiece> from = sqlDate(dbmsName, fromDate);
     const std::optional<SqlPiece> to = sqlDate(dbmsName, toDate);
@@ -200,15 +192,13 @@ void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::stri
             source(sql, working, places);
             sql << group;
         }
-        // The rows are read when the batch runs: what they need is kept with them.
-        auto keep = [this, working, places](const std::string& user, int project, std::int64_t day, int minutes,
-                                            const PlaceDay& sums) {
+        auto keep = [&](const std::string& user, int project, std::int64_t day, int minutes, const PlaceDay& sums) {
             UserTime& t = time_[user];
             if (working) t.working.emplace_back(day, minutes);
             if (places) t.byProject[project].push_back(sums);
         };
         if (packed) {
-            batch.add(sql, kDayBlockColumns, [this, working, places, keep, first = *firstDay](const DayBlockRow& row) {
+            forEachRow(sql, kDayBlockColumns, [&](const DayBlockRow& row) {
                 // A block's days are counted first (five numbers each) and the place's lists
                 // take exactly that many more: grown one day at a time they would leave a
                 // company's month of places with a quarter of their room unused.
@@ -224,13 +214,13 @@ void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::stri
                 std::array<std::int64_t, 5> n{};
                 while (nextNumber(text, n[0]) && nextNumber(text, n[1]) && nextNumber(text, n[2]) &&
                        nextNumber(text, n[3]) && nextNumber(text, n[4])) {
-                    const std::int64_t day = first + n[0] * kSecondsPerDay;
+                    const std::int64_t day = *firstDay + n[0] * kSecondsPerDay;
                     keep(row.UserName, row.ProjectID, day, wrapped(n[1]),
                          PlaceDay{day, wrapped(n[2]), wrapped(n[3]), wrapped(n[4])});
                 }
             });
         } else {
-            batch.add(sql, kPlaceDayColumns, [keep](const PlaceDayRow& row) {
+            forEachRow(sql, kPlaceDayColumns, [&](const PlaceDayRow& row) {
                 const std::int64_t day = timestampToLocalSeconds(row.RegDate);
                 keep(row.UserName, row.ProjectID, day, row.working,
                      PlaceDay{day, row.planned, row.registered, row.debitable});

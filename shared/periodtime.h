@@ -19,8 +19,6 @@
 #include <utility>
 #include <vector>
 
-class ReadBatch;
-
 // One combination's selection, with timePerday's meaning of each value.
 struct DaySelection {
     int projectGroup = 0;
@@ -58,10 +56,6 @@ public:
     // side then gets the sums of all.
     void load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
               PeriodDetail detail = {});
-    // The same reads added to a batch: the time is there once the batch ran (this object
-    // must stay where it is until then).
-    void addReads(ReadBatch& batch, std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
-                  PeriodDetail detail = {});
     // The days with rows for the selection, in date order, as timePerday gives them with
     // all four measures asked for.
     DayTotalsList daysFor(const DaySelection& filter) const;

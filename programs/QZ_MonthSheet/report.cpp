@@ -139,17 +139,24 @@ class ReportWalk {
 public:
     explicit ReportWalk(PageOutput& out) : out_(out) {}
 
-    // What the walk reads, added to one batch with the page's other reads (the walk must stay
-    // where it is until the batch ran).
+    // The walk's lists, added to one batch with the page's other small reads (the walk must
+    // stay where it is until the batch ran).
     void addReads(ReadBatch& batch)
     {
         addLevelReads(batch, levels_);
+        addProjectReads(batch);
+    }
+
+    // The period's time comes alone, after the lists: the driver holds every result of a
+    // batch at once, and this one is large (a request that read it with the others took
+    // more memory than the round trip it saved was worth).
+    void loadTime()
+    {
         // Every combination of a definition that names one user without grouping by users
         // selects him alone: only his time is read.
         const bool oneUser = !report.PerUserName && report.UserName != "X" && !report.UserName.empty();
-        time_.addReads(batch, monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "",
-                       timeDetail());
-        addProjectReads(batch);
+        time_.load(monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "",
+                   timeDetail());
     }
 
     void run()
@@ -373,7 +380,7 @@ void printMonthReport(PageOutput& out)
     loadDayNames();
     const MonthWeeks& w = monthPage.weeks;
     loadTimeDimensions();
-    // The page's data in one request: the holidays, the level lists, the time and the projects.
+    // The page's small reads in one request: the holidays, the level lists and the projects.
     ReadBatch batch;
     freeHolidays(reportState.holidays);
     freeUserHolidays(reportState.userHolidays);
@@ -382,6 +389,7 @@ void printMonthReport(PageOutput& out)
     ReportWalk walk(out);
     walk.addReads(batch);
     batch.run();
+    walk.loadTime();
     static std::uint64_t reports = 0;
     reportState.reportNumber = ++reports;
     walk.run();
