@@ -128,14 +128,17 @@ CgiResult runCgi(const CgiRequest& req)
         ADD_FAILURE() << "pipe failed";
         return result;
     }
+    // Everything the child needs is made before the fork: the tests run programs from several
+    // threads at once, and a child that allocates can hang on a lock another thread held at
+    // the fork (the sanitizer build's allocator does). The child only calls what is safe there.
+    std::string prog = req.program;
+    char* argv[] = {prog.data(), nullptr};
     pid_t pid = fork();
     if (pid == 0) {
         dup2(inPipe[0], 0);
         dup2(outPipe[1], 1);
         dup2(errPipe[1], 2);
         if (chdir(workDir.c_str()) != 0) _exit(126);
-        std::string prog = req.program;
-        char* argv[] = {prog.data(), nullptr};
         execve(prog.c_str(), argv, envp.data());
         _exit(127);
     }
