@@ -40,6 +40,20 @@ constexpr std::size_t kNameWidth = 10;  // at most 9 characters
 constexpr Column<KeyRow> kKeyColumns[] = {
     {&KeyRow::k}, {&KeyRow::name, kNameWidth}, {&KeyRow::stamp}, {&KeyRow::amount}};
 
+// The rows as readRows gives them: every column, the date to the day.
+void expectSameRows(const std::vector<KeyRow>& rows, const std::vector<KeyRow>& expected)
+{
+    ASSERT_EQ(rows.size(), expected.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].k, expected[i].k) << i;
+        EXPECT_EQ(rows[i].name, expected[i].name) << i;
+        EXPECT_EQ(rows[i].stamp.tm_year, expected[i].stamp.tm_year) << i;
+        EXPECT_EQ(rows[i].stamp.tm_mon, expected[i].stamp.tm_mon) << i;
+        EXPECT_EQ(rows[i].stamp.tm_mday, expected[i].stamp.tm_mday) << i;
+        EXPECT_EQ(rows[i].amount, expected[i].amount) << i;
+    }
+}
+
 } // namespace
 
 TEST_F(Statements, RowsAreReadByTheirColumnTable)
@@ -70,13 +84,7 @@ TEST_F(Statements, EachRowIsHandedOverAsReadRowsReadsIt)
     const std::vector<KeyRow> expected = readRows(sql, kKeyColumns);
     std::vector<KeyRow> handed;
     EXPECT_TRUE(forEachRow(sql, kKeyColumns, [&](const KeyRow& r) { handed.push_back(r); }));
-    ASSERT_EQ(handed.size(), expected.size());
-    for (std::size_t i = 0; i < handed.size(); ++i) {
-        EXPECT_EQ(handed[i].k, expected[i].k) << i;
-        EXPECT_EQ(handed[i].name, expected[i].name) << i;
-        EXPECT_EQ(handed[i].stamp.tm_year, expected[i].stamp.tm_year) << i;
-        EXPECT_EQ(handed[i].amount, expected[i].amount) << i;
-    }
+    expectSameRows(handed, expected);
     EXPECT_FALSE(forEachRow(SqlBuilder("SELECT k, nothing FROM t_keys"), kKeyColumns, [](const KeyRow&) {}));
     EXPECT_NE(sqlLog(), "");
 }
@@ -123,13 +131,7 @@ TEST_F(Statements, ABatchGivesEachReadItsOwnRowsInOneRequest)
     EXPECT_TRUE(batch.run());
     EXPECT_EQ(batch.size(), 0u) << "a batch forgets the reads it ran";
     EXPECT_EQ(order, (std::vector<int>{1, 2, 2, 2, 4}));
-    ASSERT_EQ(keys.size(), expected.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        EXPECT_EQ(keys[i].k, expected[i].k) << i;
-        EXPECT_EQ(keys[i].name, expected[i].name) << i;
-        EXPECT_EQ(keys[i].stamp.tm_mday, expected[i].stamp.tm_mday) << i;
-        EXPECT_EQ(keys[i].amount, expected[i].amount) << i;
-    }
+    expectSameRows(keys, expected);
     ASSERT_EQ(stamps.size(), 2u);
     EXPECT_EQ(stamps[0].at, stamps[1].at) << "one request";
     EXPECT_EQ(sqlLog(), "");
