@@ -146,7 +146,7 @@ struct HogiaWriter {
 // The file's own lines; the first value that did not fit its field, if any.
 std::optional<HogiaMisfit> writeHogiaSalaryFile(DownloadFile& file, const std::string& type)
 {
-    HogiaWriter writer{file, type, type == kLongLayout};
+    HogiaWriter writer{file, type, type == kLongLayout, std::nullopt, nullptr, {}};
     const std::optional<MaterialByUser> material = loadSalaryMaterial(true);
     forEachUserLine(
         true, [&](const SalaryRow& row, bool) { writer.timeLine(row); },

@@ -260,7 +260,9 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
         ProgramEnv env(db);
         db.exec(c.fixture);
         const std::string page = cgiBody(env.post("QZ_DbHealth", {{"Action", "checkDatabase"}}, env.signIn("admin")).out);
-        if (*c.query) EXPECT_EQ(db.query(c.query), c.expected) << c.what;
+        if (*c.query) {
+            EXPECT_EQ(db.query(c.query), c.expected) << c.what;
+        }
         for (const std::string& s : c.shown) EXPECT_TRUE(contains(page, s)) << c.what << ": " << s << "\n" << page;
         for (const std::string& s : c.notShown) EXPECT_FALSE(contains(page, s)) << c.what << ": " << s;
         EXPECT_EQ(env.sqlLog(), "") << c.what;

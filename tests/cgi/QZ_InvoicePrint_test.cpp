@@ -121,7 +121,9 @@ TEST_F(InvoicePrint, RowsAreSplitIntoPages)
             ASSERT_NE(start, std::string::npos) << mark << reply;
             const std::string body = reply.substr(start, reply.find("]\n", start) - start);
             EXPECT_EQ(count(body, kDataCell), c.rowsPerPage[page - 1]) << "page " << page;
-            if (c.rowsPerPage[page - 1] > 0) EXPECT_TRUE(contains(body, kDataCell + std::to_string(row) + "</b>"));
+            if (c.rowsPerPage[page - 1] > 0) {
+                EXPECT_TRUE(contains(body, kDataCell + std::to_string(row) + "</b>"));
+            }
             row += c.rowsPerPage[page - 1];
         }
         EXPECT_EQ(count(reply, "]\n"), pages);

@@ -88,7 +88,9 @@ TEST_F(SupplierRegistry, DeleteGuards)
                 .out);
         const std::string left = db.query("SELECT count(*) FROM QZ_Deliverers WHERE DelivID = " + std::string(c.supplier));
         EXPECT_EQ(left, c.message.empty() ? "0" : "1") << c.name;
-        if (!c.message.empty()) EXPECT_TRUE(contains(page, c.message)) << c.name << page;
+        if (!c.message.empty()) {
+            EXPECT_TRUE(contains(page, c.message)) << c.name << page;
+        }
     }
 }
 

@@ -78,7 +78,9 @@ TEST_F(TeamAdmin, AGroupWithAnyUserIsNotDeleted)
     const Case cases[] = {{"5", kHasUsers.c_str()}, {"0", ""}, {"-1", ""}};
     for (const Case& c : cases) {
         const std::string page = post({{"Action", "deleteUserGroup"}, {"UserGroupID", c.id}});
-        if (*c.message) EXPECT_TRUE(contains(page, c.message)) << c.id;
+        if (*c.message) {
+            EXPECT_TRUE(contains(page, c.message)) << c.id;
+        }
     }
     EXPECT_EQ(group(5), "Fem/Five week 300 holidays 1");
     EXPECT_EQ(group(0), "Personal/Staff week 480 holidays 0");

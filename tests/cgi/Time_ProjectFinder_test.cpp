@@ -244,7 +244,9 @@ TEST_F(ProjectFinder, ADeletionTakesEverythingOfTheProjectAndItsIdComesBackEmpty
     post("leader", with(saveForm("0"), "Project_Title", "BrandNew"));
     EXPECT_EQ(db_.query("SELECT Project_Title FROM QZ_Project WHERE ProjectID = 5"), "BrandNew");
     for (const char* table : kOwned)
-        if (std::string(table) != "QZ_PlannedTime") EXPECT_EQ(rowsOf(table, 5), "0") << table;
+        if (std::string(table) != "QZ_PlannedTime") {
+            EXPECT_EQ(rowsOf(table, 5), "0") << table;
+        }
     // The member sees the new project with nothing of the old one's parts.
     EXPECT_FALSE(contains(get("member", "ProjectID=5&FrameSet=SA"), "secret part"));
 }

@@ -417,7 +417,9 @@ TEST_F(UploadTest, StoringOneFileDiscardsEveryOtherPart)
         EXPECT_EQ(formEntries[1].uploadStatus, *c.firstData ? UploadStored : UploadNoFile);
         EXPECT_EQ(formEntries[2].uploadStatus, UploadNotCreated);
         EXPECT_EQ(formEntries[3].uploadStatus, UploadNotCreated);
-        if (*c.firstData) EXPECT_EQ(readFile(dir + "/Upload1.dat"), "first");
+        if (*c.firstData) {
+            EXPECT_EQ(readFile(dir + "/Upload1.dat"), "first");
+        }
     }
 }
 

@@ -139,7 +139,7 @@ TEST(TemplateFileNames, OnlyPlainNamesAreTakenFromRequests) {
         EXPECT_TRUE(isPlainFileName(name)) << name;
     // Not letters: the multiplication and division signs, the euro sign, the no-break space.
     for (const char* name : {"", ".", "..", "../x.htm", "sub/x.htm", "x\\y.htm", "C:x", "x htm",
-                             "x.htm\n", "\xD7.htm", "\xF7", "\x80", "a\xA0b", "<script>"})
+                             "x.htm\n", "\xD7.htm", "\xF7", "\x80", "a\xA0" "b", "<script>"})
         EXPECT_FALSE(isPlainFileName(name)) << name;
 }
 
