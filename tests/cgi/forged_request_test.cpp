@@ -255,8 +255,9 @@ TEST(TextReplies, AreServedAsPlainTextAndPagesAsHtml)
                                  {"AllCustomers", "1"}, {"Template", "Invoice_Bases.htm"}},
                                 cookie);
         EXPECT_EQ(testsupport::cgiHeaders(r.out), c.header) << "Code " << c.code;
-        if (std::string(c.code) == "2")
+        if (std::string(c.code) == "2") {
             EXPECT_NE(cgiBody(r.out).find("\t<script>alert(1)</script>\t"), std::string::npos) << r.out;
+        }
     }
 }
 
