@@ -379,9 +379,10 @@ void printMonthReport(PageOutput& out)
     keepMemberToOwnTime();
     loadDayNames();
     const MonthWeeks& w = monthPage.weeks;
-    loadTimeDimensions();
-    // The page's small reads in one request: the holidays, the level lists and the projects.
+    // The page's small reads in one request: the dimensions (unless the page read them), the
+    // holidays, the level lists and the projects.
     ReadBatch batch;
+    addTimeDimensionReads(batch);
     freeHolidays(reportState.holidays);
     freeUserHolidays(reportState.userHolidays);
     addHolidays(batch, reportState.holidays, userLanguageColumn(), w.periodStart, w.periodEnd);
