@@ -4,6 +4,7 @@
 #include "escape.h"
 #include "formtoken.h"
 #include "login.h"
+#include "routes.h"
 
 #include <array>
 #include <vector>
@@ -35,7 +36,9 @@ void printFormTokenInput(PageOutput& out, std::string_view)
     out.write("\">");
 }
 
-constexpr std::array<TagEntry, 9> kSharedTags{{
+void printSharedFormAnswer(PageOutput& out, std::string_view) { printFormAnswer(out, requestActionDone()); }
+
+constexpr std::array<TagEntry, 10> kSharedTags{{
     {"FrameSet", printFrameSet},
     {"HelpPage", printHelpPage},
     {"Target_Main", printTargetMain},
@@ -45,6 +48,7 @@ constexpr std::array<TagEntry, 9> kSharedTags{{
     {"Frame_Upper", printFrameUpper},
     {"FormToken", printFormToken},
     {"FormTokenInput", printFormTokenInput},
+    {"FormAnswer", printSharedFormAnswer},
 }};
 
 std::string templateFolder()
@@ -57,6 +61,15 @@ std::string templateFolder()
 } // namespace
 
 TagTable sharedPageTags() { return kSharedTags; }
+
+void printFormAnswer(PageOutput& out, bool saved)
+{
+    out.write("<span id=\"FormAnswer\" hidden data-token=\"");
+    out.write(newSessionFormToken());
+    out.write("\" data-outcome=\"");
+    if (requestNamedAction()) out.write(saved && requestActionDone() ? "saved" : "refused");
+    out.write("\"></span>\n");
+}
 
 bool fillTemplate(std::string_view name, TagTable tags, const TemplateOptions& options, PageOutput& out)
 {

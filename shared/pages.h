@@ -11,8 +11,20 @@
 // The tags every page shares, consulted after the program's own table (which may print
 // one of them its own way): FrameSet, HelpPage, Target_Main, Target_Upper, Target_Nav,
 // Frame_Main and Frame_Upper, from the frame names that the login check set; FormToken
-// (a fresh one-time token, formtoken.h) and FormTokenInput (the same as a hidden field).
+// (a fresh one-time token, formtoken.h), FormTokenInput (the same as a hidden field) and
+// FormAnswer (printFormAnswer, saved when the dispatcher says the action was done).
 TagTable sharedPageTags();
+
+// The answer of a post to a form that stays on its page (time entry's and material's forms
+// post into the frame below them): a hidden element that the answer page's script hands to
+// the form, with a fresh one-time token for its next post and whether this post was saved.
+// The form is cleared only for a saved post, and a repeated post of the same form is still
+// refused, as it keeps the token it sent. On a page that answers no post (a plain load) it
+// says neither, and a form waiting for its answer ignores it.
+//   <span id="FormAnswer" hidden data-token="..." data-outcome="saved|refused|"></span>
+// The shared tag FormAnswer prints it from what the dispatcher knows; a program whose
+// handlers keep their own messages prints it with its own verdict.
+void printFormAnswer(PageOutput& out, bool saved);
 
 // Fills the template `name` of the template folder through `tags`, then the shared tags.
 // False when the template could not be opened (the open-failure text is printed).

@@ -20,6 +20,8 @@ constexpr std::size_t kRouteValueWidth = 256;
 
 bool refused = false;
 bool repeated = false;
+bool actionDone = false;
+bool actionNamed = false;
 
 // The field's value when it has one (empty and missing fields have none).
 std::optional<std::string> fieldValue(std::string_view field)
@@ -63,6 +65,7 @@ void runCreatingAction(const ActionRoute& action)
     // the token goes back with it, for the post sent again.
     if (dbSession.changesRun == before || dbSession.rollbackOnly) transaction.rollback();
     else if (transaction.commit() != 0) refuseRequest();
+    else actionDone = !refused;
 }
 
 void runAction(std::span<const ActionRoute> actions)
@@ -70,11 +73,15 @@ void runAction(std::span<const ActionRoute> actions)
     for (const ActionRoute& action : actions) {
         const bool present = action.value.empty() ? fieldValue(action.field).has_value() : holds(action.field, action.value);
         if (!present) continue;
+        actionNamed = true;
         // A page elsewhere can make a browser send a GET or a POST here with the user's
         // cookie, but not with this application's origin.
         if (action.route != Route::ReadsOnly && !isSameOriginPost()) refuseRequest();
         else if (action.route == Route::CreatesRows) runCreatingAction(action);
-        else action.run();
+        else {
+            action.run();
+            actionDone = !refused;
+        }
         return;
     }
 }
@@ -102,6 +109,10 @@ void refuseRequest() { refused = true; }
 bool requestRefused() { return refused; }
 
 bool requestRepeated() { return repeated; }
+
+bool requestActionDone() { return actionDone; }
+
+bool requestNamedAction() { return actionNamed; }
 
 bool printAccessText(PageOutput& out)
 {

@@ -68,6 +68,15 @@ bool requestRefused();
 // not run, what the first post made stands.
 bool requestRepeated();
 
+// True when the request's action ran to its end: not refused, not a repeat, and a creating
+// action committed what it changed. A handler's own message (a refused value, a row gone)
+// is the program's to add: the page's answer to a form (printFormAnswer) says "saved" only
+// when both agree.
+bool requestActionDone();
+
+// True when the request named an action (whatever became of it): the page answers a post.
+bool requestNamedAction();
+
 // Shared text 40019: the change or page was refused.
 inline constexpr std::uint32_t kAccessText = 40019;
 // Shared text 40022: the post was sent before and saved then; nothing more changed.

@@ -87,7 +87,10 @@ void printErrorMessage(PageOutput& out, std::string_view)
     out.write("</p>\n");
 }
 
-const std::array<TagEntry, 23> kPageTags{{
+// The answer to the entry form above: saved only when the change went through whole.
+void printTimeFormAnswer(PageOutput& out, std::string_view) { printFormAnswer(out, changeMessage == ChangeMessage::None); }
+
+const std::array<TagEntry, 24> kPageTags{{
     {"Tagg", printTaggTag},
     {"DayNameArray", printDayNames},
     {"Months", printMonths},
@@ -111,6 +114,7 @@ const std::array<TagEntry, 23> kPageTags{{
     {"HoursSelector", printHoursSelector},
     {"MinutesSelector", printMinutesSelector},
     {"ErrorMessage", printErrorMessage},
+    {"FormAnswer", printTimeFormAnswer},
 }};
 
 } // namespace

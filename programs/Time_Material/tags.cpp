@@ -66,7 +66,10 @@ void printErrorMsg(PageOutput& out, std::string_view)
     out.write("</p>\n");
 }
 
-const std::array<TagEntry, 21> kPageTags{{
+// The answer to the material form above: saved only when no message says otherwise.
+void printMaterialFormAnswer(PageOutput& out, std::string_view) { printFormAnswer(out, materialMessage == 0); }
+
+const std::array<TagEntry, 22> kPageTags{{
     {"Tagg", printTaggTag},
     {"ProjectName", printProjectName},
     {"PhaseName", printPhaseName},
@@ -88,6 +91,7 @@ const std::array<TagEntry, 21> kPageTags{{
     {"HelpPage", printHelpPage},
     {"HelpAnchor", printHelpAnchor},
     {"ErrorMsg", printErrorMsg},
+    {"FormAnswer", printMaterialFormAnswer},
 }};
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+using changerequests::materialRow;
 using changerequests::timeRow;
 using testsupport::cgiBody;
 using testsupport::CgiResult;
@@ -89,6 +90,74 @@ TEST_F(FormTokens, AScriptCountsItsPostsOnOnePagesToken)
     for (const char* bad : {".", ".x", ".1234567890", "-1"})
         env_.post("Time_Entry", withToken(timeRow("Insert"), token + bad), cookie);
     EXPECT_EQ(timeRows(), 3);
+}
+
+// The form of time entry and of material stays on its page and posts into the frame below
+// it: each answer hands it a fresh token and says whether the row was saved, so one opened
+// form registers row after row, a post sent again is still refused, and a refused post does
+// not clear what the user typed.
+struct StayingForm {
+    const char* program;
+    FormFields row;
+    FormFields badRow;  // refused by its value
+    const char* page;   // the page that lists the rows, loaded without a post
+    const char* rowsCount;
+};
+
+FormFields replaced(FormFields fields, const std::string& name, const std::string& value)
+{
+    for (auto& field : fields)
+        if (field.first == name) field.second = value;
+    return fields;
+}
+
+std::string answerAttribute(const std::string& page, const std::string& name)
+{
+    const std::size_t element = page.find("<span id=\"FormAnswer\"");
+    if (element == std::string::npos) return "(none)";
+    const std::size_t start = page.find(name + "=\"", element);
+    if (start == std::string::npos) return "(none)";
+    const std::size_t from = start + name.size() + 2;
+    return page.substr(from, page.find('"', from) - from);
+}
+
+TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
+{
+    const StayingForm forms[] = {
+        {"Time_Entry", timeRow("Insert"), replaced(timeRow("Insert"), "RegDate", "2025-02-30"),
+         "Registered=1&RegDate=2025-03-10", "SELECT count(*) FROM TIME_TimeTable"},
+        {"Time_Material", materialRow("SaveRow", "-1"), replaced(materialRow("SaveRow", "-1"), "Quantity", "x"),
+         "Downer=1&ProjectID=1&PhaseID=1&PartID=1", "SELECT count(*) FROM TIME_Extra WHERE Article = 'Ties'"},
+    };
+    for (const StayingForm& form : forms) {
+        SCOPED_TRACE(form.program);
+        const std::string cookie = env_.signIn("member");
+        const std::string before = db_.query(form.rowsCount);
+        // A page loaded without a post answers no form: it says neither saved nor refused.
+        const std::string loaded = cgiBody(env_.get(form.program, form.page, cookie).out);
+        EXPECT_EQ(answerAttribute(loaded, "data-outcome"), "");
+
+        std::string token = env_.formToken(cookie);
+        std::vector<std::string> sent;
+        for (int i = 0; i < 3; ++i) {
+            const std::string page = cgiBody(env_.post(form.program, withToken(form.row, token), cookie).out);
+            EXPECT_EQ(answerAttribute(page, "data-outcome"), "saved");
+            sent.push_back(token);
+            token = answerAttribute(page, "data-token");
+            EXPECT_EQ(token.size(), 64u);
+            for (const std::string& used : sent) EXPECT_NE(token, used);
+        }
+        EXPECT_EQ(std::stoi(db_.query(form.rowsCount)), std::stoi(before) + 3);
+
+        // The last post sent once more: refused as a repeat, nothing stored.
+        const std::string again = cgiBody(env_.post(form.program, withToken(form.row, sent.back()), cookie).out);
+        EXPECT_NE(again.find(kSavedAlready), std::string::npos);
+        EXPECT_EQ(answerAttribute(again, "data-outcome"), "refused");
+        // A refused value: the form keeps what was typed, and the token it sent.
+        const std::string bad = cgiBody(env_.post(form.program, withToken(form.badRow, token), cookie).out);
+        EXPECT_EQ(answerAttribute(bad, "data-outcome"), "refused");
+        EXPECT_EQ(std::stoi(db_.query(form.rowsCount)), std::stoi(before) + 3);
+    }
 }
 
 TEST_F(FormTokens, SignInForgetsTheTokensOfEndedSessions)

@@ -2,7 +2,8 @@
 demo project, part and activity, see it listed with the day's sum, open the row's material
 and register one article there, go back to time entry, change the row to 8 h, delete it; with
 a project title that opens an HTML comment and a script, register and delete a row again;
-sign out. Then a leader creates a project with the member chosen, and the member registers
+from one opened form register three rows over two days (one by a double click on Register)
+and two articles from one opened material form; sign out. Then a leader creates a project with the member chosen, and the member registers
 time on it; and the leader types a price with a decimal comma and sees it saved. The member
 opens his month by day and by project, the leader picks the member's month; an administrator
 creates an activity described in SE and UK, finds it in the activity list and registers time
@@ -40,6 +41,7 @@ import urllib.request
 from selenium import webdriver
 from selenium.common.exceptions import NoSuchElementException, NoSuchFrameException, StaleElementReferenceException
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.support.ui import Select, WebDriverWait
@@ -279,6 +281,7 @@ def main():
         wait_in(driver, LIST, rows_show([]), "an empty day after deleting that row")
         shot(driver, "5b-hostile-title")
         sql("UPDATE QZ_Project SET Project_Title = '" + PROJECT + "' WHERE ProjectID = " + PROJECT_ID)
+        several_rows_from_one_form(driver)
 
         # Sign out from the menu; the start page then asks for a new sign-in.
         enter(driver, *MENU)
@@ -327,6 +330,96 @@ def main():
     finally:
         driver.quit()
         shutil.rmtree(profile, ignore_errors=True)
+
+
+def day_rows(d):
+    """The listed rows as (time, comment) pairs."""
+    return [(r.find_element(By.CSS_SELECTOR, "td.time").text.strip(), r.get_attribute("data-comment"))
+            for r in listed_rows(d)]
+
+
+def register_time(driver, hours, comment, click=lambda button: button.click()):
+    """Fills hours and comment in the open entry form (project, part and activity stay as
+    chosen) and registers, by the click given."""
+    enter(driver, *ENTRY)
+    Select(driver.find_element(By.NAME, "Hours")).select_by_value(hours)
+    Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
+    comments = driver.find_element(By.ID, "Comments")
+    comments.send_keys(comment)
+    click(driver.find_element(By.ID, "SaveButton"))
+
+
+def form_cleared(d):
+    return d.find_element(By.ID, "Comments").get_attribute("value") == "" and \
+        d.find_element(By.ID, "SaveButton").is_enabled()
+
+
+def several_rows_from_one_form(driver):
+    """Registers as a person does through a day: one opened entry form, several rows over two
+    days (the form is never reloaded), a double click on Register, then several articles
+    from one opened material form."""
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuTimeEntry").click()
+    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
+    wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
+    enter(driver, *ENTRY)
+    Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
+    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the project's parts")
+    Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
+    Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(ACTIVITY)
+    first_day = driver.find_element(By.ID, "RegDate").get_attribute("value")
+
+    register_time(driver, "6", "Week row 0")
+    wait_in(driver, LIST, lambda d: day_rows(d) == [("6:00", "Week row 0")], "the first row")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the saved row")
+
+    # The next day, from the same form.
+    enter(driver, *ENTRY)
+    driver.find_element(By.CSS_SELECTOR, "button[onclick='moveDay(1)']").click()
+    next_day = driver.find_element(By.ID, "RegDate").get_attribute("value")
+    wait_in(driver, LIST, lambda d: d.find_element(By.ID, "ShownDate").text.strip() == next_day and not listed_rows(d),
+            "the next day's empty list")
+    register_time(driver, "5", "Week row 1")
+    wait_in(driver, LIST, lambda d: day_rows(d) == [("5:00", "Week row 1")], "the second row, from the same form")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the second row")
+
+    # A double click registers the typed row once, never a cleared one.
+    register_time(driver, "3", "Week row 2", lambda button: ActionChains(driver).double_click(button).perform())
+    wait_in(driver, LIST, lambda d: day_rows(d) == [("5:00", "Week row 1"), ("3:00", "Week row 2")],
+            "the double-clicked row, once")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the double click")
+    stored = sql_value("SELECT string_agg(RegTime || ':' || Comments, ',' ORDER BY RegDate, DayPos)"
+                       " FROM TIME_TimeTable WHERE UserName = 'member' AND RegDate IN ('" + first_day + "', '" +
+                       next_day + "')")
+    assert stored == "360:Week row 0,300:Week row 1,180:Week row 2", stored
+    shot(driver, "5c-several-rows")
+
+    # Material: two articles from one opened form.
+    before = sql_value("SELECT COALESCE(MAX(MKey), 0) FROM TIME_Extra")
+    enter(driver, *LIST)
+    material_link(driver).click()
+    wait_in(driver, ARTICLE_FORM, lambda d: len(Select(d.find_element(By.ID, "Article")).options) > 1,
+            "the material form of the row's place")
+    wait_in(driver, ARTICLE_LIST, lambda d: d.find_element(By.ID, "ArticleRows"), "the material list")
+    listed = len(driver.find_elements(By.CSS_SELECTOR, "#ArticleRows tr[id^='row']"))
+    for count, quantity in ((listed + 1, "2,5"), (listed + 2, "1")):
+        enter(driver, *ARTICLE_FORM)
+        Select(driver.find_element(By.ID, "Article")).select_by_visible_text(ARTICLE)
+        field = driver.find_element(By.ID, "Quantity")
+        field.clear()
+        field.send_keys(quantity)
+        driver.find_element(By.ID, "SaveButton").click()
+        wait_in(driver, ARTICLE_LIST,
+                lambda d, n=count: len(d.find_elements(By.CSS_SELECTOR, "#ArticleRows tr[id^='row']")) == n,
+                "article %d from the same form" % count)
+        wait_in(driver, ARTICLE_FORM, lambda d: chosen(d, "Article") == "0" and
+                d.find_element(By.ID, "SaveButton").is_enabled(), "the material form cleared")
+    stored = sql_value("SELECT string_agg(Quantity::text, ',' ORDER BY MKey) FROM TIME_Extra WHERE MKey > " + before)
+    assert stored == "2.5,1", stored
+    sql("DELETE FROM TIME_Extra WHERE MKey > " + before)
+    sql("DELETE FROM TIME_TimeTable WHERE UserName = 'member' AND Comments LIKE 'Week row %'")
+    print("e2e: one opened entry form registered three rows over two days (one by a double click),"
+          " one opened material form two articles")
 
 
 NEW_PROJECT = "Shop extension"

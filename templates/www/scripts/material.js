@@ -65,6 +65,7 @@ function normaliseNumber(field) {
 }
 
 function submitArticle(form) {
+  if (postPending) return false;
   if (form.Article.value === "0" && form.OtherArticle.value.replace(/\s/g, "") === "") {
     alert(textOf("TextChooseArticle"));
     form.OtherArticle.focus();
@@ -78,10 +79,11 @@ function submitArticle(form) {
       return false;
     }
   }
-  // The values are on their way; the form is ready for the next row.
-  window.setTimeout(resetArticleForm, 0);
-  return true;
+  // The fields stay until the answer below says the row was saved (answerArrived).
+  return startPost(form);
 }
+
+function answerArrived(answer) { takeAnswer(answer, resetArticleForm); }
 
 function setEditMode(editing) {
   var button = document.getElementById("SaveButton");
@@ -160,6 +162,14 @@ function copyArticle(mkey) {
   if (!row || !upper || !upper.editArticle) return false;
   upper.editArticle(-1, rowValues(row));
   return false;
+}
+
+// The list below answers the form's posts: it hands the answer up.
+function handOverAnswer() {
+  var upper = upperFrame();
+  try {
+    if (upper && upper.answerArrived) upper.answerArrived(formAnswer());
+  } catch (e) { /* the form is not open */ }
 }
 
 // The delete link of a listed row.

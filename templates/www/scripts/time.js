@@ -234,7 +234,12 @@ function resetTimeFields() {
   form.Comments.value = "";
 }
 
+function answerArrived(answer) {
+  takeAnswer(answer, function () { leaveEditMode(); resetTimeFields(); });
+}
+
 function submitTime(form) {
+  if (postPending) return false;
   if (!parseDate(form.RegDate.value)) {
     showDayName();
     window.alert(badDateText(form.RegDate.value));
@@ -252,9 +257,8 @@ function submitTime(form) {
     form.PartID.focus();
     return false;
   }
-  // The form's values are taken when this returns; clear them for the next row after that.
-  window.setTimeout(function () { leaveEditMode(); resetTimeFields(); }, 0);
-  return true;
+  // The fields stay until the answer below says the row was saved (answerArrived).
+  return startPost(form);
 }
 
 // Fills the form with a listed row: saving then replaces that row.
@@ -304,6 +308,14 @@ function cancelEdit() {
 
 function selectionFrame() {
   try { return parent.frames["EntryForm"]; } catch (e) { return null; }
+}
+
+// The page of the day's rows answers the entry form's posts: it hands the answer up.
+function handOverAnswer() {
+  var selection = selectionFrame();
+  try {
+    if (selection && selection.answerArrived) selection.answerArrived(formAnswer());
+  } catch (e) { /* the entry form is not open */ }
 }
 
 function shownDate() { return document.forms["DeleteForm"].OldDate.value; }
