@@ -109,7 +109,8 @@ TEMPLATE="vorbench_${SIZE}_${SEED}"
 shopt -s nullglob
 INPUT_FILES=("$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql "$REPO/bench/generate.sql")
 shopt -u nullglob
-INPUTS=$(cat "${INPUT_FILES[@]}" | md5sum | cut -c1-32)
+# The databases' character type counts too: a company generated before it changed is made anew.
+INPUTS=$( (cat "${INPUT_FILES[@]}"; echo "$VOR_DB_CTYPE") | md5sum | cut -c1-32)
 LOADED=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc \
   "SELECT shobj_description(oid, 'pg_database') FROM pg_database WHERE datname = '$TEMPLATE'")
 LOAD_NOTE="loaded earlier from the same schema, demo data and generator"

@@ -82,11 +82,13 @@ CREATE TABLE VOR_SignInFailures (
 
 -- One-time tokens of the forms that create rows, taken with the change they
 -- came with: the key refuses the same post a second time. A session's rows go
--- when the session is signed out or has ended.
+-- when the session is signed out or has ended. CreatedKey: the number of the
+-- record the post made, shown again when the same post comes once more.
 CREATE TABLE QZ_FormTokens (
     SessionID  varchar(64)  NOT NULL,
     Token      varchar(80)  NOT NULL,
     UsedAt     timestamp    NOT NULL DEFAULT now(),
+    CreatedKey integer,
     PRIMARY KEY (SessionID, Token)
 );
 

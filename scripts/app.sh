@@ -108,6 +108,10 @@ if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELE
   # A journalled invoice for the journal views and the accounting export.
   psql_as_vor "$PGDIR" "$PGPORT" vor -f - < "$REPO/db/demo_journal.sql" >/dev/null
 fi
+# A database kept from an earlier version folds only a to z in its searches until it is reloaded.
+kept_ctype=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT datctype FROM pg_database WHERE datname = 'vor'")
+[ "$kept_ctype" = "$VOR_DB_CTYPE" ] ||
+  echo "Note: the kept database's searches fold only a to z (character type $kept_ctype); VOR_RESET=1 reloads it with $VOR_DB_CTYPE."
 # A database kept from an earlier version still has the password it had then.
 pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null
 

@@ -23,6 +23,21 @@ install_packages() {
   fi
 }
 
+# The databases' character type: Swedish rules in Windows-1252, so that UPPER, and with it
+# every search, folds å, ä, é, ø, š, ÿ and the code page's other letters as it folds a to
+# z. The collation stays C: sorting, and what every index serves, is as before.
+VOR_DB_CTYPE=sv_SE.CP1252
+
+# Makes that locale once per machine (the locales package brings its sources); PostgreSQL
+# needs it whenever it opens such a database, so every cluster start asks for it.
+ensure_db_locale() {
+  locale -a 2>/dev/null | grep -qix 'sv_SE\.cp1252' && return 0
+  localedef -i sv_SE -f CP1252 "$VOR_DB_CTYPE" || true
+  locale -a 2>/dev/null | grep -qix 'sv_SE\.cp1252' && return 0
+  echo "the locale $VOR_DB_CTYPE could not be made (localedef, package locales)" >&2
+  return 1
+}
+
 # VOR_JOBS caps parallel builds and tests on a shared machine (default: every core).
 VOR_JOBS="${VOR_JOBS:-$(nproc)}"
 
@@ -83,6 +98,7 @@ INI
 pg_start() {
   local dir="$1" port="$2" auth="$3" web="${4:-}"
   local group=postgres mode=700 durability=()
+  ensure_db_locale
   mkdir -p "$dir"
   chown postgres:postgres "$dir"
   chmod 755 "$dir"
@@ -159,7 +175,7 @@ ALTER ROLE vor $set_password;
 SQL
   pg_super "$dir" "$port" postgres -c "UPDATE pg_database SET datistemplate = false WHERE datname = '$db'" >/dev/null
   pg_super "$dir" "$port" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $db WITH (FORCE)" >/dev/null
-  pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
+  pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE '$VOR_DB_CTYPE' TEMPLATE template0" >/dev/null
   local f
   # Texts rows come one file per program key (db/texts/*.sql), after the demo data.
   for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql; do

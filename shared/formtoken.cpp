@@ -123,6 +123,33 @@ FormTokenUse takeRequestFormToken()
     }
 }
 
+namespace {
+
+SqlBuilder& requestTokenRow(SqlBuilder& sql)
+{
+    std::string token;
+    getFormString(kFormTokenField, token, kFormTokenStoredWidth);
+    return sql << " WHERE SessionID = " << text(currentUser.SessionID) << " AND Token = " << text(token);
+}
+
+} // namespace
+
+bool keepCreatedKey(int key)
+{
+    SqlBuilder sql;
+    sql << "UPDATE QZ_FormTokens SET CreatedKey = " << num(key);
+    return runChange(requestTokenRow(sql)) != -1;
+}
+
+std::optional<int> repeatedCreatedKey()
+{
+    SqlBuilder sql;
+    sql << "SELECT CreatedKey FROM QZ_FormTokens";
+    const std::optional<int> key = readInt(requestTokenRow(sql));
+    if (!key || *key <= 0) return std::nullopt;
+    return key;
+}
+
 void forgetEndedSessionsTokens()
 {
     runChange(SqlBuilder() << "DELETE FROM QZ_FormTokens WHERE SessionID NOT IN (SELECT SessionID FROM VOR_UserSessions)");

@@ -42,5 +42,13 @@ enum class FormTokenUse {
 // Checks the request's FormToken and takes it inside the open transaction.
 FormTokenUse takeRequestFormToken();
 
+// The key of the record a creating post made (a project's or a report's number), kept with
+// the post's token inside the transaction that took it, so that the same post sent again
+// shows what the first one made instead of an empty form. False when the statement failed
+// (logged).
+bool keepCreatedKey(int key);
+// For a post sent again (requestRepeated): the key that the first one kept, if it kept one.
+std::optional<int> repeatedCreatedKey();
+
 // Removes the tokens of sessions that no longer exist (the sign-in and sign-out call it).
 void forgetEndedSessionsTokens();

@@ -5,6 +5,7 @@
 #include "formtoken.h"
 #include "login.h"
 #include "routes.h"
+#include "words.h"
 
 #include <array>
 #include <vector>
@@ -84,4 +85,11 @@ bool readRowTemplate(std::string_view name, std::string& buffer, std::size_t wid
     if (!readTemplateFile(templateFolder(), name, buffer, out)) return false;
     if (width > 0 && buffer.size() >= width) buffer.resize(width - 1);
     return true;
+}
+
+void printNothingFoundRow(int columns, PageOutput& out)
+{
+    printFormat(out, "<tr class=\"nothingFound\"><td colspan=\"%d\">", columns);
+    printWord(kNothingFoundText, out);
+    out.write("</td></tr>\n");
 }

@@ -35,3 +35,7 @@ bool fillTemplate(std::string_view name, TagTable tags, const TemplateOptions& o
 // buffer of `width` holds (width - 1 bytes). When it cannot be read the open-failure text
 // is printed, the buffer keeps its old content and the result is false.
 bool readRowTemplate(std::string_view name, std::string& buffer, std::size_t width, PageOutput& out = stdoutPage());
+
+// The row a list of `columns` columns prints in place of its rows when nothing was found
+// (shared text 40025), so that an empty search says so.
+void printNothingFoundRow(int columns, PageOutput& out = stdoutPage());

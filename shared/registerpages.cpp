@@ -49,6 +49,7 @@ void saveOwnerAction()
 void removeOwnerAction()
 {
     if (administratorOnly()) outcome = program->removeOwner();
+    if (!roleRefused && outcome == RegisterChange::Done) registerMessage = getWord(kDeletedText);
 }
 
 void saveContactAction()
@@ -60,6 +61,7 @@ void saveContactAction()
 void removeContactAction()
 {
     if (administratorOnly()) outcome = removeRegisterContact();
+    if (!roleRefused && outcome == RegisterChange::Done) registerMessage = getWord(kDeletedText);
 }
 
 void exportAction() { exportWritten = program->writeExport() != ExportResult::NoFile; }
@@ -149,4 +151,5 @@ void printRegisterSearchRows(const SqlBuilder& sql, const RegisterSearch& search
     }
     searchRow = nullptr;
     if (!read) out.write(search.failureText);
+    else if (rows.empty()) printNothingFoundRow(search.columns, out);
 }

@@ -121,6 +121,7 @@ struct RegisterSearch {
     std::size_t webWidth;
     std::string_view rowTemplate;
     std::string_view failureText;
+    int columns;  // of the list, for the row that says nothing was found
 };
 void printRegisterSearchRows(const SqlBuilder& sql, const RegisterSearch& search, PageOutput& out);
 

@@ -83,6 +83,10 @@ inline constexpr std::uint32_t kAccessText = 40019;
 inline constexpr std::uint32_t kRepeatedText = 40022;
 // Shared text 40023: "Saved.", the line a page shows after a change it made.
 inline constexpr std::uint32_t kSavedText = 40023;
+// Shared text 40024: "Deleted.", the line a page shows after a deletion it made.
+inline constexpr std::uint32_t kDeletedText = 40024;
+// Shared text 40025: a search that found nothing says so where its rows would stand.
+inline constexpr std::uint32_t kNothingFoundText = 40025;
 // Prints the access text when the request was refused, or the repeat text when it was a
 // repeated post; true when it printed either.
 bool printAccessText(PageOutput& out);

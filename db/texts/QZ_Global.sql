@@ -1,4 +1,4 @@
--- Shared texts of every page (QZ_Global), IDs 40002 to 40023.
+-- Shared texts of every page (QZ_Global), IDs 40002 to 40025.
 SET client_encoding = 'UTF8';
 
 INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
@@ -28,4 +28,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
                          'The day has changed since the page was shown: the row is no longer as it was shown. Nothing was changed.'),
     ('QZ_Global', 40022, 'Detta är redan sparat: formuläret skickades en gång till, och ingenting mer har ändrats.',
                          'This was saved already: the form was sent once more, and nothing more was changed.'),
-    ('QZ_Global', 40023, 'Sparat.', 'Saved.');
+    ('QZ_Global', 40023, 'Sparat.', 'Saved.'),
+    ('QZ_Global', 40024, 'Borttaget.', 'Deleted.'),
+    ('QZ_Global', 40025, 'Inget hittades.', 'Nothing was found.');

@@ -47,4 +47,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_Navigator', 43, 'Fler register',                    'More registers'),
     ('Time_Navigator', 44, 'Tidtagning',                       'Stopwatch'),
     ('Time_Navigator', 45, 'Språk, resultatenheter och tidtyper', 'Languages, result units and time types'),
-    ('Time_Navigator', 46, 'Listor',                           'Lists');
+    ('Time_Navigator', 46, 'Listor',                           'Lists'),
+    ('Time_Navigator', 47, 'Min arbetskalender',               'My working calendar');

@@ -45,12 +45,16 @@ bool showsSearchInstead() { return requestRefused() || changeResult == -1 || !ma
 
 void saveArticle()
 {
-    if (administratorOnly()) changeResult = saveArticleRecord();
+    if (!administratorOnly()) return;
+    changeResult = saveArticleRecord();
+    if (changeResult == 0) pageMessage = getWord(kSavedText);
 }
 
 void deleteArticle()
 {
-    if (administratorOnly()) changeResult = deleteArticleRecord();
+    if (!administratorOnly()) return;
+    changeResult = deleteArticleRecord();
+    if (changeResult == 0) pageMessage = getWord(kDeletedText);
 }
 
 void updateLanguages()
@@ -58,6 +62,7 @@ void updateLanguages()
     if (!administratorOnly()) return;
     loadLanguageList();
     saveArticleNames();
+    if (pageMessage.empty()) pageMessage = getWord(kSavedText);
 }
 
 std::string languagesPage(std::string_view templateName)

@@ -179,6 +179,7 @@ void findArticleRows(PageOutput& out)
     }
     currentRow = nullptr;
     if (!read) out.write("ERROR to do article search.");
+    else if (rows.empty()) printNothingFoundRow(6, out);
 }
 
 TagTable catalogAdminTags() { return kPageTags; }

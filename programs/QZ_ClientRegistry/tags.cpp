@@ -80,7 +80,7 @@ void printCustomerSearchRows(PageOutput& out)
     if (!searchVar.empty()) sql << " WHERE " << sqlContainsCondition(dbmsName, "Company", searchVar);
     sql << " ORDER BY Company";
     printRegisterSearchRows(sql, {"CustomerID", "Company", kCustomerCompanyWidth, kCustomerPhoneWidth, kCustomerWWWAddressWidth,
-                                   "CustomerResults.htm", "ERROR to do customer search."}, out);
+                                   "CustomerResults.htm", "ERROR to do customer search.", 5}, out);
 }
 
 TagTable clientRegistryTags() { return registerTags(kClientTags); }

@@ -95,7 +95,7 @@ void dbHealthDispatch()
     std::string action;
     getFormString("Action", action, kActionWidth);
     if (!mayAdminister()) {
-        pageMessage = getWord(kTextRefused);
+        pageMessage = getWord(kAccessText);
         fillTemplate("QZ_DbHealth_top.htm", dbHealthTags());
         return;
     }

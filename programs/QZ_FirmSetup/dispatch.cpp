@@ -139,7 +139,7 @@ void firmSetupDispatch()
         resultUnit.clear();
         oldUnit.clear();
         timeTypeId = 0;
-        setPageMessage(kTextRefused);
+        setPageMessage(kAccessText);
         fillTemplate("QZ_FirmSetup_top.htm", firmSetupTags());
         return;
     }

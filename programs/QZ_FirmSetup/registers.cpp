@@ -141,7 +141,7 @@ void removeResultUnit()
     else {
         SqlBuilder sql;
         sql << "DELETE FROM QZ_ResultUnit WHERE ResultUnit = " << text(resultUnit);
-        if (runChange(sql) == -1) setPageMessage(kTextFailed);
+        setPageMessage(runChange(sql) == -1 ? kTextFailed : kDeletedText);
     }
 }
 
@@ -177,6 +177,7 @@ void printResultUnitList(PageOutput& out)
     sql << "ORDER BY ResultUnit";
     std::vector<Unit> units;
     if (!readRowsInto(units, sql, kColumns)) setPageMessage(kTextFailed);
+    else if (units.empty()) printNothingFoundRow(2, out);
     int line = 1;
     for (const Unit& u : units) {
         printFormat(out,
@@ -320,6 +321,7 @@ void removeTimeType()
     const int rc = runChange(sql);
     if (rc == -1) setPageMessage(kTextFailed);
     else if (rc == 100) setPageMessage(kTextTypeInUse);
+    else setPageMessage(kDeletedText);
 }
 
 void saveTimeOrder()
@@ -354,7 +356,9 @@ void printTimeTypeList(PageOutput& out)
     if (!search.empty()) sql << "WHERE " << sqlContainsCondition(dbmsName, userLanguageColumn(), search) << " ";
     sql << "ORDER BY OrderBy";
     int line = 1;
-    for (const Row& r : readRows(sql, kColumns)) {
+    std::vector<Row> rows;
+    if (readRowsInto(rows, sql, kColumns) && rows.empty()) printNothingFoundRow(5, out);
+    for (const Row& r : rows) {
         printFormat(out, "<tr class=\"listLine%d\">\n", line);
         printFormat(out,
                     "<td align=\"center\"><input type=\"text\" class=\"bold\" Name=\"TimeTypeOrder#%d\" size=\"1\"  "

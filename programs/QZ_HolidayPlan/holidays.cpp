@@ -134,7 +134,7 @@ void deleteHolidayAction()
 {
     SqlBuilder sql;
     sql << "DELETE FROM QZ_Holidays WHERE HolidayID = " << num(page.HolidayID);
-    if (runChange(sql) != 0) setPageMessage(kTextRefused);
+    setPageMessage(runChange(sql) != 0 ? kTextRefused : kDeletedText);
 }
 
 void copyHolidayAction()

@@ -12,6 +12,7 @@ TableWord tableWord = TableWord::InvoiceBase;
 std::string pageMessage;
 std::string replyText;
 bool invoiceRefused = false;
+bool invoiceRoleRefused = false;
 std::string languageColumn;
 
 namespace {
@@ -101,16 +102,23 @@ bool mayUseDocument()
     return rowExists(sql);
 }
 
-bool mayRunCode(const CodeRow& row)
+// Whether the role may use the Code at all: a member none, a project leader those of his
+// share of invoicing.
+bool roleMayRunCode(const CodeRow& row)
 {
     const Role role = currentRole();
-    if (role != Role::Administrator) {
-        if (role != Role::ProjectLeader || row.access == Access::Nobody) return false;
-        if (row.access == Access::LedProject && !mayBillProject(request.Project)) return false;
-        if (row.access == Access::OwnBases && tableWord != TableWord::InvoiceBase) return false;
-    }
+    if (role == Role::Administrator) return true;
+    return role == Role::ProjectLeader && row.access != Access::Nobody &&
+           (row.access != Access::OwnBases || tableWord == TableWord::InvoiceBase);
+}
+
+bool mayRunCode(const CodeRow& row)
+{
+    if (!roleMayRunCode(row)) return false;
+    const bool administrator = currentRole() == Role::Administrator;
+    if (!administrator && row.access == Access::LedProject && !mayBillProject(request.Project)) return false;
     if (row.document == Document::None) return true;
-    if (row.document == Document::ReadFirst && role == Role::Administrator) return request.InvoiceNumber > 0;
+    if (row.document == Document::ReadFirst && administrator) return request.InvoiceNumber > 0;
     return mayUseDocument();
 }
 
@@ -150,7 +158,9 @@ void printReplyRefusal(PageOutput& out)
 {
     needWords();
     std::string reply(kReplyOpen);
-    appendReplyError(reply, getWord(requestRefused() ? kAccessText : requestRepeated() ? kRepeatedText : kTextRefused));
+    appendReplyError(reply, getWord(requestRefused() || invoiceRoleRefused ? kAccessText
+                                    : requestRepeated()                  ? kRepeatedText
+                                                                         : kTextRefused));
     reply += kReplyClose;
     out.write(reply);
 }
@@ -243,7 +253,7 @@ constexpr ActionRoute kActions[] = {
 std::string invoiceStartPage(std::string_view templateName)
 {
     request.Template = std::string(templateName);
-    if (request.toDate && mayRunCode(*findCode(0))) invoiceRefused = false;
+    if (request.toDate && mayRunCode(*findCode(0))) invoiceRefused = invoiceRoleRefused = false;
     return request.Template;
 }
 
@@ -277,6 +287,7 @@ void billingDispatch()
     // A template is a plain name of the template folder; any other answers as a missing file.
     const bool plainTemplate = row->answer != Answer::Page || isPlainFileName(request.Template);
     documentCancelled = false;
+    invoiceRoleRefused = !roleMayRunCode(*row);
     if (!request.toDate || !plainTemplate || !mayRunCode(*row)) refuseInvoiceRequest();
     TemplateOptions options;
     options.nameFromRequest = true;

@@ -132,9 +132,29 @@ void readInvoiceLists(InvoiceLists& lists)
     });
 }
 
+// A project leader's share of invoicing is the bases: a page that lists invoices tells him,
+// once, that they are not his to see. Anybody refused before (a member) was told already.
+bool listRefusalShown = false;
+
+bool refusedInvoiceList(PageOutput& out)
+{
+    if (showsInvoiceLists()) return false;
+    if (!listRefusalShown && !invoiceRefused && !requestRefused()) {
+        out.write("<tr><td colspan=\"5\" class=\"error\">");
+        printWord(kAccessText, out);
+        out.write("</td></tr>\n");
+        listRefusalShown = true;
+    }
+    return true;
+}
+
 } // namespace
 
-void forgetInvoiceLists() { invoiceLists = InvoiceLists{}; }
+void forgetInvoiceLists()
+{
+    invoiceLists = InvoiceLists{};
+    listRefusalShown = false;
+}
 
 bool showsInvoiceLists()
 {
@@ -178,7 +198,7 @@ void printBaseList(PageOutput& out, int status)
 
 void printInvoiceList(PageOutput& out, bool closed)
 {
-    if (!showsInvoiceLists()) return;
+    if (refusedInvoiceList(out)) return;
     InvoiceLists& lists = invoiceLists;
     if (!lists.read) readInvoiceLists(lists);
     (closed ? lists.closed : lists.open).writeTo(out);
@@ -187,7 +207,7 @@ void printInvoiceList(PageOutput& out, bool closed)
 
 void printWaitingBases(PageOutput& out)
 {
-    if (!showsInvoiceLists()) return;
+    if (refusedInvoiceList(out)) return;
     SqlBuilder sql;
     if (request.AllCustomers != 0)
         sql << "SELECT c.CustomerID, c.Company, '', -1, '', '', 0 FROM QZ_Customers c UNION ALL ";
@@ -228,7 +248,7 @@ void printWaitingBases(PageOutput& out)
 
 void printBookedInvoices(PageOutput& out)
 {
-    if (!showsInvoiceLists()) return;
+    if (refusedInvoiceList(out)) return;
     SqlBuilder condition;
     condition << "h.InvoiceStatus = " << num(kStatusBooked);
     const SqlBuilder sql = endedStatement(condition);

@@ -171,6 +171,7 @@ extern TableWord tableWord;
 extern std::string pageMessage;   // ERROR_MSG
 extern std::string replyText;     // what a reply Code writes between its frame lines
 extern bool invoiceRefused;       // refused by the rights or the checks: text 40012
+extern bool invoiceRoleRefused;   // the role may not use the Code at all: the access text
 extern std::string languageColumn;  // the user's (or the posted) language code
 // The month names (of kMonthKey), read at the first use: few requests show a date in words.
 const WordList& monthWords();

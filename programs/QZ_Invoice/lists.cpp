@@ -12,7 +12,7 @@ struct ListRow {
     int id = 0;            // customer (projects) or activity (phases)
     std::string name;      // company or activity name
     int second = 0;        // project or part
-    std::string title;     // project title or activity name
+    std::string title;     // project title or part name
     std::int64_t minutes = 0;
     double amount = 0;
 };
@@ -110,22 +110,27 @@ void printProjectList(PageOutput& out)
     }
 }
 
-// One box per activity and part: the activity names the box and the part is its value, so
-// that each ticked box posts a Phase and Part pair.
+// One box per activity and part: the activity and the part's name label the box and the
+// part is its value, so that each ticked box posts a Phase and Part pair (an activity used
+// on several parts is a box for each, told apart by the part).
 void printPhaseList(PageOutput& out)
 {
     if (!listsAllowed() || !mayBillProject(request.Project)) return;
     const std::string name = "a." + languageColumn;
     const SqlPiece column = ident(name, {name});
+    const std::string part = "g." + languageColumn;
+    const SqlPiece partName = ident(part, {part});
     const SqlPiece toDate = sqlDate(dbmsName, *request.toDate);
+    SqlBuilder partOfRow;
+    partOfRow << "(SELECT " << partName << " FROM QZ_Part g WHERE g.PartID = t.PartID)";
     SqlBuilder sql;
-    sql << "SELECT a.ActivityID, " << column << ", t.PartID, " << column
+    sql << "SELECT a.ActivityID, " << column << ", t.PartID, " << partOfRow
         << ", SUM(t.RegTime), 0 FROM TIME_Activity a, QZ_Project p, TIME_TimeTable t, QZ_TimeTypes tt WHERE"
            " p.ProjectID = "
         << num(request.Project)
         << " AND p.ProjectID = t.ProjectID AND a.ActivityID = t.PhaseID AND t.InvoiceStatus = 0 AND t.RegDate <= "
         << toDate << " AND t.TimeTypeID = tt.TimeTypeID AND tt.IsDebitable = 1 GROUP BY a.ActivityID, " << column
-        << ", t.PartID UNION SELECT a.ActivityID, " << column << ", t.PartID, " << column
+        << ", t.PartID UNION SELECT a.ActivityID, " << column << ", t.PartID, " << partOfRow
         << ", 0, SUM(t.Price*t.Quantity) FROM TIME_Activity a, QZ_Project p, TIME_Extra t WHERE p.ProjectID = "
         << num(request.Project)
         << " AND p.ProjectID = t.ProjectID AND a.ActivityID = t.PhaseID AND t.InvoiceStatus = 0 AND t.RegDate <= "
@@ -151,6 +156,10 @@ void printPhaseList(PageOutput& out)
         appendNumber(row, a.second);
         row += "' checked></td>\n<td valign='top'>";
         row += escapeHtmlText(a.name);
+        if (!a.title.empty()) {
+            row += " - ";
+            row += escapeHtmlText(a.title);
+        }
         row += "</td><td valign='top' align='right' nowrap>";
         row += formatMinutes(static_cast<int>(a.minutes), currentUser.TimeFormat);
         row += "</td><td valign='top' align='right' nowrap>";

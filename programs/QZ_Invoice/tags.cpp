@@ -27,7 +27,8 @@ void tagLanguageNo(PageOutput& out, std::string_view)
 void tagErrorMsg(PageOutput& out, std::string_view)
 {
     if (printAccessText(out)) return;
-    if (invoiceRefused) printWord(kTextRefused, out);
+    if (invoiceRoleRefused) printWord(kAccessText, out);
+    else if (invoiceRefused) printWord(kTextRefused, out);
     else printHtmlText(pageMessage, out);
 }
 void tagCode(PageOutput& out, std::string_view) { printInt(out, request.NewCode); }

@@ -32,15 +32,18 @@ bool exportAllowed()
     return rowExists("SELECT 1 FROM QZ_Invoice_Header WHERE JournalNumber = ", num(request.FromJournal));
 }
 
+// Those who may not invoice get the access text; a journal that no invoice carries, 40012.
+std::uint32_t exportRefusal() { return mayInvoice() ? kTextRefused : kAccessText; }
+
 void exportJournalVoucher()
 {
-    if (!exportAllowed()) return printRefusalPage(stdoutPage(), kTextRefused);
+    if (!exportAllowed()) return printRefusalPage(stdoutPage(), exportRefusal());
     writeSieJournalVoucher(stdoutPage());
 }
 
 void exportInvoiceVouchers()
 {
-    if (!exportAllowed()) return printRefusalPage(stdoutPage(), kTextRefused);
+    if (!exportAllowed()) return printRefusalPage(stdoutPage(), exportRefusal());
     writeSieInvoiceVouchers(stdoutPage());
 }
 
@@ -67,7 +70,8 @@ std::string printView(std::string_view)
     for (const View& view : kViews) {
         if (view.listType != request.ListType) continue;
         const bool badDate = view.listType == 4 && !parseIsoDate(request.PayDate);
-        if (!mayInvoice() || badDate) printRefusalPage(out, kTextRefused);
+        if (!mayInvoice()) printRefusalPage(out, kAccessText);
+        else if (badDate) printRefusalPage(out, kTextRefused);
         else view.print(out);
         break;
     }
@@ -83,7 +87,7 @@ constexpr ActionRoute kActions[] = {
 std::string showAdministration(std::string_view templateName)
 {
     if (mayInvoice()) return std::string(templateName);
-    printRefusalPage(stdoutPage(), kTextRefused);
+    printRefusalPage(stdoutPage(), kAccessText);
     return "";
 }
 

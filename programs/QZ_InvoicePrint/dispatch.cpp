@@ -148,7 +148,7 @@ const ProgramRoutes programRoutes{{}, kPages};
 void appendReplyErrorTo(PageOutput& out)
 {
     std::string reply;
-    appendReplyError(reply, getWord(kTextRefused));
+    appendReplyError(reply, getWord(kAccessText));
     out.write(reply);
     out.write(kReplyClose);
 }

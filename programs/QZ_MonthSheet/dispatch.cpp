@@ -2,9 +2,12 @@
 #include "monthsheet.h"
 #include "report.h"
 
+#include "formtoken.h"
+
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 ReportDefinition report;
 MonthPage monthPage;
@@ -15,14 +18,43 @@ inline constexpr std::size_t kActionWidth = 30;
 inline constexpr std::size_t kMonthNameWidth = 50;
 inline constexpr int kNewReportTitle = 40;
 
+// The editor opened on the saved report: its number and a fresh token for the next save.
+void showSavedReportInEditor()
+{
+    monthPage.mainAfterChange = "QZ_MonthSheet.exe?Action=editReport&ReportID=" + std::to_string(report.ReportID) +
+                                "&FrameSet=" + escapeUrlValue(frameSet);
+}
+
 void saveReport()
 {
-    monthPage.message = getWord(saveReportDefinition() != 0 ? kTextFailed : kSavedText);
+    if (saveReportDefinition() != 0 || !keepCreatedKey(report.ReportID)) {
+        monthPage.message = getWord(kTextFailed);
+        return;
+    }
+    monthPage.message = getWord(kSavedText);
+    showSavedReportInEditor();
 }
 
 void deleteReport()
 {
-    if (deleteReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+    if (deleteReportDefinition() != 0) {
+        monthPage.message = getWord(kTextFailed);
+        return;
+    }
+    monthPage.message = getWord(kDeletedText);
+    monthPage.mainAfterChange = "../blank.htm";
+}
+
+// The same save sent again shows the report the first one saved.
+std::string loadTopAfterSave(std::string_view templateName)
+{
+    if (requestRepeated()) {
+        if (const std::optional<int> saved = repeatedCreatedKey()) {
+            report.ReportID = *saved;
+            showSavedReportInEditor();
+        }
+    }
+    return std::string(templateName);
 }
 
 // A member only reads definitions; the editor offers him nothing to load.
@@ -59,7 +91,7 @@ constexpr ActionRoute kActions[] = {
 };
 
 constexpr PageRoute kPages[] = {
-    {"Action", "QZ_MonthSheet_top.htm", nullptr, "saveReport"},
+    {"Action", "QZ_MonthSheet_top.htm", loadTopAfterSave, "saveReport"},
     {"Action", "QZ_MonthSheet_top.htm", nullptr, "deleteReport"},
     {"Action", "QZ_MonthSheet_top.htm", nullptr, "loadTop"},
     {"Action", "QZ_MonthSheet_settings.htm", nullptr, "loadSettings"},

@@ -62,6 +62,9 @@ struct MonthPage {
     int minimalDays = 0;
     MonthWeeks weeks;
     std::string message;  // the ErrorMsg tag
+    // What the editor's frame shows after a change (the tag MainAfterChange): the saved
+    // report, or nothing once the report is deleted; empty leaves the frame as it is.
+    std::string mainAfterChange;
 };
 
 extern ReportDefinition report;

@@ -16,6 +16,7 @@ void tagErrorMsg(PageOutput& out, std::string_view)
 {
     if (!printAccessText(out)) out.write(monthPage.message);
 }
+void tagMainAfterChange(PageOutput& out, std::string_view) { printScriptString(monthPage.mainAfterChange, out); }
 void tagReportTitle(PageOutput& out, std::string_view) { printHtmlAttribute(report.ReportTitle, out); }
 void tagUserName(PageOutput& out, std::string_view) { printHtmlAttribute(report.UserName, out); }
 void tagUserResultUnit(PageOutput& out, std::string_view) { printHtmlAttribute(report.UserResultUnit, out); }
@@ -126,6 +127,7 @@ constexpr TagEntry kMonthSheetTags[] = {
     {"Tagg", printTaggTag},
     {"ScriptTagg", printScriptTaggTag},
     {"ErrorMsg", tagErrorMsg},
+    {"MainAfterChange", tagMainAfterChange},
     {"ReportTitle", tagReportTitle},
     {"UserName", tagUserName},
     {"UserResultUnit", tagUserResultUnit},

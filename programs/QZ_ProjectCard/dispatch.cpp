@@ -1,6 +1,8 @@
 // QZ_ProjectCard: at most one save, then the project type, a price page or the head page.
 #include "projectcard.h"
 
+#include "formtoken.h"
+
 int cardProjectID = 0;
 ProjectInfo cardProject;
 std::string pageMessage;
@@ -16,7 +18,8 @@ namespace {
 
 void saveHead()
 {
-    const int rc = saveProjectHead();
+    int rc = saveProjectHead();
+    if (rc == HeadSaved && !keepCreatedKey(cardProjectID)) rc = HeadUpdateFailed;
     if (rc == HeadRefused) refuseRequest();
     else if (rc == HeadInvalid) pageMessage = getWord(kTextRefused);
     else if (rc != HeadSaved) pageMessage = getWord(kTextDbFailed);
@@ -45,6 +48,8 @@ std::string choosePricePage(std::string_view)
 // head rows are broken, so that the loader drops it).
 std::string chooseHeadPage(std::string_view)
 {
+    // The same new project sent again shows the card of the project the first post made.
+    if (cardProjectID == 0 && requestRepeated()) cardProjectID = repeatedCreatedKey().value_or(0);
     if (cardProjectID == 0) {
         cardProject = newProjectRecord();
         return "QZ_CreateHead.htm";

@@ -97,5 +97,5 @@ void saveContactPerson()
             return;
         }
     }
-    if (tx.commit() != 0) pageMessage = getWord(kTextFailed);
+    pageMessage = getWord(tx.commit() != 0 ? kTextFailed : kSavedText);
 }

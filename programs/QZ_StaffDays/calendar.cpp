@@ -105,6 +105,7 @@ void saveCalendarDays()
     }
     if (replanPlannedTime(page.weeks.periodStart, page.weeks.periodEnd, page.UserName) != 0)
         setPageMessage(kTextRefused);
+    setPageMessage(kSavedText);  // when nothing above went wrong
 }
 
 void loadCalendarMain()

@@ -113,8 +113,12 @@ void saveUserHoliday()
                 << date(*from) << ", " << date(*to) << ", " << text(page.UserText) << ")";
             return sql;
         });
-        if (!id) setPageMessage(kTextRefused);
-        else page.UserHolidayID = *id;
+        if (!id) {
+            setPageMessage(kTextRefused);
+            return;
+        }
+        page.UserHolidayID = *id;
+        setPageMessage(kSavedText);
         return;
     }
     SqlBuilder sql;
@@ -122,7 +126,7 @@ void saveUserHoliday()
         << text(page.UserName) << ", DateFrom = " << date(*from) << ", DateTo = " << date(*to)
         << ", UserText = " << text(page.UserText) << " WHERE UserHolidayID = " << num(page.UserHolidayID);
     addOwnerCondition(sql);
-    if (runChange(sql) != 0) setPageMessage(kTextRefused);
+    setPageMessage(runChange(sql) != 0 ? kTextRefused : kSavedText);
 }
 
 void deleteUserHoliday()
@@ -130,7 +134,7 @@ void deleteUserHoliday()
     SqlBuilder sql;
     sql << "DELETE FROM QZ_UserHolidays WHERE UserHolidayID = " << num(page.UserHolidayID);
     addOwnerCondition(sql);
-    if (runChange(sql) != 0) setPageMessage(kTextRefused);
+    setPageMessage(runChange(sql) != 0 ? kTextRefused : kDeletedText);
 }
 
 void saveDefaultWeek()
@@ -146,6 +150,7 @@ void saveDefaultWeek()
     const bool allUsers = isGroupLevel() && formInt("AllUsers", 0) != 0;
     if (inTransaction<int>(0, 1, [&] { return writeDefaultWeek(week, allGroups, allUsers); }) != 0)
         setPageMessage(kTextRefused);
+    setPageMessage(kSavedText);  // when nothing above went wrong
 }
 
 void loadHolidayMain()

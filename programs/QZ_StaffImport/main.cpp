@@ -16,15 +16,16 @@ int staffImportMain()
 {
     if (!checkLogin(currentUser)) return 0;
     printContentType("text/html");
+    words = getWords(kStaffImportKey, 1);
     if (!mayAdminister()) {
-        stdoutPage().write("ACCESS DENIED");
+        printWord(kAccessText, stdoutPage());
+        freeWords(words);
         dbDisconnect();
         return 0;
     }
     std::string action;
     getFormString("Action", action, kActionWidth);
     if (action == "UploadUsers" && isSameOriginPost()) storeUploadedFile("userFile");
-    words = getWords(kStaffImportKey, 1);
     helpPage = "TIME_Admin";
     staffImportDispatch();
     freeWords(words);

@@ -14,12 +14,21 @@ bool hasValue(std::string_view field)
 
 std::string afterDelete(std::string_view name) { return refused() ? "UserSearch.htm" : std::string(name); }
 
+// Only administrators change the working settings: everybody else finds his own role,
+// group, result unit, rates and employee number on his record as text, not as fields.
+std::string editingPage(std::string_view name)
+{
+    if (mayAdminister()) return std::string(name);
+    loadSettingNames();
+    return "User_own.htm";
+}
+
 std::string afterSave(std::string_view name)
 {
     if (refused()) return "UserSearch.htm";
     if (lastSaveResult() < 0) return "user_newuser.htm";
     loadUserRecord();
-    return std::string(name);
+    return editingPage(name);
 }
 
 std::string recordPage(std::string_view name)
@@ -73,8 +82,8 @@ std::string userPage(std::string_view name)
     userForm.UserName = postedUserName();
     loadUserRecord();
     if (!mayAdminister() && !isOwnRecord(userForm.UserName)) return "User.htm";
-    readRecordOptionsAhead();
-    return std::string(name);
+    if (mayAdminister()) readRecordOptionsAhead();
+    return editingPage(name);
 }
 
 std::string savedPage(std::string_view name)

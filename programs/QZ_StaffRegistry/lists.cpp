@@ -57,6 +57,7 @@ void printActiveUsers(PageOutput& out)
         ++line;
     }
     if (!read) printFormat(out, "ERROR to select active users %s", escapeHtmlText(sql.str()).c_str());
+    else if (users.empty()) printNothingFoundRow(4, out);
 }
 
 // Users of the company who were never taken in (importUser) and deactivated users
@@ -91,6 +92,7 @@ void printInactiveUsers(PageOutput& out)
         ++line;
     }
     if (!read) printFormat(out, "ERROR to select inactive users %s", escapeHtmlText(sql.str()).c_str());
+    else if (users.empty()) printNothingFoundRow(3, out);
 }
 
 // Nobody changes his own role: he is offered only the one he has. A stored role that the

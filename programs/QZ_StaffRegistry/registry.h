@@ -65,7 +65,15 @@ struct UserForm {
     bool BadAmount = false;  // a rate posted that is not an amount of 0 or more
 };
 
+// The names of the working settings that a user sees on his own record but may not change.
+struct SettingNames {
+    std::string role;
+    std::string group;
+    std::string unit;
+};
+
 extern UserForm userForm;
+extern SettingNames settingNames;
 extern std::string pageMessage;
 extern std::string searchText;
 // The link of the spreadsheet written by this request ("../excelfiles/<folder>/<user>").
@@ -77,6 +85,8 @@ std::string postedUserName();
 void readUserForm();
 void loadUserRecord();
 bool isOwnRecord(std::string_view userName);
+// The loaded record's role, group and result unit by name, in the signed-in user's language.
+void loadSettingNames();
 
 // save.cpp: the actions.
 void deleteUserAction();
@@ -85,7 +95,7 @@ void activateUserAction();
 void importUserAction();
 // The result of the last "SaveUser": below 0 the new-user page again.
 int lastSaveResult();
-// A request that the role may not make: nothing changed, the search page with 40012.
+// A request that the role may not make: nothing changed, the search page with the access text.
 void refuseWithSearchPage();
 bool refusedToSearchPage();
 

@@ -242,7 +242,7 @@ int saveUserRecord(bool admin)
 void refuseWithSearchPage()
 {
     searchPageRefusal = true;
-    pageMessage = getWord(kTextRefused);
+    pageMessage = getWord(kAccessText);
 }
 
 bool refusedToSearchPage() { return searchPageRefusal; }

@@ -37,6 +37,9 @@ void tagPersonalCode(PageOutput& out, std::string_view) { printField(out, userFo
 void tagEmployeNumber(PageOutput& out, std::string_view) { printFormat(out, "%d", userForm.EmployeNumber); }
 void tagUserRole(PageOutput& out, std::string_view) { printRoleOptions(out); }
 void tagUserGroup(PageOutput& out, std::string_view) { printUserGroupOptions(userForm.UserGroup, 0, 1, out); }
+void tagRoleName(PageOutput& out, std::string_view) { printHtmlText(settingNames.role, out); }
+void tagUserGroupName(PageOutput& out, std::string_view) { printHtmlText(settingNames.group, out); }
+void tagResultunitName(PageOutput& out, std::string_view) { printHtmlText(settingNames.unit, out); }
 void tagIsAdmin(PageOutput& out, std::string_view) { out.write(mayAdminister() ? "true" : "false"); }
 void tagResultunit(PageOutput& out, std::string_view) { printResultUnitOptions(userForm.Resultunit, 0, 1, out); }
 void tagLanguageOptions(PageOutput& out, std::string_view) { printLanguageOptions(userForm.UserLanguage, 0, out); }
@@ -85,7 +88,7 @@ void tagExampleFile(PageOutput& out, std::string_view)
 // The password is never printed, not even the posted one.
 void tagNothing(PageOutput&, std::string_view) {}
 
-const std::array<TagEntry, 35> kRegistryTags{{
+const std::array<TagEntry, 38> kRegistryTags{{
     {"Tagg", printTaggTag},
     {"ErrorMsg", tagErrorMsg},
     {"ProjectOrder", tagProjectOrder},
@@ -108,6 +111,9 @@ const std::array<TagEntry, 35> kRegistryTags{{
     {"EmployeNumber", tagEmployeNumber},
     {"User_Role", tagUserRole},
     {"UserGroup", tagUserGroup},
+    {"RoleName", tagRoleName},
+    {"UserGroupName", tagUserGroupName},
+    {"ResultunitName", tagResultunitName},
     {"IsAdmin", tagIsAdmin},
     {"Resultunit", tagResultunit},
     {"LanguageOptions", tagLanguageOptions},

@@ -6,6 +6,7 @@
 #include <utility>
 
 UserForm userForm;
+SettingNames settingNames;
 std::string pageMessage;
 std::string searchText;
 std::string excelLink;
@@ -98,4 +99,19 @@ void loadUserRecord()
         {&UserForm::EmployeNumber},
     };
     if (readRow(sql, kColumns, f) == -1) stdoutPage().write("ERROR to select Users");
+}
+
+void loadSettingNames()
+{
+    SqlBuilder sql;
+    sql << "SELECT ( SELECT " << userLanguageIdent() << " FROM QZ_User_Roles WHERE User_Role = " << num(userForm.User_Role)
+        << " ), ( SELECT " << userLanguageIdent() << " FROM QZ_UserGroups WHERE UserGroupID = " << num(userForm.UserGroup)
+        << " ), ( SELECT " << userLanguageIdent() << " FROM QZ_ResultUnit WHERE ResultUnit = " << text(userForm.Resultunit)
+        << " )";
+    static constexpr Column<SettingNames> kColumns[] = {
+        {&SettingNames::role, kRoleNameWidth},
+        {&SettingNames::group, kRoleNameWidth},
+        {&SettingNames::unit, kRoleNameWidth},
+    };
+    readRow(sql, kColumns, settingNames);
 }

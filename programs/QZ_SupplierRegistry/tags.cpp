@@ -62,7 +62,7 @@ void printSupplierSearchRows(PageOutput& out)
     if (!searchVar.empty()) sql << " AND " << sqlContainsCondition(dbmsName, "DelivName", searchVar);
     sql << " ORDER BY DelivName";
     printRegisterSearchRows(sql, {"DelivererID", "Deliverer", kDelivNameWidth, kSupplierPhoneWidth, kSupplierWWWAddressWidth,
-                                   "DelivererResults.htm", "ERROR to do Deliverer search."}, out);
+                                   "DelivererResults.htm", "ERROR to do Deliverer search.", 5}, out);
 }
 
 TagTable supplierRegistryTags() { return registerTags(kSupplierTags); }

@@ -14,14 +14,17 @@ std::optional<std::string> unknownColumnError(const std::vector<int>& codes)
     return std::nullopt;
 }
 
-// The column names of one table, always in Swedish.
+// The picker offers the columns in the user's language, as the tables' names and the list's
+// header are; an empty column (a blank name, or one the reader may not see) is no choice.
 void printCatalogueColumns(const ListRequest& r, std::string& reply)
 {
     reply += kReplyOpen;
     for (int column = 0; column < catalogueColumnCount(r.wanted); ++column) {
         const auto c = catalogueColumn(r.wanted, column, sqlDialect(dbmsName), r.administrator);
+        const std::string_view name = catalogueColumnName(*c, currentUser.Language);
+        if (name.find_first_not_of(' ') == std::string_view::npos) continue;
         reply += formatString("%d\n", column);
-        reply += replyField(c->swedish);
+        reply += replyField(name);
         reply += '\n';
     }
 }

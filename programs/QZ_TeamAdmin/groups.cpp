@@ -2,6 +2,7 @@
 #include "teamadmin.h"
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -67,6 +68,7 @@ void saveUserGroupAction()
         if (runChange(sql) != 0) setPageMessage(kTextFailed);
     }
     setPageMessage(kSavedText);  // when nothing above went wrong
+    page.listChanged = true;
 }
 
 void deleteUserGroupAction()
@@ -97,7 +99,12 @@ void deleteUserGroupAction()
         if (runChange(holidays) == -1 || runChange(week) == -1) return 1;
         return runChange(group) == 0 ? 0 : 1;
     });
-    if (rc != 0) setPageMessage(kTextFailed);
+    if (rc != 0) {
+        setPageMessage(kTextFailed);
+        return;
+    }
+    setPageMessage(kDeletedText);
+    page.listChanged = true;
 }
 
 void loadUserGroupName()
@@ -127,7 +134,9 @@ void printUserGroups(PageOutput& out)
         sql << " WHERE " << sqlContainsCondition(dbmsName, userLanguageColumn(), page.SearchText);
     sql << " ORDER BY " << column;
     int line = 1;
-    for (const Group& g : readRows(sql, kColumns)) {
+    std::vector<Group> groups;
+    if (readRowsInto(groups, sql, kColumns) && groups.empty()) printNothingFoundRow(1, out);
+    for (const Group& g : groups) {
         printFormat(out,
                     "<tr class=\"listLine%d\">\n<td nowrap><a href=\"javascript:void(0)\" onClick=\"return "
                     "editUserGroup(%d)\">%s</a></td>\n",

@@ -16,6 +16,7 @@ void tagUserGroupID(PageOutput& out, std::string_view) { printFormat(out, "%d", 
 void tagUserGroupName(PageOutput& out, std::string_view) { printHtmlText(page.UserGroupName, out); }
 void tagUserGroups(PageOutput& out, std::string_view) { printUserGroups(out); }
 void tagUserGroupLanguages(PageOutput& out, std::string_view) { printUserGroupLanguages(out); }
+void tagListChanged(PageOutput& out, std::string_view) { out.write(page.listChanged ? "true" : "false"); }
 // Group 0, the new users' group, is never offered for deletion.
 void tagDeleteButton(PageOutput& out, std::string_view)
 {
@@ -23,7 +24,7 @@ void tagDeleteButton(PageOutput& out, std::string_view)
         printFormat(out, "<input type=\"button\" value=\"%s\" onClick=\"deleteUserGroup()\">\n", getWord(40004).c_str());
 }
 
-const std::array<TagEntry, 10> kTeamAdminTags{{
+const std::array<TagEntry, 11> kTeamAdminTags{{
     {"Tagg", printTaggTag},
     {"ErrorMsg", tagErrorMsg},
     {"Action", tagAction},
@@ -34,6 +35,7 @@ const std::array<TagEntry, 10> kTeamAdminTags{{
     {"UserGroups", tagUserGroups},
     {"DeleteButton", tagDeleteButton},
     {"UserGroupLanguages", tagUserGroupLanguages},
+    {"ListChanged", tagListChanged},
 }};
 
 } // namespace

@@ -26,6 +26,7 @@ struct GroupPage {
     int UserGroupID = 0;
     std::string UserGroupName;
     std::string message;
+    bool listChanged = false;  // a group was made, renamed or deleted: the list beside is read again
 };
 
 extern GroupPage page;

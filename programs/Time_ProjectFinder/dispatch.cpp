@@ -2,6 +2,8 @@
 // project's edit or view page by role.
 #include "finder.h"
 
+#include "formtoken.h"
+
 int finderProjectID = 0;
 std::optional<ProjectInfo> finderProject;
 std::string pageMessage;
@@ -18,8 +20,9 @@ bool projectMissing = false;
 
 void saveProject()
 {
-    const int rc = saveFinderProject();
+    int rc = saveFinderProject();
     if (rc == FinderMissing) projectMissing = true;
+    if (rc == FinderSaved && !keepCreatedKey(finderProjectID)) rc = FinderUpdateFailed;
     pageMessage = getWord(rc == FinderSaved ? kSavedText : kTextRefused);
 }
 
@@ -29,12 +32,15 @@ void deleteProject()
     if (rc == FinderDeleteMissing) projectMissing = true;
     if (rc == FinderHasRegistrations) pageMessage = getWord(kTextHasRegistrations);
     else if (rc != FinderDeleted) pageMessage = getWord(kTextRefused);
+    else pageMessage = getWord(kDeletedText);
 }
 
 // The edit page for those who may change the project (a new one: who may create one), the
 // view page for everybody else.
 std::string chooseProjectPage(std::string_view)
 {
+    // The same new project sent again shows the project the first post made.
+    if (finderProjectID == 0 && requestRepeated()) finderProjectID = repeatedCreatedKey().value_or(0);
     if (!projectMissing && finderProjectID == 0) {
         finderProject = newProjectRecord();
         return mayManageProjects() ? kEditPage : kViewPage;

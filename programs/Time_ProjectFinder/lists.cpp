@@ -87,6 +87,7 @@ void listProjects(PageOutput& out)
     }
     listRow = nullptr;
     if (!read) out.write("ERROR getting projects");
+    else if (rows.empty()) printNothingFoundRow(4, out);
 }
 
 void printProjectStateName(PageOutput& out)

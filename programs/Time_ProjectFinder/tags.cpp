@@ -25,6 +25,13 @@ void tagErrorMsg(PageOutput& out, std::string_view)
     if (!printAccessText(out)) out.write(pageMessage);
 }
 void tagSearchResults(PageOutput& out, std::string_view) { listProjects(out); }
+// The list keeps the word it was searched for in its search box.
+void tagSearchVar(PageOutput& out, std::string_view)
+{
+    std::string word;
+    getFormString("SearchVar", word, kSearchFieldWidth);
+    printHtmlAttribute(word, out);
+}
 void tagMonthOptions(PageOutput& out, std::string_view) { printMonthOptions(0, 0, out); }
 
 void tagProjectID(PageOutput& out, std::string_view)
@@ -173,11 +180,12 @@ void tagCreateNew(PageOutput& out, std::string_view)
         printFormat(out, "<input type=\"submit\" value=\"%s\"><br>\n", getWord(kTextNewProject).c_str());
 }
 
-const std::array<TagEntry, 41> kFinderTags{{
+const std::array<TagEntry, 42> kFinderTags{{
     {"Tagg", printTaggTag},
     {"ScriptTagg", printScriptTaggTag},
     {"ErrorMsg", tagErrorMsg},
     {"SearchResults", tagSearchResults},
+    {"SearchVar", tagSearchVar},
     {"Month_Options", tagMonthOptions},
     {"ProjectID", tagProjectID},
     {"ProjectNo", tagProjectNo},

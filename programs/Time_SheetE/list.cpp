@@ -41,6 +41,7 @@ std::vector<FoundActivity> searchActivities(PageOutput& out)
     std::vector<FoundActivity> found;
     if (!readRowsInto(found, sql, kColumns))
         printFormat(out, "Error in search for activities: please report error. %s", escapeHtmlText(sql.str()).c_str());
+    else if (found.empty()) printNothingFoundRow(2, out);
     return found;
 }
 

@@ -94,7 +94,7 @@ void createActivity()
         return true;
     });
     activityID = done ? created : 0;
-    if (!done) failed();
+    pageMessage = getWord(done ? kSavedText : kTextFailed);
 }
 
 void saveActivityPrices()
@@ -105,7 +105,7 @@ void saveActivityPrices()
     SqlBuilder sql;
     sql << "UPDATE TIME_Activity SET CostPerHour = " << amount(cost) << ", PricePerHour = " << amount(price)
         << " WHERE ActivityID = " << num(activityID);
-    if (runChange(sql) != 0) failed();
+    pageMessage = getWord(runChange(sql) != 0 ? kTextFailed : kSavedText);
 }
 
 // Only codes of the register made of letters name columns; others are skipped. The page
@@ -130,7 +130,7 @@ void saveActivityTexts()
         }
         return true;
     });
-    if (!done) failed();
+    pageMessage = getWord(done ? kSavedText : kTextFailed);
 }
 
 // The row stays (registrations name it); the page for a new activity follows.
@@ -142,4 +142,5 @@ void deleteActivity()
     sql << "UPDATE TIME_Activity SET State = 0 WHERE ActivityID = " << num(activityID);
     if (runChange(sql) != 0) return failed();
     activityID = 0;
+    pageMessage = getWord(kDeletedText);
 }

@@ -43,12 +43,12 @@ SqlPiece column(const std::string& code, std::string_view suffix = {})
 void rowPricePerHour(PageOutput& out, std::string_view) { printFormat(out, "%.2f", listed->PricePerHour); }
 void rowLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", lineNo.value); }
 void rowActivityID(PageOutput& out, std::string_view) { printFormat(out, "%d", listed->ActivityID); }
-// The ">" after the number has always been in the link; the number field ignores it.
+// The plain number: form numbers are read whole, so anything after it would open a new activity.
 void rowActivityName(PageOutput& out, std::string_view)
 {
     const std::string name = escapeHtmlText(listed->Name);
     if (mayAdminister())
-        printFormat(out, "<a href=\"Time_TaskTypes.exe?FrameSet=SA&ActivityID=%d>\">%s&nbsp;</a>", listed->ActivityID,
+        printFormat(out, "<a href=\"Time_TaskTypes.exe?FrameSet=SA&amp;ActivityID=%d\">%s&nbsp;</a>", listed->ActivityID,
                     name.c_str());
     else
         printFormat(out, "%s&nbsp;", name.c_str());
@@ -117,6 +117,7 @@ void findActivityRows(PageOutput& out)
         listed = nullptr;
     }
     if (!read) printFormat(out, "ERROR to do activity search. %s", escapeHtmlText(sql.str()).c_str());
+    else if (rows.empty()) printNothingFoundRow(3, out);
 }
 
 void printActivityLanguages(PageOutput& out)

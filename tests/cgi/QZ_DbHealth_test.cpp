@@ -21,6 +21,8 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kDone = "Done.";
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved";  // shared text 40012, its start
 const std::string kClean = "The check is done: the database is consistent.";
 const std::string kIssuesLeft = "The check found faults that need a choice.";
@@ -503,7 +505,7 @@ TEST_F(DbHealth, LeadersAndMembersCanNeitherCheckRepairNorTouchTheLog)
               FormFields{{"Action", "deleteErrorLog"}},
               FormFields{{"Action", "updateUserRoles"}, {"UserName", user}, {"UserRole", "1"}}}) {
             const std::string page = post(fields, user);
-            EXPECT_TRUE(contains(page, kRefused)) << user << "\n" << page;
+            EXPECT_TRUE(contains(page, kAccess)) << user << "\n" << page;
             EXPECT_FALSE(contains(page, "SELECT 1")) << user;
         }
     }

@@ -18,6 +18,8 @@ using testsupport::TestDatabase;
 
 namespace {
 
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
 const std::string kFailed = "The database could not carry out the change.";
 const std::string kCounterKept = "A next number below the current one was not stored";
@@ -246,12 +248,12 @@ TEST_F(FirmSetup, OnlyAdministratorsReadOrWrite)
         for (const changerequests::ChangeRequest& c : requests) {
             const std::string before = changerequests::databaseFingerprint(db_);
             const std::string page = post(c.fields, user);
-            EXPECT_TRUE(contains(page, kRefused)) << user << " " << c.name;
+            EXPECT_TRUE(contains(page, kAccess)) << user << " " << c.name;
             EXPECT_EQ(changerequests::databaseFingerprint(db_), before) << user << " " << c.name;
         }
         // Nothing is read either.
         const std::string page = get("Action=getBasic", user);
-        EXPECT_TRUE(contains(page, kRefused));
+        EXPECT_TRUE(contains(page, kAccess));
         EXPECT_FALSE(contains(page, "Box 123"));
     }
 }

@@ -23,6 +23,8 @@ using testsupport::sieFaults;
 
 namespace {
 
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -261,12 +263,14 @@ TEST_F(InvoiceJournal, ExportsNeedAnAdministratorAndAJournalThatExists)
     struct Case {
         const char* user;
         const char* journal;
+        const std::string& text;  // the access text for a role that may not export
     };
-    for (const Case& c : {Case{"leader", "1"}, Case{"member", "1"}, Case{"admin", "0"}, Case{"admin", "5"}}) {
+    for (const Case& c : {Case{"leader", "1", kAccess}, Case{"member", "1", kAccess}, Case{"admin", "0", kRefused},
+                          Case{"admin", "5", kRefused}}) {
         for (const char* listType : {"9", "10"}) {
             SCOPED_TRACE(std::string(c.user) + " journal " + c.journal + " type " + listType);
             const std::string page = post({{"ListType", listType}, {"FromJournal", c.journal}}, c.user);
-            EXPECT_TRUE(contains(page, "<tr><td>" + kRefused + "</td></tr>")) << page;
+            EXPECT_TRUE(contains(page, "<tr><td>" + c.text + "</td></tr>")) << page;
             EXPECT_TRUE(downloadFiles().empty());
         }
     }
@@ -518,21 +522,22 @@ TEST_F(InvoiceJournal, TheSumsTakeTheRequestedInvoicesAndTheirJournalledLines)
 TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
 {
     db_.exec(kViewFixture);
-    const std::string refusal = "<tr><td>" + kRefused + "</td></tr>" + kFoot;
     struct Case {
         const char* user;
         FormFields fields;
+        const std::string& text;  // the access text for a role that may not see the views
     };
     const Case cases[] = {
-        {"leader", {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}},
-        {"member", {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}},
-        {"admin", {{"ListType", "4"}, {"PayDate", "2025-02-30"}}},
-        {"admin", {{"ListType", "4"}, {"PayDate", "2025-05-31' OR 1=1"}}},
-        {"admin", {{"ListType", "4"}}},
+        {"leader", {{"ListType", "0"}, {"FromJournal", "1"}, {"ToJournal", "1"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}},
+         kAccess},
+        {"member", {{"ListType", "5"}, {"FromInvoice", "1"}, {"ToInvoice", "2"}}, kAccess},
+        {"admin", {{"ListType", "4"}, {"PayDate", "2025-02-30"}}, kRefused},
+        {"admin", {{"ListType", "4"}, {"PayDate", "2025-05-31' OR 1=1"}}, kRefused},
+        {"admin", {{"ListType", "4"}}, kRefused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.user);
-        EXPECT_EQ(viewBody(post(c.fields, c.user)), refusal);
+        EXPECT_EQ(viewBody(post(c.fields, c.user)), "<tr><td>" + c.text + "</td></tr>" + kFoot);
     }
     // A statement that fails prints itself, escaped, and the view ends there.
     db_.exec("ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away");
@@ -557,7 +562,7 @@ TEST_F(InvoiceJournal, TheAdministrationPageOpensTheViewsAndExports)
     const std::string page = post({{"Page", "Admin"}});
     EXPECT_TRUE(contains(page, "<input type=\"hidden\" name=\"ListType\" value=\"0\">")) << page;
     EXPECT_TRUE(contains(page, "<input type=\"radio\" name=\"ListType\" value=\"10\">")) << page;
-    EXPECT_EQ(viewBody(post({{"Page", "Admin"}}, "leader")), "<tr><td>" + kRefused + "</td></tr>" + kFoot);
+    EXPECT_EQ(viewBody(post({{"Page", "Admin"}}, "leader")), "<tr><td>" + kAccess + "</td></tr>" + kFoot);
 }
 
 // Invoices as the line editor stores them: each line's amount is Amount x Price in whole öre,

@@ -18,6 +18,8 @@ using testsupport::TestDatabase;
 
 namespace {
 
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -309,7 +311,7 @@ TEST_F(InvoicePrint, WhoMayPrintWhat)
                                          {"InvoiceNumber", c.number}, {"InvoiceStatus", c.status}},
                                         c.user);
         if (c.prints) EXPECT_EQ(reply, "$new$\nH\nH\n</body>\n</html>\n$end$\n");
-        else EXPECT_EQ(reply, "$new$\n$error$\n" + kRefused + "\n$end$\n");
+        else EXPECT_EQ(reply, "$new$\n$error$\n" + kAccess + "\n$end$\n");
     }
     // Templates are plain names of the template folder.
     const std::string reply = print({{"TemplateHead", "../config.ini"}, {"TemplateBody", "head.htm"}});

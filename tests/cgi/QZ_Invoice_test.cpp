@@ -17,6 +17,8 @@ using testsupport::TestDatabase;
 
 namespace {
 
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -349,7 +351,8 @@ TEST_F(Invoicing, RefusedRequestsChangeNothing)
         const std::string before = databaseFingerprint(db_);
         const std::string page = post(c.user, c.fields);
         EXPECT_EQ(databaseFingerprint(db_), before) << c.what;
-        EXPECT_TRUE(contains(page, kRefused) || contains(page, "kunde inte")) << c.what << "\n" << page;
+        EXPECT_TRUE(contains(page, kRefused) || contains(page, kAccess) || contains(page, "kunde inte"))
+            << c.what << "\n" << page;
     }
     EXPECT_EQ(env_.sqlLog(), "");
 }
@@ -358,9 +361,9 @@ TEST_F(Invoicing, TheDocumentTypeTextAnswersInTheReplyFrame)
 {
     EXPECT_EQ(post("admin", {{"Code", "10"}, {"InvoiceStatus", "4"}, {"Project", "7"}}), "$new$\nInvoice base\n$end$\n");
     EXPECT_EQ(post("leader", {{"Code", "10"}, {"InvoiceStatus", "1"}}), "$new$\nInvoice base\n$end$\n");
-    // A leader works on bases only; a member on nothing.
+    // A leader works on bases only; a member on nothing: the access text tells them.
     for (const char* user : {"leader", "member"})
-        EXPECT_EQ(post(user, {{"Code", "10"}, {"InvoiceStatus", "3"}}), "$new$\n$error$\n" + kRefused + "\n$end$\n");
+        EXPECT_EQ(post(user, {{"Code", "10"}, {"InvoiceStatus", "3"}}), "$new$\n$error$\n" + kAccess + "\n$end$\n");
     EXPECT_EQ(post("admin", {{"Code", "21"}}), "");
 }
 
@@ -388,10 +391,10 @@ TEST_F(Invoicing, ListsShowFreeDebitableWorkByProjectAndByActivityAndPart)
         post("leader", {{"Template", "InvoiceBase_Phases.htm"}, {"ToDate", "2024-03-31"}, {"Project", "1"}});
     EXPECT_TRUE(contains(phases,
                          "<tr class='listLine1'><td valign='top'><input type='checkbox' name='1' value='2' checked></td>\n"
-                         "<td valign='top'>Development</td><td valign='top' align='right' nowrap>2:30</td>"
+                         "<td valign='top'>Development - Programming</td><td valign='top' align='right' nowrap>2:30</td>"
                          "<td valign='top' align='right' nowrap>75.00</td></tr>\n"
                          "<tr class='listLine2'><td valign='top'><input type='checkbox' name='1' value='3' checked></td>\n"
-                         "<td valign='top'>Development</td><td valign='top' align='right' nowrap>0:15</td>"
+                         "<td valign='top'>Development - Testing</td><td valign='top' align='right' nowrap>0:15</td>"
                          "<td valign='top' align='right' nowrap>0.00</td></tr>\n"
                          "<tr class='listLine1'><td valign='top'><input type='checkbox' name='2' value='2' checked>"))
         << phases;

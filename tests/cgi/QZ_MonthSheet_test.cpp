@@ -69,6 +69,53 @@ FormFields definition(const std::string& id, const std::string& title, std::vect
 
 // ---- Definitions ------------------------------------------------------------------------
 
+// The value of the form field `name` on a page ("" when there is none).
+std::string fieldValue(const std::string& page, const std::string& name)
+{
+    const std::vector<std::string> found = matches(page, "name=\"" + name + "\" value=\"([^\"]*)\"");
+    return found.empty() ? "" : found.front();
+}
+
+// The editor as a person uses it: Save, change, Save again. The list's answer opens the saved
+// report in the editor's frame, with its number and a fresh token, so the second save changes
+// the report the first one made; the first post sent again shows that report too.
+TEST_F(MonthSheet, AfterASaveTheEditorShowsTheSavedReportAndItsNextSaveChangesIt)
+{
+    db_.exec("DELETE FROM QZ_MonthSheet;");
+    const std::string cookie = env_.signIn("leader");
+    const FormFields first = {{"Action", "saveReport"}, {"ReportID", "0"}, {"ReportTitle", "First"}, {"FrameSet", "SA"},
+                              {"UserName", "X"}, {"FormToken", env_.formToken(cookie)}};
+    const std::string top = cgiBody(env_.post("QZ_MonthSheet", first, cookie).out);
+    const std::vector<std::string> editor = matches(top, "var address = \"(QZ_MonthSheet\\.exe\\?[^\"]*)\"");
+    ASSERT_EQ(editor.size(), 1u) << top;
+    EXPECT_EQ(editor[0], "QZ_MonthSheet.exe?Action=editReport&ReportID=1&FrameSet=SA");
+
+    const std::string shown = cgiBody(env_.get("QZ_MonthSheet", editor[0].substr(editor[0].find('?') + 1), cookie).out);
+    ASSERT_EQ(fieldValue(shown, "ReportID"), "1") << shown;
+    FormFields second = {{"Action", "saveReport"}, {"ReportID", fieldValue(shown, "ReportID")},
+                         {"ReportTitle", "Second"}, {"UserName", "X"}, {"FrameSet", "SA"},
+                         {"FormToken", fieldValue(shown, "FormToken")}};
+    EXPECT_TRUE(contains(cgiBody(env_.post("QZ_MonthSheet", second, cookie).out), "Saved."));
+    EXPECT_EQ(q("SELECT string_agg(ReportID || ' ' || ReportTitle, ',') FROM QZ_MonthSheet"), "1 Second");
+
+    const std::string again = cgiBody(env_.post("QZ_MonthSheet", first, cookie).out);
+    EXPECT_TRUE(contains(again, "This was saved already")) << again;
+    EXPECT_TRUE(contains(again, "var address = \"QZ_MonthSheet.exe?Action=editReport&ReportID=1&FrameSet=SA\"")) << again;
+    EXPECT_EQ(q("SELECT count(*) FROM QZ_MonthSheet"), "1");
+}
+
+// After a deletion the editor's frame no longer shows the deleted report; a failed one leaves
+// the frame as it is.
+TEST_F(MonthSheet, ADeletionEmptiesTheEditorsFrame)
+{
+    db_.exec("INSERT INTO QZ_MonthSheet (ReportID, ReportTitle, ReportOwner) VALUES (30, 'Gone', 'leader');");
+    const std::string deleted = post("leader", {{"Action", "deleteReport"}, {"ReportID", "30"}});
+    EXPECT_TRUE(contains(deleted, "var address = \"../blank.htm\"")) << deleted;
+    EXPECT_TRUE(contains(deleted, "Deleted."));
+    const std::string refused = post("member", {{"Action", "deleteReport"}, {"ReportID", "1"}});
+    EXPECT_TRUE(contains(refused, "var address = \"\"")) << refused;
+}
+
 TEST_F(MonthSheet, ANewDefinitionInAnEmptyTableIsNumberOneOwnedByItsAuthor)
 {
     db_.exec("DELETE FROM QZ_MonthSheet;");

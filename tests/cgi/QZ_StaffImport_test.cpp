@@ -273,10 +273,11 @@ TEST_F(StaffImport, OpenedWithoutFieldsItShowsTheImportForm)
     EXPECT_TRUE(contains(page, "users_UK.xls")) << page;
 }
 
-TEST_F(StaffImport, OthersGetAccessDeniedAndStoreNoFile)
+TEST_F(StaffImport, OthersGetTheAccessTextAndStoreNoFile)
 {
     const std::string page = upload("bo\tpw\t3\tBo\tEk\n", true, "leader");
-    EXPECT_EQ(page, "ACCESS DENIED");
+    EXPECT_EQ(page, "You may not do this, or the request did not come from this application's own pages. Nothing was"
+                    " changed.");
     EXPECT_FALSE(uploadsLeft());
     EXPECT_EQ(marks(), "");
 }

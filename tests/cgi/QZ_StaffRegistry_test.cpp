@@ -19,6 +19,8 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kNameTaken = "The user name exists already or is not allowed";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -87,35 +89,36 @@ TEST_F(StaffRegistry, HostilePostsOfOthersChangeNothing)
         const char* user;
         FormFields fields;
         const char* page;  // an element of the page shown
+        const std::string& text;  // the access text for what the role may not, else 40012
     };
     const Case cases[] = {
-        {"member", record("admin", {{"Phonenumber", "1"}}), "name=\"search\""},
-        {"member", record("", {{"NewUserName", "sneaky"}, {"Password", "pw"}}), "name=\"search\""},
-        {"member", {{"Action", "DeleteUser"}, {"UserName", "admin"}}, "name=\"search\""},
-        {"member", {{"Action", "DeleteUser"}, {"UserName", "member"}}, "name=\"search\""},
-        {"member", {{"Action", "ActivateUser"}, {"UserName", "leader"}}, "name=\"search\""},
-        {"member", {{"Action", "ImportUser"}, {"UserName", "newbie"}}, "name=\"search\""},
-        {"member", {{"Action", "FreeSearch"}, {"SearchInactive", "1"}}, "name=\"search\""},
-        {"member", {{"Action", "FreeSearch"}, {"Import", "1"}}, "name=\"search\""},
-        {"member", {{"Action", "NewUser"}}, "name=\"search\""},
-        {"member", record("membe", {{"Phonenumber", "1"}}), "name=\"search\""},
-        {"admin", {{"Action", "DeleteUser"}, {"UserName", "admin"}}, "id=\"inactiveUsers\""},
-        {"admin", {{"Action", "ActivateUser"}, {"UserName", "member"}}, "name=\"record\""},
-        {"admin", {{"Action", "ImportUser"}, {"UserName", "member"}}, "name=\"record\""},
-        {"admin", record("member", {{"UserLanguage", "XX"}}), "name=\"record\""},
-        {"admin", record("member", {{"User_Role", "7"}}), "name=\"record\""},
-        {"admin", record("member", {{"UserGroup", "6"}}), "name=\"record\""},
-        {"admin", record("member", {{"Resultunit", "999"}}), "name=\"record\""},
+        {"member", record("admin", {{"Phonenumber", "1"}}), "name=\"search\"", kAccess},
+        {"member", record("", {{"NewUserName", "sneaky"}, {"Password", "pw"}}), "name=\"search\"", kAccess},
+        {"member", {{"Action", "DeleteUser"}, {"UserName", "admin"}}, "name=\"search\"", kAccess},
+        {"member", {{"Action", "DeleteUser"}, {"UserName", "member"}}, "name=\"search\"", kAccess},
+        {"member", {{"Action", "ActivateUser"}, {"UserName", "leader"}}, "name=\"search\"", kAccess},
+        {"member", {{"Action", "ImportUser"}, {"UserName", "newbie"}}, "name=\"search\"", kAccess},
+        {"member", {{"Action", "FreeSearch"}, {"SearchInactive", "1"}}, "name=\"search\"", kAccess},
+        {"member", {{"Action", "FreeSearch"}, {"Import", "1"}}, "name=\"search\"", kAccess},
+        {"member", {{"Action", "NewUser"}}, "name=\"search\"", kAccess},
+        {"member", record("membe", {{"Phonenumber", "1"}}), "name=\"search\"", kAccess},
+        {"admin", {{"Action", "DeleteUser"}, {"UserName", "admin"}}, "id=\"inactiveUsers\"", kRefused},
+        {"admin", {{"Action", "ActivateUser"}, {"UserName", "member"}}, "name=\"record\"", kRefused},
+        {"admin", {{"Action", "ImportUser"}, {"UserName", "member"}}, "name=\"record\"", kRefused},
+        {"admin", record("member", {{"UserLanguage", "XX"}}), "name=\"record\"", kRefused},
+        {"admin", record("member", {{"User_Role", "7"}}), "name=\"record\"", kRefused},
+        {"admin", record("member", {{"UserGroup", "6"}}), "name=\"record\"", kRefused},
+        {"admin", record("member", {{"Resultunit", "999"}}), "name=\"record\"", kRefused},
         {"admin", record("member", {{"Password", std::string(257, 'p')}, {"UpdatePassWord", "UpdatePassWord"}}),
-         "name=\"record\""},
-        {"member", record("member", {{"UserLanguage", "XX"}}), "name=\"record\""},
-        {"member", record("member", {{"UserLanguage", "UK;--"}}), "name=\"record\""},
+         "name=\"record\"", kRefused},
+        {"member", record("member", {{"UserLanguage", "XX"}}), "name=\"record\"", kRefused},
+        {"member", record("member", {{"UserLanguage", "UK;--"}}), "name=\"record\"", kRefused},
     };
     for (const Case& c : cases) {
         const std::string before = databaseFingerprint(db_);
         const std::string page = post(c.user, c.fields);
         EXPECT_EQ(databaseFingerprint(db_), before) << c.user << " " << c.fields[0].second << " " << c.fields[1].second;
-        EXPECT_TRUE(contains(page, kRefused)) << c.user << " " << c.fields[0].second << "\n" << page;
+        EXPECT_TRUE(contains(page, c.text)) << c.user << " " << c.fields[0].second << "\n" << page;
         EXPECT_TRUE(contains(page, c.page)) << c.user << " " << c.fields[0].second << "\n" << page;
     }
     EXPECT_EQ(env_.sqlLog(), "");
@@ -142,6 +145,31 @@ TEST_F(StaffRegistry, OwnSavesKeepWhatOnlyAnAdministratorChanges)
     // Another user's role is the administrator's to change.
     post("admin", record("member", {{"User_Role", "2"}}));
     EXPECT_EQ(db_.query("SELECT User_Role FROM QZ_Users WHERE UserName = 'member'"), "2");
+}
+
+// The own record shows a member or leader what only an administrator changes as text, not
+// as fields; an administrator gets the fields.
+TEST_F(StaffRegistry, TheOwnRecordShowsTheWorkingSettingsAsText)
+{
+    const char* fields[] = {"name=\"User_Role\"", "name=\"UserGroup\"", "name=\"Resultunit\"",
+                            "name=\"Costperhour\"", "name=\"Priceperhour\"", "name=\"EmployeNumber\""};
+    for (const char* user : {"member", "leader"}) {
+        const std::string own = get(user, std::string("Action=GetUser&UserName=") + user);
+        for (const char* field : fields) EXPECT_FALSE(contains(own, field)) << user << " " << field << "\n" << own;
+        EXPECT_TRUE(contains(own, "id=\"Phonenumber\"")) << own;
+        EXPECT_TRUE(contains(own, "<td id=\"shownGroup\">Staff</td>")) << own;
+        EXPECT_TRUE(contains(own, "<td id=\"shownResultunit\">Head office</td>")) << own;
+        EXPECT_TRUE(contains(own, std::string("<td id=\"shownRole\">") +
+                                      (std::string(user) == "member" ? "Member" : "Project leader") + "</td>"))
+            << own;
+        // The page that answers his save is the same.
+        const std::string saved = post(user, record(user, {{"Phonenumber", "555"}}));
+        EXPECT_TRUE(contains(saved, "<td id=\"shownGroup\">Staff</td>")) << saved;
+        EXPECT_FALSE(contains(saved, "name=\"Costperhour\"")) << saved;
+    }
+    EXPECT_TRUE(contains(get("member", "Action=GetUser&UserName=member"), "<td id=\"shownCostperhour\">350.00</td>"));
+    const std::string admins = get("admin", "Action=GetUser&UserName=member");
+    for (const char* field : fields) EXPECT_TRUE(contains(admins, field)) << field << "\n" << admins;
 }
 
 TEST_F(StaffRegistry, ANewUserGetsBothRowsAndAHashTheSignInAccepts)

@@ -73,9 +73,10 @@ TEST_F(TableView, FramesOfTheCataloguePlainCodes)
              "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (54, NULL);"
              "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus, ProjectID,"
              " JournalNumber, InvoiceTotal, PaymentTotal) VALUES (8, 54, '2025-02-04', 'F', 6, 501, 3, 1234.5, 0);");
-    std::string timeColumns = "$new$\n0\nAnv\xE4ndernamn\n1\nReg.Datum\n2\nProjektnr.\n3\nPhasenr.\n4\nAktivitetsnr.\n"
-                              "5\nKommentar\n6\nSenast\xC4ndrad\n7\nFakturaStatus\n8\nFakturaNr.\n9\nTid\n10\nS:a Tid\n";
-    for (int c = 11; c <= 15; ++c) timeColumns += std::to_string(c) + "\n \n";
+    // The column picker in the user's language, without the table's empty columns.
+    const std::string timeColumns = "$new$\n0\nUserName\n1\nReg.Date\n2\nProject No:\n3\nPhase No:\n4\nPart No:\n"
+                                    "5\nComments\n6\nLastEdited\n7\nInvoiceStatus\n8\nInvoiceNumber\n9\nTime\n"
+                                    "10\nTotal Time\n";
     const struct {
         FormFields fields;
         std::string reply;
@@ -228,10 +229,11 @@ TEST_F(TableView, NoListShowsAPasswordAndLeadersSeeNoPersonalCodeOrRates)
             EXPECT_EQ(rows.find("$y$"), std::string::npos) << rows;
             for (const char* secret : {"700101-1234", "417.25", "893.5"})
                 EXPECT_EQ(rows.find(secret) != std::string::npos, admin) << user << " " << secret << rows;
-            // The column names follow: a leader gets empty columns in their places.
+            // The column names follow: a leader is not offered those columns at all.
             const std::string names = ask(user, {{"Code", "4"}, {"Wanted", std::to_string(table)}});
-            EXPECT_EQ(names.find("\n22\nTimkostnad\n") != std::string::npos, admin) << names;
-            EXPECT_EQ(names.find("\n23\nTimpris\n") != std::string::npos, admin) << names;
+            EXPECT_EQ(names.find("\n22\nCost per hour\n") != std::string::npos, admin) << names;
+            EXPECT_EQ(names.find("\n23\nPrice per hour\n") != std::string::npos, admin) << names;
+            EXPECT_EQ(names.find("\n \n"), std::string::npos) << names;
         }
         // The rates of one user by the member list, as a leader would ask for them.
         const std::string rates = ask(user, {{"Code", "3"}, {"Col", col(5, 0)}, {"Col", col(5, 22)}, {"Col", col(5, 23)}});

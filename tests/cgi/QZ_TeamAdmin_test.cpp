@@ -52,6 +52,10 @@ TEST_F(TeamAdmin, ANewGroupIsNamedInEveryLanguageAndGetsTheCompanyWeek)
     const std::string page = post({{"Action", "saveUserGroup"}, {"UserGroupID", "-1"}, {"UserGroup#UK", "O'Brien's team"}});
     EXPECT_EQ(group(1), "O'Brien's team/O'Brien's team week 420 holidays 0");
     EXPECT_TRUE(contains(page, "name=\"UserGroupID\" value=\"1\"")) << page;
+    // The list beside the form is read again, so that it shows the new group.
+    EXPECT_TRUE(contains(page, "onload=\"refreshGroupList(true)\"")) << page;
+    EXPECT_TRUE(contains(cgiBody(env_.get("QZ_TeamAdmin", "Action=editUserGroup&UserGroupID=1", env_.signIn("admin")).out),
+                         "onload=\"refreshGroupList(false)\""));
     EXPECT_TRUE(contains(page, "value=\"O&#39;Brien&#39;s team\"") || contains(page, "value=\"O&#039;Brien&#039;s team\""))
         << page;
 

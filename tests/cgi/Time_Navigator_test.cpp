@@ -175,6 +175,25 @@ TEST_F(Navigator, TheInvoicingMenuShowsOnlyTheRowsTheRoleMayUse)
     EXPECT_EQ(leader.find("menuInvoiceJournals"), std::string::npos) << leader;
 }
 
+// Every user keeps his own working calendar: each role's administration menu leads to it.
+TEST_F(Navigator, EveryRoleHasAMenuEntryToHisOwnWorkingCalendar)
+{
+    env_.writeConfig(env_.defaultConfig());
+    const struct {
+        const char* user;
+        const char* entry;
+    } cases[] = {
+        {"admin", "id=\"menuCalendars\" href=\"QZ_StaffDays.exe?Action=loadCalendarTop&amp;FrameSet=SA\""},
+        {"leader", "id=\"menuOwnCalendar\" href=\"QZ_StaffDays.exe?Action=loadCalendarTop&amp;FrameSet=SA\""},
+        {"member", "id=\"menuOwnCalendar\" href=\"QZ_StaffDays.exe?Action=loadCalendarTop&amp;FrameSet=SA\""},
+    };
+    for (const auto& c : cases) {
+        const std::string menu = page(c.user, "Action=Administration");
+        EXPECT_NE(menu.find(c.entry), std::string::npos) << c.user << "\n" << menu;
+    }
+    EXPECT_NE(page("member", "Action=Administration").find(">My working calendar</a>"), std::string::npos);
+}
+
 TEST_F(Navigator, EveryBackLinkOfTheRealMenusLeadsToTheMainMenu)
 {
     env_.writeConfig(env_.defaultConfig());

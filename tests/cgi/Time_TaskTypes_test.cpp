@@ -89,11 +89,29 @@ TEST_F(TaskTypes, DeleteMarksTheRowAndTakesItOffBothLists)
 
     const std::string cookie = env_.signIn("admin");
     const std::string list = cgiBody(env_.get("Time_TaskTypes", "ActivityID=-1", cookie).out);
-    EXPECT_TRUE(contains(list, "ActivityID=1>\">Development&nbsp;</a>")) << list;
+    EXPECT_TRUE(contains(list, ">Development&nbsp;</a>")) << list;
     EXPECT_FALSE(contains(list, "Meeting"));
     const std::string report = cgiBody(env_.get("Time_SheetE", "", cookie).out);
     EXPECT_TRUE(contains(report, "Development"));
     EXPECT_FALSE(contains(report, "Meeting"));
+}
+
+// A click on a listed activity opens that activity's page: the link carries the plain number
+// (form numbers are read whole, so "1>" would be no number and open a new activity).
+TEST_F(TaskTypes, AListedActivityOpensItsOwnPage)
+{
+    const std::string cookie = env_.signIn("admin");
+    const std::string list = cgiBody(env_.get("Time_TaskTypes", "ActivityID=-1", cookie).out);
+    const std::string start = "<a href=\"Time_TaskTypes.exe?";
+    const std::size_t at = list.find(start);
+    ASSERT_NE(at, std::string::npos) << list;
+    std::string query = list.substr(at + start.size(), list.find('"', at + start.size()) - at - start.size());
+    for (std::size_t amp; (amp = query.find("&amp;")) != std::string::npos;) query.replace(amp, 5, "&");
+    const std::string page = cgiBody(env_.get("Time_TaskTypes", query, cookie).out);
+    EXPECT_TRUE(contains(page, "<h2>Development</h2>")) << query << "\n" << page;
+    EXPECT_FALSE(contains(page, "name=\"SaveNew\""));
+    // Trailing text after a number is still no number.
+    EXPECT_TRUE(contains(cgiBody(env_.get("Time_TaskTypes", "ActivityID=1%3E", cookie).out), "name=\"SaveNew\""));
 }
 
 TEST_F(TaskTypes, LeadersAndMembersChangeNothing)

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -644,6 +645,15 @@ inline std::vector<ChangeRequest> changeRequests()
         {"SignOff_EndsTheSession", "QZ_SignOff", "Action=SignOff", {{"Action", "SignOff"}}, "",
          "SELECT count(*) FROM VOR_UserSessions", kChanged, kChanged, kChanged},
     };
+}
+
+// The row of that name (a test names one that is there).
+inline const ChangeRequest& changeRequest(const std::string& name)
+{
+    static const std::vector<ChangeRequest> all = changeRequests();
+    for (const ChangeRequest& c : all)
+        if (name == c.name) return c;
+    throw std::runtime_error("no change request " + name);
 }
 
 // Every table's rows but the sessions' (the tests sign users in), as one hash: equal before

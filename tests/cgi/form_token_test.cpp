@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,6 +158,29 @@ TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
         const std::string bad = cgiBody(env_.post(form.program, withToken(form.badRow, token), cookie).out);
         EXPECT_EQ(answerAttribute(bad, "data-outcome"), "refused");
         EXPECT_EQ(std::stoi(db_.query(form.rowsCount)), std::stoi(before) + 3);
+    }
+}
+
+// A create form sent twice (a double click, a reload) shows the second time what the first
+// one made: the new project's page, not an empty form for another new one.
+TEST_F(FormTokens, ARepeatedCreateShowsWhatTheFirstOneMade)
+{
+    const std::regex shownProject("name=\"ProjectID\" value=\"([0-9]+)\"");
+    for (const char* name : {"ProjectFinder_Create", "ProjectCard_Create"}) {
+        TestDatabase db;
+        ProgramEnv env(db);
+        const changerequests::ChangeRequest& c = changerequests::changeRequest(name);
+        const std::string cookie = env.signIn("leader");
+        const FormFields post = withToken(c.fields, env.formToken(cookie));
+        const std::string first = cgiBody(env.post(c.program, post, cookie).out);
+        const std::string again = cgiBody(env.post(c.program, post, cookie).out);
+        std::smatch made, shown;
+        ASSERT_TRUE(std::regex_search(first, made, shownProject)) << name << "\n" << first;
+        EXPECT_NE(made[1], "0") << name;
+        EXPECT_NE(again.find(kSavedAlready), std::string::npos) << name << "\n" << again;
+        ASSERT_TRUE(std::regex_search(again, shown, shownProject)) << name << "\n" << again;
+        EXPECT_EQ(shown[1], made[1]) << name << "\n" << again;
+        EXPECT_EQ(db.query("SELECT count(*) FROM QZ_Project"), "2") << name;
     }
 }
 

@@ -1,5 +1,6 @@
-// A save that went through says so on the page it answers with ("Saved."); a refused one
-// does not. The requests are the rights matrix's, as each program's own page posts them.
+// A save that went through says so on the page it answers with ("Saved."), a deletion
+// "Deleted."; a refused one does not. The requests are the rights matrix's, as each
+// program's own page posts them.
 #include "change_requests.h"
 
 #include <gtest/gtest.h>
@@ -13,13 +14,7 @@ using testsupport::TestDatabase;
 
 namespace {
 
-const ChangeRequest& request(const std::string& name)
-{
-    static const std::vector<ChangeRequest> all = changerequests::changeRequests();
-    for (const ChangeRequest& c : all)
-        if (name == c.name) return c;
-    throw std::runtime_error("no change request " + name);
-}
+const ChangeRequest& request(const std::string& name) { return changerequests::changeRequest(name); }
 
 TEST(SavedMessages, ASaveSaysSavedAndARefusalDoesNot)
 {
@@ -28,7 +23,9 @@ TEST(SavedMessages, ASaveSaysSavedAndARefusalDoesNot)
                              "MonthSheet_NewDefinition", "FirmSetup_SaveBasic", "ClientRegistry_NewCustomer",
                              "ClientRegistry_SaveContact", "SupplierRegistry_NewSupplier",
                              "SupplierRegistry_SaveContact", "StaffRegistry_NewUser", "TeamAdmin_NewGroup",
-                             "Invoice_SaveHead", "HolidayPlan_NewHoliday"}) {
+                             "Invoice_SaveHead", "HolidayPlan_NewHoliday", "ProjectContacts_Save",
+                             "CatalogAdmin_NewArticle", "CatalogAdmin_ArticleNames", "TaskTypes_New",
+                             "TaskTypes_Prices", "TaskTypes_Languages"}) {
         const ChangeRequest& c = request(name);
         for (const char* user : {"admin", "member"}) {
             TestDatabase db;
@@ -37,6 +34,42 @@ TEST(SavedMessages, ASaveSaysSavedAndARefusalDoesNot)
             const std::string body = cgiBody(changerequests::postChange(env, c, env.signIn(user)).out);
             const bool saved = body.find("Saved.") != std::string::npos;
             EXPECT_EQ(saved, std::string(user) == "admin") << name << " as " << user << "\n" << body;
+        }
+    }
+}
+
+// A deletion that went through says "Deleted."; a refused one does not.
+TEST(SavedMessages, ADeletionSaysDeletedAndARefusalDoesNot)
+{
+    if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    for (const char* name : {"ProjectFinder_Delete", "CatalogAdmin_DeleteArticle", "TaskTypes_Delete",
+                             "MonthSheet_DeleteOwn", "ClientRegistry_DeleteCustomer", "ClientRegistry_DeleteContact",
+                             "SupplierRegistry_DeleteSupplier", "SupplierRegistry_DeleteContact",
+                             "FirmSetup_DeleteTimeType", "FirmSetup_DeleteResultUnit", "HolidayPlan_DeleteHoliday",
+                             "StaffDays_DeleteHoliday", "TeamAdmin_DeleteGroup"}) {
+        const ChangeRequest& c = request(name);
+        for (const char* user : {"admin", "member"}) {
+            TestDatabase db;
+            ProgramEnv env(db);
+            if (*c.fixture) db.exec(c.fixture);
+            const std::string body = cgiBody(changerequests::postChange(env, c, env.signIn(user)).out);
+            const bool deleted = body.find("Deleted.") != std::string::npos;
+            EXPECT_EQ(deleted, std::string(user) == "admin") << name << " as " << user << "\n" << body;
+        }
+    }
+}
+
+// The own working calendar, its days and default week, say so too: every role keeps his own.
+TEST(SavedMessages, TheOwnWorkingCalendarSaysSaved)
+{
+    if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    for (const char* name : {"StaffDays_SaveCalendar", "StaffDays_SaveHoliday", "StaffDays_SaveDefault"}) {
+        const ChangeRequest& c = request(name);
+        for (const char* user : {"admin", "member"}) {
+            TestDatabase db;
+            ProgramEnv env(db);
+            const std::string body = cgiBody(changerequests::postChange(env, c, env.signIn(user)).out);
+            EXPECT_NE(body.find("Saved."), std::string::npos) << name << " as " << user << "\n" << body;
         }
     }
 }

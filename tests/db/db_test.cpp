@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -317,6 +319,44 @@ TEST_F(DbLayer, DialectDateAndContainsConditionRunOnTheDatabase)
     ASSERT_EQ(st.fetch(), 0);
     EXPECT_EQ(id, 1);
     EXPECT_EQ(st.fetch(), 100);
+}
+
+// Every letter pair of Windows-1252: a search with either letter finds the text with the other,
+// and nothing else. The signs between the letters (× and ÷) and ß, which has no capital in
+// the code page, stay themselves.
+TEST_F(DbLayer, ContainsConditionFoldsEveryLetterOfTheCodePage)
+{
+    std::vector<std::pair<unsigned char, unsigned char>> pairs = {{0x8A, 0x9A}, {0x8C, 0x9C}, {0x8E, 0x9E}, {0x9F, 0xFF}};
+    for (unsigned char upper = 0xC0; upper <= 0xDE; ++upper)
+        if (upper != 0xD7) pairs.emplace_back(upper, static_cast<unsigned char>(upper + 0x20));
+    pairs.emplace_back('Q', 'q');
+    std::string rows = "DROP TABLE IF EXISTS t_fold; CREATE TABLE t_fold (id integer PRIMARY KEY, name varchar(20));";
+    auto letterRow = [&](int id, unsigned char letter) {
+        rows += "INSERT INTO t_fold VALUES (" + std::to_string(id) + ", 'x" + std::string(1, static_cast<char>(letter)) + "y');";
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) letterRow(static_cast<int>(i), pairs[i].first);
+    letterRow(1000, 0xD7);
+    letterRow(1001, 0xDF);
+    db_.exec(rows);
+
+    auto found = [&](unsigned char letter) {
+        SqlBuilder sql;
+        sql << "SELECT id FROM t_fold WHERE "
+            << sqlContainsCondition(dbDbmsName(), "name", "x" + std::string(1, static_cast<char>(letter)) + "Y");
+        DbStatement st(sql);
+        std::vector<int> ids;
+        if (st.execute() != 0) return ids;
+        int id = 0;
+        st.bindCol(1, id);
+        while (st.fetch() == 0) ids.push_back(id);
+        return ids;
+    };
+    for (std::size_t i = 0; i < pairs.size(); ++i) {
+        EXPECT_EQ(found(pairs[i].second), std::vector<int>{static_cast<int>(i)}) << std::hex << int(pairs[i].second);
+        EXPECT_EQ(found(pairs[i].first), std::vector<int>{static_cast<int>(i)}) << std::hex << int(pairs[i].first);
+    }
+    EXPECT_EQ(found(0xF7), std::vector<int>{});
+    EXPECT_EQ(found(0xDF), std::vector<int>{1001});
 }
 
 TEST_F(DbLayer, StatementObjectFreesItselfAndKnowsWhenReplaced)

@@ -24,7 +24,12 @@ sets a day of his working calendar; an administrator makes the leader's base int
 changes a price and adds a "+" line in the line editor, approves, books and prints the invoice, reads its amounts in the print
 window and puts it into a journal; from the invoicing lists he cancels a base and a blank invoice and registers a payment
 on the booked invoice. At the end an administrator runs the consistency check on faults added to the data,
-answers its forms until it ends clean, and reads and deletes the SQL error log.
+answers its forms until it ends clean, and reads and deletes the SQL error log. Between the working
+calendar and the invoice, a leader saves a monthly report, changes it in the editor the save leaves open and saves it again, then deletes it;
+an administrator keeps a customer named with Ö and å and finds it by "öresund" and "MÅLERI",
+opens an activity from its register and sees a new user group listed as soon as it is saved; a
+member finds his working settings shown as text on his own record and opens his own working
+calendar from the menu; pages of another role opened by their address give the access text.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -44,6 +49,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
+from selenium.webdriver.support import expected_conditions
 from selenium.webdriver.support.ui import Select, WebDriverWait
 
 BASE = sys.argv[1].rstrip("/") + "/"
@@ -323,6 +329,12 @@ def main():
         project_time_report(driver)
         payroll_files(driver)
         working_calendar_kept(driver)
+        monthly_report_saved_twice(driver)
+        searches_fold_case_and_say_what_they_found(driver)
+        activity_opened_from_its_register(driver)
+        user_groups_listed_after_a_save(driver)
+        own_record_and_calendar_of_a_member(driver)
+        other_roles_pages_give_the_access_text(driver)
         admin_invoices_the_base(driver)
         admin_cancels_and_registers_a_payment(driver)
         database_check(driver)
@@ -640,7 +652,7 @@ def finder_delete(driver):
     wait_in(driver, FINDER, lambda d: "New project" in d.find_element(By.TAG_NAME, "h1").text,
             "an empty new project after the deletion")
     error = driver.find_element(By.CSS_SELECTOR, "p.error").text.strip()
-    assert error in ("", "Saved."), error
+    assert error == "Deleted.", error
 
 
 def project_finder(driver):
@@ -710,6 +722,8 @@ def monthly_reports(driver):
     driver.find_element(By.ID, "saveReport").click()
     wait_in(driver, MONTH_TOP, lambda d: "Leader's month" in Select(d.find_element(By.ID, "reportList"))
             .first_selected_option.text, "the saved report chosen")
+    wait_in(driver, MONTH_MAIN, editor_shows_saved_report("Leader's month"), "the saved report in the editor")
+    enter(driver, *MONTH_TOP)
     driver.find_element(By.ID, "showReport").click()
 
     def member_block(d):
@@ -751,6 +765,161 @@ def monthly_reports(driver):
     assert "Larsson" not in page, page
     shot(driver, "11-member-month")
     print("e2e: a leader defined a monthly report per user and project; the member saw his own month")
+
+
+def editor_shows_saved_report(title):
+    """The editor's frame holds a saved report of that title (its number above 0)."""
+    def check(d):
+        number = d.find_element(By.NAME, "ReportID").get_attribute("value")
+        return number not in ("", "0") and d.find_element(By.ID, "reportTitle").get_attribute("value") == title
+    return check
+
+
+def monthly_report_saved_twice(driver):
+    """The leader saves a new monthly report, changes it in the editor that the save leaves
+    open and saves again: one report, changed. Deleted, it leaves the editor's frame."""
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    open_monthly_report(driver)
+    driver.find_element(By.ID, "newReport").click()
+    wait_in(driver, MONTH_MAIN, lambda d: d.find_element(By.ID, "reportTitle"), "the report editor")
+    title = driver.find_element(By.ID, "reportTitle")
+    title.clear()
+    title.send_keys("Saved twice")
+    driver.find_element(By.ID, "saveReport").click()
+    wait_in(driver, MONTH_MAIN, editor_shows_saved_report("Saved twice"), "the saved report in the editor")
+    title = driver.find_element(By.ID, "reportTitle")
+    title.clear()
+    title.send_keys("Saved twice, changed")
+    driver.find_element(By.ID, "perUser").click()
+    driver.find_element(By.ID, "saveReport").click()
+    # The answer opens the saved report in the editor anew.
+    WebDriverWait(driver, WAIT_SECONDS).until(expected_conditions.staleness_of(title))
+    wait_in(driver, MONTH_MAIN, editor_shows_saved_report("Saved twice, changed"), "the changed report in the editor")
+    wait_in(driver, MONTH_TOP, lambda d: d.find_element(By.ID, "monthMessage").text == "Saved.", "Saved. above the list")
+    assert sql_value("SELECT string_agg(PerUserName::text, ',') FROM QZ_MonthSheet WHERE ReportTitle LIKE 'Saved twice%'"
+                     ) == "1", "the second save made another report or changed none"
+    shot(driver, "18-report-saved-twice")
+
+    enter(driver, *MONTH_TOP)
+    report_id = [o.get_attribute("value") for o in Select(driver.find_element(By.ID, "reportList")).options
+                 if "Saved twice, changed" in o.text][0]
+    Select(driver.find_element(By.ID, "reportList")).select_by_value(report_id)
+    driver.find_element(By.ID, "deleteReportButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
+    wait_in(driver, MONTH_TOP, lambda d: d.find_element(By.ID, "monthMessage").text == "Deleted.", "Deleted. above the list")
+    wait_in(driver, MONTH_MAIN, lambda d: not d.find_elements(By.ID, "reportTitle"), "the editor's frame emptied")
+    print("e2e: a leader saved a monthly report, changed it in the editor and saved again; deleted, it left the editor")
+
+
+SWEDISH_CUSTOMER = "Öresunds Bygg & Måleri AB"
+
+
+def register_search(driver, menu_id, word):
+    """Searches the register for the word; the rows' links and the page's own list text."""
+    open_register(driver, menu_id)
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "SearchVar"), "the register's search")
+    box = driver.find_element(By.ID, "SearchVar")
+    box.send_keys(word)
+    driver.find_element(By.ID, "SearchButton").click()
+    WebDriverWait(driver, WAIT_SECONDS).until(expected_conditions.staleness_of(box))
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "SearchVar").get_attribute("value") == word
+            and d.find_element(By.ID, "SearchRows"), "the search for " + word)
+    return [a.text for a in driver.find_elements(By.CSS_SELECTOR, "#SearchRows td a")]
+
+
+def searches_fold_case_and_say_what_they_found(driver):
+    """An administrator keeps a customer named with å and Ö; "öresund" finds it, "MÅLERI"
+    too, and a word that nothing holds says so and stays in the search box."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    open_register(driver, "menuCustomers")
+    wait_in(driver, PAGE, lambda d: d.find_element(By.CSS_SELECTOR, "input[type=submit][value^='New']"), "the register")
+    driver.find_element(By.CSS_SELECTOR, "input[type=submit][value^='New']").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "Company"), "the form of a new customer")
+    driver.find_element(By.ID, "Company").send_keys(SWEDISH_CUSTOMER)
+    driver.find_element(By.ID, "SaveButton").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.NAME, "CustomerID").get_attribute("value") != "0", "the saved customer")
+    for word in ("öresund", "MÅLERI"):
+        assert SWEDISH_CUSTOMER in register_search(driver, "menuCustomers", word), word
+    assert register_search(driver, "menuCustomers", "Ödsmål") == []
+    assert "Nothing was found." in driver.find_element(By.ID, "SearchRows").text
+    shot(driver, "19-search-folds-case")
+    print("e2e: \"öresund\" and \"MÅLERI\" found " + SWEDISH_CUSTOMER + "; a search that found nothing said so")
+
+
+def activity_opened_from_its_register(driver):
+    """A click on an activity of the register opens that activity, ready to change."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    open_register(driver, "menuActivities")
+    wait_in(driver, ACTIVITIES, lambda d: d.find_element(By.PARTIAL_LINK_TEXT, ACTIVITY), "the activities listed")
+    driver.find_element(By.PARTIAL_LINK_TEXT, ACTIVITY).click()
+    wait_in(driver, ACTIVITIES, lambda d: d.find_element(By.TAG_NAME, "h2").text == ACTIVITY, "the activity's own page")
+    assert driver.find_elements(By.ID, "SavePrice") and not driver.find_elements(By.ID, "SaveNew")
+    print("e2e: an activity opened from its register")
+
+
+def user_groups_listed_after_a_save(driver):
+    """A new user group shows in the list beside the form as soon as it is saved."""
+    driver.delete_all_cookies()
+    sign_in(driver, "admin", "admin123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuGroups"), "the administration menu")
+    driver.find_element(By.ID, "menuGroups").click()
+    wait_in(driver, ("Page4", "GroupList"), lambda d: d.find_element(By.ID, "groupList"), "the groups' list")
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "newGroupButton").click()
+    wait_in(driver, ("Page4", "GroupEdit"), lambda d: d.find_element(By.NAME, "UserGroup#UK"), "the new group's form")
+    driver.find_element(By.NAME, "UserGroup#UK").send_keys("Walk group")
+    driver.find_element(By.ID, "saveGroupButton").click()
+    wait_in(driver, ("Page4", "GroupEdit"), lambda d: d.find_element(By.ID, "ErrorMsg").text == "Saved.", "the saved group")
+    wait_in(driver, ("Page4", "GroupList"), lambda d: "Walk group" in d.find_element(By.ID, "groupList").text,
+            "the new group in the list")
+    print("e2e: a new user group was listed as soon as it was saved")
+
+
+def own_record_and_calendar_of_a_member(driver):
+    """A member's own record shows his group, result unit and rates as text; the
+    administration menu leads him to his own working calendar."""
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuAdministration").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuOwnRecord"), "the member's administration menu")
+    driver.find_element(By.ID, "menuOwnRecord").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "shownCostperhour"), "his own record")
+    assert driver.find_element(By.ID, "shownGroup").text == "Staff", driver.find_element(By.ID, "shownGroup").text
+    for field in ("Costperhour", "UserGroup", "Resultunit", "EmployeNumber", "User_Role"):
+        assert not driver.find_elements(By.NAME, field), field + " is offered as a field"
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuOwnCalendar").click()
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "showCalendarButton"), "his working calendar")
+    driver.find_element(By.ID, "showCalendarButton").click()
+    wait_in(driver, ("Page4", "StaffDaysMain"), lambda d: d.find_elements(By.CSS_SELECTOR, "input[name^='Day_']"),
+            "his calendar's days")
+    shot(driver, "20-member-calendar")
+    print("e2e: a member saw his working settings as text and opened his own working calendar from the menu")
+
+
+ACCESS_TEXT = "You may not do this"
+
+
+def other_roles_pages_give_the_access_text(driver):
+    """A member who types the address of an administrator's page gets the access text; a
+    leader opening the invoice lists too."""
+    driver.delete_all_cookies()
+    sign_in(driver, "member", "member123")
+    for address in ("QZ_FirmSetup.exe", "QZ_Invoice.exe", "QZ_DbHealth.exe", "QZ_StaffImport.exe"):
+        driver.get(BASE + "time/cgi/" + address)
+        body = driver.find_element(By.TAG_NAME, "body").text
+        assert ACCESS_TEXT in body and "not valid" not in body, address + ": " + body
+    driver.delete_all_cookies()
+    sign_in(driver, "leader", "leader123")
+    driver.get(BASE + "time/cgi/QZ_Invoice.exe?Template=Invoice_List.htm&FrameSet=SA")
+    assert ACCESS_TEXT in driver.find_element(By.TAG_NAME, "body").text
+    print("e2e: pages of another role opened by their address gave the access text")
 
 
 SETTINGS = ("Page4", "FirmSetupMain")
@@ -1057,7 +1226,8 @@ def admin_lists_time_per_user(driver):
     wait_in(driver, ("Page4",), lambda d: len(Select(d.find_element(By.ID, "CatalogueTable")).options) == 15,
             "the catalogue's tables")
     # Time rows' user, the project's number and name, the time rows' summed time.
-    for table, columns, column in (("9", 16, "0"), ("0", 25, "10"), ("9", 16, "10")):
+    # The picker offers a table's columns without its empty ones: 11 of the time rows' 16.
+    for table, columns, column in (("9", 11, "0"), ("0", 25, "10"), ("9", 11, "10")):
         Select(driver.find_element(By.ID, "CatalogueTable")).select_by_value(table)
         wait_in(driver, ("Page4",), lambda d: len(Select(d.find_element(By.ID, "CatalogueColumn")).options) == columns,
                 "the columns of table " + table)

@@ -78,6 +78,12 @@ curl -fsS "${url}style.css" >/dev/null || fail "stylesheet not served"
 curl -fsS -D "$RUN/h.txt" -o /dev/null "http://127.0.0.1:$port/favicon.ico" || fail "no icon at the site's root"
 tr -d '\r' < "$RUN/h.txt" | grep -qix "Content-Type: image/x-icon" || fail "the icon is not served as an icon"
 curl -fsS -o /dev/null "${url}scripts/pageshow.js" || fail "the pages' reload script not served"
+# The sign-in page's own script and stylesheet, as the page names them from its address.
+signin_page=$(curl -fsS "http://127.0.0.1:$port/cgi-bin/VOR_SignIn.exe") || fail "the sign-in page not served"
+for ref in $(echo "$signin_page" | grep -o '\(src\|href\)="\.\./[^"]*"' | sed 's/^[a-z]*="\.\.\///; s/"$//'); do
+  curl -fsS -o /dev/null "http://127.0.0.1:$port/$ref" || fail "the sign-in page's ../$ref is not served"
+done
+echo "$signin_page" | grep -q 'pageshow\.js' || fail "the sign-in page loads no reload script"
 
 code=$(curl -s -o /dev/null -w '%{http_code}' "${url}cgi/config.ini")
 [ "$code" = 403 ] || [ "$code" = 404 ] || fail "config.ini answered $code"
@@ -122,6 +128,10 @@ done
 code=$(search "QZ_SupplierRegistry.exe?Action=FreeSearch&SearchVar=leverant%F6r&FrameSet=SA")
 [ "$code" = 200 ] || fail "the supplier search for \"leverant\xF6r\" answered $code"
 LC_ALL=C grep -q "Kontorsleverant$(printf '\xf6')ren AB" "$RUN/search.htm" || fail "the supplier search did not find \"leverant\xF6r\""
+# Case folds for those letters as for a to z: "LEVERANT\xD6R" finds "leverant\xF6r".
+code=$(search "QZ_SupplierRegistry.exe?Action=FreeSearch&SearchVar=LEVERANT%D6R&FrameSet=SA")
+[ "$code" = 200 ] || fail "the supplier search for \"LEVERANT\xD6R\" answered $code"
+LC_ALL=C grep -q "Kontorsleverant$(printf '\xf6')ren AB" "$RUN/search.htm" || fail "the search for \"LEVERANT\xD6R\" did not fold the case of \xD6"
 code=$(search "QZ_CatalogAdmin.exe?Action=doSearch&SearchVar=N%E4tverk&FrameSet=SA")
 [ "$code" = 200 ] || fail "the article search for \"N\xE4tverk\" answered $code"
 

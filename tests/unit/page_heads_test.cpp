@@ -37,7 +37,10 @@ TEST(PageHeads, EveryPageReloadsWhenRestoredFromTheBackForwardCache)
             // The invoice print is written into a window of its own, where no script runs.
             if (entry.path().filename().string().starts_with("Invoice_Print_")) continue;
             ++pages;
-            const std::size_t script = page.find("<script src=\"" + f.script + "\"></script>");
+            // The sign-in page is served from /cgi-bin/, beside /time/ rather than inside it.
+            const std::string address =
+                entry.path().filename() == "signin.htm" ? "../time/scripts/pageshow.js" : f.script;
+            const std::size_t script = page.find("<script src=\"" + address + "\"></script>");
             EXPECT_TRUE(script != std::string::npos && script < page.find("</head>")) << entry.path();
         }
     }
