@@ -82,13 +82,15 @@ CREATE TABLE VOR_SignInFailures (
 
 -- One-time tokens of the forms that create rows, taken with the change they
 -- came with: the key refuses the same post a second time. A session's rows go
--- when the session is signed out or has ended.
+-- when the session is signed out or has ended; the sweep of ended sessions'
+-- tokens reads the oldest first, a bounded number at a time, from the index.
 CREATE TABLE QZ_FormTokens (
     SessionID  varchar(64)  NOT NULL,
     Token      varchar(80)  NOT NULL,
     UsedAt     timestamp    NOT NULL DEFAULT now(),
     PRIMARY KEY (SessionID, Token)
 );
+CREATE INDEX qz_formtokens_used ON QZ_FormTokens (UsedAt);
 
 -- Staging rows of the user import, one per accepted file row.
 CREATE TABLE TEMP_QZ_Users (
