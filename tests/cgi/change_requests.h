@@ -166,10 +166,12 @@ inline FormFields firmAccounts()
     }
     return fields;
 }
-// One staged row of admin's upload.
+// One staged row of admin's upload (its password hashed, as the upload stages it), and the
+// fingerprint of it that the review page prints for the commit.
 inline constexpr const char* kStagedUser =
     "INSERT INTO TEMP_QZ_Users (Cnt, UploadID, UserName, PassWord, User_FName, User_LName, UserRole, Active_Status,"
-    " CompID, Language, QZ_Active_Status) VALUES (1, 'admin', 'ny', 'x', 'N', 'Y', 3, 1, 1, 'UK', 1);";
+    " CompID, Language, QZ_Active_Status) VALUES (1, 'admin', 'ny', '$y$j9T$staged', 'N', 'Y', 3, 1, 1, 'UK', 1);";
+inline constexpr const char* kStagedUserShown = "7c771cfd8de535bf3dc57df41a15c1b1aa94a02d850cda786df87da24781c868";
 // An invoice base of project 1 (led by leader) from its free time up to a date.
 inline FormFields invoiceBase(const char* code)
 {
@@ -456,8 +458,9 @@ inline std::vector<ChangeRequest> changeRequests()
         {"StaffImport_RenameRow", "QZ_StaffImport", "Action=SaveUploadUser",
          {{"Action", "SaveUploadUser"}, {"Cnt", "1"}, {"UserName", "ny"}, {"newUserName", "ny2"}}, kStagedUser,
          "SELECT UserName FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
-        {"StaffImport_Commit", "QZ_StaffImport", "Action=UploadUsers_IntoDB", {{"Action", "UploadUsers_IntoDB"}},
-         kStagedUser, "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
+        {"StaffImport_Commit", "QZ_StaffImport", "Action=UploadUsers_IntoDB",
+         {{"Action", "UploadUsers_IntoDB"}, {"StagedSet", kStagedUserShown}}, kStagedUser,
+         "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
         // Invoice bases: administrators, and leaders on the projects they lead and the bases
         // they created.
         {"Invoice_CreateBase", "QZ_Invoice", "Code=1", invoiceBase("1"), kDayRows,
