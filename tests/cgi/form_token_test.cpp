@@ -178,7 +178,6 @@ TEST_F(FormTokens, TheLoginCheckForgetsEndedSessionsTokensNowAndThen)
         return db_.query("SELECT count(*) FROM QZ_FormTokens WHERE SessionID = '" + session + "'");
     };
     const std::string stamp = env_.logDir() + kTokenSweepStamp;
-    ASSERT_TRUE(std::filesystem::exists(stamp)) << "the first page of the folder sweeps and stamps";
     auto stampAgo = [&](std::chrono::seconds ago) {
         std::filesystem::last_write_time(stamp, std::filesystem::file_time_type::clock::now() - ago);
     };
@@ -190,9 +189,10 @@ TEST_F(FormTokens, TheLoginCheckForgetsEndedSessionsTokensNowAndThen)
     stampAgo(std::chrono::seconds(61));
     env_.get("Time_Navigator", "", live);
     EXPECT_EQ(tokensOf("gone"), std::to_string(1500 - kForgottenTokensPerCall)) << "one bounded delete";
-    stampAgo(std::chrono::seconds(61));
+    std::filesystem::remove(stamp);
     env_.get("Time_Navigator", "", live);
-    EXPECT_EQ(tokensOf("gone"), "0");
+    EXPECT_EQ(tokensOf("gone"), "0") << "a folder without a stamp sweeps";
+    EXPECT_TRUE(std::filesystem::exists(stamp));
     EXPECT_EQ(tokensOf(ended.substr(10)), "0") << "a session past its lifetime";
     EXPECT_EQ(tokensOf(live.substr(10)), "1");
     EXPECT_EQ(env_.sqlLog(), "");
