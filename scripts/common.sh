@@ -168,6 +168,26 @@ SQL
   done
 }
 
+# Brings a database kept from an earlier version up to the current schema and texts, as
+# db/upgrade.sql says (missing tables, columns, keys and indexes added, views made anew),
+# idempotently: the current schema is loaded into a scratch database, which prints the
+# statements, and they run on DB in one transaction (a failure changes nothing there).
+upgrade_database() {
+  local dir="$1" port="$2" db="$3" current="${3}_current" script f status=0
+  script=$(mktemp)
+  pg_super "$dir" "$port" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $current WITH (FORCE)" >/dev/null
+  pg_super "$dir" "$port" postgres -c "CREATE DATABASE $current OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
+  for f in "$REPO/db/schema.sql" "$REPO"/db/texts/*.sql; do
+    [ -f "$f" ] || continue
+    psql_as_vor "$dir" "$port" "$current" -f - < "$f" >/dev/null
+  done
+  psql_as_vor "$dir" "$port" "$current" -At -f - < "$REPO/db/upgrade.sql" > "$script"
+  pg_super "$dir" "$port" postgres -c "DROP DATABASE $current WITH (FORCE)" >/dev/null
+  psql_as_vor "$dir" "$port" "$db" -1 -c "SET client_min_messages = warning" -f - < "$script" >/dev/null || status=$?
+  rm -f "$script"
+  return "$status"
+}
+
 # lighttpd_pid RUN_DIR: the process id in RUN_DIR/lighttpd.pid when that process is still the
 # lighttpd of RUN_DIR/lighttpd.conf; otherwise nothing, and a stale file is removed (its id
 # may belong to another process by now).
