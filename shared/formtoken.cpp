@@ -12,15 +12,14 @@
 #include "sqllog.h"
 #include "statements.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
-#include <ctime>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -163,18 +162,17 @@ void forgetEndedSessionsTokens()
 namespace {
 
 // True when the stamp was a minute old (or missing) and is now renewed: this call sweeps.
-bool claimTokenSweep(const std::string& stampPath)
+bool claimTokenSweep(const std::filesystem::path& stamp)
 {
-    const std::time_t now = std::time(nullptr);
-    struct stat info {};
+    namespace fs = std::filesystem;
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    const fs::file_time_type last = fs::last_write_time(stamp, ec);
     // A stamp from the future (a clock set back) does not hold the sweep off until then.
-    if (::stat(stampPath.c_str(), &info) == 0 && info.st_mtime <= now && now - info.st_mtime < kTokenSweepSeconds)
-        return false;
-    const int fd = ::open(stampPath.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0640);
-    if (fd < 0) return false;
-    const bool renewed = ::futimens(fd, nullptr) == 0;
-    ::close(fd);
-    return renewed;
+    if (!ec && last <= now && now - last < std::chrono::seconds(kTokenSweepSeconds)) return false;
+    if (!std::ofstream(stamp, std::ios::app)) return false;
+    fs::last_write_time(stamp, now, ec);
+    return !ec;
 }
 
 } // namespace
