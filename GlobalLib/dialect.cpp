@@ -105,6 +105,12 @@ std::optional<SqlPiece> sqlTransactionLocks(std::string_view dbmsName, const std
     return PieceMaker::make(sql);
 }
 
+std::optional<SqlPiece> sqlRowLimit(std::string_view dbmsName, int rows)
+{
+    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) return std::nullopt;
+    return PieceMaker::make(" LIMIT " + std::to_string(rows));
+}
+
 SqlPiece sqlSecondsSince(std::string_view dbmsName, std::string_view column)
 {
     if (!isSqlIdentifier(column)) return PieceMaker::refuse("not a column name: " + std::string(column));

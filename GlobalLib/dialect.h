@@ -48,6 +48,11 @@ std::optional<SqlPiece> sqlTransactionLock(std::string_view dbmsName, std::int64
 // "SELECT pg_advisory_xact_lock(a), pg_advisory_xact_lock(b)". Nothing for an empty list.
 std::optional<SqlPiece> sqlTransactionLocks(std::string_view dbmsName, const std::vector<std::int64_t>& lockNumbers);
 
+// The end of a query that keeps only its first `rows` rows, where the database has one that
+// a subquery may carry: PostgreSQL's " LIMIT n". Nothing elsewhere: the query then reads
+// all its rows there.
+std::optional<SqlPiece> sqlRowLimit(std::string_view dbmsName, int rows);
+
 // Whole seconds from the time in `column` to now, by the database's own clock (several web
 // servers share one database, and their clocks may differ): PostgreSQL
 // CAST(FLOOR(EXTRACT(EPOCH FROM (Now() - col))) AS bigint), Oracle FLOOR((SYSDATE - col) * 86400),

@@ -82,8 +82,10 @@ CREATE TABLE VOR_SignInFailures (
 
 -- One-time tokens of the forms that create rows, taken with the change they
 -- came with: the key refuses the same post a second time. A session's rows go
--- when the session is signed out or has ended. CreatedKey: the number of the
--- record the post made, shown again when the same post comes once more.
+-- when the session is signed out or has ended; the sweep of ended sessions'
+-- tokens reads the oldest first, a bounded number at a time, from the index.
+-- CreatedKey: the number of the record the post made, shown again when the same
+-- post comes once more.
 CREATE TABLE QZ_FormTokens (
     SessionID  varchar(64)  NOT NULL,
     Token      varchar(80)  NOT NULL,
@@ -91,6 +93,7 @@ CREATE TABLE QZ_FormTokens (
     CreatedKey integer,
     PRIMARY KEY (SessionID, Token)
 );
+CREATE INDEX qz_formtokens_used ON QZ_FormTokens (UsedAt);
 
 -- Staging rows of the user import, one per accepted file row.
 CREATE TABLE TEMP_QZ_Users (

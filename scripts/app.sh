@@ -107,6 +107,9 @@ if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELE
   psql_as_vor "$PGDIR" "$PGPORT" vor -f - < "$REPO/db/demo_registrations.sql" >/dev/null
   # A journalled invoice for the journal views and the accounting export.
   psql_as_vor "$PGDIR" "$PGPORT" vor -f - < "$REPO/db/demo_journal.sql" >/dev/null
+else
+  STAGE="bringing the database kept in $PGDIR up to the current schema"
+  upgrade_database "$PGDIR" "$PGPORT" vor
 fi
 # A database kept from an earlier version folds only a to z in its searches until it is reloaded.
 kept_ctype=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT datctype FROM pg_database WHERE datname = 'vor'")

@@ -5,7 +5,7 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PG_BIN="/usr/lib/postgresql/15/bin"
 
 # Debian packages the build, the tests and the running application need.
-VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev locales
+VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev libssl-dev locales
   postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd pgbouncer curl
   clang libclang-rt-14-dev chromium chromium-driver python3-selenium nodejs)
 
@@ -182,6 +182,26 @@ SQL
     [ -f "$f" ] || continue
     psql_as_vor "$dir" "$port" "$db" -f - < "$f" >/dev/null
   done
+}
+
+# Brings a database kept from an earlier version up to the current schema and texts, as
+# db/upgrade.sql says (missing tables, columns, keys and indexes added, views made anew),
+# idempotently: the current schema is loaded into a scratch database, which prints the
+# statements, and they run on DB in one transaction (a failure changes nothing there).
+upgrade_database() {
+  local dir="$1" port="$2" db="$3" current="${3}_current" script f status=0
+  script=$(mktemp)
+  pg_super "$dir" "$port" postgres -c "SET client_min_messages = warning" -c "DROP DATABASE IF EXISTS $current WITH (FORCE)" >/dev/null
+  pg_super "$dir" "$port" postgres -c "CREATE DATABASE $current OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE 'C' TEMPLATE template0" >/dev/null
+  for f in "$REPO/db/schema.sql" "$REPO"/db/texts/*.sql; do
+    [ -f "$f" ] || continue
+    psql_as_vor "$dir" "$port" "$current" -f - < "$f" >/dev/null
+  done
+  psql_as_vor "$dir" "$port" "$current" -At -f - < "$REPO/db/upgrade.sql" > "$script"
+  pg_super "$dir" "$port" postgres -c "DROP DATABASE $current WITH (FORCE)" >/dev/null
+  psql_as_vor "$dir" "$port" "$db" -1 -c "SET client_min_messages = warning" -f - < "$script" >/dev/null || status=$?
+  rm -f "$script"
+  return "$status"
 }
 
 # lighttpd_pid RUN_DIR: the process id in RUN_DIR/lighttpd.pid when that process is still the

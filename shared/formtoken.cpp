@@ -1,18 +1,25 @@
 #include "formtoken.h"
 
 #include "config.h"
+#include "db.h"
+#include "dialect.h"
 #include "download.h"
 #include "form.h"
 #include "login.h"
+#include "session.h"
 #include "sha256.h"
 #include "sqlbuilder.h"
+#include "sqllog.h"
 #include "statements.h"
 
 #include <sys/random.h>
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -27,11 +34,13 @@ bool isLowerHex(std::string_view s)
     return true;
 }
 
-bool isDigits(std::string_view s)
+// A count as a number is written: 1 to 999999999, no sign, no leading zero.
+bool isPostCount(std::string_view s)
 {
+    if (s.empty() || s.size() > kMaxPostCounterDigits || s[0] == '0') return false;
     for (char c : s)
         if (c < '0' || c > '9') return false;
-    return !s.empty();
+    return true;
 }
 
 std::string tokenSignature(std::string_view key, std::string_view sessionId, std::string_view randomPart)
@@ -83,13 +92,12 @@ std::optional<std::string> makeFormToken(std::string_view key, std::string_view 
     return randomPart + tokenSignature(key, sessionId, randomPart);
 }
 
-bool formTokenGenuine(std::string_view key, std::string_view sessionId, std::string_view token)
+bool formTokenGenuine(std::string_view key, std::string_view sessionId, std::string_view token, FormTokenForm form)
 {
     if (key.empty() || sessionId.empty()) return false;
     if (token.size() > kFormTokenLength) {
-        if (token[kFormTokenLength] != '.') return false;
-        const std::string_view counter = token.substr(kFormTokenLength + 1);
-        if (!isDigits(counter) || counter.size() > kMaxPostCounterDigits) return false;
+        if (form != FormTokenForm::Counted || token[kFormTokenLength] != '.') return false;
+        if (!isPostCount(token.substr(kFormTokenLength + 1))) return false;
         token = token.substr(0, kFormTokenLength);
     }
     if (token.size() != kFormTokenLength || !isLowerHex(token)) return false;
@@ -104,13 +112,13 @@ std::string newSessionFormToken()
     return makeFormToken(*key, currentUser.SessionID).value_or(std::string());
 }
 
-FormTokenUse takeRequestFormToken()
+FormTokenUse takeRequestFormToken(FormTokenForm form)
 {
     std::string token;
     const int rc = getFormString(kFormTokenField, token, kFormTokenStoredWidth);
     if (rc != FormSuccess) return FormTokenUse::Refused;
     const std::optional<std::string> key = installationKey();
-    if (!key || !formTokenGenuine(*key, currentUser.SessionID, token)) return FormTokenUse::Refused;
+    if (!key || !formTokenGenuine(*key, currentUser.SessionID, token, form)) return FormTokenUse::Refused;
     SqlBuilder sql;
     sql << "INSERT INTO QZ_FormTokens (SessionID, Token) VALUES (" << text(currentUser.SessionID) << ", "
         << text(token) << ")";
@@ -150,7 +158,55 @@ std::optional<int> repeatedCreatedKey()
     return key;
 }
 
+void forgetSessionTokens(std::string_view sessionId)
+{
+    auto statement = [](std::string_view id) {
+        SqlBuilder sql;
+        sql << "DELETE FROM QZ_FormTokens WHERE SessionID = " << text(id);
+        return sql;
+    };
+    DbStatement st(statement(sessionId));
+    // The id lets anyone who reads the log act as the user: it is not written there.
+    if (st.execute() == -1) logSqlError(statement("********").str());
+}
+
+// Only the oldest tokens are looked at, a bounded number of them, each with one look-up of
+// its session: what a call costs does not grow with the table. Tokens of live sessions among
+// them wait until their session ends, which the session lifetime bounds; what lies behind
+// them is reached then.
 void forgetEndedSessionsTokens()
 {
-    runChange(SqlBuilder() << "DELETE FROM QZ_FormTokens WHERE SessionID NOT IN (SELECT SessionID FROM VOR_UserSessions)");
+    SqlBuilder sql;
+    sql << "DELETE FROM QZ_FormTokens WHERE ( SessionID, Token ) IN ( SELECT t.SessionID, t.Token FROM ( SELECT"
+           " SessionID, Token FROM QZ_FormTokens";
+    if (const std::optional<SqlPiece> limit = sqlRowLimit(dbDbmsName(), kForgottenTokensPerCall))
+        sql << " ORDER BY UsedAt" << *limit;
+    sql << " ) t WHERE NOT EXISTS( SELECT 1 FROM VOR_Users_UserSessions s WHERE s.SessionID = t.SessionID AND "
+        << sqlSecondsSince(dbDbmsName(), "s.Created") << " < " << num(sessionLifetimeSeconds()) << " ) )";
+    runChange(sql);
+}
+
+namespace {
+
+// True when the stamp was a minute old (or missing) and is now renewed: this call sweeps.
+bool claimTokenSweep(const std::filesystem::path& stamp)
+{
+    namespace fs = std::filesystem;
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    const fs::file_time_type last = fs::last_write_time(stamp, ec);
+    // A stamp from the future (a clock set back) does not hold the sweep off until then.
+    if (!ec && last <= now && now - last < std::chrono::seconds(kTokenSweepSeconds)) return false;
+    if (!std::ofstream(stamp, std::ios::app)) return false;
+    fs::last_write_time(stamp, now, ec);
+    return !ec;
+}
+
+} // namespace
+
+void forgetEndedSessionsTokensNowAndThen()
+{
+    std::string folder;
+    getAppConfig("LOGDIR", folder, 0);
+    if (claimTokenSweep(folder + kTokenSweepStamp)) forgetEndedSessionsTokens();
 }

@@ -4,6 +4,7 @@
 #include "db.h"
 #include "dialect.h"
 #include "form.h"
+#include "formtoken.h"
 #include "keyfile.h"
 #include "origin.h"
 #include "request.h"
@@ -272,6 +273,7 @@ int checkLogin(UserContext& user)
         return 0;
     }
     dbmsName = dbDbmsNameCopy();
+    forgetEndedSessionsTokensNowAndThen();
 
     defaultLanguage.clear();
     getAppConfig("DEFAULTLANGUAGE", defaultLanguage, kDefaultLanguageWidth);

@@ -79,3 +79,5 @@ bool hasActiveAdministrator()
     return rowExists(sql);
 }
 
+
+bool lockAdministrators() { return takeTransactionLock("QZ_Users|administrators"); }

@@ -70,3 +70,9 @@ std::string requestUser(std::string_view field = "UserName");
 // without anyone who can administer it.
 bool hasActiveAdministrator();
 
+// A change that may deactivate, demote or delete an administrator takes this lock first, in
+// its transaction, and asks hasActiveAdministrator after its statements: two such changes at
+// once take turns, and the second sees what the first left (two administrators deactivating
+// each other cannot both succeed). False when the lock's statement failed (logged).
+bool lockAdministrators();
+

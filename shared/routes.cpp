@@ -53,7 +53,7 @@ void runCreatingAction(const ActionRoute& action)
         refuseRequest();
         return;
     }
-    switch (takeRequestFormToken()) {
+    switch (takeRequestFormToken(action.token)) {
     case FormTokenUse::Taken: break;
     case FormTokenUse::Repeated: repeated = true; return;
     case FormTokenUse::Refused:
@@ -125,10 +125,11 @@ void printRoutes(const ProgramRoutes& routes, std::FILE* out)
 {
     auto text = [](std::string_view s) { return std::string(s); };
     for (const ActionRoute& a : routes.actions)
-        std::fprintf(out, "action\t%s\t%s\t%s\n", text(a.field).c_str(), text(a.value).c_str(),
+        std::fprintf(out, "action\t%s\t%s\t%s%s\n", text(a.field).c_str(), text(a.value).c_str(),
                      a.route == Route::CreatesRows   ? "creates"
                      : a.route == Route::ChangesData ? "changes"
-                                                     : "reads");
+                                                     : "reads",
+                     a.token == FormTokenForm::Counted ? "\tcounted" : "");
     for (const PageRoute& p : routes.pages)
         std::fprintf(out, "page\t%s\t%s\t%s\n", text(p.field).c_str(), text(p.value).c_str(),
                      text(p.templateName).c_str());

@@ -3,6 +3,7 @@
 // pages, read top to bottom; the shared dispatcher runs at most one action and then fills
 // one page. A route that changes data runs only for a POST from this application's own
 // pages (origin.h): anything else runs no change and shows the page with the access text.
+#include "formtoken.h"
 #include "pageout.h"
 #include "template.h"
 
@@ -22,12 +23,14 @@ using ActionHandler = void (*)();
 
 // An action runs when the request's `field` holds `value` (a row without a value: when the
 // field is present with any value, as for a submit button's caption); the first such row
-// wins.
+// wins. A creating route whose page posts from a script, several times on the token it was
+// printed with, takes the counted form of the token (FormTokenForm::Counted).
 struct ActionRoute {
     std::string_view value;
     ActionHandler run;
     Route route;
     std::string_view field = "Action";
+    FormTokenForm token = FormTokenForm::Printed;
 };
 
 // Loads what a page prints and returns the template to fill: normally `templateName`;
@@ -91,6 +94,6 @@ inline constexpr std::uint32_t kNothingFoundText = 40025;
 // repeated post; true when it printed either.
 bool printAccessText(PageOutput& out);
 
-// "action<TAB>field<TAB>value<TAB>changes|creates|reads" and "page<TAB>field<TAB>value<TAB>template"
-// lines, in table order.
+// "action<TAB>field<TAB>value<TAB>changes|creates|reads" (and "<TAB>counted" for a route that
+// takes counted tokens) and "page<TAB>field<TAB>value<TAB>template" lines, in table order.
 void printRoutes(const ProgramRoutes& routes, std::FILE* out);

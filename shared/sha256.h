@@ -1,5 +1,6 @@
 #pragma once
-// SHA-256 and HMAC-SHA-256, for naming things by a keyed one-way hash (download folders).
+// SHA-256 and HMAC-SHA-256 (OpenSSL's libcrypto), for naming things by a keyed one-way hash
+// (download folders) and signing one-time tokens.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -122,6 +122,15 @@ std::int64_t keyLockNumber(std::string_view scope)
     return static_cast<std::int64_t>(hash);
 }
 
+bool takeTransactionLock(std::string_view scope, std::source_location where)
+{
+    const std::optional<SqlPiece> lock = sqlTransactionLock(dbmsName, keyLockNumber(scope));
+    if (!lock) return true;
+    SqlBuilder sql;
+    sql << *lock;
+    return runChange(sql, where) != -1;
+}
+
 std::optional<int> insertWithNextKey(const NextKey& key, const std::function<SqlBuilder(int)>& insert,
                                      std::source_location where)
 {

@@ -99,6 +99,12 @@ std::optional<int> insertWithNextKey(const NextKey& key, const std::function<Sql
 // The number of the lock that serialises takers of one scope's keys.
 std::int64_t keyLockNumber(std::string_view scope);
 
+// Takes the lock named by `scope` (keyLockNumber) until the open transaction ends, where the
+// database has such locks (sqlTransactionLock): every other taker of the same scope waits
+// for this transaction. True when taken or when the database has none; false when the
+// statement failed (logged).
+bool takeTransactionLock(std::string_view scope, std::source_location where = std::source_location::current());
+
 // ---- Rows ------------------------------------------------------------------------------------
 
 // One result column of a row struct, in the statement's column order: the member it fills,

@@ -5,6 +5,7 @@
 #include "QZ_Global.h"
 #include "origin.h"
 #include "password.h"
+#include "sessionid.h"
 #include "throttle.h"
 
 #include <array>

@@ -68,4 +68,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_StaffRegistry', 74, 'Kostnad och pris per timme ska vara belopp, till exempel 950,75.',
                              'Cost and price per hour must be amounts, for example 950.75.'),
     ('QZ_StaffRegistry', 75, 'Ändringen sparades inte: ingen aktiv administratör skulle finnas kvar.',
-                             'The change was not saved: no active administrator would be left.');
+                             'The change was not saved: no active administrator would be left.'),
+    ('QZ_StaffRegistry', 76, 'Varje lösenord hashas när filen läses in, upp till en halv sekund per rad: en fil med tusentals användare tar några minuter. Vänta tills listan över de inlästa användarna visas.',
+                             'Each password is hashed as the file is read in, up to half a second a row: a file of thousands of users takes some minutes. Wait until the list of the users read in is shown.');

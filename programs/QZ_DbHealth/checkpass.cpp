@@ -136,10 +136,28 @@ void userForm(std::string_view action, std::uint32_t caption, std::string_view s
     printFixForm(action, caption, rows, [&](std::size_t) { return list; });
 }
 
+// An active state out of range becomes 0. An administrator with such a state still signs in
+// (only 0 is refused), so the repair deactivates him: it runs under the administrators' lock
+// and stands only when an active administrator is left; otherwise the administrators keep
+// their state and only the others are repaired.
+void repairActiveStates()
+{
+    const SqlLiteral outOfRange = "UPDATE QZ_Users SET Active_Status = 0 WHERE ( Active_Status IS NULL OR Active_Status > 1 )";
+    const bool repaired = inTransaction<bool>(true, false, [&] {
+        if (!lockAdministrators()) return false;
+        repair(SqlBuilder(outOfRange));
+        return hasActiveAdministrator();
+    });
+    if (repaired) return;
+    SqlBuilder others(outOfRange);
+    others << " AND ( User_Role IS NULL OR User_Role <> " << num(roleNumber(Role::Administrator)) << " )";
+    repair(others);
+}
+
 void checkUsers()
 {
     printProgress(13);
-    repair(SqlBuilder("UPDATE QZ_Users SET Active_Status = 0 WHERE Active_Status IS NULL OR Active_Status > 1"));
+    repairActiveStates();
     // No form of this stage reads these columns, and the forms do not stop it: their NULLs
     // are mended in one statement.
     zeroNulls("QZ_Users", {"CostPerHour", "DepartmentID", "EmployeType", "EmployeNumber", "PlanSavedTime",

@@ -1,8 +1,12 @@
 // QZ_DbHealth: the repair actions that the fix forms post. Each reads its fields as parallel
 // lists, one value per listed row, and changes one row per value; rows stand alone (no
 // transaction across them). Values are typed before they reach SQL: a value that does not
-// parse fails its row. Rows on invoice bases and invoices are never moved, and a row is
-// changed only while it still has the fault it was listed for.
+// parse fails its row. Rows on invoice bases and invoices are never moved. A row is changed
+// only while it still has the fault it was listed for, and only to a value that exists (a
+// value that exists nowhere fails its row like a refused statement); the fault and the
+// value's existence are conditions of the change itself, so a row mended or a value removed
+// meanwhile is left alone. No action changes an administrator's role or state: a role is
+// repaired only while it is none of the three.
 #include "dbhealth.h"
 
 #include <charconv>
@@ -38,12 +42,6 @@ RowOutcome badValue(std::string_view action, std::string_view field, const std::
     const std::string record = std::string(action) + ": " + std::string(field) + " '" + value + "' is not valid";
     logSqlError(record);
     return {true, record};
-}
-
-RowOutcome changed(const SqlBuilder& sql)
-{
-    if (runChange(sql) == -1) return {true, sql.str()};
-    return {};
 }
 
 // The family: the first field decides the number of rows; a post whose other lists are
@@ -93,42 +91,56 @@ struct SimpleRepair {
     bool valueIsName;
     SqlLiteral head;    // "UPDATE ... SET col = "
     SqlLiteral where;   // " WHERE key = "
-    // The fault the row was listed for (" AND ..."), when the repair keeps to it, and the
-    // table whose key the new value must be ("SELECT 1 FROM t WHERE key = ").
-    SqlLiteral fault = "";
-    SqlLiteral target = "";
+    // The fault the row was listed for (" AND ..."; a NULL has no match, so NOT EXISTS finds
+    // it too), and the register whose key the new value must be ("SELECT 1 FROM t WHERE key = ").
+    SqlLiteral fault;
+    SqlLiteral target;
 };
 
 constexpr SqlLiteral kCustomerExists = "SELECT 1 FROM QZ_Customers WHERE CustomerID = ";
+constexpr SqlLiteral kResultUnitExists = "SELECT 1 FROM QZ_ResultUnit WHERE ResultUnit = ";
 
 constexpr SimpleRepair kSimpleRepairs[] = {
-    {"updateUserRoles", "UserName", "UserRole", true, false, "UPDATE QZ_Users SET User_Role = ", " WHERE UserName = "},
-    {"updateUserGroups", "UserName", "UserGroup", true, false, "UPDATE QZ_Users SET UserGroupID = ", " WHERE UserName = "},
+    {"updateUserRoles", "UserName", "UserRole", true, false, "UPDATE QZ_Users SET User_Role = ", " WHERE UserName = ",
+     " AND ( User_Role IS NULL OR User_Role < 1 OR User_Role > 3 )", "SELECT 1 FROM QZ_User_Roles WHERE User_Role = "},
+    {"updateUserGroups", "UserName", "UserGroup", true, false, "UPDATE QZ_Users SET UserGroupID = ", " WHERE UserName = ",
+     " AND NOT EXISTS( SELECT 1 FROM QZ_UserGroups g WHERE g.UserGroupID = QZ_Users.UserGroupID )",
+     "SELECT 1 FROM QZ_UserGroups WHERE UserGroupID = "},
     {"updateUserResultUnits", "UserName", "ResultUnit", true, true, "UPDATE QZ_Users SET ResultUnit = ",
-     " WHERE UserName = "},
+     " WHERE UserName = ", " AND NOT EXISTS( SELECT 1 FROM QZ_ResultUnit r WHERE r.ResultUnit = QZ_Users.ResultUnit )",
+     kResultUnitExists},
     {"updateArticleDeliverers", "ArtID", "DelivID", false, false, "UPDATE QZ_ArticlesAndServices SET DelivID = ",
-     " WHERE ArtID = "},
+     " WHERE ArtID = ",
+     " AND NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = QZ_ArticlesAndServices.DelivID )",
+     "SELECT 1 FROM QZ_Deliverers WHERE DelivID = "},
     {"updateCustomerCountryGroups", "CustomerID", "CountryGroup", false, false,
-     "UPDATE QZ_Customers SET CountryGroup = ", " WHERE CustomerID = "},
+     "UPDATE QZ_Customers SET CountryGroup = ", " WHERE CustomerID = ",
+     " AND NOT EXISTS( SELECT 1 FROM QZ_CountryGroup g WHERE g.CountryGroup = QZ_Customers.CountryGroup )",
+     "SELECT 1 FROM QZ_CountryGroup WHERE CountryGroup = "},
     // A head keeps its customer unless that customer is gone: invoices are documents.
     {"updateInvoiceCustomers", "InvoiceNumber", "CustomerID", false, false, "UPDATE QZ_Invoice_Header SET CustomerID = ",
      " WHERE InvoiceNumber = ",
-     " AND ( CustomerID IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = "
-     "QZ_Invoice_Header.CustomerID ) )",
+     " AND NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = QZ_Invoice_Header.CustomerID )",
      kCustomerExists},
     {"updateInvoiceBaseCustomers", "InvoiceBaseNumber", "CustomerID", false, false,
      "UPDATE QZ_InvoiceBase_Header SET CustomerID = ", " WHERE InvoiceBaseNumber = ",
-     " AND ( CustomerID IS NULL OR NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = "
-     "QZ_InvoiceBase_Header.CustomerID ) )",
+     " AND NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = QZ_InvoiceBase_Header.CustomerID )",
      kCustomerExists},
     {"updateProjectCustomers", "ProjectID", "CustomerID", false, false, "UPDATE QZ_Project SET CustomerID = ",
-     " WHERE ProjectID = "},
+     " WHERE ProjectID = ", " AND NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = QZ_Project.CustomerID )",
+     kCustomerExists},
+    // A leader is a user who may lead: role 1 or 2.
     {"updateProjectLeaders", "ProjectID", "LeaderName", false, true, "UPDATE QZ_Project SET ProjectLeader_UserName = ",
-     " WHERE ProjectID = "},
+     " WHERE ProjectID = ",
+     " AND NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = QZ_Project.ProjectLeader_UserName AND"
+     " u.User_Role IN (1, 2) )",
+     "SELECT 1 FROM QZ_Users WHERE User_Role IN (1, 2) AND UserName = "},
     {"updateProjectProjectTypes", "ProjectID", "ProjectType", false, false, "UPDATE QZ_Project SET ProjectType = ",
-     " WHERE ProjectID = "},
+     " WHERE ProjectID = ", " AND NOT EXISTS( SELECT 1 FROM QZ_Project_Type t WHERE t.TypeID = QZ_Project.ProjectType )",
+     "SELECT 1 FROM QZ_Project_Type WHERE TypeID = "},
     {"updateProjectResultUnits", "ProjectID", "ResultUnit", false, true, "UPDATE QZ_Project SET ResultUnit = ",
-     " WHERE ProjectID = "},
+     " WHERE ProjectID = ", " AND NOT EXISTS( SELECT 1 FROM QZ_ResultUnit r WHERE r.ResultUnit = QZ_Project.ResultUnit )",
+     kResultUnitExists},
 };
 
 // Appends a posted value as a name or a number; false when a number does not parse.
@@ -144,6 +156,22 @@ bool appendValue(SqlBuilder& sql, const std::string& value, bool isName)
     return true;
 }
 
+// The change of a listed row, made only while the row has its fault and every new value
+// exists: `targets` are the queries that find the values ("SELECT 1 FROM ..."). A value that
+// exists nowhere fails the row; a change that touches no row leaves the row as it is.
+RowOutcome changedIfStillFaulty(SqlBuilder sql, SqlLiteral fault, const std::vector<std::pair<std::string_view, SqlBuilder>>& targets,
+                                const std::function<std::string(std::string_view)>& valueOf)
+{
+    for (const auto& [field, target] : targets)
+        if (!rowExists(target)) return badValue(currentAction, field, valueOf(field));
+    sql << fault;
+    for (const auto& [field, target] : targets) sql << " AND EXISTS( " << target << " )";
+    const int rc = runChange(sql);
+    if (rc == -1) return {true, sql.str()};
+    if (rc == 100) rowNotListed = true;
+    return {};
+}
+
 int runSimple(const SimpleRepair& r)
 {
     return forEachRow({r.keyField, r.valueField}, Kind::Stop, [&](const Row& row) -> RowOutcome {
@@ -151,15 +179,11 @@ int runSimple(const SimpleRepair& r)
         if (!appendValue(sql, *row[1], r.valueIsName)) return badValue(r.action, r.valueField, *row[1]);
         sql << r.where;
         if (!appendValue(sql, *row[0], r.keyIsName)) return badValue(r.action, r.keyField, *row[0]);
-        if (r.fault.text.empty()) return changed(sql);
         SqlBuilder target(r.target);
         appendValue(target, *row[1], r.valueIsName);
-        if (!rowExists(target)) return badValue(r.action, r.valueField, *row[1]);
-        sql << r.fault;
-        const int rc = runChange(sql);
-        if (rc == -1) return {true, sql.str()};
-        if (rc == 100) rowNotListed = true;
-        return {};
+        std::vector<std::pair<std::string_view, SqlBuilder>> targets;
+        targets.emplace_back(r.valueField, std::move(target));
+        return changedIfStillFaulty(std::move(sql), r.fault, targets, [&](std::string_view) { return *row[1]; });
     });
 }
 
@@ -170,6 +194,9 @@ struct ContactTable {
     SqlLiteral largestHead;  // "SELECT MAX( ContactID ) FROM t WHERE Owner = "
     SqlLiteral updateHead;   // "UPDATE t SET Owner = "
     SqlLiteral updateWhere;  // " WHERE Owner = "
+    SqlLiteral listedHead;   // "SELECT 1 FROM t WHERE Owner = "
+    SqlLiteral ownerGone;    // " AND NOT EXISTS( the owner )": the fault the check lists
+    SqlLiteral ownerExists;  // "SELECT 1 FROM owners WHERE Owner = "
     std::string_view scope;
     std::string_view oldField;
     std::string_view newField;
@@ -177,15 +204,20 @@ struct ContactTable {
 
 constexpr ContactTable kCustomerContacts{
     "DELETE FROM QZ_Customer_Contacts WHERE CustomerID = ", "SELECT MAX( ContactID ) FROM QZ_Customer_Contacts WHERE CustomerID = ",
-    "UPDATE QZ_Customer_Contacts SET CustomerID = ", " WHERE CustomerID = ", "QZ_Customer_Contacts", "OldCustomerID",
-    "NewCustomerID"};
+    "UPDATE QZ_Customer_Contacts SET CustomerID = ", " WHERE CustomerID = ",
+    "SELECT 1 FROM QZ_Customer_Contacts WHERE CustomerID = ",
+    " AND NOT EXISTS( SELECT 1 FROM QZ_Customers c WHERE c.CustomerID = QZ_Customer_Contacts.CustomerID )",
+    kCustomerExists, "QZ_Customer_Contacts", "OldCustomerID", "NewCustomerID"};
 constexpr ContactTable kSupplierContacts{
     "DELETE FROM QZ_Deliverer_Contacts WHERE DelivID = ", "SELECT MAX( ContactID ) FROM QZ_Deliverer_Contacts WHERE DelivID = ",
-    "UPDATE QZ_Deliverer_Contacts SET DelivID = ", " WHERE DelivID = ", "QZ_Deliverer_Contacts", "OldDelivID",
-    "NewDelivID"};
+    "UPDATE QZ_Deliverer_Contacts SET DelivID = ", " WHERE DelivID = ",
+    "SELECT 1 FROM QZ_Deliverer_Contacts WHERE DelivID = ",
+    " AND NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = QZ_Deliverer_Contacts.DelivID )",
+    "SELECT 1 FROM QZ_Deliverers WHERE DelivID = ", "QZ_Deliverer_Contacts", "OldDelivID", "NewDelivID"};
 
-// A contact moves to its new owner's next free number, or is deleted (a negative choice);
-// a row left on the empty choice is skipped.
+// A contact whose owner is gone moves to its new owner's next free number, or is deleted (a
+// negative choice); a row left on the empty choice is skipped. A contact whose owner exists
+// (it was never listed, or was moved meanwhile) stays where it is.
 int moveContacts(const ContactTable& t)
 {
     return forEachRow({"ContactID", t.oldField, t.newField}, Kind::Stop, [&](const Row& row) -> RowOutcome {
@@ -198,8 +230,20 @@ int moveContacts(const ContactTable& t)
         if (!newOwner) return badValue(currentAction, t.newField, *row[2]);
         if (*newOwner < 0) {
             SqlBuilder sql(t.deleteHead);
-            sql << num(*oldOwner) << " AND ContactID = " << num(*contact);
-            return changed(sql);
+            sql << num(*oldOwner) << " AND ContactID = " << num(*contact) << t.ownerGone;
+            const int rc = runChange(sql);
+            if (rc == -1) return {true, sql.str()};
+            if (rc == 100) rowNotListed = true;
+            return {};
+        }
+        SqlBuilder owner(t.ownerExists);
+        owner << num(*newOwner);
+        if (!rowExists(owner)) return badValue(currentAction, t.newField, *row[2]);
+        SqlBuilder listed(t.listedHead);
+        listed << num(*oldOwner) << " AND ContactID = " << num(*contact) << t.ownerGone;
+        if (!rowExists(listed)) {
+            rowNotListed = true;
+            return {};
         }
         SqlBuilder largest(t.largestHead);
         largest << num(*newOwner);
@@ -208,7 +252,7 @@ int moveContacts(const ContactTable& t)
             NextKey{largest, std::string(t.scope) + "|" + std::to_string(*newOwner)}, [&](int next) {
                 update = SqlBuilder(t.updateHead);
                 update << num(*newOwner) << ", ContactID = " << num(next) << t.updateWhere << num(*oldOwner)
-                       << " AND ContactID = " << num(*contact);
+                       << " AND ContactID = " << num(*contact) << t.ownerGone << " AND EXISTS( " << owner << " )";
                 return update;
             });
         if (!moved) return {true, update.str()};
@@ -223,8 +267,20 @@ int moveContacts(const ContactTable& t)
 // that touched no row tells which was the reason.
 constexpr SqlLiteral kOpenRow = " AND InvoiceStatus IN (0, 7)";
 
-RowOutcome changedIfStillListed(const SqlBuilder& sql, const SqlBuilder& invoicedRow)
+// A new value of a time or material row and the query that finds it where it must exist.
+struct Target {
+    std::string_view field;
+    std::string value;
+    SqlBuilder query;  // "SELECT 1 FROM ..."
+};
+
+// The change of a listed row (its key, its open state and its fault already in `sql`), made
+// only while every new value exists. A change that touched no row tells why it stayed.
+RowOutcome changedIfStillListed(SqlBuilder sql, const std::vector<Target>& targets, const SqlBuilder& invoicedRow)
 {
+    for (const Target& t : targets)
+        if (!rowExists(t.query)) return badValue(currentAction, t.field, t.value);
+    for (const Target& t : targets) sql << " AND EXISTS( " << t.query << " )";
     const int rc = runChange(sql);
     if (rc == -1) return {true, sql.str()};
     if (rc == 100) {
@@ -232,6 +288,61 @@ RowOutcome changedIfStillListed(const SqlBuilder& sql, const SqlBuilder& invoice
         else rowNotListed = true;
     }
     return {};
+}
+
+SqlBuilder userExists(const std::string& name)
+{
+    SqlBuilder sql("SELECT 1 FROM QZ_Users WHERE UserName = ");
+    sql << text(name);
+    return sql;
+}
+
+// What a time or material repair sets: the project, the activity (the PhaseID column), the
+// part (0 is no part; another one must be a part of the row's new project) or the user.
+enum class NewColumn { Project, Activity, Part, User };
+
+// Appends "ProjectID = 5, PhaseID = 2, ..." for the row's values (the value of columns[i] in
+// the field at offset + i) and the target of each. The place of a value that does not parse,
+// when one does not.
+std::optional<std::size_t> appendNewValues(SqlBuilder& sql, std::vector<Target>& targets,
+                                                const std::vector<NewColumn>& columns,
+                                                const std::vector<std::string_view>& fields, const Row& row,
+                                                std::size_t offset)
+{
+    int project = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const std::string& value = *row[offset + i];
+        const std::string_view field = fields[offset + i];
+        if (i > 0) sql << ", ";
+        if (columns[i] == NewColumn::User) {
+            sql << "UserName = " << text(value);
+            targets.push_back({field, value, userExists(value)});
+            continue;
+        }
+        const std::optional<int> n = parseInt(value);
+        if (!n) return offset + i;
+        SqlBuilder query;
+        switch (columns[i]) {
+        case NewColumn::Project:
+            sql << "ProjectID = " << num(*n);
+            project = *n;
+            query << "SELECT 1 FROM QZ_Project WHERE ProjectID = " << num(*n);
+            break;
+        case NewColumn::Activity:
+            sql << "PhaseID = " << num(*n);
+            query << "SELECT 1 FROM TIME_Activity WHERE ActivityID = " << num(*n);
+            break;
+        case NewColumn::Part:
+            sql << "PartID = " << num(*n);
+            if (*n == 0) continue;
+            query << "SELECT 1 FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(project) << " AND PartID = "
+                  << num(*n);
+            break;
+        case NewColumn::User: break;
+        }
+        targets.push_back({field, value, std::move(query)});
+    }
+    return std::nullopt;
 }
 
 // The faults the checks list rows for, as conditions on the row's own table.
@@ -258,26 +369,20 @@ bool materialKey(SqlBuilder& sql, SqlBuilder& invoiced, const std::string& mkey)
     return true;
 }
 
-int materialRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLiteral head,
-                   std::initializer_list<std::string_view> setColumns, SqlLiteral fault)
+// fields: MKey first, then the new values in the order of `columns`.
+int materialRepair(std::initializer_list<std::string_view> fields, Kind kind, std::vector<NewColumn> columns,
+                   SqlLiteral fault)
 {
-    // fields: MKey first, then the values in the order of setColumns.
     const std::vector<std::string_view> names(fields);
-    const std::vector<std::string_view> columns(setColumns);
     return forEachRow(fields, kind, [&](const Row& row) {
-        SqlBuilder sql(head);
-        for (std::size_t c = 0; c < columns.size(); ++c) {
-            if (c > 0) {
-                if (columns[c] == "PhaseID") sql << ", PhaseID = ";
-                else sql << ", PartID = ";
-            }
-            const bool isName = names[c + 1] == "UserName";
-            if (!appendValue(sql, *row[c + 1], isName)) return badValue(currentAction, names[c + 1], *row[c + 1]);
-        }
+        SqlBuilder sql("UPDATE TIME_Extra SET ");
+        std::vector<Target> targets;
+        if (const auto bad = appendNewValues(sql, targets, columns, names, row, 1))
+            return badValue(currentAction, names[*bad], *row[*bad]);
         SqlBuilder invoiced;
         if (!materialKey(sql, invoiced, *row[0])) return badValue(currentAction, "MKey", *row[0]);
         sql << fault;
-        return changedIfStillListed(sql, invoiced);
+        return changedIfStillListed(std::move(sql), targets, invoiced);
     });
 }
 
@@ -310,23 +415,22 @@ std::optional<TimeKey> timeKey(const std::string& user, const std::string& rowId
     return TimeKey{user, id};
 }
 
-// fields: the new values, then UserName and RowID.
-int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, SqlLiteral head, SqlLiteral fault)
+// fields: the new values in the order of `columns`, then UserName and RowID.
+int timeRepair(std::initializer_list<std::string_view> fields, Kind kind, std::vector<NewColumn> columns,
+               SqlLiteral fault)
 {
     const std::vector<std::string_view> names(fields);
-    const std::size_t values = names.size() - 2;
+    const std::size_t values = columns.size();
     return forEachRow(fields, kind, [&](const Row& row) {
-        SqlBuilder sql(head);
-        for (std::size_t c = 0; c < values; ++c) {
-            if (c == 1) sql << ", PhaseID = ";
-            if (c == 2) sql << ", PartID = ";
-            if (!appendValue(sql, *row[c], false)) return badValue(currentAction, names[c], *row[c]);
-        }
+        SqlBuilder sql("UPDATE TIME_TimeTable SET ");
+        std::vector<Target> targets;
+        if (const auto bad = appendNewValues(sql, targets, columns, names, row, 0))
+            return badValue(currentAction, names[*bad], *row[*bad]);
         const std::optional<TimeKey> key = timeKey(*row[values], *row[values + 1]);
         if (!key) return badValue(currentAction, "RowID", *row[values + 1]);
         appendTimeKey(sql, *key);
         sql << kOpenRow << fault;
-        return changedIfStillListed(sql, invoicedTimeRow(*key));
+        return changedIfStillListed(std::move(sql), targets, invoicedTimeRow(*key));
     });
 }
 
@@ -338,6 +442,7 @@ int moveTimeRows()
         const std::optional<TimeKey> key = timeKey(*row[0], *row[2]);
         if (!key) return badValue(currentAction, "RowID", *row[2]);
         const std::string& newUser = *row[1];
+        if (!rowExists(userExists(newUser))) return badValue(currentAction, "NewUserName", newUser);
         SqlBuilder listed("SELECT RegDate FROM TIME_TimeTable");
         appendTimeKey(listed, *key);
         listed << kOpenRow << kTimeUserMissing;
@@ -366,7 +471,7 @@ int moveTimeRows()
                     update = SqlBuilder("UPDATE TIME_TimeTable SET UserName = ");
                     update << text(newUser) << ", DayPos = " << num(next) << ", RowID = DEFAULT";
                     appendTimeKey(update, *key);
-                    update << kOpenRow;
+                    update << kOpenRow << kTimeUserMissing << " AND EXISTS( " << userExists(newUser) << " )";
                     return update;
                 });
             return moved ? 0 : 1;
@@ -387,37 +492,27 @@ const std::vector<NamedAction>& namedActions()
         {"updateCustomerContacts", [] { return moveContacts(kCustomerContacts); }},
         {"updateDelivererContacts", [] { return moveContacts(kSupplierContacts); }},
         {"updateExtraProjectID",
-         [] { return materialRepair({"MKey", "ProjectID"}, Kind::Stop, "UPDATE TIME_Extra SET ProjectID = ", {"ProjectID"},
-                                   kMaterialProjectMissing);
-         }},
+         [] { return materialRepair({"MKey", "ProjectID"}, Kind::Stop, {NewColumn::Project}, kMaterialProjectMissing); }},
         {"updateTimeExtraProjectPhasePart",
          [] {
              return materialRepair({"MKey", "ProjectID", "PhaseID", "PartID"}, Kind::Last,
-                                   "UPDATE TIME_Extra SET ProjectID = ", {"ProjectID", "PhaseID", "PartID"},
-                                   kMaterialProjectMissing);
+                                   {NewColumn::Project, NewColumn::Activity, NewColumn::Part}, kMaterialProjectMissing);
          }},
         {"updateTimeExtraActivities",
-         [] { return materialRepair({"MKey", "ActivityID"}, Kind::Count, "UPDATE TIME_Extra SET PhaseID = ", {"PhaseID"},
-                                   kMaterialActivityMissing);
-         }},
+         [] { return materialRepair({"MKey", "ActivityID"}, Kind::Count, {NewColumn::Activity}, kMaterialActivityMissing); }},
         {"updateTimeExtraUserName",
-         [] { return materialRepair({"MKey", "UserName"}, Kind::Last, "UPDATE TIME_Extra SET UserName = ", {"UserName"},
-                                   kMaterialUserMissing);
-         }},
+         [] { return materialRepair({"MKey", "UserName"}, Kind::Last, {NewColumn::User}, kMaterialUserMissing); }},
         {"updateTimeTableProjectID",
-         [] {
-             return timeRepair({"ProjectID", "UserName", "RowID"}, Kind::Stop, "UPDATE TIME_TimeTable SET ProjectID = ",
-                              kTimeProjectMissing);
-         }},
+         [] { return timeRepair({"ProjectID", "UserName", "RowID"}, Kind::Stop, {NewColumn::Project}, kTimeProjectMissing); }},
         {"updateTimeTableProjectPhasePart",
          [] {
              return timeRepair({"ProjectID", "PhaseID", "PartID", "UserName", "RowID"}, Kind::Last,
-                              "UPDATE TIME_TimeTable SET ProjectID = ", kTimeProjectMissing);
+                               {NewColumn::Project, NewColumn::Activity, NewColumn::Part}, kTimeProjectMissing);
          }},
         {"updateTimeTableActivities",
          [] {
-             return timeRepair({"ActivityID", "UserName", "RowID"}, Kind::Count, "UPDATE TIME_TimeTable SET PhaseID = ",
-                              kTimeActivityMissing);
+             return timeRepair({"ActivityID", "UserName", "RowID"}, Kind::Count, {NewColumn::Activity},
+                               kTimeActivityMissing);
          }},
         {"updateTimeTableUserName", moveTimeRows},
     };

@@ -230,7 +230,7 @@ constexpr ActionRoute kActions[] = {
     {"2", unlessRefused<sendInvoiceToEditor>, Route::ReadsOnly, "Code"},
     {"3", loadHead, Route::ReadsOnly, "Code"},
     {"4", unlessRefused<registerPayment>, Route::ChangesData, "Code"},
-    {"5", unlessRefused<saveEditorRows>, Route::CreatesRows, "Code"},
+    {"5", unlessRefused<saveEditorRows>, Route::CreatesRows, "Code", FormTokenForm::Counted},
     {"6", moveStatus, Route::ChangesData, "Code"},
     {"7", moveStatusAndLoad, Route::ChangesData, "Code"},
     {"8", unlessRefused<createInvoiceFromBases>, Route::CreatesRows, "Code"},

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -247,16 +248,23 @@ int saveRows(std::vector<EditorLine>& lines, int listFormat, std::vector<NewId>&
     return updateInvoiceTotal(w, n) ? 0 : -1;
 }
 
-// The editor's reply for the head just read: its values, then its lines.
-void appendHeadAndLines()
+// The posted document's lines as the editor reads them.
+SqlBuilder storedLinesQuery()
 {
-    const InvoiceHeader& h = invoiceHeader;
-    replyText += formatString("%d\n%d\n%.2f\n%d\n", h.ListFormat, h.PriceType, h.VATPercent, h.CountryGroup);
     SqlBuilder sql;
     sql << "SELECT LineID, LinePos, LineType, ProjectID, PhaseID, PartID, UserName, VATcode, ResultUnit, Conto, Txt,"
            " Comments, Amount, Price FROM "
         << lineTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = " << num(request.InvoiceNumber)
         << " ORDER BY LinePos, LineID";
+    return sql;
+}
+
+// The editor's reply for the head just read: its values, then its lines.
+void appendHeadAndLines()
+{
+    const InvoiceHeader& h = invoiceHeader;
+    replyText += formatString("%d\n%d\n%.2f\n%d\n", h.ListFormat, h.PriceType, h.VATPercent, h.CountryGroup);
+    const SqlBuilder sql = storedLinesQuery();
     std::vector<EditorLine> lines;
     const bool read = readRowsInto(lines, sql, kEditorColumnsRead);
     for (const EditorLine& l : lines) appendEditorLine(replyText, l);
@@ -271,6 +279,50 @@ void sendLoadedInvoice()
         return;
     }
     appendHeadAndLines();
+}
+
+// The double that a posted amount is stored as (the two decimals that amount() writes).
+double storedAmount(double value)
+{
+    SqlBuilder written;
+    written << amount(value, 2);
+    const std::string& digits = written.str();
+    double stored = value;
+    std::from_chars(digits.data(), digits.data() + digits.size(), stored);
+    return stored;
+}
+
+bool storedAlready(const EditorLine& posted, const EditorLine& stored)
+{
+    return posted.LinePos == stored.LinePos && posted.LineType == stored.LineType &&
+           posted.ProjectID == stored.ProjectID && posted.PhaseID == stored.PhaseID &&
+           posted.PartID == stored.PartID && posted.UserName == stored.UserName && posted.VATcode == stored.VATcode &&
+           posted.ResultUnit == stored.ResultUnit && posted.Conto == stored.Conto && posted.Txt == stored.Txt &&
+           posted.Comments == stored.Comments && storedAmount(posted.Amount) == stored.Amount &&
+           storedAmount(posted.Price) == stored.Price;
+}
+
+// A save of lines that are stored so already, in the stored list format (the editor's Save
+// pressed without an edit), would change nothing: it runs no change at all, so that it
+// neither takes a token nor moves a head. Any doubt (a new line, a line of another document,
+// a failed read) leaves the decision to the save itself.
+bool changesNothing(const std::vector<EditorLine>& lines, int listFormat)
+{
+    for (const EditorLine& l : lines)
+        if (l.LineID == -1) return false;
+    SqlBuilder format;
+    format << "SELECT ListFormat FROM " << headTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = "
+           << num(request.InvoiceNumber);
+    if (readInt(format) != listFormat) return false;
+    std::vector<EditorLine> stored;
+    if (!readRowsInto(stored, storedLinesQuery(), kEditorColumnsRead)) return false;
+    std::map<int, const EditorLine*> byId;
+    for (const EditorLine& s : stored) byId[s.LineID] = &s;
+    for (const EditorLine& l : lines) {
+        const auto found = byId.find(l.LineID);
+        if (found == byId.end() || !storedAlready(l, *found->second)) return false;
+    }
+    return true;
 }
 
 void answerBadRow(int row)
@@ -400,6 +452,7 @@ void saveEditorRows()
         lines.push_back(std::move(*l));
     }
     const int listFormat = request.ListFormat;
+    if (changesNothing(lines, listFormat)) return;
     std::vector<NewId> ids;
     int badRow = 0;
     const int rc = inTransaction<int>(0, -1, [&] { return saveRows(lines, listFormat, ids, badRow); });

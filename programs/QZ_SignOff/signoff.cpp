@@ -1,12 +1,16 @@
 #include "signoff.h"
 
 #include "QZ_Global.h"
+#include "formtoken.h"
 
+// The session's one-time tokens end with it.
 bool deleteSessionRow()
 {
     SqlBuilder sql;
     sql << "delete from VOR_UserSessions where SessionID= " << text(currentUser.SessionID)
         << " and UserName = " << text(currentUser.UserName);
     DbStatement st(sql);
-    return st.execute() != -1;
+    if (st.execute() == -1) return false;
+    forgetSessionTokens(currentUser.SessionID);
+    return true;
 }

@@ -1,48 +1,10 @@
 // QZ_StaffImport: the staged users written into the users' tables, replacing users of the
-// same name. All of it or nothing: a failure part-way would lose the replaced users.
+// same name. All of it or nothing: a failure part-way would lose the replaced users. The
+// staged passwords are hashes already (the upload hashed them), so the transaction holds no
+// slow work.
 #include "staffimport.h"
 
-#include "password.h"
-
-#include <csignal>
-#include <cstdio>
-#include <optional>
-#include <vector>
-
 namespace {
-
-struct StagedPassword {
-    int Cnt = 0;
-    std::string PassWord;
-};
-
-// The staging column is wider than a file's password so that the hash fits in it.
-constexpr std::size_t kStagedPasswordWidth = 201;
-
-std::vector<StagedPassword> stagedPasswords()
-{
-    static constexpr Column<StagedPassword> kColumns[] = {{&StagedPassword::Cnt},
-                                                          {&StagedPassword::PassWord, kStagedPasswordWidth}};
-    SqlBuilder sql;
-    sql << "SELECT Cnt, PassWord FROM TEMP_QZ_Users WHERE UploadID = " << text(currentUser.UserName) << " ORDER BY Cnt";
-    return readRows(sql, kColumns);
-}
-
-enum class Hashing { Done, Failed, ClientGone };
-
-// Hashing is what costs (a fraction of a second a row), so it runs before the transaction
-// and asks between rows whether anybody still waits for the answer.
-Hashing hashStagedPasswords(std::vector<StagedPassword>& rows)
-{
-    for (StagedPassword& row : rows) {
-        if (!clientStillThere()) return Hashing::ClientGone;
-        if (row.PassWord.size() > kFilePasswordWidth) continue;  // hashed by an earlier commit
-        const std::optional<std::string> hash = hashPassword(row.PassWord);
-        if (!hash) return Hashing::Failed;
-        row.PassWord = *hash;
-    }
-    return Hashing::Done;
-}
 
 bool namesSignedInUser()
 {
@@ -50,17 +12,6 @@ bool namesSignedInUser()
     sql << "SELECT 1 FROM TEMP_QZ_Users WHERE UploadID = " << text(currentUser.UserName)
         << " AND UserName = " << text(currentUser.UserName);
     return rowExists(sql);
-}
-
-bool storeHashes(const std::vector<StagedPassword>& rows)
-{
-    for (const StagedPassword& row : rows) {
-        SqlBuilder sql;
-        sql << "UPDATE TEMP_QZ_Users SET PassWord = " << text(row.PassWord) << " WHERE Cnt = " << num(row.Cnt)
-            << " AND UploadID = " << text(currentUser.UserName);
-        if (runChange(sql) == -1) return false;
-    }
-    return true;
 }
 
 bool commitSteps()
@@ -94,43 +45,41 @@ bool commitSteps()
 
 } // namespace
 
-// A blank before the page: the web server passes it on, and once the client has gone the
-// write fails (EPIPE; SIGPIPE is ignored so that the failure is seen here, not a kill).
-bool clientStillThere()
-{
-    std::signal(SIGPIPE, SIG_IGN);
-    return std::fputc(' ', stdout) != EOF && std::fflush(stdout) == 0;
-}
-
-// A name staged twice would make the inserts clash: the review must settle it first. The
-// signed-in administrator is never replaced (he would lose his role and settings while he
-// works), and the company never ends without an active administrator.
+// The rows committed are the rows the page showed: the commit takes the upload's lock and
+// then compares the staged rows with the fingerprint its page printed, so an upload from
+// another tab (before, or during, the commit) is never committed unseen. A name staged twice
+// would make the inserts clash: the review must settle it first. The signed-in administrator
+// is never replaced (he would lose his role and settings while he works), and the company
+// never ends without an active administrator. A refused commit changes nothing.
 void commitUploadedUsersAction()
 {
-    if (twiceCount() > 0) {
-        pageMessage = getWord(kTextImportFailed);
-        return;
-    }
-    if (namesSignedInUser()) {
-        pageMessage = getWord(kTextNamesSignedIn);
-        return;
-    }
-    std::vector<StagedPassword> rows = stagedPasswords();
-    const Hashing hashed = hashStagedPasswords(rows);
-    if (hashed == Hashing::ClientGone) {
-        pageMessage = getWord(kTextStopped);
-        return;
-    }
-    if (hashed == Hashing::Failed) {
-        pageMessage = getWord(kTextImportFailed);
-        return;
-    }
-    bool noAdministrator = false;
+    std::string shown;
+    getFormString(kStagedSetField, shown, kStagedSetWidth);
+    std::uint32_t message = kTextDbFailed;
     const bool done = inTransaction<bool>(true, false, [&] {
-        if (!storeHashes(rows) || !commitSteps()) return false;
-        noAdministrator = !hasActiveAdministrator();
-        return !noAdministrator;
+        if (!lockStagedUpload()) return false;
+        const std::optional<std::string> staged = stagedSetFingerprint();
+        if (!staged) return false;
+        if (*staged != shown) {
+            message = kTextChanged;
+            return false;
+        }
+        if (twiceCount() > 0) {
+            message = kTextImportFailed;
+            return false;
+        }
+        if (namesSignedInUser()) {
+            message = kTextNamesSignedIn;
+            return false;
+        }
+        // Imported rows replace users of the same name: an administrator among them may be
+        // demoted or deactivated.
+        if (!lockAdministrators() || !commitSteps()) return false;
+        if (!hasActiveAdministrator()) {
+            message = kTextNoAdministrator;
+            return false;
+        }
+        return true;
     });
-    if (noAdministrator) pageMessage = getWord(kTextNoAdministrator);
-    else pageMessage = getWord(done ? kTextImported : kTextImportFailed);
+    pageMessage = getWord(done ? kTextImported : message);
 }

@@ -1,8 +1,50 @@
 // QZ_StaffImport: the review of the staged upload and the list of rejected file rows.
 #include "staffimport.h"
 
+#include "sha256.h"
+
+#include <algorithm>
+#include <utility>
 #include <vector>
 
+namespace {
+
+using StagedKey = std::pair<int, std::string>;  // Cnt, UserName
+
+std::string fingerprintOf(std::vector<StagedKey> keys)
+{
+    std::sort(keys.begin(), keys.end());
+    std::string text;
+    for (const auto& [cnt, name] : keys) text += std::to_string(cnt) + "\t" + name + "\n";
+    return hexDigest(sha256(text));
+}
+
+std::optional<std::string> shownFingerprint;
+
+} // namespace
+
+std::optional<std::string> stagedSetFingerprint()
+{
+    struct Key {
+        int Cnt = 0;
+        std::string UserName;
+    };
+    static constexpr Column<Key> kColumns[] = {{&Key::Cnt}, {&Key::UserName, kUserNameWidth}};
+    SqlBuilder sql;
+    sql << "SELECT Cnt, UserName FROM TEMP_QZ_Users WHERE UploadID = " << text(currentUser.UserName);
+    std::vector<StagedKey> keys;
+    if (!forEachRow(sql, kColumns, [&](Key& k) { keys.emplace_back(k.Cnt, std::move(k.UserName)); })) return std::nullopt;
+    return fingerprintOf(std::move(keys));
+}
+
+std::string shownStagedSetFingerprint()
+{
+    if (!shownFingerprint) shownFingerprint = stagedSetFingerprint().value_or("");
+    return *shownFingerprint;
+}
+
+// The fingerprint for the commit is made from the very rows listed: an upload landing
+// between the list and the commit form cannot be committed as if it had been shown.
 void printUploadReview(PageOutput& out)
 {
     struct Staged {
@@ -19,7 +61,12 @@ void printUploadReview(PageOutput& out)
     SqlBuilder sql;
     sql << "SELECT User_FName, User_LName,UserName,Duplicate,Cnt FROM TEMP_QZ_Users WHERE UploadID = "
         << text(currentUser.UserName) << " ORDER BY User_LName";
-    for (const Staged& s : readRows(sql, kColumns)) {
+    std::vector<Staged> staged;
+    const bool read = readRowsInto(staged, sql, kColumns);
+    std::vector<StagedKey> keys;
+    for (const Staged& s : staged) keys.emplace_back(s.Cnt, s.UserName);
+    shownFingerprint = read ? fingerprintOf(std::move(keys)) : std::string();
+    for (const Staged& s : staged) {
         const bool marked = s.Duplicate == 1 || s.Duplicate == 2;
         out.write(marked ? "<tr class=\"listLine2\">" : "<tr class=\"listLine1\">");
         printFormat(out, "<td>%s</td><td>%s</td><td>%s</td>", escapeHtmlAttribute(s.FName).c_str(),

@@ -7,6 +7,7 @@
 #include "usernames.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 inline constexpr const char* kStaffImportKey = "QZ_StaffImport";
@@ -19,15 +20,19 @@ inline constexpr std::uint32_t kTextTooManyRows = 54;     // the file is refused
 inline constexpr std::uint32_t kTextFileNotRead = 55;     // no file: the staged rows stay
 inline constexpr std::uint32_t kTextNamesSignedIn = 56;   // the upload names the signed-in administrator
 inline constexpr std::uint32_t kTextNoAdministrator = 57; // the commit would leave no active administrator
-inline constexpr std::uint32_t kTextStopped = 58;         // the client went away during the commit
+inline constexpr std::uint32_t kTextStopped = 58;         // the client went away during the upload
+inline constexpr std::uint32_t kTextChanged = 59;         // the staged rows changed since the page showed them
+inline constexpr std::uint32_t kTextDbFailed = 40020;     // shared: the database failed
 
-// A real import (a company's staff) fits well below this; each row's password is hashed at
-// the commit, a fraction of a second a row, so a larger file would keep a processor busy for
-// hours. The file is refused whole before any row is staged.
+// A real import (a company's staff) fits well below this; each row's password is hashed as
+// the file is read, a fraction of a second a row, so a larger file would keep a processor
+// busy for hours. The file is refused whole before any row is hashed or staged.
 inline constexpr std::size_t kMaxImportRows = 5000;
-// The user file's password column is cut to this; a staged password longer than it is
-// already a hash (a committed upload that is committed again).
-inline constexpr std::size_t kFilePasswordWidth = 15;
+
+// The form field and tag that carry the staged rows' fingerprint from the review page to the
+// commit: 64 hex digits.
+inline constexpr std::string_view kStagedSetField = "StagedSet";
+inline constexpr std::size_t kStagedSetWidth = 65;
 
 inline constexpr std::size_t kActionWidth = 255;
 // Names are read whole: a longer one is refused, never cut into another name.
@@ -57,17 +62,26 @@ extern int rejectedRowCount;
 
 // upload.cpp
 void uploadUsersAction();
+// Upload and commit of one administrator's staged rows take turns on this lock, each for
+// its whole transaction: a commit copies the rows its page showed, never an upload's half.
+bool lockStagedUpload();
 // review.cpp
 void printUploadReview(PageOutput& out);
 void printRejectedRows(PageOutput& out);
 int twiceCount();
+// The fingerprint of the administrator's staged rows (their Cnt and UserName): what the
+// review page printed, read again by the commit; nothing when the read failed (logged).
+std::optional<std::string> stagedSetFingerprint();
+// The fingerprint of the rows printUploadReview listed on this page (read for it when the
+// page lists none), for the page's commit form.
+std::string shownStagedSetFingerprint();
 // rows.cpp
 void loadUploadRow();
 void deleteUploadRowAction();
 void renameUploadRowAction();
 // commit.cpp
 void commitUploadedUsersAction();
-// commit.cpp: false once a write to the client has failed (it has gone away).
+// upload.cpp: false once a write to the client has failed (it has gone away).
 bool clientStillThere();
 // dispatch.cpp, tags.cpp
 void staffImportDispatch();

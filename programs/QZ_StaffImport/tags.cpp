@@ -27,6 +27,7 @@ void tagErrorMsg(PageOutput& out, std::string_view)
 void tagCnt(PageOutput& out, std::string_view) { printFormat(out, "%d", requestCnt); }
 void tagErrorList(PageOutput& out, std::string_view) { printRejectedRows(out); }
 void tagTwiceCount(PageOutput& out, std::string_view) { printFormat(out, "%d", twiceCount()); }
+void tagStagedSet(PageOutput& out, std::string_view) { printHtmlAttribute(shownStagedSetFingerprint(), out); }
 void tagUploadExampleLink(PageOutput& out, std::string_view)
 {
     printFormat(out, "<a href=\"../uuploadexample_%s.txt\">TEST</a>", escapeUrlValue(userLanguageColumn()).c_str());
@@ -37,7 +38,7 @@ void tagExampleFile(PageOutput& out, std::string_view)
     printFormat(out, "users_%s.xls", escapeUrlValue(userLanguageColumn()).c_str());
 }
 
-const std::array<TagEntry, 21> kImportTags{{
+const std::array<TagEntry, 22> kImportTags{{
     {"Tagg", printTaggTag},
     {"Upload_Users", tagUploadUsers},
     {"UserName", tagUserName},
@@ -59,6 +60,7 @@ const std::array<TagEntry, 21> kImportTags{{
     {"UploadExampleLink", tagUploadExampleLink},
     {"Password", tagNothing},
     {"ExampleFile", tagExampleFile},
+    {"StagedSet", tagStagedSet},
 }};
 
 } // namespace

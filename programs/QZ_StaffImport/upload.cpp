@@ -1,8 +1,12 @@
-// QZ_StaffImport: reading the uploaded user file and staging its rows.
+// QZ_StaffImport: reading the uploaded user file and staging its rows. The passwords are
+// hashed before anything is staged, so the staging table never holds one in clear, and the
+// hashing (what costs) runs before the staging transaction opens.
 #include "staffimport.h"
 
 #include "multipart.h"
+#include "password.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -38,8 +42,8 @@ std::optional<std::string> readStoredUpload()
     return content;
 }
 
-// The file's values in the staging table's column order, UserRole apart. The password is
-// staged as the file gives it and hashed at the commit, where it is needed.
+// The file's values in the staging table's column order, UserRole apart; the password
+// column holds the hash by now.
 SqlBuilder stagingInsert(const UploadRow& row)
 {
     const auto& c = row.columns;
@@ -56,14 +60,14 @@ SqlBuilder stagingInsert(const UploadRow& row)
     return sql;
 }
 
-void markNames()
+bool markNames()
 {
     const std::string& admin = currentUser.UserName;
     SqlBuilder existing;
     existing << "UPDATE TEMP_QZ_Users SET Duplicate=1 WHERE UserName IN ( SELECT a.UserName from VOR_Users a,"
                 " TEMP_QZ_Users b WHERE  a.UserName = b.UserName AND UploadID="
              << text(admin) << ") AND UploadID=" << text(admin);
-    runChange(existing);
+    if (runChange(existing) == -1) return false;
 
     struct NameCount {
         std::string name;
@@ -73,35 +77,77 @@ void markNames()
     SqlBuilder counts;
     counts << "SELECT UserName,COUNT(UserName) FROM TEMP_QZ_Users WHERE UploadID = " << text(admin)
            << " GROUP BY UserName ORDER BY 2 desc";
-    for (const NameCount& n : readRows(counts, kColumns)) {
+    std::vector<NameCount> names;
+    if (!readRowsInto(names, counts, kColumns)) return false;
+    for (const NameCount& n : names) {
         if (n.count <= 1) continue;
         SqlBuilder twice;
         twice << "UPDATE TEMP_QZ_Users SET Duplicate=2 WHERE UserName=" << text(n.name)
               << " AND UploadID=" << text(admin);
-        runChange(twice);
+        if (runChange(twice) == -1) return false;
     }
+    return true;
 }
 
-// The previous upload goes; each accepted row is staged.
-void stageUploadRows()
+// The previous upload goes and each accepted row is staged, all of it or nothing: a failure
+// part-way keeps the upload reviewed before.
+bool stageUploadRows()
 {
-    SqlBuilder remove;
-    remove << "DELETE FROM TEMP_QZ_Users WHERE UploadID = " << text(currentUser.UserName);
-    runChange(remove);
-    for (UploadRow& row : uploadRows) {
+    return inTransaction<bool>(true, false, [] {
+        if (!lockStagedUpload()) return false;
+        SqlBuilder remove;
+        remove << "DELETE FROM TEMP_QZ_Users WHERE UploadID = " << text(currentUser.UserName);
+        if (runChange(remove) == -1) return false;
+        for (const UploadRow& row : uploadRows)
+            if (!row.rejected && runChange(stagingInsert(row)) == -1) return false;
+        return markNames();
+    });
+}
+
+// A NUL byte cannot be stored in a text (nor end a password for crypt): such a row is
+// rejected with the rows that lack a value.
+bool holdsNulByte(const UploadRow& row)
+{
+    for (const UploadColumn& c : row.columns)
+        if (c.value.find('\0') != std::string::npos) return true;
+    return false;
+}
+
+enum class Hashing { Done, ClientGone };
+
+// Each accepted row's password becomes its hash. Between rows it asks whether anybody still
+// waits for the answer: a client gone stops the work before anything is staged.
+Hashing hashPasswords(std::vector<UploadRow>& rows, int& rejected)
+{
+    for (UploadRow& row : rows) {
         if (row.rejected) continue;
-        if (runChange(stagingInsert(row)) == -1) {
+        if (!clientStillThere()) return Hashing::ClientGone;
+        std::optional<std::string> hash;
+        if (!holdsNulByte(row)) hash = hashPassword(row.columns[ufPassWord].value);
+        if (!hash) {
             row.rejected = true;
-            ++rejectedRowCount;
+            ++rejected;
+            continue;
         }
+        row.columns[ufPassWord].value = std::move(*hash);
     }
-    markNames();
+    return Hashing::Done;
 }
 
 } // namespace
 
-// A refused file (none read, or too many rows) leaves the staged upload as the administrator
-// reviewed it.
+// A blank before the page: the web server passes it on, and once the client has gone the
+// write fails (EPIPE; SIGPIPE is ignored so that the failure is seen here, not a kill).
+bool clientStillThere()
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    return std::fputc(' ', stdout) != EOF && std::fflush(stdout) == 0;
+}
+
+bool lockStagedUpload() { return takeTransactionLock("TEMP_QZ_Users|" + currentUser.UserName); }
+
+// A refused file (none read, too many rows, the client gone before it was read in) leaves the
+// staged upload as the administrator reviewed it.
 void uploadUsersAction()
 {
     const std::optional<std::string> content = readStoredUpload();
@@ -115,7 +161,11 @@ void uploadUsersAction()
         pageMessage = getWord(kTextTooManyRows);
         return;
     }
+    if (hashPasswords(rows, rejected) == Hashing::ClientGone) {
+        pageMessage = getWord(kTextStopped);
+        return;
+    }
     uploadRows = std::move(rows);
     rejectedRowCount = rejected;
-    stageUploadRows();
+    if (!stageUploadRows()) pageMessage = getWord(kTextDbFailed);
 }

@@ -222,6 +222,8 @@ int saveUserRecord(bool admin)
             if (const int rc = insertNewUser(name, *hash); rc != kSaved) return rc;
             return updateUser(name, std::nullopt);
         }
+        // The save may demote an administrator.
+        if (!lockAdministrators()) return commitFailed;
         if (const int rc = updateUser(name, hash); rc != kSaved) return rc;
         return hasActiveAdministrator() ? kSaved : kNoAdministrator;
     });
@@ -274,6 +276,7 @@ void deleteUserAction()
     }
     bool noAdministrator = false;
     const bool done = inTransaction<bool>(true, false, [&] {
+        if (!lockAdministrators()) return false;
         SqlBuilder sql;
         sql << "UPDATE QZ_Users SET Active_Status = 0 WHERE UserName = " << text(userForm.UserName);
         if (runChange(sql) != 0) return false;

@@ -48,6 +48,11 @@ std::string materialRow(int mkey, const std::string& values = "")
            std::to_string(mkey) + ", 1, 1, 2, 'member', 1, 'Cable', 2, 'm', 12.5, 1, '2025-03-03', 0)" + values + ";";
 }
 
+// A second project of the demo's customer, type and leader.
+const std::string kProjectTwo =
+    "INSERT INTO QZ_Project (ProjectID, Project_Title, CustomerID, ProjectLeader_UserName, ResultUnit, ProjectType)"
+    " VALUES (2, 'Two', 1, 'leader', '100', 1);";
+
 // A time row of the member on 2025-03-10 at the place given; its RowID is 1000 + the place
 // (above what the table's own numbering gives out in a test).
 std::string timeRow(int dayPos, int minutes = 90, int invoiceStatus = 0, const std::string& user = "member")
@@ -271,16 +276,32 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
     }
 }
 
+// A state out of range becomes 0, but the pass never deactivates the last administrators
+// that way: they still sign in with it.
+TEST_F(DbHealth, TheStateRepairLeavesAnAdministrator)
+{
+    db_.exec("UPDATE QZ_Users SET Active_Status = 2 WHERE UserName IN ('admin', 'member')");
+    check();
+    EXPECT_EQ(db_.query("SELECT string_agg(UserName || Active_Status, ',' ORDER BY UserName) FROM QZ_Users"),
+              "admin2,leader1,member0");
+    // With another active administrator the repair stands whole.
+    db_.exec("UPDATE QZ_Users SET User_Role = 1 WHERE UserName = 'leader'");
+    check();
+    EXPECT_EQ(db_.query("SELECT string_agg(UserName || Active_Status, ',' ORDER BY UserName) FROM QZ_Users"),
+              "admin0,leader1,member0");
+}
+
 // The link of a moved contact goes, even while a project has no customer (a pair test by
 // numbers would keep every link then).
 TEST_F(DbHealth, AMovedContactsLinkGoesWhileAProjectLacksItsCustomer)
 {
+    // Project 3's customer 3 is gone; its contact is moved to customer 2.
     db_.exec("INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two');"
-             " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (1, 2, 'Second');"
+             " INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (3, 2, 'Second');"
              " INSERT INTO QZ_Project (ProjectID, Project_Title, CustomerID, ProjectLeader_UserName, ResultUnit)"
-             " VALUES (2, 'No customer', 0, 'leader', '100');"
-             " INSERT INTO QZ_ProjectContacts (ProjectID, CustomerID, ContactID) VALUES (1, 1, 2);");
-    post({{"Action", "updateCustomerContacts"}, {"ContactID", "2"}, {"OldCustomerID", "1"}, {"NewCustomerID", "2"}});
+             " VALUES (2, 'No customer', 0, 'leader', '100'), (3, 'Lost customer', 3, 'leader', '100');"
+             " INSERT INTO QZ_ProjectContacts (ProjectID, CustomerID, ContactID) VALUES (3, 3, 2);");
+    post({{"Action", "updateCustomerContacts"}, {"ContactID", "2"}, {"OldCustomerID", "3"}, {"NewCustomerID", "2"}});
     EXPECT_EQ(db_.query("SELECT CustomerID || '/' || ContactID FROM QZ_Customer_Contacts WHERE LName = 'Second'"), "2/1");
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_ProjectContacts"), "2");  // the move leaves the link
     const std::string page = check();
@@ -359,16 +380,17 @@ TEST_F(DbHealth, RepairActions)
         int logRecords;
     };
     const Case cases[] = {
-        {"roles: the second row fails and stops", "",
-         {{"Action", "updateUserRoles"}, {"UserName", "leader"}, {"UserName", "member"}, {"UserRole", "1"},
+        {"roles: the second row fails and stops",
+         "UPDATE QZ_Users SET User_Role = 0 WHERE UserName IN ('leader', 'member')",
+         {{"Action", "updateUserRoles"}, {"UserName", "leader"}, {"UserName", "member"}, {"UserRole", "2"},
           {"UserRole", "x"}},
-         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,1,3", kRefused, 1},
+         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,2,0", kRefused, 1},
         {"a role carrying SQL changes nothing", "",
          {{"Action", "updateUserRoles"}, {"UserName", "member"}, {"UserRole", "1 OR 1=1"}},
          "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,2,3", kRefused, 1},
         {"a user name carrying SQL matches nobody", "",
          {{"Action", "updateUserRoles"}, {"UserName", "x' OR 'a'='a"}, {"UserRole", "1"}},
-         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,2,3", kDone, 0},
+         "SELECT string_agg(User_Role::text, ',' ORDER BY UserName) FROM QZ_Users", "1,2,3", kNotListed, 0},
         {"a shorter second list writes nothing", "",
          {{"Action", "updateUserGroups"}, {"UserName", "leader"}, {"UserName", "member"}, {"UserGroup", "0"}},
          "SELECT count(*) FROM QZ_Users WHERE UserGroupID <> 0", "0", kRefused, 0},
@@ -381,13 +403,10 @@ TEST_F(DbHealth, RepairActions)
          {{"Action", "updateTimeExtraUserName"}, {"MKey", "1"}, {"MKey", "2"},
           {"UserName", "a name far too long for the column"}, {"UserName", "leader"}},
          "SELECT string_agg(UserName, ',' ORDER BY MKey) FROM TIME_Extra", "gone,leader", kDone, 1},
-        {"healthy material is not moved, whatever the form says", materialRow(1),
-         {{"Action", "updateExtraProjectID"}, {"MKey", "1"}, {"ProjectID", "5"}},
-         "SELECT ProjectID FROM TIME_Extra", "1", kNotListed, 0},
         {"a time row on an invoice stays", timeRow(1, 60, 4) + timeRow(2) + "UPDATE TIME_TimeTable SET ProjectID = 99;",
-         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"ProjectID", "5"}, {"UserName", "member"},
+         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "1"}, {"ProjectID", "1"}, {"UserName", "member"},
           {"UserName", "member"}, {"RowID", "1001"}, {"RowID", "1002"}},
-         "SELECT string_agg(ProjectID::text, ',' ORDER BY DayPos) FROM TIME_TimeTable", "99,5", kKeptOnInvoice, 0},
+         "SELECT string_agg(ProjectID::text, ',' ORDER BY DayPos) FROM TIME_TimeTable", "99,1", kKeptOnInvoice, 0},
         {"a malformed RowID fails its row", timeRow(1) + "UPDATE TIME_TimeTable SET PhaseID = 99;",
          {{"Action", "updateTimeTableActivities"}, {"ActivityID", "2"}, {"UserName", "member"}, {"RowID", "1001 OR 1=1"}},
          "SELECT PhaseID FROM TIME_TimeTable", "99", kRefused, 1},
@@ -446,11 +465,141 @@ TEST_F(DbHealth, RepairActions)
     }
 }
 
+// Every repair action against a healthy row (as a forged or stale form would name it: the
+// row keeps what it has, the page says the row is not listed), against its faulty row with
+// a value that exists nowhere (refused, nothing changes), and with a value that exists (the
+// row is mended). The healthy rows include the company's only administrator and a contact
+// of an existing customer, which a form could once demote and delete.
+TEST_F(DbHealth, EveryRepairChangesOnlyAFaultyRowAndOnlyToAValueThatExists)
+{
+    struct Case {
+        const char* action;
+        std::string fixture;
+        FormFields healthy, missingValue, repaired;
+        const char* query;
+        const char* expected;
+    };
+    const std::string customerTwo = "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two');";
+    const std::string unitTwo = "INSERT INTO QZ_ResultUnit (ResultUnit, SE, UK) VALUES ('200', 'Tv\xE5', 'Two');";
+    const std::string lostMaterial = materialRow(1) + materialRow(2) + kProjectTwo;
+    const std::string lostTime = timeRow(1) + timeRow(2) + kProjectTwo;
+    const Case cases[] = {
+        {"updateUserRoles", "UPDATE QZ_Users SET User_Role = 0 WHERE UserName = 'member';",
+         {{"UserName", "admin"}, {"UserRole", "2"}}, {{"UserName", "member"}, {"UserRole", "7"}},
+         {{"UserName", "member"}, {"UserRole", "2"}}, "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", "2"},
+        {"updateUserGroups",
+         "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five');"
+         " UPDATE QZ_Users SET UserGroupID = 42 WHERE UserName = 'member';",
+         {{"UserName", "leader"}, {"UserGroup", "5"}}, {{"UserName", "member"}, {"UserGroup", "77"}},
+         {{"UserName", "member"}, {"UserGroup", "5"}}, "SELECT UserGroupID FROM QZ_Users WHERE UserName = 'member'", "5"},
+        {"updateUserResultUnits", unitTwo + "UPDATE QZ_Users SET ResultUnit = '999' WHERE UserName = 'member';",
+         {{"UserName", "leader"}, {"ResultUnit", "200"}}, {{"UserName", "member"}, {"ResultUnit", "777"}},
+         {{"UserName", "member"}, {"ResultUnit", "200"}}, "SELECT ResultUnit FROM QZ_Users WHERE UserName = 'member'",
+         "200"},
+        {"updateCustomerContacts",
+         customerTwo + "INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (7, 1, 'Lost');",
+         {{"ContactID", "1"}, {"OldCustomerID", "1"}, {"NewCustomerID", "-1"}},
+         {{"ContactID", "1"}, {"OldCustomerID", "7"}, {"NewCustomerID", "9"}},
+         {{"ContactID", "1"}, {"OldCustomerID", "7"}, {"NewCustomerID", "2"}},
+         "SELECT CustomerID || '/' || ContactID FROM QZ_Customer_Contacts WHERE LName = 'Lost'", "2/1"},
+        {"updateArticleDeliverers",
+         "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Two');"
+         " UPDATE QZ_ArticlesAndServices SET DelivID = 99 WHERE ArtID = 1;",
+         {{"ArtID", "2"}, {"DelivID", "1"}}, {{"ArtID", "1"}, {"DelivID", "55"}}, {{"ArtID", "1"}, {"DelivID", "2"}},
+         "SELECT DelivID FROM QZ_ArticlesAndServices WHERE ArtID = 1", "2"},
+        {"updateCustomerCountryGroups", "INSERT INTO QZ_Customers (CustomerID, Company, CountryGroup) VALUES (2, 'Two', 9);",
+         {{"CustomerID", "1"}, {"CountryGroup", "1"}}, {{"CustomerID", "2"}, {"CountryGroup", "8"}},
+         {{"CustomerID", "2"}, {"CountryGroup", "1"}}, "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 2", "1"},
+        {"updateDelivererContacts",
+         "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Two');"
+         " INSERT INTO QZ_Deliverer_Contacts (DelivID, ContactID, LName) VALUES (8, 1, 'Lost');",
+         {{"ContactID", "1"}, {"OldDelivID", "1"}, {"NewDelivID", "-1"}},
+         {{"ContactID", "1"}, {"OldDelivID", "8"}, {"NewDelivID", "9"}},
+         {{"ContactID", "1"}, {"OldDelivID", "8"}, {"NewDelivID", "2"}},
+         "SELECT DelivID || '/' || ContactID FROM QZ_Deliverer_Contacts WHERE LName = 'Lost'", "2/1"},
+        {"updateInvoiceCustomers",
+         customerTwo + "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID) VALUES (1, 1), (2, 7);",
+         {{"InvoiceNumber", "1"}, {"CustomerID", "2"}}, {{"InvoiceNumber", "2"}, {"CustomerID", "9"}},
+         {{"InvoiceNumber", "2"}, {"CustomerID", "2"}}, "SELECT CustomerID FROM QZ_Invoice_Header WHERE InvoiceNumber = 2",
+         "2"},
+        {"updateInvoiceBaseCustomers",
+         customerTwo + "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID) VALUES (1, 1), (2, 7);",
+         {{"InvoiceBaseNumber", "1"}, {"CustomerID", "2"}}, {{"InvoiceBaseNumber", "2"}, {"CustomerID", "9"}},
+         {{"InvoiceBaseNumber", "2"}, {"CustomerID", "2"}},
+         "SELECT CustomerID FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = 2", "2"},
+        {"updateProjectCustomers", customerTwo + kProjectTwo + "UPDATE QZ_Project SET CustomerID = 9 WHERE ProjectID = 2;",
+         {{"ProjectID", "1"}, {"CustomerID", "2"}}, {{"ProjectID", "2"}, {"CustomerID", "8"}},
+         {{"ProjectID", "2"}, {"CustomerID", "2"}}, "SELECT CustomerID FROM QZ_Project WHERE ProjectID = 2", "2"},
+        {"updateProjectLeaders", kProjectTwo + "UPDATE QZ_Project SET ProjectLeader_UserName = 'member' WHERE ProjectID = 2;",
+         {{"ProjectID", "1"}, {"LeaderName", "admin"}}, {{"ProjectID", "2"}, {"LeaderName", "member"}},
+         {{"ProjectID", "2"}, {"LeaderName", "admin"}},
+         "SELECT ProjectLeader_UserName FROM QZ_Project WHERE ProjectID = 2", "admin"},
+        {"updateProjectProjectTypes",
+         kProjectTwo + "INSERT INTO QZ_Project_Type (TypeID, SE, UK) VALUES (2, 'Tv\xE5', 'Two');"
+                       " UPDATE QZ_Project SET ProjectType = 9 WHERE ProjectID = 2;",
+         {{"ProjectID", "1"}, {"ProjectType", "2"}}, {{"ProjectID", "2"}, {"ProjectType", "8"}},
+         {{"ProjectID", "2"}, {"ProjectType", "2"}}, "SELECT ProjectType FROM QZ_Project WHERE ProjectID = 2", "2"},
+        {"updateProjectResultUnits", unitTwo + kProjectTwo + "UPDATE QZ_Project SET ResultUnit = '999' WHERE ProjectID = 2;",
+         {{"ProjectID", "1"}, {"ResultUnit", "200"}}, {{"ProjectID", "2"}, {"ResultUnit", "777"}},
+         {{"ProjectID", "2"}, {"ResultUnit", "200"}}, "SELECT ResultUnit FROM QZ_Project WHERE ProjectID = 2", "200"},
+        {"updateExtraProjectID", lostMaterial + "UPDATE TIME_Extra SET ProjectID = 99 WHERE MKey = 2;",
+         {{"MKey", "1"}, {"ProjectID", "2"}}, {{"MKey", "2"}, {"ProjectID", "77"}}, {{"MKey", "2"}, {"ProjectID", "2"}},
+         "SELECT ProjectID FROM TIME_Extra WHERE MKey = 2", "2"},
+        {"updateTimeExtraProjectPhasePart", lostMaterial + "UPDATE TIME_Extra SET ProjectID = 99 WHERE MKey = 2;",
+         {{"MKey", "1"}, {"ProjectID", "2"}, {"PhaseID", "2"}, {"PartID", "0"}},
+         {{"MKey", "2"}, {"ProjectID", "1"}, {"PhaseID", "1"}, {"PartID", "9"}},
+         {{"MKey", "2"}, {"ProjectID", "1"}, {"PhaseID", "2"}, {"PartID", "3"}},
+         "SELECT ProjectID || '/' || PhaseID || '/' || PartID FROM TIME_Extra WHERE MKey = 2", "1/2/3"},
+        {"updateTimeExtraActivities", lostMaterial + "UPDATE TIME_Extra SET PhaseID = 99 WHERE MKey = 2;",
+         {{"MKey", "1"}, {"ActivityID", "2"}}, {{"MKey", "2"}, {"ActivityID", "98"}}, {{"MKey", "2"}, {"ActivityID", "2"}},
+         "SELECT PhaseID FROM TIME_Extra WHERE MKey = 2", "2"},
+        {"updateTimeExtraUserName", lostMaterial + "UPDATE TIME_Extra SET UserName = 'gone' WHERE MKey = 2;",
+         {{"MKey", "1"}, {"UserName", "leader"}}, {{"MKey", "2"}, {"UserName", "nobody"}},
+         {{"MKey", "2"}, {"UserName", "leader"}}, "SELECT UserName FROM TIME_Extra WHERE MKey = 2", "leader"},
+        {"updateTimeTableProjectID", lostTime + "UPDATE TIME_TimeTable SET ProjectID = 99 WHERE DayPos = 2;",
+         {{"ProjectID", "2"}, {"UserName", "member"}, {"RowID", "1001"}},
+         {{"ProjectID", "77"}, {"UserName", "member"}, {"RowID", "1002"}},
+         {{"ProjectID", "2"}, {"UserName", "member"}, {"RowID", "1002"}},
+         "SELECT ProjectID FROM TIME_TimeTable WHERE DayPos = 2", "2"},
+        {"updateTimeTableProjectPhasePart", lostTime + "UPDATE TIME_TimeTable SET ProjectID = 99 WHERE DayPos = 2;",
+         {{"ProjectID", "2"}, {"PhaseID", "2"}, {"PartID", "0"}, {"UserName", "member"}, {"RowID", "1001"}},
+         {{"ProjectID", "1"}, {"PhaseID", "1"}, {"PartID", "9"}, {"UserName", "member"}, {"RowID", "1002"}},
+         {{"ProjectID", "1"}, {"PhaseID", "2"}, {"PartID", "3"}, {"UserName", "member"}, {"RowID", "1002"}},
+         "SELECT ProjectID || '/' || PhaseID || '/' || PartID FROM TIME_TimeTable WHERE DayPos = 2", "1/2/3"},
+        {"updateTimeTableActivities", lostTime + "UPDATE TIME_TimeTable SET PhaseID = 99 WHERE DayPos = 2;",
+         {{"ActivityID", "2"}, {"UserName", "member"}, {"RowID", "1001"}},
+         {{"ActivityID", "98"}, {"UserName", "member"}, {"RowID", "1002"}},
+         {{"ActivityID", "2"}, {"UserName", "member"}, {"RowID", "1002"}},
+         "SELECT PhaseID FROM TIME_TimeTable WHERE DayPos = 2", "2"},
+        {"updateTimeTableUserName", timeRow(1) + timeRow(1, 90, 0, "gone"),
+         {{"OldUserName", "member"}, {"NewUserName", "leader"}, {"RowID", "1001"}},
+         {{"OldUserName", "gone"}, {"NewUserName", "nobody"}, {"RowID", "1001"}},
+         {{"OldUserName", "gone"}, {"NewUserName", "leader"}, {"RowID", "1001"}},
+         "SELECT string_agg(UserName, ',' ORDER BY UserName) FROM TIME_TimeTable", "leader,member"},
+    };
+    for (const Case& c : cases) {
+        TestDatabase db;
+        ProgramEnv env(db);
+        db.exec(c.fixture);
+        auto repair = [&](FormFields fields) {
+            fields.insert(fields.begin(), {"Action", c.action});
+            return cgiBody(env.post("QZ_DbHealth", fields, env.signIn("admin")).out);
+        };
+        const std::string before = databaseFingerprint(db);
+        EXPECT_TRUE(contains(repair(c.healthy), kNotListed)) << c.action << ": a healthy row";
+        EXPECT_EQ(databaseFingerprint(db), before) << c.action << ": a healthy row";
+        EXPECT_TRUE(contains(repair(c.missingValue), kRefused)) << c.action << ": a value that does not exist";
+        EXPECT_EQ(databaseFingerprint(db), before) << c.action << ": a value that does not exist";
+        EXPECT_TRUE(contains(repair(c.repaired), kDone)) << c.action << ": the faulty row";
+        EXPECT_EQ(db.query(c.query), c.expected) << c.action << ": the faulty row";
+    }
+}
+
 // A form left open while time entry deleted a row and renumbered the day: the form's row
 // is named by its RowID, so the healthy row now at its place stays where it is.
 TEST_F(DbHealth, AStaleFormAfterARenumberedDayChangesNoHealthyRow)
 {
-    db_.exec(timeRow(1) + timeRow(2) + "UPDATE TIME_TimeTable SET ProjectID = 99 WHERE DayPos = 2;");
+    db_.exec(timeRow(1) + timeRow(2) + "UPDATE TIME_TimeTable SET ProjectID = 99 WHERE DayPos = 2;" + kProjectTwo);
     const std::string page = check();
     std::smatch form;
     ASSERT_TRUE(std::regex_search(page, form, std::regex("name=\"RowID\" value=\"([0-9]+)\""))) << page;

@@ -1,13 +1,15 @@
 // QZ_StaffImport run as the web server runs it: an administrator's upload is staged with
-// marked names, renamed and dropped row by row, and committed whole or not at all, its
-// passwords hashed at the commit.
+// marked names and its passwords hashed, renamed and dropped row by row, and committed whole
+// or not at all, exactly as its review page showed it.
 #include "change_requests.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 using changerequests::databaseFingerprint;
@@ -76,6 +78,31 @@ protected:
                          firstName + "'");
     }
 
+    // The review page as the browser shows it after an upload or a change.
+    std::string reviewPage() { return post({{"Action", "UploadUsers_showUsers"}}); }
+
+    // The fingerprint that a review page carries in its commit form.
+    static std::string shownSet(const std::string& page)
+    {
+        const std::string field = "name=\"StagedSet\" value=\"";
+        const std::size_t at = page.find(field);
+        if (at == std::string::npos) return "";
+        const std::size_t start = at + field.size();
+        return page.substr(start, page.find('"', start) - start);
+    }
+
+    // The commit button of the review page (shown now, or earlier: `page`).
+    std::string commit(const std::string& page = "")
+    {
+        return post({{"Action", "UploadUsers_IntoDB"}, {"StagedSet", shownSet(page.empty() ? reviewPage() : page)}});
+    }
+
+    // Staged passwords that are not hashes.
+    std::string clearPasswords()
+    {
+        return db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord IS NULL OR PassWord NOT LIKE '$y$%'");
+    }
+
     bool signsIn(const std::string& user, const std::string& password)
     {
         CgiResult r = env_.post("VOR_SignIn", {{"Caller", "TIME"}, {"UserName", user}, {"PassWord", password}});
@@ -102,6 +129,7 @@ TEST_F(StaffImport, NamesThatExistOrComeTwiceAreMarkedAndARenameUnmarks)
     EXPECT_EQ(marks(), "ann:0,bo:2,member:1,bo:2");
     EXPECT_FALSE(contains(page, "pw1"));
     EXPECT_FALSE(uploadsLeft());
+    EXPECT_EQ(clearPasswords(), "0");
 
     // Renaming one "bo" unmarks the other; renaming onto a stored name marks it 1.
     post({{"Action", "SaveUploadUser"}, {"Cnt", cntOf("bo", "Bosse")}, {"UserName", "bo"}, {"newUserName", "bosse"}});
@@ -126,22 +154,22 @@ TEST_F(StaffImport, TheExampleFileImportsAfterItsTwinIsRenamed)
     upload(file);
     EXPECT_EQ(marks(), "anna.berg:0,bo.ek:2,bo.ek:2");
     const std::string before = databaseFingerprint(db_);
-    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), kCommitRefused));
+    EXPECT_TRUE(contains(commit(), kCommitRefused));
     EXPECT_EQ(databaseFingerprint(db_), before);
 
     post({{"Action", "SaveUploadUser"}, {"Cnt", cntOf("bo.ek", "Bosse")}, {"UserName", "bo.ek"},
           {"newUserName", "bosse.eklund"}});
-    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), "The users are imported."));
+    EXPECT_TRUE(contains(commit(), "The users are imported."));
     EXPECT_EQ(db_.query("SELECT string_agg(a.UserName || ':' || b.User_Role || ':' || b.ResultUnit, ',' ORDER BY"
                         " a.UserName) FROM VOR_Users a, QZ_Users b WHERE a.UserName = b.UserName AND a.Country ="
                         " 'Sweden'"),
               "anna.berg:3:100,bo.ek:2:100,bosse.eklund:3:100");
     EXPECT_TRUE(signsIn("anna.berg", "vinter2024"));
     EXPECT_TRUE(signsIn("bosse.eklund", "host2024"));
-    // The staged rows stay after the commit, with hashes in place of the passwords; a
-    // second commit of them keeps the passwords that sign in.
+    // The staged rows stay after the commit, hashed as they were staged; a second commit of
+    // them keeps the passwords that sign in.
     EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord LIKE '$y$%'"), "3");
-    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), "The users are imported."));
+    EXPECT_TRUE(contains(commit(), "The users are imported."));
     EXPECT_TRUE(signsIn("anna.berg", "vinter2024"));
 }
 
@@ -153,7 +181,7 @@ TEST_F(StaffImport, ACommitFailingOnItsLastInsertKeepsEveryUser)
              "CREATE TRIGGER refuse_ann BEFORE INSERT ON QZ_Users FOR EACH ROW EXECUTE FUNCTION refuse_ann();");
     const std::string users = db_.query("SELECT * FROM VOR_Users ORDER BY UserName");
     const std::string settings = db_.query("SELECT * FROM QZ_Users ORDER BY UserName");
-    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), kCommitRefused));
+    EXPECT_TRUE(contains(commit(), "A database error occurred")) << env_.sqlLog();
     EXPECT_EQ(db_.query("SELECT * FROM VOR_Users ORDER BY UserName"), users);
     EXPECT_EQ(db_.query("SELECT * FROM QZ_Users ORDER BY UserName"), settings);
 }
@@ -194,26 +222,26 @@ TEST_F(StaffImport, OnlyTheFirstFilePartIsStoredAndRead)
     EXPECT_TRUE(contains(page, "id=\"stagedUsers\"")) << page;
     EXPECT_EQ(marks(), "ann:0");
     EXPECT_FALSE(uploadsLeft());
-    // Staged as the file gives it: the costly hashing waits for the commit.
-    EXPECT_EQ(db_.query("SELECT PassWord FROM TEMP_QZ_Users WHERE UserName = 'ann'"), "pw1");
+    EXPECT_EQ(clearPasswords(), "0");
 }
 
-// A file beyond the row limit is refused whole, before anything is staged; the upload
-// reviewed before stays.
+// A file beyond the row limit is refused whole, before anything is hashed or staged; the
+// upload reviewed before stays. (Rows without a last name are read, counted and rejected, but
+// never hashed: the limit is tried without the minutes that 5000 hashes take.)
 TEST_F(StaffImport, AFileWithTooManyRowsIsRefusedWhole)
 {
     upload("bo\tpw\t3\tBo\tEk\n");
     std::string file;
-    for (int i = 0; i < 5001; ++i) file += "u" + std::to_string(i) + "\tpw\t3\tF\tL\n";
-    const std::string page = upload(file);
+    for (int i = 0; i < 4999; ++i) file += "u" + std::to_string(i) + "\tpw\t3\tF\n";
+    file += "last\tpw\t3\tLa\tSt\n";
+    const std::string page = upload(file + "over\tpw\t3\tO\tV\n");
     EXPECT_TRUE(contains(page, "The file has more than 5000 rows and was not read.")) << page.substr(0, 2000);
     EXPECT_EQ(marks(), "bo:0");
     EXPECT_FALSE(uploadsLeft());
 
     // The limit itself is taken.
-    file.resize(file.find("u5000\t"));
-    upload(file);
-    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE UploadID = 'admin'"), "5000");
+    EXPECT_FALSE(contains(upload(file), "more than 5000 rows"));
+    EXPECT_EQ(marks(), "last:0");
 }
 
 // The signed-in administrator is never replaced by an import: he would lose his role (and
@@ -222,7 +250,7 @@ TEST_F(StaffImport, AnImportNamingTheSignedInAdministratorIsRefused)
 {
     upload("admin\tnew\tMEMBER\tAd\tMin\nann\tpw\t3\tAnn\tAlm\n");
     const std::string before = databaseFingerprint(db_);
-    const std::string page = post({{"Action", "UploadUsers_IntoDB"}});
+    const std::string page = commit();
     EXPECT_TRUE(contains(page, "The file names you, the signed-in administrator.")) << page;
     EXPECT_EQ(databaseFingerprint(db_), before);
     EXPECT_EQ(db_.query("SELECT User_Role, Active_Status FROM QZ_Users WHERE UserName = 'admin'"), "1|1");
@@ -230,17 +258,18 @@ TEST_F(StaffImport, AnImportNamingTheSignedInAdministratorIsRefused)
 
     // Without that row the rest goes in.
     post({{"Action", "DeleteUploadUser"}, {"Cnt", cntOf("admin", "Ad")}, {"UserName", "admin"}});
-    EXPECT_TRUE(contains(post({{"Action", "UploadUsers_IntoDB"}}), "The users are imported."));
+    EXPECT_TRUE(contains(commit(), "The users are imported."));
     EXPECT_EQ(db_.query("SELECT User_Role FROM QZ_Users WHERE UserName = 'ann'"), "3");
 }
 
-// The client hangs up after the first byte of the answer: the commit stops between rows,
-// stores nothing, and the process ends. The same request read to its end imports them all.
-TEST_F(StaffImport, ACommitStopsWhenTheClientGoesAway)
+// The client hangs up after the first byte of the answer: the upload stops between rows,
+// before anything is staged, and the process ends; the rows reviewed before stay. The same
+// upload read to its end stages every row, hashed.
+TEST_F(StaffImport, AnUploadStopsWhenTheClientGoesAway)
 {
+    upload("bo\tpw\t3\tBo\tEk\n");
     std::string file;
-    for (int i = 0; i < 20; ++i) file += "gone" + std::to_string(i) + "\tpw\t3\tG\tH\n";
-    upload(file);
+    for (int i = 0; i < 8; ++i) file += "gone" + std::to_string(i) + "\tpw\t3\tG\tH\n";
     const std::string dir = testsupport::makeTempDir();
     const std::string script = dir + "/client.sh";
     testsupport::writeFile(script, "#!/bin/bash\n\"$REAL_PROGRAM\" | $CLIENT > /dev/null\n"
@@ -248,22 +277,80 @@ TEST_F(StaffImport, ACommitStopsWhenTheClientGoesAway)
     ::chmod(script.c_str(), 0755);
     // ProgramEnv runs <bin>/<name>: climbing from the bin folder to the root reaches the script.
     std::string up;
-    for (char c : std::string(VOR_BIN_DIR))
-        if (c == '/') up += "../";
-    auto commitWith = [&](const std::string& client) {
-        const CgiResult r = env_.post(up + script.substr(1), {{"Action", "UploadUsers_IntoDB"}}, cookie_,
-                                      {{"REAL_PROGRAM", ProgramEnv::programPath("QZ_StaffImport")},
-                                       {"CLIENT", client}, {"STATUS_FILE", dir + "/status"},
-                                       {"SCRIPT_NAME", "/time/cgi/QZ_StaffImport.exe"}});
+    for (char ch : std::string(VOR_BIN_DIR))
+        if (ch == '/') up += "../";
+    auto uploadWith = [&](const std::string& client) {
+        const CgiResult r = env_.postRaw(up + script.substr(1), "multipart/form-data; boundary=" + kBoundary,
+                                         uploadBody(file), cookie_,
+                                         {{"REAL_PROGRAM", ProgramEnv::programPath("QZ_StaffImport")},
+                                          {"CLIENT", client}, {"STATUS_FILE", dir + "/status"},
+                                          {"SCRIPT_NAME", "/time/cgi/QZ_StaffImport.exe"}});
         EXPECT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(testsupport::readFile(dir + "/status"), "0\n") << client;
     };
-    commitWith("head -c 1");
-    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName LIKE 'gone%'"), "0");
-    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord = 'pw'"), "20");
+    uploadWith("head -c 1");
+    EXPECT_EQ(marks(), "bo:0");
+    EXPECT_EQ(clearPasswords(), "0");
 
-    commitWith("cat");
-    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName LIKE 'gone%'"), "20");
+    uploadWith("cat");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM TEMP_QZ_Users WHERE UserName LIKE 'gone%'"), "8");
+    EXPECT_EQ(clearPasswords(), "0");
+}
+
+// A second tab (or Back and another file) stages another upload after the review page was
+// shown: that page's commit imports nothing and says so; the page of the new upload commits
+// exactly its rows.
+TEST_F(StaffImport, ACommitOfRowsThatChangedSinceItsPageIsRefused)
+{
+    upload("ann\tpwA\t3\tAnn\tAlm\nbo\tpwB\t3\tBo\tEk\n");
+    const std::string reviewed = reviewPage();
+    upload("beta1\tpwB1\t1\tBe\tTa\n");
+    const std::string before = databaseFingerprint(db_);
+    EXPECT_TRUE(contains(commit(reviewed), "The users read in have changed since this page was shown"));
+    EXPECT_EQ(databaseFingerprint(db_), before);
+
+    // A rename since the page was shown is a change as well.
+    const std::string shown = reviewPage();
+    post({{"Action", "SaveUploadUser"}, {"Cnt", cntOf("beta1", "Be")}, {"UserName", "beta1"}, {"newUserName", "beta2"}});
+    EXPECT_TRUE(contains(commit(shown), "have changed since this page was shown"));
+
+    EXPECT_TRUE(contains(commit(), "The users are imported."));
+    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE UserName IN ('ann', 'bo', 'beta1')"), "0");
+    EXPECT_TRUE(signsIn("beta2", "pwB1"));
+}
+
+// An upload sent while a commit runs (slowed here by a trigger) waits for it: the commit
+// imports the rows its page showed, into both users' tables, and the new upload is staged
+// after it, hashed. No password is kept in clear anywhere.
+TEST_F(StaffImport, AnUploadDuringARunningCommitWaitsForIt)
+{
+    upload("ann\tpwA\t3\tAnn\tAlm\nbo\tpwB\t2\tBo\tEk\n");
+    const std::string reviewed = reviewPage();
+    db_.exec("CREATE FUNCTION slow_insert() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(1); RETURN NULL; END $$"
+             " LANGUAGE plpgsql;"
+             "CREATE TRIGGER slow_insert AFTER INSERT ON VOR_Users FOR EACH STATEMENT EXECUTE FUNCTION slow_insert();");
+    std::string committed;
+    std::thread committing([&] { committed = commit(reviewed); });
+    bool running = false;
+    for (int i = 0; i < 500 && !running; ++i) {
+        running = db_.query("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%INSERT INTO VOR_Users(%' AND"
+                            " wait_event = 'PgSleep' AND pid <> pg_backend_pid()") != "0";
+        if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(running) << "the commit was not seen running";
+    upload("beta1\tpwB1\t3\tBe\tTa\nbeta2\tpwB2\t3\tBe\tTb\nbeta3\tpwB3\t3\tBe\tTc\n");
+    committing.join();
+
+    EXPECT_TRUE(contains(committed, "The users are imported.")) << committed;
+    EXPECT_EQ(db_.query("SELECT string_agg(a.UserName || ':' || b.User_Role, ',' ORDER BY a.UserName) FROM VOR_Users a"
+                        " JOIN QZ_Users b ON b.UserName = a.UserName WHERE a.UserName IN ('ann', 'bo') OR"
+                        " a.UserName LIKE 'beta%'"),
+              "ann:3,bo:2");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_Users WHERE UserName LIKE 'beta%'"), "0");
+    EXPECT_EQ(marks(), "beta1:0,beta2:0,beta3:0");
+    EXPECT_EQ(clearPasswords(), "0");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM VOR_Users WHERE PassWord NOT LIKE '$y$%'"), "0");
+    EXPECT_TRUE(signsIn("ann", "pwA"));
 }
 
 TEST_F(StaffImport, OpenedWithoutFieldsItShowsTheImportForm)

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <thread>
 
 using changerequests::databaseFingerprint;
 using testsupport::CgiResult;
@@ -282,6 +283,37 @@ TEST_F(StaffRegistry, TheLastActiveAdministratorStays)
     post("admin", record("boss", {{"User_Role", "3"}}));
     post("admin", {{"Action", "DeleteUser"}, {"UserName", "boss"}});
     EXPECT_EQ(db_.query("SELECT User_Role, Active_Status FROM QZ_Users WHERE UserName = 'boss'"), "3|0");
+}
+
+// Two administrators deactivate (or demote) each other at the same moment, slowed after their
+// updates so that both are between update and commit together: one goes through, the other
+// is refused, and one administrator is left.
+TEST_F(StaffRegistry, TwoAdministratorsRemovingEachOtherAtOnceLeaveOne)
+{
+    db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Active_Status, CompID, Language)"
+             " VALUES ('boss', 'B', 'O', 1, 1, 'UK');"
+             "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('boss', 1, 1, '100');"
+             "CREATE FUNCTION slow_update() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(0.5); RETURN NULL; END $$"
+             " LANGUAGE plpgsql;"
+             "CREATE TRIGGER slow_update AFTER UPDATE ON QZ_Users FOR EACH STATEMENT EXECUTE FUNCTION slow_update();");
+    const struct {
+        const char* what;
+        FormFields admin, boss;
+    } races[] = {
+        {"deactivations", {{"Action", "DeleteUser"}, {"UserName", "boss"}}, {{"Action", "DeleteUser"}, {"UserName", "admin"}}},
+        {"demotions", record("boss", {{"User_Role", "3"}}), record("admin", {{"User_Role", "3"}})},
+    };
+    for (const auto& race : races) {
+        db_.exec("UPDATE QZ_Users SET User_Role = 1, Active_Status = 1 WHERE UserName IN ('admin', 'boss')");
+        std::string byAdmin, byBoss;
+        std::thread first([&] { byAdmin = post("admin", race.admin); });
+        std::thread second([&] { byBoss = post("boss", race.boss); });
+        first.join();
+        second.join();
+        EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_Users WHERE User_Role = 1 AND Active_Status = 1"), "1") << race.what;
+        const std::string refusal = "no active administrator would be left";
+        EXPECT_NE(contains(byAdmin, refusal), contains(byBoss, refusal)) << race.what;
+    }
 }
 
 TEST_F(StaffRegistry, SavingADeactivatedUserActivatesHim)

@@ -167,10 +167,12 @@ inline FormFields firmAccounts()
     }
     return fields;
 }
-// One staged row of admin's upload.
+// One staged row of admin's upload (its password hashed, as the upload stages it), and the
+// fingerprint of it that the review page prints for the commit.
 inline constexpr const char* kStagedUser =
     "INSERT INTO TEMP_QZ_Users (Cnt, UploadID, UserName, PassWord, User_FName, User_LName, UserRole, Active_Status,"
-    " CompID, Language, QZ_Active_Status) VALUES (1, 'admin', 'ny', 'x', 'N', 'Y', 3, 1, 1, 'UK', 1);";
+    " CompID, Language, QZ_Active_Status) VALUES (1, 'admin', 'ny', '$y$j9T$staged', 'N', 'Y', 3, 1, 1, 'UK', 1);";
+inline constexpr const char* kStagedUserShown = "7c771cfd8de535bf3dc57df41a15c1b1aa94a02d850cda786df87da24781c868";
 // An invoice base of project 1 (led by leader) from its free time up to a date.
 inline FormFields invoiceBase(const char* code)
 {
@@ -457,8 +459,9 @@ inline std::vector<ChangeRequest> changeRequests()
         {"StaffImport_RenameRow", "QZ_StaffImport", "Action=SaveUploadUser",
          {{"Action", "SaveUploadUser"}, {"Cnt", "1"}, {"UserName", "ny"}, {"newUserName", "ny2"}}, kStagedUser,
          "SELECT UserName FROM TEMP_QZ_Users", kChanged, kRefused, kRefused},
-        {"StaffImport_Commit", "QZ_StaffImport", "Action=UploadUsers_IntoDB", {{"Action", "UploadUsers_IntoDB"}},
-         kStagedUser, "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
+        {"StaffImport_Commit", "QZ_StaffImport", "Action=UploadUsers_IntoDB",
+         {{"Action", "UploadUsers_IntoDB"}, {"StagedSet", kStagedUserShown}}, kStagedUser,
+         "SELECT count(*) FROM VOR_Users", kChanged, kRefused, kRefused},
         // Invoice bases: administrators, and leaders on the projects they lead and the bases
         // they created.
         {"Invoice_CreateBase", "QZ_Invoice", "Code=1", invoiceBase("1"), kDayRows,
@@ -567,30 +570,38 @@ inline std::vector<ChangeRequest> changeRequests()
          "UPDATE QZ_Project SET NoOfPayments = 0", "SELECT NoOfPayments FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_DeleteErrorLog", "QZ_DbHealth", "Action=deleteErrorLog", {{"Action", "deleteErrorLog"}}, "",
          "SELECT 1", kChanged, kRefused, kRefused, false, "%s.xls", true},
+        // Each repair mends a row that has its fault, to a value that exists.
         {"DbHealth_UserRoles", "QZ_DbHealth", "Action=updateUserRoles",
-         {{"Action", "updateUserRoles"}, {"UserName", "member"}, {"UserRole", "2"}}, "",
+         {{"Action", "updateUserRoles"}, {"UserName", "member"}, {"UserRole", "2"}},
+         "UPDATE QZ_Users SET User_Role = 0 WHERE UserName = 'member'",
          "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
         {"DbHealth_UserGroups", "QZ_DbHealth", "Action=updateUserGroups",
          {{"Action", "updateUserGroups"}, {"UserName", "member"}, {"UserGroup", "5"}},
-         "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five')",
+         "INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Fem', 'Five');"
+         "UPDATE QZ_Users SET UserGroupID = 42 WHERE UserName = 'member'",
          "SELECT UserGroupID FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
         {"DbHealth_UserResultUnits", "QZ_DbHealth", "Action=updateUserResultUnits",
-         {{"Action", "updateUserResultUnits"}, {"UserName", "member"}, {"ResultUnit", "200"}}, "",
+         {{"Action", "updateUserResultUnits"}, {"UserName", "member"}, {"ResultUnit", "100"}},
+         "UPDATE QZ_Users SET ResultUnit = '999' WHERE UserName = 'member'",
          "SELECT ResultUnit FROM QZ_Users WHERE UserName = 'member'", kChanged, kRefused, kRefused},
         {"DbHealth_CustomerContacts", "QZ_DbHealth", "Action=updateCustomerContacts",
-         {{"Action", "updateCustomerContacts"}, {"ContactID", "1"}, {"OldCustomerID", "1"}, {"NewCustomerID", "2"}},
-         "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two')",
-         "SELECT CustomerID FROM QZ_Customer_Contacts", kChanged, kRefused, kRefused},
+         {{"Action", "updateCustomerContacts"}, {"ContactID", "1"}, {"OldCustomerID", "7"}, {"NewCustomerID", "2"}},
+         "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (2, 'Two');"
+         "INSERT INTO QZ_Customer_Contacts (CustomerID, ContactID, LName) VALUES (7, 1, 'Lost')",
+         "SELECT CustomerID FROM QZ_Customer_Contacts WHERE LName = 'Lost'", kChanged, kRefused, kRefused},
         {"DbHealth_ArticleDeliverers", "QZ_DbHealth", "Action=updateArticleDeliverers",
-         {{"Action", "updateArticleDeliverers"}, {"ArtID", "1"}, {"DelivID", "2"}}, "",
+         {{"Action", "updateArticleDeliverers"}, {"ArtID", "1"}, {"DelivID", "1"}},
+         "UPDATE QZ_ArticlesAndServices SET DelivID = 99 WHERE ArtID = 1",
          "SELECT DelivID FROM QZ_ArticlesAndServices WHERE ArtID = 1", kChanged, kRefused, kRefused},
         {"DbHealth_CustomerCountryGroups", "QZ_DbHealth", "Action=updateCustomerCountryGroups",
-         {{"Action", "updateCustomerCountryGroups"}, {"CustomerID", "1"}, {"CountryGroup", "2"}}, "",
+         {{"Action", "updateCustomerCountryGroups"}, {"CustomerID", "1"}, {"CountryGroup", "2"}},
+         "UPDATE QZ_Customers SET CountryGroup = 9 WHERE CustomerID = 1",
          "SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1", kChanged, kRefused, kRefused},
         {"DbHealth_DelivererContacts", "QZ_DbHealth", "Action=updateDelivererContacts",
-         {{"Action", "updateDelivererContacts"}, {"ContactID", "1"}, {"OldDelivID", "1"}, {"NewDelivID", "2"}},
-         "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Two')",
-         "SELECT DelivID FROM QZ_Deliverer_Contacts", kChanged, kRefused, kRefused},
+         {{"Action", "updateDelivererContacts"}, {"ContactID", "1"}, {"OldDelivID", "8"}, {"NewDelivID", "2"}},
+         "INSERT INTO QZ_Deliverers (DelivID, DelivName) VALUES (2, 'Two');"
+         "INSERT INTO QZ_Deliverer_Contacts (DelivID, ContactID, LName) VALUES (8, 1, 'Lost')",
+         "SELECT DelivID FROM QZ_Deliverer_Contacts WHERE LName = 'Lost'", kChanged, kRefused, kRefused},
         {"DbHealth_InvoiceCustomers", "QZ_DbHealth", "Action=updateInvoiceCustomers",
          {{"Action", "updateInvoiceCustomers"}, {"InvoiceNumber", "1"}, {"CustomerID", "1"}},
          "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID) VALUES (1, 0)",
@@ -600,22 +611,23 @@ inline std::vector<ChangeRequest> changeRequests()
          "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID) VALUES (1, 0)",
          "SELECT CustomerID FROM QZ_InvoiceBase_Header", kChanged, kRefused, kRefused},
         {"DbHealth_ProjectCustomers", "QZ_DbHealth", "Action=updateProjectCustomers",
-         {{"Action", "updateProjectCustomers"}, {"ProjectID", "1"}, {"CustomerID", "2"}}, "",
-         "SELECT CustomerID FROM QZ_Project", kChanged, kRefused, kRefused},
+         {{"Action", "updateProjectCustomers"}, {"ProjectID", "1"}, {"CustomerID", "1"}},
+         "UPDATE QZ_Project SET CustomerID = 9", "SELECT CustomerID FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_ProjectLeaders", "QZ_DbHealth", "Action=updateProjectLeaders",
-         {{"Action", "updateProjectLeaders"}, {"ProjectID", "1"}, {"LeaderName", "admin"}}, "",
+         {{"Action", "updateProjectLeaders"}, {"ProjectID", "1"}, {"LeaderName", "admin"}},
+         "UPDATE QZ_Project SET ProjectLeader_UserName = 'member'",
          "SELECT ProjectLeader_UserName FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_ProjectProjectTypes", "QZ_DbHealth", "Action=updateProjectProjectTypes",
-         {{"Action", "updateProjectProjectTypes"}, {"ProjectID", "1"}, {"ProjectType", "2"}}, "",
-         "SELECT ProjectType FROM QZ_Project", kChanged, kRefused, kRefused},
+         {{"Action", "updateProjectProjectTypes"}, {"ProjectID", "1"}, {"ProjectType", "1"}},
+         "UPDATE QZ_Project SET ProjectType = 9", "SELECT ProjectType FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_ProjectResultUnits", "QZ_DbHealth", "Action=updateProjectResultUnits",
-         {{"Action", "updateProjectResultUnits"}, {"ProjectID", "1"}, {"ResultUnit", "200"}}, "",
-         "SELECT ResultUnit FROM QZ_Project", kChanged, kRefused, kRefused},
+         {{"Action", "updateProjectResultUnits"}, {"ProjectID", "1"}, {"ResultUnit", "100"}},
+         "UPDATE QZ_Project SET ResultUnit = '999'", "SELECT ResultUnit FROM QZ_Project", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraProjectID", "QZ_DbHealth", "Action=updateExtraProjectID",
-         {{"Action", "updateExtraProjectID"}, {"MKey", "3"}, {"ProjectID", "5"}}, kLostMaterialRows.c_str(),
+         {{"Action", "updateExtraProjectID"}, {"MKey", "3"}, {"ProjectID", "1"}}, kLostMaterialRows.c_str(),
          "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraProjectPhasePart", "QZ_DbHealth", "Action=updateTimeExtraProjectPhasePart",
-         {{"Action", "updateTimeExtraProjectPhasePart"}, {"MKey", "3"}, {"ProjectID", "5"}, {"PhaseID", "2"},
+         {{"Action", "updateTimeExtraProjectPhasePart"}, {"MKey", "3"}, {"ProjectID", "1"}, {"PhaseID", "2"},
           {"PartID", "2"}},
          kLostMaterialRows.c_str(), "SELECT ProjectID FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_ExtraActivities", "QZ_DbHealth", "Action=updateTimeExtraActivities",
@@ -625,11 +637,11 @@ inline std::vector<ChangeRequest> changeRequests()
          {{"Action", "updateTimeExtraUserName"}, {"MKey", "3"}, {"UserName", "leader"}}, kLostMaterialRows.c_str(),
          "SELECT UserName FROM TIME_Extra WHERE MKey = 3", kChanged, kRefused, kRefused},
         {"DbHealth_TimeProjectID", "QZ_DbHealth", "Action=updateTimeTableProjectID",
-         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "5"}, {"UserName", "member"}, {"RowID", "901"}},
+         {{"Action", "updateTimeTableProjectID"}, {"ProjectID", "1"}, {"UserName", "member"}, {"RowID", "901"}},
          kLostDayRows.c_str(), "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
          kRefused},
         {"DbHealth_TimeProjectPhasePart", "QZ_DbHealth", "Action=updateTimeTableProjectPhasePart",
-         {{"Action", "updateTimeTableProjectPhasePart"}, {"ProjectID", "5"}, {"PhaseID", "2"}, {"PartID", "2"},
+         {{"Action", "updateTimeTableProjectPhasePart"}, {"ProjectID", "1"}, {"PhaseID", "2"}, {"PartID", "2"},
           {"UserName", "member"}, {"RowID", "901"}},
          kLostDayRows.c_str(), "SELECT ProjectID FROM TIME_TimeTable WHERE UserName = 'member' AND DayPos = 1", kChanged, kRefused,
          kRefused},

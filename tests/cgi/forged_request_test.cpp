@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -40,6 +41,7 @@ std::vector<std::string> builtPrograms()
 struct Listed {
     std::vector<std::string> changing;  // "field=value"
     std::vector<std::string> creating;  // "field=value", of these the ones that create rows
+    std::vector<std::string> counting;  // of these the ones that take a script's counted token
     int pages = 0;
 };
 
@@ -48,10 +50,11 @@ void readRouteLine(const std::string& line, Listed& listed)
     std::vector<std::string> column;
     std::stringstream cells(line);
     for (std::string cell; std::getline(cells, cell, '\t');) column.push_back(cell);
-    if (column.size() == 4 && column[0] == "action" && (column[3] == "changes" || column[3] == "creates"))
-        listed.changing.push_back(column[1] + "=" + column[2]);
-    if (column.size() == 4 && column[0] == "action" && column[3] == "creates")
-        listed.creating.push_back(column[1] + "=" + column[2]);
+    const bool action = (column.size() == 4 || column.size() == 5) && column[0] == "action";
+    if (action && (column[3] == "changes" || column[3] == "creates")) listed.changing.push_back(column[1] + "=" + column[2]);
+    if (action && column[3] == "creates") listed.creating.push_back(column[1] + "=" + column[2]);
+    if (action && column[3] == "creates" && column.size() == 5 && column[4] == "counted")
+        listed.counting.push_back(column[1] + "=" + column[2]);
     if (!column.empty() && column[0] == "page") ++listed.pages;
 }
 
@@ -89,6 +92,7 @@ std::map<std::string, Listed> listedRoutes()
 struct ChangingRoute {
     std::string program;
     std::string route;  // "field=value"
+    bool counting = false;  // takes a script's counted token ("<token>.<n>")
 };
 
 void PrintTo(const ChangingRoute& r, std::ostream* os) { *os << r.program << " " << r.route; }
@@ -106,7 +110,9 @@ std::vector<ChangingRoute> creatingRoutes()
 {
     std::vector<ChangingRoute> routes;
     for (const auto& [program, listed] : listedRoutes())
-        for (const std::string& route : listed.creating) routes.push_back({program, route});
+        for (const std::string& route : listed.creating)
+            routes.push_back({program, route,
+                              std::find(listed.counting.begin(), listed.counting.end(), route) != listed.counting.end()});
     return routes;
 }
 
@@ -178,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(BuiltPrograms, ForgedRequests, ::testing::ValuesIn(chan
 
 // Every route that creates rows runs only with the one-time token its page printed, and once
 // per token: a missing or forged token changes nothing; the same post sent twice (a double
-// click, a reload) creates once.
+// click, a reload) creates once. Only the line editor's route counts a script's posts on the
+// printed token: everywhere else "<token>.1" is no token.
 class OneTimeTokens : public ForgedRequests {};
 
 TEST_P(OneTimeTokens, RefuseAPostWithoutItsTokenAndCreateOncePerToken)
@@ -196,15 +203,18 @@ TEST_P(OneTimeTokens, RefuseAPostWithoutItsTokenAndCreateOncePerToken)
         const std::string genuine = env.formToken(cookie);
         std::string tampered = genuine;
         tampered.back() = tampered.back() == '0' ? '1' : '0';
-        const struct {
+        struct Refusal {
             const char* what;
             std::string token;
-        } refusals[] = {
+        };
+        std::vector<Refusal> refusals = {
             {"no token", ""},
             {"a token of another session", env.formToken(env.signIn("admin"))},
             {"a tampered token", tampered},
             {"a token with a letter more", genuine + "a"},
+            {"a counted token with a leading zero", genuine + ".01"},
         };
+        if (!route.counting) refusals.push_back({"a counted token", genuine + ".1"});
         for (const auto& refusal : refusals) {
             const std::string before = databaseFingerprint(db);
             auto fields = c.fields;

@@ -1,15 +1,21 @@
 // The one-time token of the posts that create rows, as a person meets it: the page says that
 // a repeated post was saved already, two tabs posting one page's form at once create once,
 // and a post that changed nothing (a refused value) leaves its token for the corrected post.
+// Only the line editor counts its posts on its page's token; tokens end with their session.
 #include "change_requests.h"
+#include "formtoken.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <thread>
 #include <vector>
 
+using changerequests::invoiceCode;
+using changerequests::kInvoiceDocuments;
 using changerequests::materialRow;
 using changerequests::timeRow;
 using testsupport::cgiBody;
@@ -82,15 +88,69 @@ TEST_F(FormTokens, APostThatChangedNothingKeepsItsTokenForTheCorrectedPost)
     EXPECT_EQ(timeRows(), 1);
 }
 
-TEST_F(FormTokens, AScriptCountsItsPostsOnOnePagesToken)
+// Line 70 of base 5 as the line editor posts it back, with the text `txt`.
+FormFields editorSave(const std::string& txt, const std::string& token)
 {
-    const std::string cookie = env_.signIn("member");
+    FormFields f = invoiceCode("5", "5", "1",
+                               {{"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "63"}, {"IsApplet", "1"},
+                                {"Row", "#70\t#1\t#4\t#1\t#0\t#0\t#\t#0\t#\t#\t#" + txt + "\t#\t#1.00\t#10.00"}});
+    f.emplace_back("FormToken", token);
+    return f;
+}
+
+TEST_F(FormTokens, OnlyTheLineEditorCountsItsPostsOnOnePagesToken)
+{
+    db_.exec(kInvoiceDocuments);
+    const std::string cookie = env_.signIn("admin");
     const std::string token = env_.formToken(cookie);
-    for (const char* n : {".1", ".2", ".2", ".3"}) env_.post("Time_Entry", withToken(timeRow("Insert"), token + n), cookie);
-    EXPECT_EQ(timeRows(), 3);
-    for (const char* bad : {".", ".x", ".1234567890", "-1"})
-        env_.post("Time_Entry", withToken(timeRow("Insert"), token + bad), cookie);
-    EXPECT_EQ(timeRows(), 3);
+    auto lineText = [&] { return db_.query("SELECT Txt FROM QZ_InvoiceBase_Line WHERE LineID = 70"); };
+    const struct {
+        const char* count;
+        const char* txt;
+        const char* stored;
+    } saves[] = {
+        {".1", "a", "a"},
+        {".2", "b", "b"},
+        {".2", "c", "b"},       // sent twice: taken once
+        {".02", "d", "b"},      // ".2" once more, spelt otherwise
+        {".3", "e", "e"},
+        {".0", "f", "e"},
+        {".1000000000", "g", "e"},
+    };
+    for (const auto& s : saves) {
+        env_.post("QZ_Invoice", editorSave(s.txt, token + s.count), cookie);
+        EXPECT_EQ(lineText(), s.stored) << s.count;
+    }
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_FormTokens"), "3");
+
+    // Any other form takes the printed token only: a count would make one printed token
+    // good for a billion posts.
+    const std::string member = env_.signIn("member");
+    const std::string printed = env_.formToken(member);
+    for (const char* n : {".1", ".2"}) env_.post("Time_Entry", withToken(timeRow("Insert"), printed + n), member);
+    EXPECT_EQ(timeRows(), 0);
+    env_.post("Time_Entry", withToken(timeRow("Insert"), printed), member);
+    EXPECT_EQ(timeRows(), 1);
+}
+
+// The editor's Save without an edit posts every line as it is stored: nothing changes, and
+// no token is stored for it, however often it is pressed.
+TEST_F(FormTokens, ALineEditorSaveThatChangesNothingStoresNoToken)
+{
+    db_.exec(kInvoiceDocuments);
+    const std::string cookie = env_.signIn("admin");
+    const std::string token = env_.formToken(cookie);
+    const std::string before = changerequests::databaseFingerprint(db_);
+    for (int n = 1; n <= 5; ++n) {
+        const CgiResult r = env_.post("QZ_Invoice", editorSave("old", token + "." + std::to_string(n)), cookie);
+        EXPECT_EQ(cgiBody(r.out), "$new$\n$end$\n") << n;
+    }
+    EXPECT_EQ(changerequests::databaseFingerprint(db_), before);
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_FormTokens"), "0");
+    // An edit is a change again, and takes its count.
+    env_.post("QZ_Invoice", editorSave("new", token + ".6"), cookie);
+    EXPECT_EQ(db_.query("SELECT Txt FROM QZ_InvoiceBase_Line WHERE LineID = 70"), "new");
+    EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_FormTokens"), "1");
 }
 
 // The form of time entry and of material stays on its page and posts into the frame below
@@ -192,6 +252,43 @@ TEST_F(FormTokens, SignInForgetsTheTokensOfEndedSessions)
     db_.exec("DELETE FROM VOR_UserSessions");
     env_.post("VOR_SignIn", {{"Caller", "TIME"}, {"UserName", "member"}, {"PassWord", "member123"}});
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_FormTokens"), "0");
+}
+
+// Whatever signs users in, the programs' own login check removes the tokens of sessions that
+// have ended (by age, or their row gone): at most once a minute, and a bounded number each
+// time, so that neither the check nor a large table slows a page.
+TEST_F(FormTokens, TheLoginCheckForgetsEndedSessionsTokensNowAndThen)
+{
+    const std::string ended = env_.signIn("member");
+    const std::string live = env_.signIn("leader");
+    env_.post("Time_Entry", timeRow("Insert"), ended);
+    env_.post("Time_Entry", timeRow("Insert"), live);
+    db_.exec("UPDATE VOR_UserSessions SET Created = now() - interval '13 hours' WHERE SessionID = '" +
+             ended.substr(10) + "';"
+             "INSERT INTO QZ_FormTokens (SessionID, Token, UsedAt) SELECT 'gone', 't' || n, now() - interval '1 day'"
+             " FROM generate_series(1, 1500) AS n;");
+    auto tokensOf = [&](const std::string& session) {
+        return db_.query("SELECT count(*) FROM QZ_FormTokens WHERE SessionID = '" + session + "'");
+    };
+    const std::string stamp = env_.logDir() + kTokenSweepStamp;
+    auto stampAgo = [&](std::chrono::seconds ago) {
+        std::filesystem::last_write_time(stamp, std::filesystem::file_time_type::clock::now() - ago);
+    };
+
+    stampAgo(std::chrono::seconds(30));
+    env_.get("Time_Navigator", "", live);
+    EXPECT_EQ(tokensOf("gone"), "1500") << "swept again within the minute";
+
+    stampAgo(std::chrono::seconds(61));
+    env_.get("Time_Navigator", "", live);
+    EXPECT_EQ(tokensOf("gone"), std::to_string(1500 - kForgottenTokensPerCall)) << "one bounded delete";
+    std::filesystem::remove(stamp);
+    env_.get("Time_Navigator", "", live);
+    EXPECT_EQ(tokensOf("gone"), "0") << "a folder without a stamp sweeps";
+    EXPECT_TRUE(std::filesystem::exists(stamp));
+    EXPECT_EQ(tokensOf(ended.substr(10)), "0") << "a session past its lifetime";
+    EXPECT_EQ(tokensOf(live.substr(10)), "1");
+    EXPECT_EQ(env_.sqlLog(), "");
 }
 
 } // namespace

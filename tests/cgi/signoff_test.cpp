@@ -47,6 +47,9 @@ TEST_F(SignOff, EndsOnlyThisSessionAndShowsTheSignedOutPage)
 {
     std::string mine = env_.signIn("member");
     std::string otherDevice = env_.signIn("member");
+    // The one-time tokens its pages used end with the session.
+    db_.exec("INSERT INTO QZ_FormTokens (SessionID, Token) VALUES ('" + mine.substr(10) + "', 'a'), ('" +
+             mine.substr(10) + "', 'b'), ('" + otherDevice.substr(10) + "', 'c')");
 
     CgiResult r = signOff(mine);
     EXPECT_EQ(r.exitCode, 0);
@@ -58,6 +61,7 @@ TEST_F(SignOff, EndsOnlyThisSessionAndShowsTheSignedOutPage)
 
     EXPECT_EQ(sessionCount(mine), "0");
     EXPECT_EQ(sessionCount(otherDevice), "1");
+    EXPECT_EQ(db_.query("SELECT string_agg(Token, ',') FROM QZ_FormTokens"), "c");
     EXPECT_EQ(signOff(mine).out, kCheckFailedRedirect);
     EXPECT_EQ(env_.get("login_probe", "", mine).out, kCheckFailedRedirect);
     EXPECT_EQ(env_.get("login_probe", "", otherDevice).out.substr(0, 25), "Content-type: text/html\n\n");

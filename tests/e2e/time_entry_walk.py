@@ -289,10 +289,15 @@ def main():
         sql("UPDATE QZ_Project SET Project_Title = '" + PROJECT + "' WHERE ProjectID = " + PROJECT_ID)
         several_rows_from_one_form(driver)
 
-        # Sign out from the menu; the start page then asks for a new sign-in.
+        # Sign out from the menu; the start page then asks for a new sign-in. The session's
+        # one-time tokens (its registrations used some) end with it.
+        session = driver.get_cookie("SessionID")["value"]
+        tokens = "SELECT count(*) FROM QZ_FormTokens WHERE SessionID = '%s'" % session
+        assert sql_value(tokens) != "0"
         enter(driver, *MENU)
         driver.find_element(By.ID, "menuSignOut").click()
         wait_in(driver, (), lambda d: "signed out" in d.find_element(By.TAG_NAME, "body").text, "the signed-out page")
+        assert sql_value(tokens) == "0", "the signed-out session kept its tokens"
         shot(driver, "6-signed-out")
         # Back shows no page of the signed-out user: the restored pages ask the server again,
         # which sends to the sign-in page.
@@ -1131,10 +1136,13 @@ def users_kept_and_imported(driver):
 
     driver.get(BASE + USERS + "FreeSearch&Import=1")
     wait_in(driver, (), lambda d: d.find_element(By.ID, "userFile"), "the import form")
+    assert "takes some minutes" in driver.find_element(By.ID, "uploadTakesAWhile").text
     driver.find_element(By.ID, "userFile").send_keys(os.path.join(REPO, "templates", "www", "uuploadexample_UK.txt"))
     driver.find_element(By.ID, "uploadButton").click()
     wait_in(driver, (), lambda d: len(d.find_elements(By.CSS_SELECTOR, "#stagedUsers tr.listLine2")) == 2,
             "the review with the name that comes twice marked")
+    # The passwords were hashed as the file was read in: none waits in clear.
+    assert sql_value("SELECT count(*) FROM TEMP_QZ_Users WHERE PassWord NOT LIKE '$y$%'") == "0"
     assert not driver.find_element(By.ID, "commitButton").is_enabled()
     driver.find_elements(By.CSS_SELECTOR, "#stagedUsers tr.listLine2 a")[0].click()
     wait_in(driver, (), lambda d: d.find_element(By.ID, "newUserName"), "the staged row's page")

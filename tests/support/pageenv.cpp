@@ -49,6 +49,10 @@ ProgramEnv::ProgramEnv(TestDatabase& db, const std::string& extraConfig)
     // Each folder its own key, as each installation has.
     writeFile(downloadKeyFile_, randomSessionId() + randomSessionId() + "\n");
     writeConfig(defaultConfig());
+    // The login check's sweep of ended sessions' tokens has just run, as far as the programs
+    // can tell: it runs once a minute, and a test counts only its own requests' statements.
+    // The tests of the sweep age this stamp.
+    writeFile(logDir_ + kTokenSweepStamp, "");
 }
 
 std::string ProgramEnv::defaultConfig() const

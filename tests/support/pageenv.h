@@ -27,8 +27,8 @@ class ProgramEnv {
 public:
     // Makes the working folder: config.ini (SERVER VOR, the test account, DEFAULTLANGUAGE
     // UK, LOGDIR, MALLPATH the repository's templates/, EXCELPATH, DOWNLOADKEYFILE, HELPDIR,
-    // CGIPATH) and the folders and the download key file it names. `extraConfig` lines
-    // ("KEY value\n") are appended.
+    // CGIPATH) and the folders and the download key file it names, and a fresh stamp of the
+    // token sweep in LOGDIR (formtoken.h). `extraConfig` lines ("KEY value\n") are appended.
     explicit ProgramEnv(TestDatabase& db, const std::string& extraConfig = "");
 
     // Inserts a VOR_UserSessions row for the user with a fresh random id and returns the

@@ -64,6 +64,9 @@ TEST_F(Download, ASessionKeepsItsFolderAndOtherSessionsOrKeysGetOthers)
     // Neither the session id nor its plain hash names the folder.
     EXPECT_EQ(first.name.find(kSession), std::string::npos);
     EXPECT_EQ(first.name, downloadFolderName(kKey, kSession));
+    // The name a folder has always had for this key and session: files offered before an
+    // update stay where their links point.
+    EXPECT_EQ(first.name, "e1bbf33f68ecd7b681967555f2bab84f");
 }
 
 TEST_F(Download, NoFolderWithoutAKeyOrForAnIdThatNoSessionHas)

@@ -19,6 +19,7 @@ void insertRow() { ran += "insert;"; }
 void showTotals() { ran += "totals;"; }
 void saveMarks() { ran += "marks;"; }
 void saveNew() { ran += "new;"; }
+void saveLines() { ran += "lines;"; }
 
 // Records the page instead of filling a template.
 std::string record(std::string_view templateName)
@@ -32,6 +33,7 @@ constexpr ActionRoute kActions[] = {
     {"Totals", showTotals, Route::ReadsOnly},
     {"1", saveMarks, Route::ChangesData, "ToDo"},
     {"", saveNew, Route::ChangesData, "SaveNew"},
+    {"Lines", saveLines, Route::CreatesRows, "Action", FormTokenForm::Counted},
 };
 
 constexpr PageRoute kPages[] = {
@@ -117,6 +119,7 @@ TEST(Dispatcher, ListsItsRoutesOneALine)
               "action\tAction\tTotals\treads\n"
               "action\tToDo\t1\tchanges\n"
               "action\tSaveNew\t\tchanges\n"
+              "action\tAction\tLines\tcreates\tcounted\n"
               "page\tFrame\t\tframe.htm\n"
               "page\tAction\tTotals\ttotals.htm\n"
               "page\tRegistered\t\tregistered.htm\n"

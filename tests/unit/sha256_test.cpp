@@ -38,6 +38,8 @@ TEST(HmacSha256, Rfc4231Vectors)
         // A key longer than a block is hashed first.
         {std::string(131, '\xaa'), "Test Using Larger Than Block-Size Key - Hash Key First",
          "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54"},
+        // An empty key is a key of zero bytes, not "the key of the last call".
+        {"", "", "b613679a0814d9ec772f95d778c35fc5ff1697c493715653c6c712144292c5ad"},
     };
     for (const Case& c : cases) EXPECT_EQ(hexDigest(hmacSha256(c.key, c.message)), c.mac) << c.key.size();
 }

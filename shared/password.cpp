@@ -1,15 +1,11 @@
 #include "password.h"
 
 #include <crypt.h>
-#include <sys/random.h>
 
-#include <cerrno>
 #include <memory>
-#include <vector>
 
 namespace {
 
-constexpr std::string_view kIdAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 // A hash that is never stored: the check against it takes a real check's time.
 constexpr const char* kTimingHash = "$y$j9T$03FGGd2zdtJP6U/rAeNyD/$qoX81tFwEuvXIoR5fXSSpXBte9XDrrxBVGtlfRTwjG7";
 
@@ -54,22 +50,4 @@ bool verifyPassword(std::string_view password, const std::string& storedHash)
 void spendPasswordCheckTime(std::string_view password)
 {
     (void)cryptText(password, kTimingHash);
-}
-
-std::optional<std::string> newSessionId()
-{
-    std::string id;
-    std::vector<unsigned char> bytes(64);
-    while (id.size() < kIssuedSessionIdLength) {
-        ssize_t n = getrandom(bytes.data(), bytes.size(), 0);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::nullopt;
-        }
-        for (ssize_t i = 0; i < n && id.size() < kIssuedSessionIdLength; ++i) {
-            // 248 = 4 * 62: bytes above it are dropped so that every character is equally likely.
-            if (bytes[i] < 248) id.push_back(kIdAlphabet[bytes[i] % kIdAlphabet.size()]);
-        }
-    }
-    return id;
 }

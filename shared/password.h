@@ -1,5 +1,6 @@
 #pragma once
-// Password hashes (crypt(3), yescrypt) and session ids for the sign-in stand-in.
+// Password hashes (crypt(3), yescrypt): written by every program that stores a password,
+// checked by the sign-in.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,10 +15,3 @@ bool verifyPassword(std::string_view password, const std::string& storedHash);
 // Spends the time of one check, so that an unknown user name takes as long as a wrong
 // password.
 void spendPasswordCheckTime(std::string_view password);
-
-// The width of a session id the sign-in issues: letters and digits, about 178 bits.
-inline constexpr std::size_t kIssuedSessionIdLength = 30;
-
-// A session id of kIssuedSessionIdLength random letters and digits from the kernel's
-// generator; none when it cannot be read.
-std::optional<std::string> newSessionId();
