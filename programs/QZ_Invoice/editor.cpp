@@ -4,6 +4,7 @@
 #include "textreply.h"
 
 #include "accounts.h"
+#include "linevalues.h"
 #include "money.h"
 
 #include <charconv>
@@ -126,7 +127,9 @@ std::variant<EditorLine, RowRefusal> parseRow(const std::string& row, int index)
     cells[9] = trimmedAccount(cells[9]);
     if (cells[6].size() > kUserNameLength || cells[9].size() > kContoLength || cells[8].size() > kResultUnitLength)
         return notValid;
-    if (!lineAmountFits(*amountValue, *price)) return RowRefusal{kTextBadAmount, ints[1]};
+    // Only the lines with money of their own are bounded: what is posted for the others is
+    // replaced by the server's sums.
+    if (isValuedLineType(ints[2]) && !lineAmountFits(*amountValue, *price)) return RowRefusal{kTextBadAmount, ints[1]};
     if ((!cells[9].empty() && !isBookingAccount(cells[9])) || !isExportableResultUnit(cells[8]))
         return RowRefusal{kTextBadTypedAccount, ints[1]};
     EditorLine l{ints[0], ints[1], ints[2], ints[3], ints[4], ints[5], cells[6], ints[7], cells[8], cells[9],

@@ -273,6 +273,12 @@ TEST_F(InvoiceSums, TheEditorRefusesWhatALineCannotCarry)
     post(largest);
     EXPECT_EQ(db_.query("SELECT Conto || '|' || Amount * Price FROM QZ_Invoice_Line WHERE LineID = 70"), "3041|1000000000000");
     EXPECT_EQ(sums(), "10:0x0 Total,11:1x250000000000 VAT 25 %,12:1x0 Rounding,13:1x1250000000000 To pay = 1250000000000");
+    // The editor posts those sums back with its next save: beyond a line's bounds, they are
+    // the server's to replace, not refused.
+    FormFields again = editorSave("250000000000.00", "0.00", "1250000000000.00");
+    again[7] = largest[7];
+    EXPECT_FALSE(contains(post(again), "$error$"));
+    EXPECT_EQ(sums(), "10:0x0 Total,11:1x250000000000 VAT 25 %,12:1x0 Rounding,13:1x1250000000000 To pay = 1250000000000");
 }
 
 // A payment registered on the head is shown there when the page comes back.

@@ -1146,6 +1146,10 @@ def sie_money(data, voucher=None):
 
 def exported_journal(driver, journal, list_type):
     """Fakt.si of the journal as the list type writes it, from the journal page's export form."""
+    enter(driver, *MENU)
+    if driver.find_elements(By.ID, "menuBack") and not driver.find_elements(By.ID, "menuAdministration"):
+        driver.find_element(By.ID, "menuBack").click()
+        wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuAdministration"), "the main menu")
     open_register(driver, "menuJournals")
     wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ExportJournal"), "the journal views' page")
     box = driver.find_element(By.ID, "ExportJournal")
@@ -1254,6 +1258,7 @@ def admin_invoices_the_base(driver):
     assert "Correction" in driver.find_element(By.ID, "editorError").text
     assert driver.find_element(By.ID, "documentState").get_attribute("data-status") == "4"
     shot(driver, "14-booking-refused")
+    enter(driver, "Page4")
     row = [e.get_attribute("data-row") for e in driver.find_elements(By.CSS_SELECTOR, "#lineRows input.cell10")
            if e.get_attribute("value") == "Correction"][0]
     type_into_cell(driver, row, 13, "0")
@@ -1324,6 +1329,14 @@ def admin_invoices_the_base(driver):
         (journal_balances, invoice_balances)
     assert journal_sums == invoice_sums, (journal_sums, invoice_sums)
     assert invoice_sums.get("1510") == int(decimal.Decimal(receivable) * 100), (invoice_sums, receivable)
+    # Back to the invoicing menu, where the walk goes on.
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuBack").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuReports"), "the main menu")
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoicing"), "the reports menu")
+    driver.find_element(By.ID, "menuInvoicing").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoices"), "the invoicing menu")
     print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", set its VAT to 12 %, typed a"
           " price as 1 250,75, saved a \"+\" line twice, was refused booking a line without an account,"
           " booked, printed, and put it into journal " + journal + ", whose two exports agree")
