@@ -139,11 +139,15 @@ SqlPiece sqlDateText(std::string_view dbmsName, std::string_view column)
     return PieceMaker::make(col);
 }
 
-SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias)
+namespace {
+
+SqlPiece productOre(std::string_view dbmsName, std::string_view alias, std::string_view amountColumn,
+                    std::string_view priceColumn)
 {
     if (!isSqlIdentifier(alias) || alias.find('.') != std::string_view::npos)
         return PieceMaker::refuse("not a table alias: " + std::string(alias));
-    const std::string amount = std::string(alias) + ".Amount", price = std::string(alias) + ".Price";
+    const std::string amount = std::string(alias) + "." + std::string(amountColumn);
+    const std::string price = std::string(alias) + "." + std::string(priceColumn);
     // The factor scaled to its four decimals as C's llround does it.
     auto scaled = [](const std::string& column) {
         return "SIGN( " + column + " ) * FLOOR( ABS( " + column + " ) * 10000 + 0.5 )";
@@ -153,18 +157,35 @@ SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias)
     switch (sqlDialect(dbmsName)) {
     case SqlDialect::PostgreSQL:
         // Below these bounds the scaled product stays under 2^63 with room for the half.
+        // Beyond the largest line (10^12 kronor, or a factor beyond 10^12) the value is that
+        // line's, with its sign, as lineAmountOre counts it.
         return PieceMaker::make(
             "CASE WHEN ABS( " + amount + " ) < 1e9 AND ABS( " + price + " ) < 1e9 AND ABS( " + amount + " * " +
             price + " ) < 1e10 THEN ( CAST( " + scaled(amount) + " AS BIGINT ) * CAST( " + scaled(price) +
-            " AS BIGINT ) + CAST( SIGN( " + amount + " * " + price + " ) AS BIGINT ) * 500000 ) / 1000000 ELSE CAST( "
-            "ROUND( CAST( " + scaled(amount) + " AS NUMERIC ) * CAST( " + scaled(price) +
-            " AS NUMERIC ) / 1000000 ) AS BIGINT ) END");
+            " AS BIGINT ) + CAST( SIGN( " + amount + " * " + price + " ) AS BIGINT ) * 500000 ) / 1000000"
+            " WHEN ABS( " + amount + " ) > 1e12 OR ABS( " + price + " ) > 1e12 THEN CAST( SIGN( " + amount +
+            " ) * SIGN( " + price + " ) AS BIGINT ) * 100000000000000 ELSE CAST( GREATEST( -100000000000000, LEAST("
+            " 100000000000000, ROUND( CAST( " + scaled(amount) + " AS NUMERIC ) * CAST( " + scaled(price) +
+            " AS NUMERIC ) / 1000000 ) ) ) AS BIGINT ) END");
     case SqlDialect::Oracle: return PieceMaker::make(decimal);
     case SqlDialect::Access:
     case SqlDialect::SqlServer:
     case SqlDialect::Other: break;
     }
     return PieceMaker::make("CAST( " + decimal + " AS BIGINT )");
+}
+
+} // namespace
+
+SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias)
+{
+    return productOre(dbmsName, alias, "Amount", "Price");
+}
+
+SqlPiece sqlMaterialOre(std::string_view dbmsName, std::string_view alias, std::string_view factor)
+{
+    if (factor != "Price" && factor != "Cost") return PieceMaker::refuse("not a material factor: " + std::string(factor));
+    return productOre(dbmsName, alias, "Quantity", factor);
 }
 
 SqlPiece sqlArrayLiteral(const std::vector<std::string>& values)

@@ -76,6 +76,10 @@ SqlPiece sqlDateText(std::string_view dbmsName, std::string_view column);
 // An alias that is not shaped like an identifier gives an invalid piece.
 SqlPiece sqlLineOre(std::string_view dbmsName, std::string_view alias);
 
+// The same for a material row (TIME_Extra under `alias`): Quantity x Price, or with
+// `factor` "Cost" Quantity x Cost. Any other factor gives an invalid piece.
+SqlPiece sqlMaterialOre(std::string_view dbmsName, std::string_view alias, std::string_view factor = "Price");
+
 // PostgreSQL's literal of an array, quoted as a text: '{"a","b"}'. Every element stands in
 // double quotes with its " and \ escaped by a backslash, so that commas, braces, blanks and
 // the word NULL stay part of the value; a cast to the element type's array reads it:

@@ -108,6 +108,10 @@ server.max-request-size = 16384
 server.http-parseopts = ( "url-invalid-utf8-reject" => "disable" )
 # A long page (the month fill) shows its progress lines as the program writes them.
 server.stream-response-body = 2
+# A download file is replaced whole by each export (written aside, then renamed into place):
+# the web server looks at the file anew for every request instead of serving, for up to a
+# second, what its cache knew of the file it replaced.
+server.stat-cache-engine = "disable"
 index-file.names = ("index.htm", "index.html")
 mimetype.assign = (
   ".htm" => "text/html; charset=windows-1252",

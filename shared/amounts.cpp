@@ -1,6 +1,7 @@
 #include "amounts.h"
 
 #include "form.h"
+#include "money.h"
 
 #include <charconv>
 #include <cmath>
@@ -96,6 +97,23 @@ int getFormAmount(std::string_view name, double& value, double defaultValue)
     if (!amount) return FormBadType;
     value = *amount;
     return FormSuccess;
+}
+
+std::optional<double> parseTypedPrice(std::string_view text)
+{
+    const std::optional<double> amount = parseTypedAmount(text);
+    if (!amount || std::fabs(*amount) > kMoneyFactorLimit) return std::nullopt;
+    return amount;
+}
+
+int getFormPrice(std::string_view name, double& value, double defaultValue)
+{
+    const int rc = getFormAmount(name, value, defaultValue);
+    if (rc == FormSuccess && std::fabs(value) > kMoneyFactorLimit) {
+        value = defaultValue;
+        return FormBadType;
+    }
+    return rc;
 }
 
 double roundHalfAway(double x) { return x < 0 ? std::ceil(x - 0.5) : std::floor(x + 0.5); }

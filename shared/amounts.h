@@ -1,5 +1,7 @@
 #pragma once
 // Money and quantities: as lists show them, and as people type them into a page.
+#include "money.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +9,10 @@
 // The largest amount, either sign, that a typed field takes: the columns are doubles, but
 // sums and their printing stay exact to the cent well below this.
 inline constexpr double kAmountLimit = 1e12;
+
+// A rate in percent of an invoice (VAT, overdue interest), from 0 to this, wherever it is
+// typed: the company's defaults and a document's head.
+inline constexpr double kRatePercentMax = 100;
 
 // "%.2f" with a blank after every character that is followed by a positive multiple of
 // three characters, at least six: the integer part grouped by threes (1234567.891 ->
@@ -28,6 +34,13 @@ bool isBlankEntry(std::string_view text);
 // Empty or only blanks: the default, FormEmpty. Not an amount: the default, FormBadType
 // (the caller refuses the change). Otherwise the amount, FormSuccess.
 int getFormAmount(std::string_view name, double& value, double defaultValue);
+
+// A quantity or a price (per unit or per hour) as a person types it: parseTypedAmount, and
+// at most kMoneyFactorLimit either sign (money.h), so that any line made of it stays exact.
+std::optional<double> parseTypedPrice(std::string_view text);
+
+// The form field `name` read with parseTypedPrice, as getFormAmount reads an amount.
+int getFormPrice(std::string_view name, double& value, double defaultValue);
 
 // A whole number, halves away from zero (2.5 -> 3, -2.5 -> -3, 2.4999 -> 2): how the
 // accounting export rounds VAT to cents and an invoice's total to a whole currency unit.

@@ -21,3 +21,10 @@ bool isSummaryLineType(int lineType);
 
 // One value per line, in the lines' order; nothing for a heading.
 std::vector<std::optional<Ore>> shownLineValues(const std::vector<LineMoney>& lines);
+
+// The value each line of a document holds by the money rule, in the lines' order: a time,
+// material or fixed-price line its own amount; the first VAT, rounding and to-pay line the
+// document's VAT, rounding and receivable (invoiceSumsOre: no VAT for a customer inside the
+// EU, country group 1, nor without a VAT line; a rounding only with a rounding line); every
+// other line 0. What the server stores, and what both accounting exports book.
+std::vector<Ore> ruledLineValues(const std::vector<LineMoney>& lines, double vatPercent, int countryGroup);

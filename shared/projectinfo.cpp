@@ -237,7 +237,9 @@ SqlBuilder moneySumStatement(SqlLiteral key, SqlLiteral recordTables, const SqlB
 {
     const bool price = measure == SumMeasure::Price;
     const SqlLiteral rate = price ? SqlLiteral("c.PricePerHour/60.0)") : SqlLiteral("c.CostPerHour/60.0)");
-    const SqlLiteral material = price ? SqlLiteral("SUM(b.Quantity * b.Price)") : SqlLiteral("SUM(b.Quantity * b.Cost)");
+    // Material rows are counted line by line in whole öre, as the invoices count them.
+    SqlBuilder material;
+    material << "SUM(" << sqlMaterialOre(dbmsName, "b", price ? "Price" : "Cost") << ") / 100.0";
     const SqlLiteral z = moneyZero();
 
     SqlBuilder sql;

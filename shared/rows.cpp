@@ -198,7 +198,8 @@ ActivityList getActivityTotals(int projectId, std::string_view fromDate, std::st
         << " UNION ALL SELECT a.ProjectID, a.PhaseID, b." << language << ", 0, 0, SUM(a.PlannedTime), " << zero
         << ", " << zero << " FROM QZ_PlannedTime a, TIME_Activity b" << where << group
         << " UNION ALL SELECT a.ProjectID, a.PhaseID, b." << language
-        << ", 0, 0, 0, SUM(a.Quantity * a.Cost), SUM(a.Quantity * a.Price) FROM TIME_Extra a, TIME_Activity b"
+        << ", 0, 0, 0, SUM(" << sqlMaterialOre(dbmsName, "a", "Cost") << ") / 100.0, SUM("
+        << sqlMaterialOre(dbmsName, "a") << ") / 100.0 FROM TIME_Extra a, TIME_Activity b"
         << where << group << " ORDER BY 1, 2";
 
     // One row per branch: the rows of one project and activity are added into one record.

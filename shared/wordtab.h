@@ -20,6 +20,8 @@ std::string spreadsheetField(std::string_view text);
 // A text that a person typed (names, comments, contact data, titles) as one spreadsheet cell:
 // spreadsheetField, and a leading apostrophe when it begins with "=", "+", "-" or "@" (after
 // any blanks), so that the spreadsheet shows the text instead of running it as a formula.
+// One that begins with a double quote (after any blanks) is written as a quoted field with
+// its quotes doubled, so that no reader takes the quote as the start of a field that runs on.
 std::string spreadsheetText(std::string_view text);
 
 // spreadsheetText of the text, then one TAB.

@@ -26,4 +26,8 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
                             'The article is used by material registrations and cannot be deleted.'),
     ('QZ_CatalogAdmin', 22, 'Spara benämningarna',           'Save the names'),
     ('QZ_CatalogAdmin', 23, 'Ingen leverantör',              'No supplier'),
-    ('QZ_CatalogAdmin', 24, 'Till artikeln',                 'Back to the article');
+    ('QZ_CatalogAdmin', 24, 'Till artikeln',                 'Back to the article'),
+    ('QZ_CatalogAdmin', 25, 'Kontot är inte giltigt: ett konto består bara av siffror (till exempel 3051), eller lämnas tomt. Inget sparades.',
+                            'The account is not valid: an account is digits only (for example 3051), or left empty. Nothing was saved.'),
+    ('QZ_CatalogAdmin', 26, 'Priset är inte giltigt: skriv till exempel 1 250,75; högst 1 000 000 000. Inget sparades.',
+                            'The price is not valid: type for example 1 250.75; at most 1 000 000 000. Nothing was saved.');

@@ -82,4 +82,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_FirmSetup', 92, 'Helgdagar', 'Public holidays'),
     ('QZ_FirmSetup', 93, 'Sparat.', 'Saved.'),
     ('QZ_FirmSetup', 94, 'Ett belopp eller en procentsats är inte giltig (skriv till exempel 12,5; moms och dröjsmålsränta högst 100). Inget sparades.', 'An amount or percentage is not valid (type for example 12.5; VAT and overdue interest at most 100). Nothing was saved.'),
-    ('QZ_FirmSetup', 95, 'Ett nästa nummer är för stort: högst 999999999 och högst en miljon över det nuvarande. Inget sparades.', 'A next number is too large: at most 999999999 and at most a million above the current one. Nothing was saved.');
+    ('QZ_FirmSetup', 95, 'Ett nästa nummer är för stort: högst 999999999 och högst en miljon över det nuvarande. Inget sparades.', 'A next number is too large: at most 999999999 and at most a million above the current one. Nothing was saved.'),
+    ('QZ_FirmSetup', 96, 'Ett nästa nummer är inte ett heltal (skriv till exempel 1001, utan blanksteg). Inget sparades.', 'A next number is not a whole number (type for example 1001, without blanks). Nothing was saved.'),
+    ('QZ_FirmSetup', 97, 'Ett konto är inte giltigt: ett konto består bara av siffror (till exempel 3041). Inget sparades.', 'An account is not valid: an account is digits only (for example 3041). Nothing was saved.');

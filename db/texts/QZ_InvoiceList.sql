@@ -45,4 +45,6 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
 -- The export stops at an invoice that the file cannot carry; its prefix and number follow.
 INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_InvoiceList', 37, 'Exporten avbröts och den förra filen finns kvar: ett datum, ett konto eller en resultatenhet kan inte skrivas i filen. Rätta fakturan',
-                           'The export was stopped and the previous file kept: a date, an account or a result unit cannot be written to the file. Correct invoice');
+                           'The export was stopped and the previous file kept: a date, an account or a result unit cannot be written to the file. Correct invoice'),
+    ('QZ_InvoiceList', 38, 'Exporten avbröts och den förra filen finns kvar: fakturans moms, avrundning eller belopp att betala följer inte dess rader, eller dess verifikation går inte jämnt ut. Faktura',
+                           'The export was stopped and the previous file kept: the VAT, rounding or amount to pay of the invoice does not follow its lines, or its voucher does not balance. Invoice');

@@ -1,6 +1,8 @@
 // QZ_CatalogAdmin: saving, naming, deleting and loading one article.
 #include "catalog.h"
 
+#include "accounts.h"
+
 #include <algorithm>
 #include <cctype>
 #include <vector>
@@ -15,9 +17,9 @@ constexpr Column<Article> kArticleColumns[] = {
 
 SqlPiece languageColumn(const std::string& code) { return ident(code, {std::string_view(code)}); }
 
-int refuse(int result)
+int refuse(int result, std::uint32_t why = kTextRefused)
 {
-    pageMessage = getWord(kTextRefused);
+    pageMessage = getWord(why);
     return result;
 }
 
@@ -56,13 +58,16 @@ int saveArticleRecord()
     article.Name = formText("ArticleName", kNewArticleNameWidth);
     article.ArtNumber = formText("ArtNumber", kArtNumberWidth);
     article.ArtGroup = formText("ArtGroup", kArtGroupWidth);
-    article.Account_Code = formText("Account_Code", kAccountCodeWidth);
+    // An article's own account is optional (its lines then take the country group's); a
+    // given one must be one the accounting export can write.
+    article.Account_Code = trimmedAccount(formText("Account_Code", kAccountCodeWidth));
     article.Unit = formText("Unit", kUnitWidth);
-    const bool priced = getFormAmount("Art_Price", article.Art_Price, 0) != FormBadType;
+    const bool priced = getFormPrice("Art_Price", article.Art_Price, 0) != FormBadType;
     getFormInt("DelivID", article.DelivID, 0);
     getFormInt("OnSalary", article.OnSalary, 0);
     getFormInt("SalaryType", article.SalaryType, 0);
-    if (!priced) return refuse(1);
+    if (!priced) return refuse(1, kTextBadPrice);
+    if (!article.Account_Code.empty() && !isBookingAccount(article.Account_Code)) return refuse(1, kTextBadAccount);
 
     if (articleId != 0) {
         // Names are changed only by the language form.

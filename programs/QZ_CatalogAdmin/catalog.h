@@ -25,6 +25,8 @@ inline constexpr std::size_t kRowTemplateWidth = 2000;
 // Texts.
 inline constexpr std::uint32_t kTextNewArticle = 2;
 inline constexpr std::uint32_t kTextArticleInUse = 21;
+inline constexpr std::uint32_t kTextBadAccount = 25;  // an account the accounting export cannot write
+inline constexpr std::uint32_t kTextBadPrice = 26;    // no amount, or beyond a line's price
 inline constexpr std::uint32_t kTextRefused = 40012;  // shared
 
 struct Article {

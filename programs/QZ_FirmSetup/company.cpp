@@ -2,6 +2,8 @@
 // accounts, the languages and the minute step.
 #include "firmsetup.h"
 
+#include "accounts.h"
+
 #include "amounts.h"
 
 #include <cctype>
@@ -71,7 +73,7 @@ bool createInvoiceRow()
                " OverdueInterest) VALUES (0, '', 0, '', 0, '', 30, '', 0, '', 0)")) != -1;
 }
 
-enum class Raise { Raised, Kept, Below, Failed, TooLarge };
+enum class Raise { Raised, Kept, Below, Failed, TooLarge, NotANumber };
 
 struct Series {
     const char* field;  // the next number posted
@@ -88,14 +90,20 @@ constexpr Series kSeries[] = {
      "SELECT LastJournalNumber FROM QZ_InvoiceInfo"},
 };
 
-// The posted next number; none when the field is not a whole number.
-std::optional<long long> postedNextNumber(const char* field)
+// The posted next number: nothing for an empty field, an error for one that is not a whole
+// number (" 12", "1e3" and "12abc" are read whole, and are none).
+struct PostedNumber {
+    bool empty = false;
+    std::optional<long long> value;
+};
+PostedNumber postedNextNumber(const char* field)
 {
     const std::string posted = formText(field, 12);
+    if (posted.empty()) return {true, std::nullopt};
     long long next = 0;
     const auto [end, ec] = std::from_chars(posted.data(), posted.data() + posted.size(), next);
-    if (posted.empty() || ec != std::errc() || end != posted.data() + posted.size()) return std::nullopt;
-    return next;
+    if (ec != std::errc() || end != posted.data() + posted.size()) return {};
+    return {false, next};
 }
 
 // A posted next number N is stored as N - 1 only when that is above the counter, tested
@@ -104,7 +112,9 @@ std::optional<long long> postedNextNumber(const char* field)
 // rolls the whole save back.
 Raise raiseCounter(const Series& series)
 {
-    const std::optional<long long> next = postedNextNumber(series.field);
+    const PostedNumber posted = postedNextNumber(series.field);
+    if (!posted.empty && !posted.value) return Raise::NotANumber;
+    const std::optional<long long>& next = posted.value;
     if (!next || *next - 1 < INT_MIN) return Raise::Below;
     const std::optional<int> counter = readInt(SqlBuilder(series.current));
     if (!counter) return Raise::Failed;
@@ -187,7 +197,7 @@ void saveInvoiceInfo()
              << ", DeliveryTerms = " << text(formText("DeliveryTerms", kTermsWidth)) << ", VATPercent = " << amount(*vat)
              << ", ShipVia = " << text(formText("ShipVia", kTermsWidth)) << ", OverdueInterest = " << amount(*interest);
     bool below = false;
-    bool tooLarge = false;
+    std::optional<Raise> refused;  // a next number too large or not a number: nothing is saved
     const bool saved = inTransaction<bool>(true, false, [&] {
         int rc = runChange(defaults);
         if (rc == 100) rc = createInvoiceRow() ? runChange(defaults) : -1;
@@ -195,15 +205,15 @@ void saveInvoiceInfo()
         for (const Series& series : kSeries) {
             const Raise r = raiseCounter(series);
             if (r == Raise::Failed) return false;
-            if (r == Raise::TooLarge) {
-                tooLarge = true;
+            if (r == Raise::TooLarge || r == Raise::NotANumber) {
+                refused = r;
                 return false;
             }
             below = below || r == Raise::Below;
         }
         return true;
     });
-    if (tooLarge) setPageMessage(kTextNumberTooLarge);
+    if (refused) setPageMessage(*refused == Raise::TooLarge ? kTextNumberTooLarge : kTextNotANumber);
     else if (!saved) setPageMessage(kTextFailed);
     else if (below) setPageMessage(kTextCounterKept);
 }
@@ -220,24 +230,37 @@ void loadAccounts()
 }
 
 // The page posts each column seven times in row order; a row is stored only when all
-// three of its values came.
+// three of its values came. Each account loses the blanks around it and, unless it is left
+// empty, must be one the accounting export can write (digits only): otherwise nothing is
+// stored and the page says so.
 void saveAccounts()
 {
     std::vector<std::string> se, eu, outside;
     getFormStrings("InsideSE", se);
     getFormStrings("InsideEU", eu);
     getFormStrings("OutsideEU", outside);
-    auto cut = [](std::string value) {
+    bool valid = true;
+    auto account = [&valid](const std::string& typed) {
+        std::string value = trimmedAccount(typed);
         if (value.size() > kAccountWidth - 1) value.resize(kAccountWidth - 1);
+        if (!value.empty() && !isBookingAccount(value)) valid = false;
         return value;
     };
+    std::vector<SqlBuilder> updates;
     for (std::size_t i = 0; i < kAccountRows; ++i) {
         if (i >= se.size() || i >= eu.size() || i >= outside.size()) break;
         SqlBuilder sql;
-        sql << "UPDATE QZ_ContoNumbers SET InsideSE = " << text(cut(se[i])) << ", InsideEU = " << text(cut(eu[i]))
-            << ", OutsideEU = " << text(cut(outside[i])) << " WHERE ContoID = " << num(static_cast<int>(i) + 1);
-        if (runChange(sql) == -1) setPageMessage(kTextFailed);
+        sql << "UPDATE QZ_ContoNumbers SET InsideSE = " << text(account(se[i])) << ", InsideEU = "
+            << text(account(eu[i])) << ", OutsideEU = " << text(account(outside[i]))
+            << " WHERE ContoID = " << num(static_cast<int>(i) + 1);
+        updates.push_back(std::move(sql));
     }
+    if (!valid) {
+        setPageMessage(kTextBadAccount);
+        return;
+    }
+    for (const SqlBuilder& sql : updates)
+        if (runChange(sql) == -1) setPageMessage(kTextFailed);
 }
 
 LanguageList columnLanguages(int activeOnly)

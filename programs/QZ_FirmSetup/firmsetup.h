@@ -28,6 +28,8 @@ inline constexpr std::uint32_t kTextCounterKept = 90;     // a next number below
 inline constexpr std::uint32_t kTextSaved = 93;
 inline constexpr std::uint32_t kTextBadAmount = 94;       // an amount or percentage not valid
 inline constexpr std::uint32_t kTextNumberTooLarge = 95;  // a next number above its bounds
+inline constexpr std::uint32_t kTextNotANumber = 96;      // a next number that is not a whole number
+inline constexpr std::uint32_t kTextBadAccount = 97;      // an account the export cannot write
 // Shared texts.
 inline constexpr std::uint32_t kTextRefused = 40012;
 inline constexpr std::uint32_t kTextDelete = 40004;
@@ -53,8 +55,7 @@ struct CompanyInfo {
         PostGiro, BankGiro, TaxNumber;
 };
 
-// Percentages of the invoice defaults (VAT, overdue interest) and of the time types' rules.
-inline constexpr double kRatePercentMax = 100;
+// Percentages of the time types' rules (the invoice defaults' rates: kRatePercentMax).
 inline constexpr double kTimeTypePercentMax = 1000;  // overtime is paid at 150 or 200 percent
 
 // A next number stays inside the database's integer with room to grow, and one typing slip

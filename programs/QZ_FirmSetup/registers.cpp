@@ -2,6 +2,8 @@
 // used unit's code and a used time type.
 #include "firmsetup.h"
 
+#include "accounts.h"
+
 #include "amounts.h"
 
 #include <algorithm>
@@ -68,7 +70,8 @@ std::optional<int> resultUnitExists(std::string_view code)
 // unit as it was (a new one as an empty form).
 void saveResultUnit()
 {
-    if (resultUnit.empty()) {
+    // A unit stands in the accounting export as an object, whole and as typed.
+    if (resultUnit.empty() || !isExportableResultUnit(resultUnit)) {
         resultUnit = oldUnit;
         setPageMessage(kTextRefused);
         return;
@@ -225,9 +228,9 @@ void readTimeTypeForm()
     };
     static constexpr Rule kRules[] = {
         {"CostPercent", &TimeType::CostPercent, kTimeTypePercentMax},
-        {"CostPerHour", &TimeType::CostPerHour, kAmountLimit},
+        {"CostPerHour", &TimeType::CostPerHour, kMoneyFactorLimit},
         {"PricePercent", &TimeType::PricePercent, kTimeTypePercentMax},
-        {"PricePerHour", &TimeType::PricePerHour, kAmountLimit},
+        {"PricePerHour", &TimeType::PricePerHour, kMoneyFactorLimit},
     };
     timeTypeBadAmount = false;
     for (const Rule& r : kRules) {

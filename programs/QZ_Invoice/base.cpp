@@ -348,7 +348,7 @@ int buildBase(const std::vector<std::pair<int, int>>& pairs, const TakenNumber& 
     builder.total();
     if (preview) return kBaseDone;
     if (!insertInvoiceLines(TableWord::InvoiceBase, number)) return kBaseFailed;
-    return updateInvoiceTotal(TableWord::InvoiceBase, number) ? kBaseDone : kBaseFailed;
+    return writeDocumentSums(TableWord::InvoiceBase, number) ? kBaseDone : kBaseFailed;
 }
 
 // The number and the base in one transaction: a request that makes no base (its

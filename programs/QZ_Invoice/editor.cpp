@@ -3,9 +3,14 @@
 #include "invoice.h"
 #include "textreply.h"
 
+#include "accounts.h"
+#include "linevalues.h"
+#include "money.h"
+
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <variant>
 
 namespace {
 
@@ -92,25 +97,42 @@ std::optional<double> strictNumber(std::string_view text)
     return value;
 }
 
-// One posted row as a line; nothing when a cell is not what its column holds.
-std::optional<EditorLine> parseRow(const std::string& row)
+// A posted row that cannot be saved: the text that says why, and the line it names (its
+// position, the "#" the editor shows; the row's index where the row has none).
+struct RowRefusal {
+    std::uint32_t text = kTextRefused;
+    int line = 0;
+};
+
+// One posted row as a line; the refusal when a cell is not what its column holds, an amount
+// is beyond a line's bounds, or the account or result unit is one the accounting export
+// cannot write.
+std::variant<EditorLine, RowRefusal> parseRow(const std::string& row, int index)
 {
-    if (row.size() > kMaxRowLength) return std::nullopt;
+    const RowRefusal notValid{kTextRefused, index};
+    if (row.size() > kMaxRowLength) return notValid;
     std::vector<std::string> cells = splitEditorRow(row);
-    if (cells.size() != kEditorColumns) return std::nullopt;
+    if (cells.size() != kEditorColumns) return notValid;
     if (cells[7].empty()) cells[7] = "0";
     int ints[8] = {};
     for (const int i : {0, 1, 2, 3, 4, 5, 7}) {
         const std::optional<int> v = strictInt(cells[i]);
-        if (!v) return std::nullopt;
+        if (!v) return notValid;
         ints[i] = *v;
     }
     const std::optional<double> amountValue = strictNumber(cells[12]);
     const std::optional<double> price = strictNumber(cells[13]);
-    if (!amountValue || !price) return std::nullopt;
-    if (ints[2] < 1 || ints[2] > kLastLineType || (ints[0] <= 0 && ints[0] != -1)) return std::nullopt;
+    if (!amountValue || !price) return notValid;
+    if (ints[2] < 1 || ints[2] > kLastLineType || (ints[0] <= 0 && ints[0] != -1)) return notValid;
+    // Blanks around a typed account go; an empty one is none (a new line then takes its type's).
+    cells[9] = trimmedAccount(cells[9]);
     if (cells[6].size() > kUserNameLength || cells[9].size() > kContoLength || cells[8].size() > kResultUnitLength)
-        return std::nullopt;
+        return notValid;
+    // Only the lines with money of their own are bounded: what is posted for the others is
+    // replaced by the server's sums.
+    if (isValuedLineType(ints[2]) && !lineAmountFits(*amountValue, *price)) return RowRefusal{kTextBadAmount, ints[1]};
+    if ((!cells[9].empty() && !isBookingAccount(cells[9])) || !isExportableResultUnit(cells[8]))
+        return RowRefusal{kTextBadTypedAccount, ints[1]};
     EditorLine l{ints[0], ints[1], ints[2], ints[3], ints[4], ints[5], cells[6], ints[7], cells[8], cells[9],
                  cells[10], cells[11], *amountValue, *price};
     truncateWithDots(l.Txt, kLineTxtLength);
@@ -245,7 +267,7 @@ int saveRows(std::vector<EditorLine>& lines, int listFormat, std::vector<NewId>&
     format << "UPDATE " << headTable(w) << " SET ListFormat = " << num(listFormat) << " WHERE " << numberColumn(w)
            << " = " << num(n);
     if (!runInvoiceStatement(format)) return -1;
-    return updateInvoiceTotal(w, n) ? 0 : -1;
+    return writeDocumentSums(w, n) ? 0 : -1;
 }
 
 // The posted document's lines as the editor reads them.
@@ -325,9 +347,9 @@ bool changesNothing(const std::vector<EditorLine>& lines, int listFormat)
     return true;
 }
 
-void answerBadRow(int row)
+void answerBadRow(const RowRefusal& refusal)
 {
-    appendReplyError(replyText, formatString("%s %d", getWord(kTextRefused).c_str(), row));
+    appendReplyError(replyText, formatString("%s %d", getWord(refusal.text).c_str(), refusal.line));
 }
 
 } // namespace
@@ -444,20 +466,26 @@ void saveEditorRows()
     }
     std::vector<EditorLine> lines;
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        std::optional<EditorLine> l = parseRow(rows[i]);
-        if (!l) {
-            answerBadRow(static_cast<int>(i));
+        std::variant<EditorLine, RowRefusal> l = parseRow(rows[i], static_cast<int>(i));
+        if (const RowRefusal* refused = std::get_if<RowRefusal>(&l)) {
+            answerBadRow(*refused);
             return;
         }
-        lines.push_back(std::move(*l));
+        lines.push_back(std::move(std::get<EditorLine>(l)));
     }
     const int listFormat = request.ListFormat;
-    if (changesNothing(lines, listFormat)) return;
+    if (changesNothing(lines, listFormat)) {
+        sendLoadedInvoice();
+        return;
+    }
     std::vector<NewId> ids;
     int badRow = 0;
     const int rc = inTransaction<int>(0, -1, [&] { return saveRows(lines, listFormat, ids, badRow); });
-    if (rc == 1) answerBadRow(badRow);
+    if (rc == 1) answerBadRow({kTextRefused, badRow});
     if (rc == 2) refuseInvoiceRequest();
     if (rc != 0) return;
     for (const NewId& id : ids) appendReplyId(replyText, id.row, id.id);
+    // The document as stored follows: the editor shows the server's sums, and keeps every new
+    // line's id and the account it was given.
+    sendLoadedInvoice();
 }

@@ -35,6 +35,9 @@ inline constexpr std::uint32_t kTextToPay = 59;
 inline constexpr std::uint32_t kTextNotBookable = 64;
 inline constexpr std::uint32_t kTextNothingFree = 65;  // the registrations are on a base already
 inline constexpr std::uint32_t kTextNoAccount = 66;    // a line to book has no account
+inline constexpr std::uint32_t kTextBadAccount = 67;   // a line's account or result unit the export refuses
+inline constexpr std::uint32_t kTextBadAmount = 68;    // a quantity or price beyond a line's bounds
+inline constexpr std::uint32_t kTextBadTypedAccount = 69;  // a typed account or result unit the export refuses
 inline constexpr std::uint32_t kTextNotFound = 70;
 inline constexpr std::uint32_t kTextNoPrevious = 72;
 inline constexpr std::uint32_t kTextNoNext = 73;
@@ -55,6 +58,8 @@ inline constexpr std::size_t kRowTextWidth = 255;     // texts of the base's row
 inline constexpr std::size_t kLineTxtLength = 63;     // QZ_*_Line.Txt
 inline constexpr std::size_t kLineCommentsLength = 261;  // QZ_*_Line.Comments
 inline constexpr std::size_t kContoWidth = 9;
+inline constexpr std::size_t kLineContoLength = 14;      // QZ_*_Line.Conto
+inline constexpr std::size_t kLineResultUnitLength = 8;  // QZ_*_Line.ResultUnit
 
 // Invoice states (of heads, lines and registrations).
 inline constexpr int kStatusFree = 0;
@@ -120,6 +125,10 @@ struct InvoiceHeader {
     int CountryGroup = 0;
     std::string LanguageID;
     double InvoiceTotal = 0;
+    // The payment registered on an invoice (none on a base, or before one is registered).
+    int paid = 0;
+    double PaymentTotal = 0;
+    std::string PaymentDate;
 };
 
 // One line of a base or invoice, texts as typed (quoted only when SQL is built).
@@ -228,7 +237,12 @@ void addInvoiceLine(int linePos, int lineType, int projectID, int phaseID, int p
                     const std::string& txt, const std::string& comments, double amount, double price, int status,
                     int artID);
 bool insertInvoiceLines(TableWord w, int number);
-bool updateInvoiceTotal(TableWord w, int number);
+// The document's summary lines and InvoiceTotal made anew from its stored lines by the money
+// rule: the first VAT, rounding and to-pay line carry the VAT, the rounding to whole kronor and
+// the receivable, the EU VAT line and every other line without money of its own (headings,
+// subtotals, the total) 0, whatever was posted; the VAT lines' text names the rate in the
+// document's language. False after a failure (reported).
+bool writeDocumentSums(TableWord w, int number);
 bool insertInvoiceHeader(TableWord w);
 // The summary lines (total, VAT, EU VAT for country group 1, rounding, receivable) from
 // firstPos on (2000 is added to each).

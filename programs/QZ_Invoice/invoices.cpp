@@ -5,6 +5,7 @@
 #include "textreply.h"
 #include "dialect.h"
 #include "money.h"
+#include "accounts.h"
 
 #include <algorithm>
 #include <charconv>
@@ -100,7 +101,7 @@ int blankInvoice(int number)
                    kStatusOpenInvoice, 0);
     addSummaryLines(2, kStatusOpenInvoice);
     if (!insertInvoiceLines(TableWord::Invoice, number)) return kFailed;
-    return updateInvoiceTotal(TableWord::Invoice, number) ? kDone : kFailed;
+    return writeDocumentSums(TableWord::Invoice, number) ? kDone : kFailed;
 }
 
 // One base's lines onto the invoice, behind what is there (its total and material heading
@@ -205,7 +206,7 @@ int invoiceFromBases(int number, const TakenNumber& taken, const std::vector<int
     // Summary lines stay last even behind a long merge.
     addSummaryLines(std::max(kSummaryStart, *highest + 1 - kSummaryShift), kStatusOpenInvoice);
     if (!insertInvoiceLines(TableWord::Invoice, number)) return kFailed;
-    return updateInvoiceTotal(TableWord::Invoice, number) ? kDone : kFailed;
+    return writeDocumentSums(TableWord::Invoice, number) ? kDone : kFailed;
 }
 
 // The head values of a save (Code 9); nothing when a date or the language is not valid.
@@ -237,8 +238,13 @@ inline constexpr std::size_t kPrintLanguage = 9;
 std::optional<PostedHead> postedHead()
 {
     PostedHead p;
-    if (getFormAmount("VATPercent", p.VATPercent, 25) == FormBadType) return std::nullopt;
-    if (getFormAmount("OverdueInterest", p.OverdueInterest, 0) == FormBadType) return std::nullopt;
+    // The rates as the company settings take them: the VAT of every sum follows this one.
+    if (getFormAmount("VATPercent", p.VATPercent, 25) == FormBadType || p.VATPercent < 0 ||
+        p.VATPercent > kRatePercentMax)
+        return std::nullopt;
+    if (getFormAmount("OverdueInterest", p.OverdueInterest, 0) == FormBadType || p.OverdueInterest < 0 ||
+        p.OverdueInterest > kRatePercentMax)
+        return std::nullopt;
     if (getFormInt("PaymentTerms", p.PaymentTerms, 25) == FormBadType) return std::nullopt;
     const std::optional<IsoDate> reg = parseIsoDate(formText("RegDate", kHeadDateFieldWidth));
     const std::optional<IsoDate> last = parseIsoDate(formText("LastPaymentDate", kHeadDateFieldWidth));
@@ -279,36 +285,44 @@ bool addToProjects(int number, int sign, std::optional<int> lineStatus)
     return run(sql);
 }
 
-// A line that books money needs an account, or its amount would reach the accounting export
-// under none. The first such line (by position) is named: its position and its text.
+// A line that books money needs an account and a result unit that the accounting export can
+// write, or the invoice would reach a journal that can never be exported. The first such line
+// (by position) is named: its position and its text.
 inline constexpr int kNoAccount = 2;
-int findLineWithoutAccount(int number, std::string& message)
+int findUnexportableLine(int number, std::string& message)
 {
     struct Line {
         int LinePos = 0;
         std::string Txt;
         std::string Comments;
+        std::string Conto;
+        std::string ResultUnit;
     };
-    static constexpr Column<Line> kColumns[] = {
-        {&Line::LinePos}, {&Line::Txt, kLineTxtLength + 1}, {&Line::Comments, kLineCommentsLength + 1}};
+    static constexpr Column<Line> kColumns[] = {{&Line::LinePos},
+                                                {&Line::Txt, kLineTxtLength + 1},
+                                                {&Line::Comments, kLineCommentsLength + 1},
+                                                {&Line::Conto, kLineContoLength + 1},
+                                                {&Line::ResultUnit, kLineResultUnitLength + 1}};
     SqlBuilder sql;
-    sql << "SELECT LinePos, Txt, Comments FROM QZ_Invoice_Line WHERE InvoiceNumber = " << num(number)
+    sql << "SELECT LinePos, Txt, Comments, Conto, ResultUnit FROM QZ_Invoice_Line WHERE InvoiceNumber = " << num(number)
         << " AND LineType IN ( " << num(static_cast<int>(LineTime)) << ", " << num(static_cast<int>(LineMaterial))
         << ", " << num(static_cast<int>(LineFixedPrice)) << ", " << num(static_cast<int>(LineVat)) << ", "
         << num(static_cast<int>(LineRounding)) << ", " << num(static_cast<int>(LineReceivable)) << ", "
-        << num(static_cast<int>(LineEuVat))
-        << " ) AND Amount * Price <> 0 AND ( Conto IS NULL OR TRIM( Conto ) = '' ) ORDER BY LinePos, LineID";
+        << num(static_cast<int>(LineEuVat)) << " ) AND Amount * Price <> 0 ORDER BY LinePos, LineID";
     std::vector<Line> lines;
     if (!readRowsInto(lines, sql, kColumns)) {
         showInvoiceSqlError(sql.str());
         return kFailed;
     }
-    if (lines.empty()) return kDone;
-    const Line& l = lines.front();
-    message = formatString("%s %d", getWord(kTextNoAccount).c_str(), l.LinePos);
-    const std::string& shown = l.Comments.empty() ? l.Txt : l.Comments;
-    if (!shown.empty()) message += " " + shown;
-    return kNoAccount;
+    for (const Line& l : lines) {
+        if (isBookingAccount(l.Conto) && isExportableResultUnit(l.ResultUnit)) continue;
+        const std::uint32_t why = trimmedAccount(l.Conto).empty() ? kTextNoAccount : kTextBadAccount;
+        message = formatString("%s %d", getWord(why).c_str(), l.LinePos);
+        const std::string& shown = l.Comments.empty() ? l.Txt : l.Comments;
+        if (!shown.empty()) message += " " + shown;
+        return kNoAccount;
+    }
+    return kDone;
 }
 
 void answerNotBookable()
@@ -475,7 +489,8 @@ void createInvoiceFromBases()
     invoiceHeader.number = number;
 }
 
-// Code 9: the head of an open base or an open or approved invoice.
+// Code 9: the head of an open base or an open or approved invoice, and the sums that follow
+// its VAT rate, in one transaction.
 void saveInvoiceHeader()
 {
     const std::optional<PostedHead> p = postedHead();
@@ -493,8 +508,13 @@ void saveInvoiceHeader()
         sql << ", " << ident(column, {column}) << " = " << text(p->texts[i]);
     }
     sql << " WHERE " << numberColumn(tableWord) << " = " << num(request.InvoiceNumber) << editableStates();
-    const int rc = changeOne(sql);
+    const int rc = inTransaction<int>(kDone, kFailed, [&] {
+        const int changed = changeOne(sql);
+        if (changed != kDone) return changed;
+        return writeDocumentSums(tableWord, request.InvoiceNumber) ? kDone : kFailed;
+    });
     if (rc == kRefused) refuseInvoiceRequest();
+    if (rc == kFailed && pageMessage.empty()) pageMessage = getWord(kTextDbFailed);
     if (rc != kFailed) loadInvoiceHeader();
     if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
 }
@@ -533,7 +553,7 @@ void bookInvoice()
         head << "UPDATE QZ_Invoice_Header SET InvoiceStatus = " << num(kStatusBooked) << " WHERE InvoiceNumber = "
              << num(n) << " AND InvoiceStatus = " << num(kStatusApprovedInvoice);
         if (const int claimed = changeOne(head); claimed != kDone) return claimed;
-        if (const int rc = findLineWithoutAccount(n, missingAccount); rc != kDone) return rc;
+        if (const int rc = findUnexportableLine(n, missingAccount); rc != kDone) return rc;
         if (!addToProjects(n, 1, kStatusApprovedInvoice)) return kFailed;
         SqlBuilder lines;
         lines << "UPDATE QZ_Invoice_Line SET InvoiceStatus = " << num(kStatusBooked) << " WHERE InvoiceNumber = "
@@ -567,11 +587,18 @@ void createJournal()
         refuseInvoiceRequest();
         return;
     }
-    const std::optional<TakenNumber> taken = newDocumentNumber(NumberCounter::Journal);
-    if (!taken) return;
-    const int rc = inTransaction<int>(kDone, kFailed, [&] { return journalInvoices(taken->number, *invoices); });
+    // The number is taken in the journal's own transaction: a journal that fails gives it
+    // back, and the vouchers of the accounting export keep their series without a gap.
+    int journal = 0;
+    const int rc = inTransaction<int>(kDone, kFailed, [&] {
+        const std::optional<TakenNumber> taken = newDocumentNumber(NumberCounter::Journal);
+        if (!taken) return invoiceRefused ? kRefused : kFailed;
+        journal = taken->number;
+        return journalInvoices(journal, *invoices);
+    });
     if (rc == kRefused) refuseInvoiceRequest();
-    if (rc == kDone) request.JournalNumber = taken->number;
+    if (rc == kFailed && pageMessage.empty()) pageMessage = getWord(kTextDbFailed);
+    if (rc == kDone) request.JournalNumber = journal;
 }
 
 bool cancelInvoiceDocument()

@@ -111,32 +111,6 @@ bool insertInvoiceLines(TableWord w, int number)
     return true;
 }
 
-bool updateInvoiceTotal(TableWord w, int number)
-{
-    // Summed line by line in whole öre (the money rule), as the line editor and the exports
-    // count: a sum of unrounded products would leave the ledger an öre off the receivable.
-    SqlBuilder sum;
-    sum << "SELECT Amount, Price FROM " << lineTable(w) << " WHERE " << numberColumn(w) << " = " << num(number)
-        << " AND LineType <> " << num(static_cast<int>(LineReceivable));
-    struct Factors {
-        double Amount = 0, Price = 0;
-    };
-    static constexpr Column<Factors> kColumns[] = {{&Factors::Amount}, {&Factors::Price}};
-    std::vector<Factors> lines;
-    if (!readRowsInto(lines, sum, kColumns)) {
-        showInvoiceSqlError(sum.str());
-        return false;
-    }
-    Ore total = 0;
-    for (const Factors& l : lines) total += lineAmountOre(l.Amount, l.Price);
-    SqlBuilder update;
-    update << "UPDATE " << headTable(w) << " SET InvoiceTotal = " << amount(oreToDouble(total), 2) << " WHERE "
-           << numberColumn(w) << " = " << num(number);
-    if (!runInvoiceStatement(update)) return false;
-    invoiceHeader.InvoiceTotal = oreToDouble(total);
-    return true;
-}
-
 bool loadContoNumbers()
 {
     for (auto& group : contoTable)

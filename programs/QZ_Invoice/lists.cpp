@@ -2,6 +2,8 @@
 // the date, and a project's activities and parts with theirs.
 #include "invoice.h"
 
+#include "dialect.h"
+
 namespace {
 
 inline constexpr std::size_t kListCompanyWidth = 101;
@@ -71,7 +73,9 @@ void printProjectList(PageOutput& out)
         << toDate
         << " GROUP BY t.ProjectID, t.TimeTypeID) g, QZ_TimeTypes tt WHERE g.TimeTypeID = tt.TimeTypeID AND"
            " tt.IsDebitable = 1 GROUP BY g.ProjectID) f ON f.ProjectID = p.ProjectID LEFT JOIN (SELECT t.ProjectID,"
-           " SUM(t.Price*t.Quantity) AS Amount FROM TIME_Extra t WHERE t.InvoiceStatus = 0 AND t.RegDate <= "
+           " SUM("
+        << sqlMaterialOre(dbmsName, "t")
+        << ") / 100.0 AS Amount FROM TIME_Extra t WHERE t.InvoiceStatus = 0 AND t.RegDate <= "
         << toDate
         << " GROUP BY t.ProjectID) m ON m.ProjectID = p.ProjectID WHERE c.CustomerID = p.CustomerID AND"
            " ( f.ProjectID IS NOT NULL OR m.ProjectID IS NOT NULL )"
@@ -131,7 +135,8 @@ void printPhaseList(PageOutput& out)
         << " AND p.ProjectID = t.ProjectID AND a.ActivityID = t.PhaseID AND t.InvoiceStatus = 0 AND t.RegDate <= "
         << toDate << " AND t.TimeTypeID = tt.TimeTypeID AND tt.IsDebitable = 1 GROUP BY a.ActivityID, " << column
         << ", t.PartID UNION SELECT a.ActivityID, " << column << ", t.PartID, " << partOfRow
-        << ", 0, SUM(t.Price*t.Quantity) FROM TIME_Activity a, QZ_Project p, TIME_Extra t WHERE p.ProjectID = "
+        << ", 0, SUM(" << sqlMaterialOre(dbmsName, "t")
+        << ") / 100.0 FROM TIME_Activity a, QZ_Project p, TIME_Extra t WHERE p.ProjectID = "
         << num(request.Project)
         << " AND p.ProjectID = t.ProjectID AND a.ActivityID = t.PhaseID AND t.InvoiceStatus = 0 AND t.RegDate <= "
         << toDate << " GROUP BY a.ActivityID, " << column << ", t.PartID ORDER BY 1, 3";

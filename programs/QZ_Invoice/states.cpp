@@ -5,6 +5,7 @@ namespace {
 
 inline constexpr std::size_t kHeadDateWidth = 31;
 inline constexpr std::size_t kHeadDateLength = 10;
+inline constexpr std::size_t kPaymentDateWidth = 31;  // as the payment form keeps it
 
 constexpr Column<InvoiceHeader> kHeaderColumns[] = {
     {&InvoiceHeader::CustomerID},
@@ -34,6 +35,9 @@ constexpr Column<InvoiceHeader> kHeaderColumns[] = {
     {&InvoiceHeader::LanguageID, kLanguageIDWidth10},
     {&InvoiceHeader::InvoiceTotal},
     {&InvoiceHeader::number},
+    {&InvoiceHeader::paid},
+    {&InvoiceHeader::PaymentTotal},
+    {&InvoiceHeader::PaymentDate, kPaymentDateWidth},
 };
 
 struct Move {
@@ -99,7 +103,12 @@ int readInvoiceHeader(const SqlBuilder& number, bool report)
            " h.LastPaymentDate, h.DeliveryTerms, h.ShipVia, h.Address, h.City, h.Country, h.Comments,"
            " h.YourReference, h.OurReference, h.Zipcode, h.YourOrderNumber, h.CreatedBy, h.OverdueInterest,"
            " h.ProjectID, h.PriceType, h.ListFormat, h.CountryGroup, h.LanguageID, h.InvoiceTotal, h."
-        << column << " FROM QZ_Customers c, " << headTable(tableWord) << " h WHERE h." << column << " = " << number
+        << column << ", "
+        << (tableWord == TableWord::Invoice
+                ? SqlLiteral("CASE WHEN h.PaymentTotal <> 0 OR COALESCE(h.PaymentDate, '') <> '' THEN 1 ELSE 0 END,"
+                             " h.PaymentTotal, h.PaymentDate")
+                : SqlLiteral("0, 0, ''"))
+        << " FROM QZ_Customers c, " << headTable(tableWord) << " h WHERE h." << column << " = " << number
         << " AND c.CustomerID = h.CustomerID";
     InvoiceHeader head;
     const int rc = readRow(sql, kHeaderColumns, head);

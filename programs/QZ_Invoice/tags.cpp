@@ -76,6 +76,12 @@ void tagVatPercent(PageOutput& out, std::string_view) { printFormat(out, "%g", i
 void tagToDate(PageOutput& out, std::string_view argument) { printTagValue(request.ToDate, argument, out); }
 void tagAllCustomers(PageOutput& out, std::string_view) { printInt(out, request.AllCustomers); }
 void tagInvoiceTotal(PageOutput& out, std::string_view) { printFormat(out, "%.2f", invoiceHeader.InvoiceTotal); }
+// The registered payment, as its form takes it back; nothing before one is registered.
+void tagPaymentTotal(PageOutput& out, std::string_view)
+{
+    if (invoiceHeader.paid) out.write(formatAmount(invoiceHeader.PaymentTotal));
+}
+void tagPaymentDate(PageOutput& out, std::string_view) { printHtmlAttribute(invoiceHeader.PaymentDate, out); }
 void tagSaveButtons(PageOutput& out, std::string_view)
 {
     const int s = request.InvoiceStatus;
@@ -201,6 +207,8 @@ const std::array kBillingTags{
     TagEntry{"TO_DATE", tagToDate},
     TagEntry{"ALL_CUSTOMERS", tagAllCustomers},
     TagEntry{"INVOICE_TOTAL", tagInvoiceTotal},
+    TagEntry{"PAYMENT_TOTAL", tagPaymentTotal},
+    TagEntry{"PAYMENT_DATE", tagPaymentDate},
     TagEntry{"SAVE_BUTTONS", tagSaveButtons},
     TagEntry{"HelpPage", tagHelpPage},
     TagEntry{"FRAME_SET", tagFrameSet},

@@ -2,11 +2,15 @@
 // journal as one voucher, ListType 10 one voucher per invoice with VAT, rounding and the
 // receivable computed again from the lines. The file is written whole or not at all: a value
 // that no SIE reader could take refuses the export and the previous file stays.
-// Money is counted in whole öre by the shared rule, so every voucher balances to 0.00 and
-// both kinds of export agree with the invoices as stored.
+// Money is counted in whole öre by the shared rule. Both kinds book every line of an invoice
+// by the same function (bookedAmounts): the same receivable, VAT and revenue per account. An
+// invoice whose stored sums do not follow its lines, or whose voucher would not balance to
+// 0.00, stops the export, named.
 #include "journal.h"
 
+#include "accounts.h"
 #include "download.h"
+#include "linevalues.h"
 #include "money.h"
 #include "sie.h"
 
@@ -25,6 +29,7 @@ inline constexpr std::size_t kSieContoWidth = 15;
 // Read whole: units that share their first characters are distinct objects.
 inline constexpr std::size_t kSieResultUnitWidth = 9;
 inline constexpr std::uint32_t kTextUnexportable = 37;
+inline constexpr std::uint32_t kTextUnbalanced = 38;
 // Comments longer than this are cut to kSieTextLength: texts of 26 to 80 characters stay whole.
 inline constexpr std::size_t kSieTextCutFrom = 25;
 inline constexpr std::size_t kSieTextLength = 80;
@@ -111,24 +116,11 @@ std::string transaction(const std::string& conto, const std::string& resultUnit,
 
 bool hasResultUnit(const std::string& resultUnit) { return !resultUnit.empty() && resultUnit != " "; }
 
-// An account is a number to every SIE reader.
-bool exportableConto(const std::string& conto)
-{
-    return !conto.empty() && conto.find_first_not_of("0123456789") == std::string::npos;
-}
-
-// A result unit stands quoted, whole and as stored: a quote, a backslash or a control byte
-// would be dropped or changed on the way, and the object would no longer be the unit.
-bool exportableResultUnit(const std::string& resultUnit)
-{
-    for (const char c : resultUnit)
-        if (c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20) return false;
-    return true;
-}
-
+// An account is a number to every SIE reader; a result unit stands quoted, whole and as
+// stored (accounts.h: the rule that the pages and booking hold too).
 bool exportableTransaction(const std::string& conto, const std::string& resultUnit)
 {
-    return exportableConto(conto) && exportableResultUnit(resultUnit);
+    return isBookingAccount(conto) && isExportableResultUnit(resultUnit);
 }
 
 bool realDate(const SQL_DATE_STRUCT& d)
@@ -137,11 +129,12 @@ bool realDate(const SQL_DATE_STRUCT& d)
 }
 
 // The export stops before anything is put in place; the text names the invoice to mend.
-void printUnexportable(PageOutput& out, const std::string& prefix, int invoiceNumber)
+void printUnexportable(PageOutput& out, const std::string& prefix, int invoiceNumber,
+                       std::uint32_t textId = kTextUnexportable)
 {
     printListHead(out);
     out.write("<tr><td>");
-    out.write(escapeHtmlText(word(kTextUnexportable) + " " + prefix + std::to_string(invoiceNumber)));
+    out.write(escapeHtmlText(word(textId) + " " + prefix + std::to_string(invoiceNumber)));
     out.write("</td></tr>");
     printListFoot(out);
 }
@@ -151,8 +144,8 @@ void printSieReadyPage(PageOutput& out, const DownloadFolder& folder)
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     printFormat(out,
                 "<HTML>\n<HEAD>\n<TITLE>List</TITLE>\n"
-                "<link REL=\"STYLESHEET\" HREF=\"../StyleSheets/QZ_Normal_Sheet.css\" TYPE=\"text/css\">\n"
-                "<script language=\"JavaScript\" src=\"../Utilities.js\"></script>\n</HEAD>\n"
+                "<link REL=\"STYLESHEET\" HREF=\"../style.css\" TYPE=\"text/css\">\n"
+                "<script language=\"JavaScript\" src=\"../scripts/pageshow.js\"></script>\n</HEAD>\n"
                 "<BODY onLoad=\"self.focus()\">\n<CENTER>\n<FORM>\n<TABLE>\n<TR><TD align=\"left\">\n%s\n<BR><BR>\n"
                 "<A href=\"%s?rnd=%d\">%s</A>\n<BR><BR></TD></TR>\n<TR><TD align=\"right\" class=\"buttonBg\">\n"
                 "<INPUT type=\"button\" value=\"%s\" onClick=\"self.close()\">\n</TD></TR>\n</TABLE>\n</FORM>\n"
@@ -178,12 +171,15 @@ struct JournalLine {
     std::string Conto, ResultUnit;
     int ProjectID = 0, LineType = 0;
     double Amount = 0, Price = 0;
+    double VATPercent = 0;
+    int CountryGroup = 0;
 };
 constexpr Column<JournalLine> kJournalLineColumns[] = {
     {&JournalLine::NumberPrefix, kPrefixWidth},      {&JournalLine::InvoiceNumber},
     {&JournalLine::Conto, kSieContoWidth},           {&JournalLine::ResultUnit, kSieResultUnitWidth},
     {&JournalLine::ProjectID},                       {&JournalLine::LineType},
-    {&JournalLine::Amount},                          {&JournalLine::Price}};
+    {&JournalLine::Amount},                          {&JournalLine::Price},
+    {&JournalLine::VATPercent},                      {&JournalLine::CountryGroup}};
 
 // One transaction of the journal voucher: the receivables (debit) and everything else
 // (credit) of one account, result unit and project stand apart.
@@ -204,6 +200,7 @@ struct VoucherLine {
     double Amount = 0, Price = 0;
     int PriceType = 0;
     double VATPercent = 0;
+    int CountryGroup = 0;
 };
 constexpr Column<VoucherLine> kVoucherLineColumns[] = {
     {&VoucherLine::NumberPrefix, kPrefixWidth}, {&VoucherLine::InvoiceNumber},
@@ -213,32 +210,71 @@ constexpr Column<VoucherLine> kVoucherLineColumns[] = {
     {&VoucherLine::Conto, kSieContoWidth},      {&VoucherLine::Txt, kTxtWidth},
     {&VoucherLine::Comments, kCommentsWidth},   {&VoucherLine::Amount},
     {&VoucherLine::Price},                      {&VoucherLine::PriceType},
-    {&VoucherLine::VATPercent},
+    {&VoucherLine::VATPercent},                 {&VoucherLine::CountryGroup},
 };
+
+// What the lines of one invoice [first, last) book by the money rule, line by line: time,
+// material and fixed-price lines their amount as credit, the VAT and rounding lines the VAT
+// of the net and the rounding to whole kronor as credit, the to-pay line the receivable as
+// debit, every other line nothing (linevalues.h: the values the server stores). Nothing when
+// a summary line holds another value than the rule gives it, or the voucher would not
+// balance: the export would book what the invoice does not say.
+template <class Line>
+std::optional<std::vector<Ore>> bookedAmounts(const Line* first, const Line* last)
+{
+    std::vector<LineMoney> money;
+    for (const Line* l = first; l != last; ++l) money.push_back({l->LineType, l->Amount, l->Price});
+    const std::vector<Ore> values =
+        first == last ? std::vector<Ore>{} : ruledLineValues(money, first->VATPercent, first->CountryGroup);
+    std::vector<Ore> booked;
+    Ore balance = 0;
+    for (std::size_t i = 0; i < money.size(); ++i) {
+        const int type = money[i].lineType;
+        if (isSummaryLineType(type) && lineAmountOre(money[i].amount, money[i].price) != values[i]) return std::nullopt;
+        Ore amount = 0;
+        if (isValuedLineType(type) || isSummaryLineType(type)) amount = type == kLineReceivable ? values[i] : -values[i];
+        booked.push_back(amount);
+        balance += amount;
+    }
+    if (balance != 0) return std::nullopt;
+    return booked;
+}
 
 } // namespace
 
 void writeSieJournalVoucher(PageOutput& out)
 {
-    // Receivables as debit; time, material, fixed price, totals, VAT and rounding as credit.
-    // EU VAT lines (14) are saved at 0 and stay out. Each line counts with its amount in
-    // whole öre, the same amount that the invoice's own sums were made of.
+    // Receivables as debit; time, material, fixed price, VAT and rounding as credit, each
+    // invoice's lines as bookedAmounts books them: the same amounts as ListType 10.
     SqlBuilder sql("SELECT h.NumberPrefix, h.InvoiceNumber, l.Conto, l.ResultUnit, l.ProjectID, l.LineType, l.Amount,"
-                   " l.Price FROM QZ_Invoice_Line l, QZ_Invoice_Header h WHERE h.JournalNumber = ");
+                   " l.Price, h.VATPercent, h.CountryGroup FROM QZ_Invoice_Line l, QZ_Invoice_Header h"
+                   " WHERE h.JournalNumber = ");
     sql << num(request.FromJournal)
-        << " AND h.InvoiceNumber = l.InvoiceNumber AND ( l.LineType = 4 OR l.LineType = 5 OR l.LineType = 6"
-           " OR ( l.LineType > 9 AND l.LineType < 14 ) ) ORDER BY h.InvoiceNumber, l.LinePos";
+        << " AND h.InvoiceNumber = l.InvoiceNumber AND l.LineType > 3 AND l.LineType < 15"
+           " ORDER BY h.InvoiceNumber, l.LinePos, l.LineID";
     const auto lines = readListRows(sql, kJournalLineColumns);
     if (!lines) return printFailureRow(out, sql);
     std::map<JournalKey, Ore> sums;
-    for (const JournalLine& l : *lines) {
-        const Ore value = lineAmountOre(l.Amount, l.Price);
-        if (value == 0) continue;
-        if (!exportableTransaction(l.Conto, l.ResultUnit)) return printUnexportable(out, l.NumberPrefix, l.InvoiceNumber);
-        const bool receivable = l.LineType == kLineReceivable;
-        sums[{l.Conto, hasResultUnit(l.ResultUnit) ? l.ResultUnit : "", l.ProjectID > 0 ? l.ProjectID : 0,
-              receivable}] += receivable ? value : -value;
+    for (auto first = lines->begin(); first != lines->end();) {
+        auto last = first;
+        while (last != lines->end() && last->InvoiceNumber == first->InvoiceNumber) ++last;
+        const std::optional<std::vector<Ore>> booked = bookedAmounts(&*first, &*first + (last - first));
+        if (!booked) return printUnexportable(out, first->NumberPrefix, first->InvoiceNumber, kTextUnbalanced);
+        for (std::size_t i = 0; i < booked->size(); ++i) {
+            const JournalLine& l = first[static_cast<std::ptrdiff_t>(i)];
+            if ((*booked)[i] == 0) continue;
+            if (!exportableTransaction(l.Conto, l.ResultUnit))
+                return printUnexportable(out, l.NumberPrefix, l.InvoiceNumber);
+            sums[{l.Conto, hasResultUnit(l.ResultUnit) ? l.ResultUnit : "", l.ProjectID > 0 ? l.ProjectID : 0,
+                  l.LineType == kLineReceivable}] += (*booked)[i];
+        }
+        first = last;
     }
+    // The last guard: the voucher as written balances, whatever came before.
+    Ore balance = 0;
+    for (const auto& [key, sum] : sums) balance += sum;
+    if (balance != 0)
+        return printUnexportable(out, lines->front().NumberPrefix, lines->front().InvoiceNumber, kTextUnbalanced);
 
     SieExport sie;
     if (!openSieExport(sie, out)) return;
@@ -259,16 +295,16 @@ struct Transaction {
     std::string text;
 };
 
-// ListType 10's amounts of one invoice's lines [first, last): the lines' own amounts as
-// credit, the VAT of the net, the rounding to whole kronor and the receivable that balances
-// the voucher. Consecutive lines of one project, account and result unit form one
-// transaction; one of 0 is left out. The text stays until a line sets another, also across
-// invoices (`text`, `heading1`, `heading2` carry it).
-std::vector<Transaction> invoiceTransactions(const VoucherLine* first, const VoucherLine* last, std::string& text,
+// ListType 10's transactions of one invoice's lines [first, last), with the amounts that
+// bookedAmounts gives them. Consecutive lines of one project, account and result unit form
+// one transaction; one of 0 is left out. The text stays until a line sets another, also
+// across invoices (`text`, `heading1`, `heading2` carry it).
+std::vector<Transaction> invoiceTransactions(const VoucherLine* first, const VoucherLine* last,
+                                             const std::vector<Ore>& booked, std::string& text,
                                              std::string& heading1, std::string& heading2)
 {
     std::vector<Transaction> transactions;
-    Ore net = 0, vat = 0, groupAmount = 0;
+    Ore groupAmount = 0;
     const VoucherLine* group = nullptr;
     for (const VoucherLine* l = first; l != last; ++l) {
         if (!group || group->ProjectID != l->ProjectID || group->Conto != l->Conto ||
@@ -279,39 +315,18 @@ std::vector<Transaction> invoiceTransactions(const VoucherLine* first, const Vou
         }
         const std::string comments =
             l->Comments.size() > kSieTextCutFrom ? cutText(l->Comments, kSieTextLength) : l->Comments;
-        // Summary lines add to the group, so that two of them on one account stay balanced.
-        Ore x = 0;
         switch (l->LineType) {
         case 1: heading1 = comments; break;
         case 2: heading2 = comments; break;
         case 3: text = heading1 + " " + heading2 + " " + comments; break;
-        case 4:
-        case 5:
-        case 6:
-            x = -lineAmountOre(l->Amount, l->Price);
-            groupAmount += x;
-            net += x;
-            break;
         case 11:
-        case 14:
-            text = comments;
-            x = vatOre(net, l->VATPercent);
-            if (l->LineType == 14) x = -x;
-            groupAmount += x;
-            vat += x;
-            break;
         case 12:
-            text = comments;
-            x = roundToKronor(net + vat) - net - vat;
-            groupAmount += x;
-            net += x;
-            break;
         case 13:
-            text = comments;
-            groupAmount += -net - vat;
-            break;
+        case 14: text = comments; break;
         default: break;
         }
+        // Summary lines add to the group, so that two of them on one account stay balanced.
+        groupAmount += booked[static_cast<std::size_t>(l - first)];
     }
     if (group && groupAmount != 0) transactions.push_back({group, groupAmount, text});
     return transactions;
@@ -321,11 +336,11 @@ void writeSieInvoiceVouchers(PageOutput& out)
 {
     SqlBuilder sql("SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.RegDate, l.LineType, l.ProjectID,"
                    " l.PhaseID, l.ResultUnit, l.Conto, l.Txt, l.Comments, l.Amount, l.Price, h.PriceType,"
-                   " h.VATPercent FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
+                   " h.VATPercent, h.CountryGroup FROM QZ_Invoice_Header h, QZ_Invoice_Line l, QZ_Customers c"
                    " WHERE h.JournalNumber = ");
     sql << num(request.FromJournal) << " AND l.InvoiceStatus = " << num(kStatusJournal)
         << " AND h.InvoiceNumber = l.InvoiceNumber AND c.CustomerID = h.CustomerID"
-           " ORDER BY l.InvoiceNumber, l.LinePos ";
+           " ORDER BY l.InvoiceNumber, l.LinePos, l.LineID ";
     const auto lines = readListRows(sql, kVoucherLineColumns);
     if (!lines) return printFailureRow(out, sql);
 
@@ -340,7 +355,9 @@ void writeSieInvoiceVouchers(PageOutput& out)
     for (auto first = lines->begin(); first != lines->end();) {
         auto last = first;
         while (last != lines->end() && last->InvoiceNumber == first->InvoiceNumber) ++last;
-        Voucher v{&*first, invoiceTransactions(&*first, &*first + (last - first), text, heading1, heading2)};
+        const std::optional<std::vector<Ore>> booked = bookedAmounts(&*first, &*first + (last - first));
+        if (!booked) return printUnexportable(out, first->NumberPrefix, first->InvoiceNumber, kTextUnbalanced);
+        Voucher v{&*first, invoiceTransactions(&*first, &*first + (last - first), *booked, text, heading1, heading2)};
         bool exportable = realDate(first->RegDate);
         for (const Transaction& t : v.transactions)
             exportable = exportable && exportableTransaction(t.group->Conto, t.group->ResultUnit);

@@ -4,6 +4,7 @@
 // salary material after the user's time lines.
 #include "payexport.h"
 
+#include "money.h"
 #include "payroll.h"
 #include "sie.h"
 
@@ -244,7 +245,8 @@ void writeSieSalaryBody(DownloadFile& file)
                 std::string info = m.Article + " " + m.Name;
                 truncateWithDots(info, 20);
                 stripChar(stripChar(info, '"'), '\'');
-                records += formatString("#LART %d %.2f %.2f\n[\n\n", m.ArtID, m.Quantity, m.Price);
+                records += formatString("#LART %d %s %s\n[\n\n", m.ArtID, formatOre(roundedOre(m.Quantity)).c_str(),
+                                        formatOre(roundedOre(m.Price)).c_str());
                 records += "#INFO " + sieQuoted(info) + "\n]\n";
             }
         records += "} \n";
@@ -259,8 +261,8 @@ void printResultPage(const DownloadFolder& folder, const std::string& fileName)
     std::minstd_rand random(static_cast<unsigned>(std::time(nullptr)));
     PageOutput& out = stdoutPage();
     out.write("<HTML>\n<HEAD>\n<TITLE>SIE4</TITLE>\n"
-              "<link REL=\"STYLESHEET\" HREF=\"../StyleSheets/QZ_Normal_Sheet.css\" TYPE=\"text/css\">\n"
-              "<script language=\"JavaScript\" src=\"../Utilities.js\"></script>\n"
+              "<link REL=\"STYLESHEET\" HREF=\"../style.css\" TYPE=\"text/css\">\n"
+              "<script language=\"JavaScript\" src=\"../scripts/pageshow.js\"></script>\n"
               "</HEAD>\n<BODY onLoad=\"self.focus()\">\n<CENTER>\n<FORM>\n<TABLE>\n<TR>\n<TD align=\"left\">\n");
     printWord(28, out);
     out.write("\n<BR><BR>\n<A href=\"");

@@ -1,6 +1,8 @@
 // QZ_PayExport: the salary lists, the salary material, and the report's user blocks.
 #include "payexport.h"
 
+#include "money.h"
+
 #include "dialect.h"
 
 #include <array>
@@ -206,12 +208,16 @@ void tagPrintExpenses(PageOutput& out, std::string_view)
         out.write("&nbsp;</td> \n");
         printFormat(out, "<td class=\"viewLabel\" width=\"24%%\">%d-%02d-%02d&nbsp;</td> \n", m.RegDate.tm_year + 1900,
                     m.RegDate.tm_mon + 1, m.RegDate.tm_mday);
-        printFormat(out, "<td class=\"viewLabel\" width=\"9%%\" align=\"right\">%.2f&nbsp;</td> \n ", m.Quantity);
+        // Quantity, price and amount by the money rule (money.h), as the invoices count them.
+        printFormat(out, "<td class=\"viewLabel\" width=\"9%%\" align=\"right\">%s&nbsp;</td> \n ",
+                    formatOre(roundedOre(m.Quantity)).c_str());
         out.write("<td class=\"viewLabel\" width=\"12%\">");
         printHtmlText(unit, out);
         out.write("&nbsp;</td> \n");
-        printFormat(out, "<td class=\"viewLabel\" width=\"10%%\" align=\"right\">%.2f</td> \n", m.Price);
-        printFormat(out, "<td class=\"viewLabel\" width=\"100%%\" align=\"right\">%.2f</td> \n", m.Quantity * m.Price);
+        printFormat(out, "<td class=\"viewLabel\" width=\"10%%\" align=\"right\">%s</td> \n",
+                    formatOre(roundedOre(m.Price)).c_str());
+        printFormat(out, "<td class=\"viewLabel\" width=\"100%%\" align=\"right\">%s</td> \n",
+                    formatOre(lineAmountOre(m.Quantity, m.Price)).c_str());
         out.write("</tr>");
     }
 }

@@ -49,7 +49,7 @@ bool readRates(const std::vector<std::string>& texts, std::size_t n, std::vector
     rates.assign(n, std::nullopt);
     for (std::size_t i = 0; i < n; ++i) {
         if (isBlankEntry(texts[i])) continue;
-        rates[i] = parseTypedAmount(texts[i]);
+        rates[i] = parseTypedPrice(texts[i]);
         if (!rates[i]) return false;
     }
     return true;
@@ -97,7 +97,7 @@ void saveProjectPrices()
     }
     case 1: {
         double rate = 0;
-        if (getFormAmount("PricePerHour", rate, 0) == FormBadType) {
+        if (getFormPrice("PricePerHour", rate, 0) == FormBadType) {
             result = PriceSave::Refused;
             break;
         }

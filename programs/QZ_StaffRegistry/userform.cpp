@@ -54,7 +54,7 @@ void readUserForm()
     getFormInt("EmployeNumber", f.EmployeNumber, 0);
     // Rates as people type them ("950,75"); anything else refuses the save, never a cut value.
     for (auto [field, rate] : {std::pair{"Costperhour", &f.Costperhour}, std::pair{"Priceperhour", &f.Priceperhour}})
-        if (getFormAmount(field, *rate, 0) == FormBadType || *rate < 0) f.BadAmount = true;
+        if (getFormPrice(field, *rate, 0) == FormBadType || *rate < 0) f.BadAmount = true;
     userForm = std::move(f);
 }
 

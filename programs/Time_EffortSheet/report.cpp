@@ -2,6 +2,8 @@
 // material report) and the tag tables of their row templates.
 #include "effortsheet.h"
 
+#include "money.h"
+
 #include <array>
 #include <map>
 #include <utility>
@@ -169,27 +171,31 @@ void tagUnit(PageOutput& out, std::string_view)
     if (currentExtraRow) textCell(out, currentExtraRow->Unit);
 }
 
-// The blank after the TAB is the file's own: the next field starts with it.
+// Quantities and money by the money rule (money.h): the row's total is the amount its invoice
+// line bills (3.25 x 18.50 is 60.13). The blank after the quantity's TAB is the file's own:
+// the next field starts with it.
 void tagQuantity(PageOutput& out, std::string_view)
 {
     if (!currentExtraRow) return;
-    printFormat(out, "%.2f", currentExtraRow->Quantity);
-    writeSheet(formatString("%.2f\t ", currentExtraRow->Quantity));
+    const std::string quantity = formatOre(roundedOre(currentExtraRow->Quantity));
+    out.write(quantity);
+    writeSheet(quantity + "\t ");
 }
 
 void tagPrice(PageOutput& out, std::string_view)
 {
     if (!currentExtraRow) return;
-    printFormat(out, "%.2f", currentExtraRow->Price);
-    writeSheet(formatString("%.2f\t", currentExtraRow->Price));
+    const std::string price = formatOre(roundedOre(currentExtraRow->Price));
+    out.write(price);
+    writeSheet(price + "\t");
 }
 
 void tagTotPrice(PageOutput& out, std::string_view)
 {
     if (!currentExtraRow) return;
-    const double total = currentExtraRow->Quantity * currentExtraRow->Price;
-    printFormat(out, "%.2f", total);
-    writeSheet(formatString("%.2f\n", total));
+    const std::string total = formatOre(lineAmountOre(currentExtraRow->Quantity, currentExtraRow->Price));
+    out.write(total);
+    writeSheet(total + "\n");
 }
 
 const std::array<TagEntry, 12> kArticleTags{{

@@ -3,6 +3,8 @@
 // registrations, however many projects are posted.
 #include "effortsheet.h"
 
+#include "dialect.h"
+
 #include <set>
 
 namespace {
@@ -67,7 +69,7 @@ void loadHeads(EffortReport& report, const std::set<int>& ids, int stateCode)
 // A project's registered and planned minutes count every row; its activities are the ids
 // with an activity that have time, planned time or material, in id order. The material price
 // is one SUM over the project's rows, as the project loader sums it: adding up the
-// activities' sums instead could end in another last digit. The rows are summed before the
+// activities' sums instead could end in another last digit. Each row counts in whole öre (money.h). The rows are summed before the
 // activities join them, so the join sees one row per project and id.
 void loadSums(EffortReport& report, const std::set<int>& ids)
 {
@@ -82,8 +84,8 @@ void loadSums(EffortReport& report, const std::set<int>& ids)
         << " UNION ALL SELECT ProjectID, PhaseID, 0, PlannedTime FROM QZ_PlannedTime WHERE ProjectID" << in
         << " UNION ALL SELECT ProjectID, PhaseID, 0, 0 FROM TIME_Extra WHERE ProjectID" << in
         << ") u GROUP BY ProjectID, PhaseID) t LEFT JOIN TIME_Activity b ON b.ActivityID = t.PhaseID"
-        << " UNION ALL SELECT -1, ProjectID, 0, '', 0, 0, SUM(Quantity * Price) FROM TIME_Extra WHERE ProjectID" << in
-        << " GROUP BY ProjectID ORDER BY 2, 3";
+        << " UNION ALL SELECT -1, e.ProjectID, 0, '', 0, 0, SUM(" << sqlMaterialOre(dbmsName, "e")
+        << ") / 100.0 FROM TIME_Extra e WHERE e.ProjectID" << in << " GROUP BY e.ProjectID ORDER BY 2, 3";
     for (const SumRow& row : readRows(sql, kSumColumns)) {
         const auto found = report.projects.find(row.ProjectID);
         if (found == report.projects.end()) continue;

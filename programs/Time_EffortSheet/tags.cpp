@@ -2,6 +2,8 @@
 // the open spreadsheet file (nothing when none is open).
 #include "effortsheet.h"
 
+#include "money.h"
+
 #include <array>
 #include <map>
 #include <vector>
@@ -124,8 +126,9 @@ void tagRemainingTime(PageOutput& out, std::string_view)
 void tagMTotal(PageOutput& out, std::string_view)
 {
     if (!currentProject) return;
-    printFormat(out, " %.2f ", currentProject->sums.ExtraPrice);
-    writeSheet(formatString("\n\t\t\t\t\t\t\t%.2f\n", currentProject->sums.ExtraPrice));
+    const std::string total = formatOre(roundedOre(currentProject->sums.ExtraPrice));
+    out.write(" " + total + " ");
+    writeSheet("\n\t\t\t\t\t\t\t" + total + "\n");
 }
 
 void tagProjectLeader(PageOutput& out, std::string_view)
@@ -152,8 +155,9 @@ void tagMaterial(PageOutput& out, std::string_view)
     if (!currentProject || !effortRequest.Material) return;
     printFormat(out, "<a href=\"javascript:void(0)\" onClick=\"return getMaterial(%d)\">", currentProject->ProjectID);
     printWord(27, out);
-    printFormat(out, "</a>\n%.2f", currentProject->sums.ExtraPrice);
-    writeSheet("\n" + word(27) + formatString("\t%.2f", currentProject->sums.ExtraPrice));
+    const std::string total = formatOre(roundedOre(currentProject->sums.ExtraPrice));
+    out.write("</a>\n" + total);
+    writeSheet("\n" + word(27) + "\t" + total);
 }
 
 void tagActivities(PageOutput& out, std::string_view) { printActivityRows(out); }

@@ -1,6 +1,8 @@
 // Time_Material: saving (new or changed) and deleting one material row.
 #include "material.h"
 
+#include "money.h"
+
 #include <optional>
 
 namespace {
@@ -26,8 +28,11 @@ std::optional<MaterialValues> readValues()
     getFormInt("Deliverer", v.delivId, 0);
     if (v.artId == 0) getFormString("OtherArticle", v.article, kOtherArticleWidth);
     getFormString("Unit", v.unit, kUnitWidth);
-    if (getFormAmount("Quantity", v.quantity, 1) == FormBadType || getFormAmount("Price", v.price, 0) == FormBadType ||
-        getFormAmount("Cost", v.cost, 0) == FormBadType)
+    // A row becomes an invoice line (quantity x price) and a cost (quantity x cost): both must
+    // be within what a line may hold.
+    if (getFormPrice("Quantity", v.quantity, 1) == FormBadType || getFormPrice("Price", v.price, 0) == FormBadType ||
+        getFormPrice("Cost", v.cost, 0) == FormBadType || !lineAmountFits(v.quantity, v.price) ||
+        !lineAmountFits(v.quantity, v.cost))
         return std::nullopt;
     std::string day;
     getFormString("RegDate", day, kSaveDateWidth);

@@ -8,7 +8,7 @@ std::string materialUser;
 const ExtraRow* currentExtraRow = nullptr;
 int extraRowCount = 0;
 RowLineNo extraRowLineNo;
-double extraSum = 0;
+Ore extraSum = 0;
 std::uint32_t materialMessage = 0;
 
 namespace {

@@ -2,6 +2,8 @@
 // row templates, and the row tag table.
 #include "material.h"
 
+#include "money.h"
+
 #include <array>
 #include <map>
 
@@ -18,7 +20,9 @@ constexpr std::string_view kReportTableBreak =
 // record does not carry.
 std::map<int, double> rowCosts;
 
-void printNumber(PageOutput& out, double value) { printFormat(out, "%.2f", value); }
+// Money and quantities with two decimals by the money rule (money.h): halves away from zero
+// from the decimals stored, as invoices count them.
+void printNumber(PageOutput& out, double value) { out.write(formatOre(roundedOre(value))); }
 
 void printLineNo(PageOutput& out, std::string_view) { printFormat(out, "%d", extraRowLineNo.value); }
 void printMKey(PageOutput& out, std::string_view) { printFormat(out, "%d", currentExtraRow->MKey); }
@@ -69,7 +73,7 @@ void printQuantity(PageOutput& out, std::string_view) { printNumber(out, current
 void printPrice(PageOutput& out, std::string_view) { printNumber(out, currentExtraRow->Price); }
 void printTotPrice(PageOutput& out, std::string_view)
 {
-    printNumber(out, currentExtraRow->Quantity * currentExtraRow->Price);
+    out.write(formatOre(lineAmountOre(currentExtraRow->Quantity, currentExtraRow->Price)));
 }
 
 void printCost(PageOutput& out, std::string_view)
@@ -134,7 +138,7 @@ void expandCountedRow(const ExtraRow& row, PageOutput& out)
     currentExtraRow = &row;
     expandExtraRow(rowTemplate, out);
     ++extraRowCount;
-    extraSum += row.Quantity * row.Price;
+    extraSum += lineAmountOre(row.Quantity, row.Price);
     extraRowLineNo.advance();
     currentExtraRow = nullptr;
 }

@@ -4,6 +4,7 @@
 // request's state lives in the globals below for the one request; a save or delete runs
 // before the page is chosen, so the list of the same request already shows it.
 #include "QZ_Global.h"
+#include "money.h"
 #include "rows.h"
 
 #include <cstddef>
@@ -41,7 +42,7 @@ extern const ExtraRow* currentExtraRow;
 // after a list give its totals.
 extern int extraRowCount;
 extern RowLineNo extraRowLineNo;
-extern double extraSum;
+extern Ore extraSum;  // the shown rows' amounts (money.h)
 // The text of the refused or failed change (a text number; 0 for none).
 extern std::uint32_t materialMessage;
 

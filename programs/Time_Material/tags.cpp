@@ -45,7 +45,7 @@ void printNoArticles(PageOutput& out, std::string_view)
 }
 
 void printRegArticles(PageOutput& out, std::string_view) { printRegisteredExtraRows(out); }
-void printSum(PageOutput& out, std::string_view) { printFormat(out, "%.2f", extraSum); }
+void printSum(PageOutput& out, std::string_view) { out.write(formatOre(extraSum)); }
 
 void printHelpPage(PageOutput& out, std::string_view)
 {

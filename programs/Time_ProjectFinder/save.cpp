@@ -57,8 +57,8 @@ std::optional<FinderForm> readFinderForm()
     getFormInt("PriceType", f.priceType, 0);
     getFormInt("ProjectGroup", f.projectGroup, 0);
     getFormInt("NoOfPayments", f.noOfPayments, 1);
-    if (getFormAmount("CostPerHour", f.costPerHour, 0) == FormBadType ||
-        getFormAmount("PricePerHour", f.pricePerHour, 0) == FormBadType ||
+    if (getFormPrice("CostPerHour", f.costPerHour, 0) == FormBadType ||
+        getFormPrice("PricePerHour", f.pricePerHour, 0) == FormBadType ||
         getFormAmount("ContractPrice", f.contractPrice, 0) == FormBadType)
         return std::nullopt;
     f.plannedMinutes = parseDuration(planned);

@@ -40,10 +40,11 @@ bool mayChangeActivities()
 
 void failed() { pageMessage = getWord(kTextFailed); }
 
-// The two rates as a person types them; a value that is no amount refuses the change.
+// The two rates as a person types them; a value that is no amount, or one beyond what a
+// line may be priced at, refuses the change.
 bool readRates(double& cost, double& price)
 {
-    return getFormAmount("CostPerHour", cost, 0) != FormBadType && getFormAmount("PricePerHour", price, 0) != FormBadType;
+    return getFormPrice("CostPerHour", cost, 0) != FormBadType && getFormPrice("PricePerHour", price, 0) != FormBadType;
 }
 
 // An empty register numbers its first activity after the posted one, as the page always

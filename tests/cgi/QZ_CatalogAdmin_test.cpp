@@ -28,7 +28,7 @@ bool contains(const std::string& text, const std::string& part) { return text.fi
 FormFields newArticle(const std::string& name)
 {
     return {{"Action", "saveArticle"}, {"ArtID", "0"},      {"ArticleName", name},  {"ArtNumber", "N'1"},
-            {"ArtGroup", "G'"},        {"Account_Code", "30'51"}, {"Unit", "p'c"}, {"Art_Price", "12,5"},
+            {"ArtGroup", "G'"},        {"Account_Code", " 3051 "}, {"Unit", "p'c"}, {"Art_Price", "12,5"},
             {"DelivID", "1"},          {"SalaryType", "0"}};
 }
 
@@ -66,7 +66,7 @@ TEST_F(CatalogAdmin, TheFirstArticleIsOneNamedInEveryLanguageWithApostrophesOnce
     const std::string page = post("admin", newArticle("O'Brien's tape"));
     EXPECT_TRUE(contains(page, kMainPage)) << page;
     EXPECT_EQ(article(1, "SE, UK, ArtNumber, ArtGroup, Account_Code, Unit, Art_Price, DelivID"),
-              "O'Brien's tape|O'Brien's tape|N'1|G'|30'51|p'c|12.5|1");
+              "O'Brien's tape|O'Brien's tape|N'1|G'|3051|p'c|12.5|1");
     EXPECT_TRUE(contains(page, "O&#39;Brien&#39;s tape")) << page;
     EXPECT_TRUE(contains(page, "value=\"N&#39;1\"")) << page;
     EXPECT_EQ(env_.sqlLog(), "");
@@ -90,6 +90,43 @@ TEST_F(CatalogAdmin, AChangeKeepsTheNamesWhichOnlyTheLanguageFormChanges)
                        {std::string("ArticleName#") + code, "hostile"}});
     EXPECT_EQ(databaseFingerprint(db_), before);
     EXPECT_EQ(env_.sqlLog(), "");
+}
+
+// An article's account is one the accounting export can write (digits only, or none: its lines
+// then take the country group's), and its price one that a line can carry; anything else
+// changes nothing and says what.
+TEST_F(CatalogAdmin, AnAccountOrPriceTheInvoicesCannotCarryIsRefused)
+{
+    const std::string badAccount = "The account is not valid: an account is digits only";
+    const std::string badPrice = "The price is not valid";
+    const struct {
+        const char* field;
+        const char* typed;
+        const std::string& message;
+    } cases[] = {
+        {"Account_Code", "30A1", badAccount},
+        {"Account_Code", "3041 A", badAccount},
+        {"Art_Price", "1e3", badPrice},
+        {"Art_Price", "1 000 000 000,01", badPrice},
+    };
+    for (const auto& c : cases) {
+        for (const char* artId : {"0", "1"}) {
+            FormFields fields = newArticle("Changed");
+            fields[1] = {"ArtID", artId};
+            for (auto& [name, value] : fields)
+                if (name == c.field) value = c.typed;
+            const std::string before = databaseFingerprint(db_);
+            const std::string page = post("admin", fields);
+            EXPECT_TRUE(contains(page, c.message)) << c.typed << " " << artId << page;
+            EXPECT_EQ(databaseFingerprint(db_), before) << c.typed << " " << artId;
+        }
+    }
+    // No account of its own is one an article may have.
+    FormFields none = newArticle("No account");
+    for (auto& [name, value] : none)
+        if (name == "Account_Code") value = " ";
+    post("admin", none);
+    EXPECT_EQ(db_.query("SELECT '[' || Account_Code || ']' FROM QZ_ArticlesAndServices WHERE UK = 'No account'"), "[]");
 }
 
 TEST_F(CatalogAdmin, DeleteGuards)

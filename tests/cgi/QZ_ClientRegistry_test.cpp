@@ -2,6 +2,7 @@
 // administrator under their delete guards, the plain pages for everybody else, and the
 // spreadsheet of all customers in the session's download folder.
 #include "change_requests.h"
+#include "tsvread.h"
 
 #include <gtest/gtest.h>
 
@@ -193,6 +194,7 @@ TEST_F(ClientRegistry, TheExportIsTheUsersOneFileInTheSessionsFolder)
     ASSERT_TRUE(std::regex_search(page, m, std::regex("href=\"\\.\\./excelfiles/([0-9a-f]{32})/admin\\.xls\\?[0-9A-Za-z]{10}\"")))
         << page;
     const std::string file = testsupport::readFile(env_.excelDir() + m[1].str() + "/admin.xls");
+    EXPECT_EQ(testsupport::spreadsheetFraming(file), "");
     const std::string contactHeader =
         "\tContact persons\tTitle\tFirst name\tLast name\tAddress\tZip code\tCity\tCountry\tPhone\tFax\tCellphone\t"
         "E-mail\t\r\n";

@@ -86,7 +86,7 @@ TEST_F(FirmSetup, ANextNumberOnlyRaisesTheCounter)
     };
     const Case cases[] = {
         {"100", "99", false}, {"42", "41", false}, {"40", "41", true},          {"", "41", true},
-        {"0", "41", true},    {"x", "41", true},   {"-3", "41", true},
+        {"0", "41", true},    {"-3", "41", true},
     };
     for (const Case& c : cases) {
         db_.exec("UPDATE QZ_InvoiceInfo SET LastInvoiceNumber = 41, LastBaseNumber = 6, LastJournalNumber = 2,"
@@ -108,6 +108,30 @@ TEST_F(FirmSetup, ANextNumberOnlyRaisesTheCounter)
     const std::string page =
         post({{"Action", "saveInvoices"}, {"InvoiceSuffix", "1"}, {"BaseSuffix", "1"}, {"JournalSuffix", ""}});
     EXPECT_EQ(countOf(page, kCounterKept), 1u);
+}
+
+// A next number that is not a whole number, as typed, is not taken for one below the current
+// number: the page says it is no number, and nothing of the save is stored.
+TEST_F(FirmSetup, AMalformedNextNumberIsNoNumber)
+{
+    const std::string notANumber = "A next number is not a whole number";
+    for (const char* posted : {" 12", "1e3", "12abc", "x", "4 2"}) {
+        for (const char* field : {"InvoiceSuffix", "BaseSuffix", "JournalSuffix"}) {
+            db_.exec("UPDATE QZ_InvoiceInfo SET LastInvoiceNumber = 41, LastBaseNumber = 6, LastJournalNumber = 2,"
+                     " InvoicePrefix = 'F'");
+            FormFields fields = {{"Action", "saveInvoices"}, {"InvoicePrefix", "NEW"}, {"InvoiceSuffix", "50"},
+                                 {"BaseSuffix", "10"}, {"JournalSuffix", "5"}};
+            for (auto& f : fields)
+                if (f.first == field) f.second = posted;
+            const std::string page = post(fields);
+            EXPECT_TRUE(contains(page, notANumber)) << field << " [" << posted << "]";
+            EXPECT_EQ(countOf(page, kCounterKept), 0u) << field << " [" << posted << "]";
+            EXPECT_EQ(db_.query("SELECT InvoicePrefix || ' ' || LastInvoiceNumber || ' ' || LastBaseNumber || ' ' ||"
+                                " LastJournalNumber FROM QZ_InvoiceInfo"),
+                      "F 41 6 2")
+                << field << " [" << posted << "]";
+        }
+    }
 }
 
 // A next number has an upper bound: the series could never come down from a slip, and
@@ -308,14 +332,35 @@ TEST_F(FirmSetup, AccountsAreStoredForTheRowsPostedWhole)
         for (int row = 1; row <= c.rows; ++row) {
             fields.emplace_back("InsideSE", "9" + std::to_string(row));
             fields.emplace_back("InsideEU", "123456789");
-            fields.emplace_back("OutsideEU", "7'");
+            fields.emplace_back("OutsideEU", " 7 ");  // stored without the blanks around it
         }
         // A row missing one of its values is not stored.
         fields.emplace_back("InsideSE", "99");
         const std::string page = post(fields);
         EXPECT_EQ(db_.query("SELECT string_agg(InsideSE, ',' ORDER BY ContoID) FROM QZ_ContoNumbers"), c.inside);
-        EXPECT_EQ(db_.query("SELECT InsideEU || OutsideEU FROM QZ_ContoNumbers WHERE ContoID = 1"), "123456787'");
+        EXPECT_EQ(db_.query("SELECT InsideEU || '|' || OutsideEU FROM QZ_ContoNumbers WHERE ContoID = 1"), "12345678|7");
         EXPECT_TRUE(contains(page, "name=\"InsideSE\" value=\"95\""));
+    }
+}
+
+// An account is digits only, as the accounting export writes it: one that is not refuses
+// the whole save, so no invoice line ever takes it. An account left empty stays empty.
+TEST_F(FirmSetup, AnAccountTheExportCannotWriteIsRefused)
+{
+    const std::string bad = "An account is not valid: an account is digits only";
+    const std::string accounts = "SELECT string_agg(InsideSE || '/' || InsideEU || '/' || OutsideEU, ','"
+                                 " ORDER BY ContoID) FROM QZ_ContoNumbers";
+    const std::string before = db_.query(accounts);
+    for (const char* typed : {"30A1", "3041 A", "3041'", "-3041"}) {
+        FormFields fields = {{"Action", "saveAccounts"}};
+        for (int row = 1; row <= 7; ++row) {
+            fields.emplace_back("InsideSE", row == 3 ? typed : "3041");
+            fields.emplace_back("InsideEU", "3042");
+            fields.emplace_back("OutsideEU", "");
+        }
+        const std::string page = post(fields);
+        EXPECT_TRUE(contains(page, bad)) << typed << page;
+        EXPECT_EQ(db_.query(accounts), before) << typed;
     }
 }
 

@@ -38,13 +38,15 @@ struct Line {
     const char* comments;
 };
 
-// A journalled invoice (status 6) of journal 1, dated 2025-03-31, VAT 25 %.
+// A journalled invoice (status 6) of journal 1, dated 2025-03-31, VAT 25 %, in its customer's
+// country group.
 std::string invoice(int number, int customer, const std::vector<Line>& lines, int journal = 1)
 {
     std::string sql = "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, RegDate, NumberPrefix, InvoiceStatus,"
-                      " VATPercent, JournalNumber, CreatedBy) VALUES (" +
+                      " VATPercent, JournalNumber, CreatedBy, CountryGroup) VALUES (" +
                       std::to_string(number) + ", " + std::to_string(customer) + ", '2025-03-31', 'F', 6, 25, " +
-                      std::to_string(journal) + ", 'admin');";
+                      std::to_string(journal) + ", 'admin', (SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = " +
+                      std::to_string(customer) + "));";
     int pos = 0;
     for (const Line& l : lines) {
         sql += "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, ResultUnit, Amount,"
@@ -157,13 +159,11 @@ TEST_F(InvoiceJournal, PerInvoiceVouchersByteForByte)
          "#TRANS 2611 {} -250.11 \"\" \"VAT\"\r\n"
          "#TRANS 3740 {} -0.46 \"\" \"Rounding\"\r\n"
          "#TRANS 1510 {} 1251.00 \"\" \"To pay\"\r\n}\r\n"},
-        {"an EU customer: VAT and EU VAT cancel, the receivable is the net",
+        {"an EU customer pays no VAT here, as the journal's voucher books it: the receivable is the net",
          invoice(7, 2, {{4, "3043", "100", 0, 10, 100, "Work"}, {11, "2611", nullptr, 0, 1, 0, "VAT"},
                         {14, "2614", nullptr, 0, 1, 0, "EU VAT"}, {13, "1510", nullptr, 0, 1, 1000, "To pay"}}),
          "#VER A 7 20250331 \"Kunde GmbH\" \"\"\r\n{\r\n"
          "#TRANS 3043 { \"1\" \"100\"} -1000.00 \"\" \"\"\r\n"
-         "#TRANS 2611 {} -250.00 \"\" \"VAT\"\r\n"
-         "#TRANS 2614 {} 250.00 \"\" \"EU VAT\"\r\n"
          "#TRANS 1510 {} 1000.00 \"\" \"To pay\"\r\n}\r\n"},
         {"summary lines on one account add up and the voucher balances",
          invoice(7, 1, {{4, "3041", nullptr, 0, 10, 100.04, "Work"}, {11, "2650", nullptr, 0, 1, 250.10, "VAT"},
@@ -554,6 +554,15 @@ TEST_F(InvoiceJournal, AViewLinksTheStylesheetThatIsServed)
                                    {"ToJournal", "1"}});
     EXPECT_TRUE(contains(page, "<link rel='stylesheet' href='../style.css'>")) << page;
     EXPECT_FALSE(contains(page, "StyleSheets/"));
+    // The export's result page too: the stylesheet and the script it names are the ones the
+    // web server serves (templates/www, under the programs' "../").
+    db_.exec(invoice(7, 1, kInvoice1000_40, 2));
+    const std::string ready = post({{"ListType", "10"}, {"FromJournal", "2"}});
+    EXPECT_TRUE(contains(ready, "HREF=\"../style.css\"")) << ready;
+    EXPECT_TRUE(contains(ready, "src=\"../scripts/pageshow.js\"")) << ready;
+    EXPECT_FALSE(contains(ready, "StyleSheets/") || contains(ready, "Utilities.js")) << ready;
+    for (const char* served : {"/templates/www/style.css", "/templates/www/scripts/pageshow.js"})
+        EXPECT_TRUE(std::filesystem::exists(std::string(VOR_SOURCE_DIR) + served)) << served;
     EXPECT_FALSE(contains(page, "exportFromView")) << "only a journal's view leads to its export";
 }
 
@@ -701,6 +710,54 @@ TEST_F(InvoiceJournal, AnInvoiceTheFileCannotCarryStopsTheExport)
             EXPECT_FALSE(contains(page, "Fakt.si?rnd=")) << page;
             EXPECT_EQ(faktSi(), before);
             EXPECT_EQ(downloadFiles().size(), 1u);
+        }
+    }
+}
+
+// Sums stored by hand or by an older program that do not follow the invoice's lines (the VAT of
+// another rate, a VAT typed over, a receivable that does not balance, a second to-pay line)
+// stop both exports at that invoice, named: neither writes a voucher that disagrees with the
+// other, or that does not balance.
+TEST_F(InvoiceJournal, SumsThatDoNotFollowTheLinesStopBothExports)
+{
+    db_.exec(invoice(7, 1, kInvoice1000_40));
+    exportJournal(10);
+    const std::string before = faktSi();
+    ASSERT_TRUE(contains(before, "#VER")) << before;
+    const struct {
+        const char* name;
+        std::vector<Line> lines;
+        const char* vatPercent;
+    } cases[] = {
+        {"VAT of 25 % on an invoice of 12 %",
+         {{4, "3041", nullptr, 0, 1, 1000, "x"}, {11, "2611", nullptr, 0, 1, 250, "VAT 25 %"},
+          {13, "1510", nullptr, 0, 1, 1250, "y"}},
+         "12"},
+        {"a VAT line of 999 on a net of 1000",
+         {{4, "3041", nullptr, 0, 1, 1000, "x"}, {11, "2611", nullptr, 0, 1, 999, "VAT"},
+          {13, "1510", nullptr, 0, 1, 1250, "y"}},
+         "25"},
+        {"a receivable that is not net and VAT",
+         {{4, "3041", nullptr, 0, 1, 1000, "x"}, {11, "2611", nullptr, 0, 1, 250, "VAT"},
+          {13, "1510", nullptr, 0, 1, 1200, "y"}},
+         "25"},
+        {"a second to-pay line",
+         {{4, "3041", nullptr, 0, 1, 1000, "x"}, {11, "2611", nullptr, 0, 1, 250, "VAT"},
+          {13, "1510", nullptr, 0, 1, 1250, "y"}, {13, "1510", nullptr, 0, 1, 1250, "z"}},
+         "25"},
+        {"no to-pay line", {{4, "3041", nullptr, 0, 1, 1000, "x"}, {11, "2611", nullptr, 0, 1, 250, "VAT"}}, "25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        db_.exec("DELETE FROM QZ_Invoice_Line WHERE InvoiceNumber = 21; DELETE FROM QZ_Invoice_Header WHERE"
+                 " InvoiceNumber = 21;" + invoice(21, 1, c.lines) + "UPDATE QZ_Invoice_Header SET VATPercent = " +
+                 c.vatPercent + " WHERE InvoiceNumber = 21;");
+        for (int listType : {9, 10}) {
+            const std::string page = exportJournal(listType);
+            EXPECT_TRUE(contains(page, "does not follow its lines, or its voucher does not balance. Invoice F21</td>"))
+                << listType << page;
+            EXPECT_FALSE(contains(page, "Fakt.si?rnd=")) << page;
+            EXPECT_EQ(faktSi(), before);
         }
     }
 }

@@ -105,14 +105,14 @@ TEST_F(InvoiceDocuments, MergingBasesOfOneProjectSharesHeadingAndSubtotal)
                               "5000|15|-1||Material|0|3\n"
                               "6006|5|1|3051|8 Mar cable|75|3\n"
                               "12000|10|-1||Total|0|3\n"
-                              "12001|11|-1|2611|VAT 25 %|0|3\n"
-                              "12002|12|-1|3740|Rounding|0|3\n"
-                              "12003|13|-1|1510|To pay|0|3");
+                              "12001|11|-1|2611|VAT 25 %|93.75|3\n"
+                              "12002|12|-1|3740|Rounding|0.25|3\n"
+                              "12003|13|-1|1510|To pay|469|3");
     // The first base's customer and terms; its own comments and order number stay behind.
     EXPECT_EQ(db_.query("SELECT NumberPrefix, CustomerID, InvoiceStatus, ListFormat, PaymentTerms, YourReference,"
                         " Comments, YourOrderNumber, InvoiceTotal, LastPaymentDate = current_date + 20, CreatedBy"
                         " FROM QZ_Invoice_Header WHERE InvoiceNumber = 1"),
-              "F|1|3|3454|20|Karin|||375|t|admin");
+              "F|1|3|3454|20|Karin|||469|t|admin");
     EXPECT_EQ(db_.query("SELECT string_agg(InvoiceBaseNumber || ':' || InvoiceStatus || '/' || InvoiceNumber, ','"
                         " ORDER BY InvoiceBaseNumber) FROM QZ_InvoiceBase_Header"),
               "5:2/1,6:2/1,7:2/0");
@@ -439,13 +439,18 @@ TEST_F(InvoiceDocuments, TheEditorSavesRowsAndAnswersNewIds)
                                       " WHERE InvoiceNumber = 3 AND LinePos = 15");
     const std::string first = ids.substr(0, ids.find(','));
     const std::string second = ids.substr(ids.find(',') + 1);
-    EXPECT_EQ(reply, "$new$\n$ID$\n1\n" + first + "\n$ID$\n2\n" + second + "\n$end$\n");
+    // The new lines' ids, then the document as stored: what the editor shows from then on.
+    EXPECT_EQ(reply, "$new$\n$ID$\n1\n" + first + "\n$ID$\n2\n" + second + "\n3454\n0\n0.00\n0\n"
+                     "50\t1\t4\t1\t1\t2\tleader\t0\t100\t3041\t" + std::string(60, 'T') + "...\tO'Brien\t2.00\t100.50\t\t\n" +
+                     first + "\t15\t5\t1\t1\t2\tleader\t7\t100\t3051\tnew\ta\t3.00\t10.00\t\t\n" + second +
+                     "\t15\t13\t-1\t-1\t-1\t\t0\t\t1510\t\tpay\t1.00\t231.00\t\t\n$end$\n");
     EXPECT_EQ(db_.query("SELECT LinePos, LineType, UserName, VATcode, Conto, Txt, Comments, Amount, Price, InvoiceStatus"
                         " FROM QZ_Invoice_Line WHERE InvoiceNumber = 3 ORDER BY LinePos, LineType"),
               "1|4|leader|0|3041|" + std::string(60, 'T') + "...|O'Brien|2|100.5|3\n"
               "15|5|leader|7|3051|new|a|3|10|3\n"
-              "15|13||0|1510||pay|1|321|3");
-    // The receivable stays out of the total.
+              "15|13||0|1510||pay|1|231|3");
+    // The receivable is the server's (the net: the invoice has no VAT line), and stays out
+    // of the total.
     EXPECT_EQ(db_.query("SELECT ListFormat, InvoiceTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = 3"), "3454|231");
 
     // A bad row, or a line of another document, saves nothing and names the row.
@@ -507,7 +512,7 @@ TEST_F(InvoiceDocuments, TheEditorKeepsFullWidthTextsThroughLoadAndSave)
                              {"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "3454"},
                              {"Row", editorRow({"40", "3", "4", "1", "1", "2", user, "0", "100", "3041", txt, comments,
                                                 "1.00", "950.00"})}}),
-              "$new$\n$end$\n");
+              "$new$\n3454\n0\n0.00\n0\n" + record + "$end$\n");
     EXPECT_EQ(db_.query("SELECT UserName || '|' || Txt || '|' || Comments FROM QZ_InvoiceBase_Line"), stored);
     EXPECT_EQ(stored, user + "|" + txt + "|" + comments);
 }
@@ -565,7 +570,8 @@ TEST_F(InvoiceDocuments, BookingBesideSavingWaitsInsteadOfDeadlocking)
         booking.join();
         saving.join();
         EXPECT_EQ(booked, "$new$\n$end$\n") << round;
-        EXPECT_TRUE(saved == "$new$\n$end$\n" || saved == refusedSave) << round << saved;
+        EXPECT_TRUE((saved.starts_with("$new$\n63\n") && !contains(saved, "$error$")) || saved == refusedSave)
+            << round << saved;
     }
     EXPECT_EQ(env_.sqlLog(), "");
 }
@@ -659,17 +665,17 @@ TEST_F(InvoiceDocuments, TotalAndBookingCountEachLineInWholeOre)
     // receivable that the editor stored, and an exact payment leaves nothing open.
     db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, CustomerID, RealPrice)"
              " VALUES (2, 'Support', 'admin', 1, 0);"
-             "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ListFormat)"
-             " VALUES (3, 1, 'admin', 3, 63);"
+             "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ListFormat, VATPercent)"
+             " VALUES (3, 1, 'admin', 3, 63, 25);"
              "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price,"
              " InvoiceStatus, Conto) VALUES (60, 3, 1, 4, 2, 0.25, 975.50, 3, '3041'), (61, 3, 2, 11, -1, 1, 60.97, 3, '2611'),"
              " (62, 3, 3, 12, -1, 1, 0.15, 3, '3740'), (63, 3, 4, 13, -1, 1, 305, 3, '1510');");
     std::string row;
     for (const char* cell : {"60", "1", "4", "2", "1", "2", "leader", "", "", "3041", "t", "c", "0.25", "975.50"})
         row += std::string(row.empty() ? "" : "\t") + "#" + cell;
-    EXPECT_EQ(post("admin", {{"Code", "5"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "3"}, {"IsApplet", "1"},
-                             {"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "63"}, {"Row", row}}),
-              "$new$\n$end$\n");
+    const std::string saved = post("admin", {{"Code", "5"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "3"}, {"IsApplet", "1"},
+                                             {"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "63"}, {"Row", row}});
+    EXPECT_FALSE(contains(saved, "$error$")) << saved;
     EXPECT_EQ(db_.query("SELECT InvoiceTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = 3"), "305");
 
     db_.exec("UPDATE QZ_Invoice_Header SET InvoiceStatus = 4; UPDATE QZ_Invoice_Line SET InvoiceStatus = 4;");

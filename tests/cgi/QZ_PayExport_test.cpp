@@ -126,8 +126,8 @@ TEST_F(PayExport, SieFileHoldsAnEmployeeBlockPerUserWithSalaryTime)
                         "#LART 3 -2.00 50.00\r\n[\r\n\r\n#INFO \"To HQ Lunch bi...\"\r\n]\r\n} \r\n")
         << page;
     EXPECT_TRUE(std::regex_search(page, std::regex("^<HTML>\n<HEAD>\n<TITLE>SIE4</TITLE>\n"
-                                                   "<link REL=\"STYLESHEET\" HREF=\"\\.\\./StyleSheets/QZ_Normal_Sheet\\.css\" TYPE=\"text/css\">\n"
-                                                   "<script language=\"JavaScript\" src=\"\\.\\./Utilities\\.js\"></script>\n"
+                                                   "<link REL=\"STYLESHEET\" HREF=\"\\.\\./style\\.css\" TYPE=\"text/css\">\n"
+                                                   "<script language=\"JavaScript\" src=\"\\.\\./scripts/pageshow\\.js\"></script>\n"
                                                    "</HEAD>\n<BODY onLoad=\"self\\.focus\\(\\)\">\n<CENTER>\n<FORM>\n<TABLE>\n<TR>\n"
                                                    "<TD align=\"left\">\nThe payroll file is written\\.\n<BR><BR>\n"
                                                    "<A href=\"\\.\\./excelfiles/[0-9a-f]{32}/lon\\.si\\?rnd=[0-9]+\">Download the payroll file</A>\n"

@@ -2,6 +2,7 @@
 // only his own record's personal fields; new users get a hash the sign-in accepts; the
 // spreadsheet goes into the session's download folder.
 #include "change_requests.h"
+#include "tsvread.h"
 
 #include <gtest/gtest.h>
 
@@ -388,7 +389,9 @@ TEST_F(StaffRegistry, TheSpreadsheetByteForByte)
         std::smatch m;
         const std::regex link(std::string("\\.\\./excelfiles/([0-9a-f]{32})/") + c.user + "\\.xls");
         ASSERT_TRUE(std::regex_search(page, m, link)) << page;
-        EXPECT_EQ(testsupport::readFile(env_.excelDir() + m[1].str() + "/" + c.user + ".xls"), c.file) << c.user;
+        const std::string file = testsupport::readFile(env_.excelDir() + m[1].str() + "/" + c.user + ".xls");
+        EXPECT_EQ(file, c.file) << c.user;
+        EXPECT_EQ(testsupport::spreadsheetFraming(file), "") << c.user;
     }
     // A GET writes nothing.
     EXPECT_FALSE(std::regex_search(get("admin", "Action=GetExcel"), std::regex("excelfiles/")));

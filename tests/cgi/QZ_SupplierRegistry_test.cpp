@@ -2,6 +2,7 @@
 // administrator under their delete guards, supplier 0 never listed, exported or deleted,
 // and the plain pages for everybody else.
 #include "change_requests.h"
+#include "tsvread.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,7 @@ TEST_F(SupplierRegistry, SupplierZeroIsNeitherListedNorExported)
     std::smatch m;
     ASSERT_TRUE(std::regex_search(page, m, std::regex("href=\"(\\.\\./excelfiles/[0-9a-f]{32}/member)\\.xls\\?"))) << page;
     const std::string file = testsupport::readFile(env_.excelDir() + m[1].str().substr(14) + ".xls");
+    EXPECT_EQ(testsupport::spreadsheetFraming(file), "");
     EXPECT_EQ(file,
               "No.\tSupplier\tOrganisation number\tShort name\tAddress\tVisiting address\tZip code\tCity\tCountry\tPhone\t"
               "Fax\tWeb address\tE-mail\tDescription\t\r\n\r\n"

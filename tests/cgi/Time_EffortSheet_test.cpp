@@ -2,6 +2,7 @@
 // report, each written at once as a page and as a spreadsheet file in the session's download
 // folder, and the requests that write nothing.
 #include "change_requests.h"
+#include "tsvread.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +66,10 @@ protected:
         if (!std::regex_search(page, m, std::regex("href=\"\\.\\./excelfiles/([0-9a-f]{32}/" + fileName + ")\"")))
             return {page, ""};
         const std::string path = env_.excelDir() + m[1].str();
-        return {page, testsupport::fileExists(path) ? testsupport::readFile(path) : ""};
+        const std::string file = testsupport::fileExists(path) ? testsupport::readFile(path) : "";
+        // Every line reads in a spreadsheet as the cells the program wrote.
+        EXPECT_EQ(testsupport::spreadsheetFraming(file), "");
+        return {page, file};
     }
 
     TestDatabase db_;
@@ -169,6 +173,40 @@ TEST_F(EffortSheet, TypedTextsInTheSpreadsheetNeverRunAsFormulas)
           std::string("\r\nProject\t'+Second\tPlanned time:\t\t0.00\tRegistered time:\t\t0.25\tRemaining time:\t\t-0.25"),
           std::string("\r\nCustomer:\t'@Exempel\r\n"), std::string("\tRemaining time:\t\t-4.00\r\n")})
         EXPECT_TRUE(contains(file, cell)) << cell << "\n" << file;
+}
+
+// A comment that begins with a double quote is one cell of its row: a reader that took the
+// quote as the start of a quoted field would run it over the next rows.
+TEST_F(EffortSheet, ACommentStartingWithAQuoteStaysInItsCell)
+{
+    db_.exec("UPDATE TIME_TimeTable SET Comments = '\"Kvarnen etapp 1' WHERE RowID = 1;"
+             "UPDATE TIME_TimeTable SET Comments = '  \"Kvarnen\" etapp 2' WHERE RowID = 4;");
+    const auto [page, file] = post("leader", kReport, "leader_report\\.xls");
+    EXPECT_TRUE(contains(file, "\r\n2025-03-10\tMaria Martinsson\t\"\"\"Kvarnen etapp 1\"\t1.50\r\n")) << file;
+    const auto records = testsupport::readQuotedTsv(file);
+    int found = 0;
+    for (const auto& record : records) {
+        if (record.size() == 4 && record[2] == "\"Kvarnen etapp 1") ++found;
+        if (record.size() == 4 && record[2] == "  \"Kvarnen\" etapp 2") ++found;
+    }
+    EXPECT_EQ(found, 2) << file;
+}
+
+// Material is counted by the money rule, as its invoice line bills it: 3.25 x 18.50 is
+// 60.13 on the material report, in its file and in the project's material sum.
+TEST_F(EffortSheet, MaterialAmountsAreTheInvoicesAmounts)
+{
+    db_.exec("INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit,"
+             " Price, ArtID, RegDate, InvoiceStatus, Cost) VALUES (4, 2, 1, 1, 'leader', 0, 'Paint', 3.25, 'l', 18.5,"
+             " 0, '2025-03-13', 0, 0), (5, 2, 1, 1, 'leader', 0, 'Brush', 1, 'pcs', 0.125, 0, '2025-03-13', 0, 0);");
+    const auto [page, file] = post("admin", {{"GetMaterial", "1"}, {"ProjectID", "2"}}, "admin_reportmaterial\\.xls");
+    EXPECT_TRUE(contains(file, "\tPaint\tl\t3.25\t 18.50\t60.13\r\n")) << file;
+    EXPECT_TRUE(contains(file, "\tBrush\tpcs\t1.00\t 0.13\t0.13\r\n")) << file;
+    EXPECT_TRUE(contains(page, "60.13")) << page;
+    EXPECT_FALSE(contains(page, "60.12")) << page;
+    FormFields report = {{"Search", "1"}, {"ProjectID", "2"}, {"Material", "1"}};
+    const auto [reportPage, reportFile] = post("admin", report, "admin_report\\.xls");
+    EXPECT_TRUE(contains(reportFile, "\r\nMaterial\t60.26")) << reportFile;
 }
 
 TEST_F(EffortSheet, ReportStatesFollowTheStateChoice)

@@ -319,6 +319,11 @@ TEST_F(Material, AmountsAreTakenAsPeopleTypeThemAndAnythingElseStoresNothing)
         {"1,2,3", "1", "1", nullptr},
         {"1", "1000000000000.5", "1", nullptr},
         {"12 34", "1", "1", nullptr},
+        // Within what an invoice line carries exactly: each factor, and the line's amount.
+        {"1 000 000 000", "1000", "0", "1000000000|1000|0"},
+        {"1 000 000 001", "1", "1", nullptr},
+        {"1000000", "1000000.01", "0", nullptr},
+        {"1000000", "1", "1000000.01", nullptr},
     };
     for (const Case& c : cases) {
         db_.exec("DELETE FROM TIME_Extra;");
@@ -390,6 +395,24 @@ TEST_F(Material, ReportGroupsTheProjectsMaterialByActivityAndPart)
     EXPECT_TRUE(contains(mine, "<b>290.00</b> (2 rows)")) << mine;
     EXPECT_FALSE(contains(mine, "Cable ties")) << mine;
     EXPECT_EQ(env_.sqlLog(), "");
+}
+
+// The list's amounts are the invoice's: 3.25 x 18.50 is 60.13 by the money rule, and the sum
+// adds the rows' amounts.
+TEST_F(Material, AmountsAreCountedAsTheInvoiceCountsThem)
+{
+    db_.exec("INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit,"
+             " Price, ArtID, RegDate, InvoiceStatus, Cost) VALUES"
+             " (1, 1, 1, 1, 'member', 0, 'Paint', 3.25, 'l', 18.5, 0, '2025-03-03', 0, 0),"
+             " (2, 1, 1, 1, 'member', 0, 'Brush', 1, 'pcs', 0.125, 0, '2025-03-04', 0, 0);");
+    const std::string page = get("leader", "Report=1&ProjectID=1&PhaseID=1&PartID=1");
+    EXPECT_TRUE(contains(page, "<td class=\"num\">3.25</td><td>l</td><td class=\"num\">18.50</td>"
+                               "<td class=\"num\">60.13</td>"))
+        << page;
+    EXPECT_TRUE(contains(page, "<td class=\"num\">1.00</td><td>pcs</td><td class=\"num\">0.13</td>"
+                               "<td class=\"num\">0.13</td>"))
+        << page;
+    EXPECT_TRUE(contains(page, "Sum: <b>60.26</b> (2 rows)")) << page;
 }
 
 TEST_F(Material, ADatabaseFailureSaysSoAndARefusalKeepsItsOwnText)

@@ -21,15 +21,16 @@ lists time per user and project, opens a list-data address with a script in a fi
 it shown as text, lists the demo's journal and downloads its accounting export;
 a leader reports two projects and an administrator writes the payroll file; an administrator
 sets a day of his working calendar; an administrator makes the leader's base into an invoice,
-changes a price and adds a "+" line in the line editor, approves, books and prints the invoice, reads its amounts in the print
-window and puts it into a journal; from the invoicing lists he cancels a base and a blank invoice and registers a payment
-on the booked invoice. At the end an administrator runs the consistency check on faults added to the data,
-answers its forms until it ends clean, and reads and deletes the SQL error log. Between the working
-calendar and the invoice, a leader saves a monthly report, changes it in the editor the save leaves open and saves it again, then deletes it;
-an administrator keeps a customer named with Ö and å and finds it by "öresund" and "MÅLERI",
-opens an activity from its register and sees a new user group listed as soon as it is saved; a
-member finds his working settings shown as text on his own record and opens his own working
-calendar from the menu; pages of another role opened by their address give the access text.
+changes its VAT rate, types a price as "1 250,75" in the line editor (a malformed one is refused), adds a "+" line and
+saves it twice, approves, is refused booking a line without an account (the message stays) and books, prints the invoice,
+reads its amounts in the print window, puts it into a journal and exports the journal both ways, which agree; from the
+invoicing lists he cancels a base and a blank invoice and registers a payment on the booked invoice, which its head shows.
+At the end an administrator runs the consistency check on faults added to the data, answers its forms until it ends
+clean, and reads and deletes the SQL error log. Between the working calendar and the invoice, a leader saves a monthly
+report, changes it in the editor the save leaves open and saves it again, then deletes it; an administrator keeps a
+customer named with Ö and å and finds it by "öresund" and "MÅLERI", opens an activity from its register and sees a new
+user group listed as soon as it is saved; a member finds his working settings shown as text on his own record and opens
+his own working calendar from the menu; pages of another role opened by their address give the access text.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
 VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
 import datetime
@@ -1377,11 +1378,70 @@ def working_calendar_kept(driver):
     print("e2e: an administrator set a day of his working calendar")
 
 
+def editor_cell(driver, row, cell):
+    return driver.find_element(By.CSS_SELECTOR, '#lineRows input.cell%d[data-row="%s"]' % (cell, row))
+
+
+def type_into_cell(driver, row, cell, text):
+    """Types over an editor cell (not cleared first: clearing fires the change that redraws the
+    lines) and leaves it, which hands the text to the editor."""
+    editor_cell(driver, row, cell).send_keys(Keys.END + Keys.BACKSPACE * 30 + text + Keys.TAB)
+
+
+def saved_in_editor(driver, what):
+    enter(driver, "Page4")
+    driver.find_element(By.ID, "saveButton").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "editorSaved").text == "Saved.", what)
+
+
+def sie_money(data, voucher=None):
+    """The öre per "account {objects}" of the file's vouchers (only the voucher of that number,
+    when given), and each voucher's sum."""
+    sums, balances, inside, counted = {}, [], False, False
+    for line in data.decode("cp437").split("\r\n"):
+        if line.startswith("#VER"):
+            counted = voucher is None or line.split()[2] == voucher
+        elif line == "{":
+            inside = True
+            balances.append(0)
+        elif line == "}":
+            inside = False
+        elif inside and line.startswith("#TRANS") and counted:
+            account_and_objects, rest = line[len("#TRANS "):].split("}", 1)
+            ore = int(decimal.Decimal(rest.split()[0]) * 100)
+            key = " ".join(account_and_objects.replace("{", " ").split())
+            sums[key] = sums.get(key, 0) + ore
+            balances[-1] += ore
+    return sums, balances
+
+
+def exported_journal(driver, journal, list_type):
+    """Fakt.si of the journal as the list type writes it, from the journal page's export form."""
+    enter(driver, *MENU)
+    if driver.find_elements(By.ID, "menuBack") and not driver.find_elements(By.ID, "menuAdministration"):
+        driver.find_element(By.ID, "menuBack").click()
+        wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuAdministration"), "the main menu")
+    open_register(driver, "menuJournals")
+    wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ExportJournal"), "the journal views' page")
+    box = driver.find_element(By.ID, "ExportJournal")
+    box.clear()
+    box.send_keys(journal)
+    driver.find_element(By.CSS_SELECTOR, "#exportForm input[name=ListType][value='%d']" % list_type).click()
+    main_window = in_new_window(driver, lambda: driver.find_element(By.ID, "exportJournal").click(),
+                                lambda d: d.find_elements(By.CSS_SELECTOR, "a[href*='Fakt.si']"), "the export's link")
+    data = download(driver, driver.find_element(By.CSS_SELECTOR, "a[href*='Fakt.si']").get_attribute("href"))
+    driver.close()
+    driver.switch_to.window(main_window)
+    return data
+
+
 def admin_invoices_the_base(driver):
     """An administrator ticks the leader's approved base among the bases waiting for an
-    invoice and makes the invoice; in the line editor he changes the first time line's price,
-    approves and books it (the editor saves first, with its VAT, rounding and receivable), and
-    puts it into a journal."""
+    invoice and makes the invoice, and changes its VAT rate on the head; in the line editor
+    he types a price as people write amounts ("1 250,75"), has a malformed one refused, adds a
+    "+" line and saves it twice, approves, is refused booking a line without an account (the
+    message stays), books once it has none to book, prints the invoice, puts it into a journal
+    and exports the journal both ways: every sum is the server's, and both files agree."""
     base = sql_value("SELECT max(InvoiceBaseNumber) FROM QZ_InvoiceBase_Header WHERE CreatedBy = 'leader'"
                      " AND InvoiceStatus = 2")
     driver.delete_all_cookies()
@@ -1403,66 +1463,115 @@ def admin_invoices_the_base(driver):
     invoice = sql_value("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " + base)
     shot(driver, "13-invoice-head")
 
+    # The VAT rate changed on the head of an invoice with lines: its sums follow at once.
+    enter(driver, "Page4")
+    rate = driver.find_element(By.NAME, "VATPercent")
+    rate.clear()
+    rate.send_keys("12")
+    driver.find_element(By.XPATH, "//input[@onclick='save(9)']").click()
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "errorMsg").text.strip() == "Saved.",
+            "the head saved at 12 %")
+    vat_text, vat, to_pay, total = sql_value(
+        "SELECT string_agg(Comments || '|' || Amount * Price, '|') FILTER (WHERE LineType = 11) || '|' ||"
+        " SUM(Amount * Price) FILTER (WHERE LineType = 13) || '|' || (SELECT InvoiceTotal FROM QZ_Invoice_Header"
+        " WHERE InvoiceNumber = %s) FROM QZ_Invoice_Line WHERE InvoiceNumber = %s" % (invoice, invoice)).split("|")
+    assert vat_text.endswith(" 12 %") and to_pay == total and decimal.Decimal(vat) > 0, (vat_text, vat, to_pay, total)
+
     enter(driver, "Page4")
     driver.find_element(By.ID, "editLines").click()
     wait_in(driver, ("Page4",), lambda d: d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13"),
             "the invoice's lines in the editor")
-    price = driver.find_element(By.CSS_SELECTOR, "#lineRows input.cell13")
-    # Typed over, not cleared: clearing fires the change that redraws the lines.
-    price.send_keys(Keys.END + Keys.BACKSPACE * 20 + "1000" + Keys.TAB)
-    # A "+" line of a fixed amount: it takes its booking account from its type and the
-    # customer's country group, as the base's lines do, so the booked invoice has none without.
+    first_row = driver.find_element(By.CSS_SELECTOR, "#lineRows input.cell13").get_attribute("data-row")
+    # An amount as people write it, grouped with a decimal comma, is the amount; anything else
+    # is refused with a message, and the cell keeps its value.
+    type_into_cell(driver, first_row, 13, "1 250,75")
+    wait_in(driver, ("Page4",), lambda d: editor_cell(d, first_row, 13).get_attribute("value") == "1250.75",
+            "the typed price read as 1250.75")
+    type_into_cell(driver, first_row, 13, "12abc")
+    wait_in(driver, ("Page4",), lambda d: "Not an amount" in d.find_element(By.ID, "editorError").text,
+            "the malformed price refused")
+    assert editor_cell(driver, first_row, 13).get_attribute("value") == "1250.75"
+    # A "+" line of a fixed amount, saved, changed and saved again: it keeps the account its
+    # type gave it at the first save.
     driver.find_element(By.ID, "addLineButton").click()
     wait_in(driver, ("Page4",), lambda d: len(d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13")) >= 2,
             "the new line")
     row = driver.find_elements(By.CSS_SELECTOR, "#lineRows input.cell13")[-1].get_attribute("data-row")
-    driver.find_element(By.CSS_SELECTOR, '#lineRows input.cell10[data-row="%s"]' % row).send_keys("Installation" + Keys.TAB)
-    wait_in(driver, ("Page4",), lambda d: d.find_element(By.CSS_SELECTOR, '#lineRows input.cell10[data-row="%s"]' % row)
-            .get_attribute("value") == "Installation", "the new line's text")
-    driver.find_element(By.CSS_SELECTOR, '#lineRows input.cell13[data-row="%s"]' % row).send_keys(
-        Keys.END + Keys.BACKSPACE * 20 + "1200.75" + Keys.TAB)
+    type_into_cell(driver, row, 10, "Installation")
+    wait_in(driver, ("Page4",), lambda d: editor_cell(d, row, 10).get_attribute("value") == "Installation",
+            "the new line's text")
+    type_into_cell(driver, row, 13, "1200.75")
+    saved_in_editor(driver, "the first save of the new line")
+    added = lambda: sql_value("SELECT Price || '|' || coalesce(Conto, '') FROM QZ_Invoice_Line"
+                              " WHERE InvoiceNumber = %s AND Txt = 'Installation'" % invoice).split("|")
+    assert added()[1] != "", added()
+    row = [e.get_attribute("data-row") for e in driver.find_elements(By.CSS_SELECTOR, "#lineRows input.cell10")
+           if e.get_attribute("value") == "Installation"][0]
+    type_into_cell(driver, row, 13, "1 300")
+    saved_in_editor(driver, "the second save of the new line")
+    assert added()[0] == "1300" and added()[1] != "", added()
     driver.find_element(By.ID, "approveButton").click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "4",
             "the invoice approved")
     shot(driver, "14-invoice-approved")
+    # A line that books money without an account (added beside the editor, as from another
+    # window) is not booked: the refusal names it and stays on the screen, also after the
+    # editor has read the invoice again, until the administrator acts; he sets the line to 0.
+    sql("INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, PhaseID, PartID, Conto, Txt,"
+        " Comments, Amount, Price, InvoiceStatus) VALUES (%s, 1999, 6, -1, -1, -1, '', 'Correction', '', 1, 100, 4)"
+        % invoice)
     enter(driver, "Page4")
+    driver.find_element(By.ID, "bookButton").click()
+    wait_in(driver, ("Page4",), lambda d: "cannot be booked" in d.find_element(By.ID, "editorError").text
+            and any(e.get_attribute("value") == "Correction"
+                    for e in d.find_elements(By.CSS_SELECTOR, "#lineRows input.cell10")),
+            "the refused booking, the invoice read again")
+    assert "Correction" in driver.find_element(By.ID, "editorError").text
+    assert driver.find_element(By.ID, "documentState").get_attribute("data-status") == "4"
+    shot(driver, "14-booking-refused")
+    enter(driver, "Page4")
+    row = [e.get_attribute("data-row") for e in driver.find_elements(By.CSS_SELECTOR, "#lineRows input.cell10")
+           if e.get_attribute("value") == "Correction"][0]
+    type_into_cell(driver, row, 13, "0")
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "editorError").text == "", "the message gone")
     driver.find_element(By.ID, "bookButton").click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "documentState").get_attribute("data-status") == "5",
             "the invoice booked")
     error = driver.find_element(By.ID, "editorError").text.strip()
-    assert error in ("", "Saved."), error
+    assert error == "", error
     first = sql_value("SELECT Price FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND LineType = 4"
                       " ORDER BY LinePos, LineID LIMIT 1" % invoice)
-    assert first == "1000", first
-    added = sql_value("SELECT Price || '|' || coalesce(Conto, '') FROM QZ_Invoice_Line WHERE InvoiceNumber = %s"
-                      " AND Txt = 'Installation'" % invoice).split("|")
-    assert added[0] == "1200.75" and added[1] != "", added
+    assert first == "1250.75", first
     unaccounted = sql_value("SELECT count(*) FROM QZ_Invoice_Line WHERE InvoiceNumber = %s AND Amount * Price <> 0"
                             " AND coalesce(Conto, '') = ''" % invoice)
     assert unaccounted == "0", unaccounted
-    # The receivable is the net, its VAT and the rounding to a whole unit, saved before booking.
-    net, receivable = sql_value(
+    # The receivable is the net, its VAT at 12 % and the rounding to a whole unit: the server's.
+    net, receivable, stored_total = sql_value(
         "SELECT round(SUM(Amount * Price) FILTER (WHERE LineType IN (4, 5, 6))::numeric, 2) || '|' ||"
-        " round(SUM(Amount * Price) FILTER (WHERE LineType = 13)::numeric, 2) FROM QZ_Invoice_Line"
-        " WHERE InvoiceNumber = " + invoice).split("|")
-    gross = (decimal.Decimal(net) * decimal.Decimal("1.25")).quantize(decimal.Decimal("0.01"), decimal.ROUND_HALF_UP)
+        " round(SUM(Amount * Price) FILTER (WHERE LineType = 13)::numeric, 2) || '|' || (SELECT InvoiceTotal FROM"
+        " QZ_Invoice_Header WHERE InvoiceNumber = %s) FROM QZ_Invoice_Line WHERE InvoiceNumber = %s"
+        % (invoice, invoice)).split("|")
+    gross = (decimal.Decimal(net) * decimal.Decimal("1.12")).quantize(decimal.Decimal("0.01"), decimal.ROUND_HALF_UP)
     assert decimal.Decimal(receivable) == gross.quantize(decimal.Decimal("1"), decimal.ROUND_HALF_UP), (net, receivable)
+    assert decimal.Decimal(stored_total) == decimal.Decimal(receivable), (stored_total, receivable)
     # Booking adds the project's own lines to what it has earned (the "+" line is on no project).
     assert sql_value("SELECT RealPrice >= (SELECT round(SUM(Amount * Price)::numeric, 2) FROM QZ_Invoice_Line"
                      " WHERE InvoiceNumber = %s AND ProjectID = %s) FROM QZ_Project WHERE ProjectID = %s"
                      % (invoice, PROJECT_ID, PROJECT_ID)) == "t"
     # Printed from the editor: the print window gets the stored lines in the invoice templates,
-    # with the net and the amount to pay as the customer reads them, and no login name.
+    # with the typed price, the net and the amount to pay as the customer reads them, and no
+    # login name.
     enter(driver, "Page4")
     main_window = in_new_window(driver, lambda: driver.find_element(By.ID, "printButton").click(),
                                 lambda d: d.find_elements(By.TAG_NAME, "table")
-                                and "1000" in d.find_element(By.TAG_NAME, "body").text.replace(" ", ""),
+                                and "1250.75" in d.find_element(By.TAG_NAME, "body").text.replace(" ", ""),
                                 "the printed invoice")
     shot(driver, "14-invoice-print")
     printed = driver.find_element(By.TAG_NAME, "body").text
-    for amount in (decimal.Decimal(net), decimal.Decimal(receivable)):
+    for amount in (decimal.Decimal("1250.75"), decimal.Decimal(net), decimal.Decimal(receivable)):
         shown = "{:,.2f}".format(amount).replace(",", " ")
         assert shown in printed, (shown, printed)
+    assert " 12 %" in printed, printed
     assert "Not given" not in printed, printed
     lines = [r.text for r in driver.find_elements(By.CSS_SELECTOR, "table table tr")]
     assert not any(line.split()[:1] == ["leader"] or " leader " in line for line in lines), lines
@@ -1482,8 +1591,26 @@ def admin_invoices_the_base(driver):
     assert sql_value("SELECT InvoiceStatus || '/' || JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = "
                      + invoice) == "6/" + journal
     shot(driver, "15-journal")
-    print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", changed a price, approved and"
-          " booked it, and put it into journal " + journal)
+
+    # Both exports of the journal: each voucher balances, and they book the same money per
+    # account, the receivable being the invoice's.
+    journal_sums, journal_balances = sie_money(exported_journal(driver, journal, 9))
+    invoice_sums, invoice_balances = sie_money(exported_journal(driver, journal, 10), invoice)
+    assert journal_balances and all(b == 0 for b in journal_balances + invoice_balances), \
+        (journal_balances, invoice_balances)
+    assert journal_sums == invoice_sums, (journal_sums, invoice_sums)
+    assert invoice_sums.get("1510") == int(decimal.Decimal(receivable) * 100), (invoice_sums, receivable)
+    # Back to the invoicing menu, where the walk goes on.
+    enter(driver, *MENU)
+    driver.find_element(By.ID, "menuBack").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuReports"), "the main menu")
+    driver.find_element(By.ID, "menuReports").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoicing"), "the reports menu")
+    driver.find_element(By.ID, "menuInvoicing").click()
+    wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuInvoices"), "the invoicing menu")
+    print("e2e: an administrator made invoice F" + invoice + " of base " + base + ", set its VAT to 12 %, typed a"
+          " price as 1 250,75, saved a \"+\" line twice, was refused booking a line without an account,"
+          " booked, printed, and put it into journal " + journal + ", whose two exports agree")
 
 
 def open_invoicing_page(driver, link_id, element_id, what):
@@ -1550,6 +1677,9 @@ def admin_cancels_and_registers_a_payment(driver):
     driver.find_element(By.ID, "paymentButton").click()
     wait_in(driver, ("Page4",), lambda d: sql_value("SELECT PaymentTotal FROM QZ_Invoice_Header WHERE InvoiceNumber = "
                                                      + booked) == "1250.5", "the payment registered")
+    wait_in(driver, ("Page4",), lambda d: d.find_element(By.NAME, "Payment").get_attribute("value") == "1 250.50",
+            "the payment shown on the head")
+    assert driver.find_element(By.NAME, "PayDate").get_attribute("value") == datetime.date.today().isoformat()
     error = driver.find_element(By.ID, "errorMsg").text.strip()
     assert error in ("", "Saved."), error
     shot(driver, "18-payment")

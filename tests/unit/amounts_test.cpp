@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <fstream>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -57,60 +59,47 @@ TEST(FormatAmount, HugeAmountsAreWholeAndGrouped) {
     EXPECT_EQ(text, "100 000 000 000 000 000 000.00");
 }
 
-struct TypedCase {
-    const char* typed;
-    std::optional<double> stored;  // nothing: refused
-};
+// The bytes of a typed case: "\t", "\n" and "\xHH" stand for their byte.
+std::string unescapeCase(const std::string& text)
+{
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 >= text.size()) {
+            bytes += text[i];
+        } else if (text[i + 1] == 't') {
+            bytes += '\t';
+            ++i;
+        } else if (text[i + 1] == 'n') {
+            bytes += '\n';
+            ++i;
+        } else if (text[i + 1] == 'x' && i + 3 < text.size()) {
+            bytes += static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16));
+            i += 3;
+        } else {
+            bytes += text[i];
+        }
+    }
+    return bytes;
+}
 
+// The table that the line editor's script reads too (money_script_test.js): what a person
+// types is stored as the same number, or refused, on both sides.
 TEST(ParseTypedAmount, TakesWhatPeopleTypeAndRefusesTheRest) {
-    const TypedCase cases[] = {
-        {"850.50", 850.5},
-        {"850,50", 850.5},
-        {"125 000,75", 125000.75},
-        {"125\xA0" "000,75", 125000.75},  // the no-break space of a copied amount
-        {"1 234 567.891", 1234567.891},
-        {"  -12,5 ", -12.5},
-        {"+7", 7},
-        {"- 123 456.78", -123456.78},      // as formatAmount prints it
-        {"-1 234.50", -1234.5},
-        {",5", 0.5},
-        {".25", 0.25},
-        {"12.", 12},
-        {"0", 0},
-        {"-0", 0},
-        {"007", 7},
-        {"1000000000000", 1e12},           // the limit itself
-        {"-1 000 000 000 000,00", -1e12},
-        {"1000000000000.01", std::nullopt},
-        {"1e300", std::nullopt},
-        {"1e3", std::nullopt},
-        {"inf", std::nullopt},
-        {"nan", std::nullopt},
-        {"0x10", std::nullopt},
-        {"abc", std::nullopt},
-        {"12abc", std::nullopt},
-        {"", std::nullopt},
-        {"   ", std::nullopt},
-        {"-", std::nullopt},
-        {".", std::nullopt},
-        {",", std::nullopt},
-        {"1.234,56", std::nullopt},        // two decimal signs
-        {"1,234.56", std::nullopt},
-        {"1..5", std::nullopt},
-        {"12 34", std::nullopt},           // groups after the first are three digits
-        {"1234 567", std::nullopt},
-        {"1 2345", std::nullopt},
-        {"1 234 ,5", std::nullopt},
-        {"1,5 0", std::nullopt},
-        {"--5", std::nullopt},
-        {"+-5", std::nullopt},
-        {"5-", std::nullopt},
-        {"1'000", std::nullopt},
-        {"12\n", std::nullopt},
-        {"\xC2\xA0" "5", std::nullopt},
-        {"1 OR 1=1", std::nullopt},
-    };
-    for (const TypedCase& c : cases) EXPECT_EQ(parseTypedAmount(c.typed), c.stored) << "[" << c.typed << "]";
+    std::ifstream file(VOR_SOURCE_DIR "/tests/data/typed_amounts.tsv");
+    ASSERT_TRUE(file) << "tests/data/typed_amounts.tsv";
+    int checked = 0;
+    for (std::string row; std::getline(file, row);) {
+        if (row.empty() || row[0] == '#') continue;
+        const std::size_t close = row.rfind("]\t");
+        ASSERT_TRUE(row[0] == '[' && close != std::string::npos) << row;
+        const std::string typed = unescapeCase(row.substr(1, close - 1));
+        const std::string stored = row.substr(close + 2);
+        const std::optional<double> expected =
+            stored == "refused" ? std::nullopt : std::optional<double>(std::strtod(stored.c_str(), nullptr));
+        EXPECT_EQ(parseTypedAmount(typed), expected) << row;
+        ++checked;
+    }
+    EXPECT_GE(checked, 40);
     // A negative zero would print as "-0.00".
     EXPECT_FALSE(std::signbit(*parseTypedAmount("-0,00")));
 }

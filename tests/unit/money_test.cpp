@@ -81,18 +81,18 @@ TEST(Money, TheSharedTableOfCases) {
         if (f[0] == "line") EXPECT_EQ(lineAmountOre(d(f[1]), d(f[2])), ore(f[3]));
         else if (f[0] == "vat") EXPECT_EQ(vatOre(ore(f[1]), d(f[2])), ore(f[3]));
         else if (f[0] == "kronor") EXPECT_EQ(roundToKronor(ore(f[1])), ore(f[2]));
+        else if (f[0] == "fits") EXPECT_EQ(lineAmountFits(d(f[1]), d(f[2])), f[3] == "1");
         else if (f[0] == "invoice") {
-            Ore net = 0;
+            std::vector<std::pair<double, double>> lines;
             for (const std::string& line : splitAt(f[1], ' ')) {
                 const std::vector<std::string> factors = splitAt(line, 'x');
-                net += lineAmountOre(d(factors[0]), d(factors[1]));
+                lines.emplace_back(d(factors[0]), d(factors[1]));
             }
-            const Ore vat = vatOre(net, d(f[2]));
-            const Ore rounding = f[3] == "1" ? roundToKronor(net + vat) - (net + vat) : 0;
-            EXPECT_EQ(net, ore(f[4]));
-            EXPECT_EQ(vat, ore(f[5]));
-            EXPECT_EQ(rounding, ore(f[6]));
-            EXPECT_EQ(net + vat + rounding, ore(f[7]));
+            const InvoiceSums s = invoiceSumsOre(lines, d(f[2]), f[4] == "1", f[3] == "1");
+            EXPECT_EQ(s.net, ore(f[5]));
+            EXPECT_EQ(s.vat, ore(f[6]));
+            EXPECT_EQ(s.rounding, ore(f[7]));
+            EXPECT_EQ(s.receivable, ore(f[8]));
         } else ADD_FAILURE() << "unknown case kind";
     }
     EXPECT_GE(checked, 10);

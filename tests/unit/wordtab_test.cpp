@@ -2,6 +2,7 @@
 #include "wordtab.h"
 
 #include "cgirun.h"
+#include "tsvread.h"
 #include "words.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,20 @@ TEST(WordTab, TypedTextsNeverStartAFormula)
         {"2025-03-10", "2025-03-10"},
         {"'quoted", "'quoted"},
         {"", ""},
+        // A leading double quote would open a quoted field that runs over the next cells.
+        {"\"Kvarnen etapp 1", "\"\"\"Kvarnen etapp 1\""},
+        {"  \"x\" y", "\"  \"\"x\"\" y\""},
+        {"a \"b\"", "a \"b\""},
     };
     for (const auto& c : cases) EXPECT_EQ(spreadsheetText(c.typed), c.cell) << c.typed;
+    // Each reads back in a quote-aware reader as the one cell that was typed.
+    for (const auto& c : cases) {
+        const auto records = testsupport::readQuotedTsv(spreadsheetText(c.typed) + "\tnext\r\n");
+        ASSERT_EQ(records.size(), 1u) << c.typed;
+        ASSERT_EQ(records[0].size(), 2u) << c.typed;
+        EXPECT_EQ(records[0][1], "next") << c.typed;
+    }
+    EXPECT_EQ(testsupport::readQuotedTsv(spreadsheetText("\"Kvarnen etapp 1"))[0][0], "\"Kvarnen etapp 1");
     // What the program writes itself stays as it is.
     EXPECT_EQ(spreadsheetField("-1.50"), "-1.50");
 }
@@ -61,6 +74,20 @@ TEST(WordTab, ASpreadsheetIsADownloadFileWithCrLfRecords)
     }
     words = saved;
     EXPECT_EQ(testsupport::readFile(folder->path + "member.xls"), "Article\tQty unit\t\r\nCable ties\t3\r\n");
+}
+
+} // namespace
+
+namespace {
+
+// The reader the cgi tests check every written spreadsheet with: a quoted cell that never
+// closes takes the rest of the file.
+TEST(SpreadsheetFraming, AQuoteThatOpensACellBreaksTheLinesAfterIt)
+{
+    EXPECT_EQ(testsupport::spreadsheetFraming("a\tb\r\nc\r\n"), "");
+    EXPECT_EQ(testsupport::spreadsheetFraming("x\t\"\"\"q\"\r\n"), "");
+    EXPECT_NE(testsupport::spreadsheetFraming("x\t\"Kvarnen etapp 1\r\ny\tz\r\n"), "");
+    EXPECT_NE(testsupport::spreadsheetFraming("\"a\tb\"\tc\r\n"), "");
 }
 
 } // namespace

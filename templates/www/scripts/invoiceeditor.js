@@ -55,13 +55,26 @@ function send(fields) {
   });
 }
 
+// A message stays on the screen until the user acts again (userActs): a refusal of Approve or
+// Book is not wiped by the reload that follows it.
 function showErrors(errors) {
-  document.getElementById("editorError").textContent = errors.join(" ");
+  if (errors.length > 0) document.getElementById("editorError").textContent = errors.join(" ");
 }
 
 // "Saved." after a save that went through, until the next edit.
 function showSaved(saved) {
   document.getElementById("editorSaved").textContent = saved ? "Saved." : "";
+}
+
+// Every button and every edit starts here: what the last answer said is done with.
+function userActs() {
+  document.getElementById("editorError").textContent = "";
+  showSaved(false);
+}
+
+function pageText(id) {
+  var element = document.getElementById(id);
+  return element ? element.textContent : id;
 }
 
 function documentFields() {
@@ -73,43 +86,48 @@ function editable() {
   return s == 1 || s == 3 || s == 4;
 }
 
+// A number as the server wrote it into a line record ("1250.75"); 0 for anything else.
 function number(text) {
-  var v = parseFloat(String(text).replace(",", "."));
-  return isNaN(v) ? 0 : v;
+  var v = Number(text);
+  return isFinite(v) ? v : 0;
 }
 
 // A typed amount or price with the two decimals that a line keeps, halves away from zero
 // from the decimals typed (1,005 is 1.01, although the double 1.005 lies below the half).
-function twoDecimals(text) {
-  return formatOre(lineAmountOre(number(text), 1));
+function twoDecimals(value) {
+  return formatOre(lineAmountOre(value, 1));
 }
 
-// The summary values from the lines' values by the money rule (money.js), the same as the
-// server's: what is saved keeps totals, booking, journal lists and exports in agreement.
+// The summary values from the lines' values by the money rule (money.js), as the server
+// computes them on every save: the first VAT, rounding and to-pay line carry the sums, no VAT
+// for a customer inside the EU or without a VAT line, every other line nothing. Shown while
+// the user edits; what is saved is the server's.
 function computeSummary() {
   var lines = invoiceEditor.lines;
   var valued = [];
-  var rounds = false;
+  var rounds = false, hasVat = false;
   for (var i = 0; i < lines.length; i++) {
     var type = parseInt(lines[i][LINE_TYPE], 10);
     if (VALUED[type]) valued.push([number(lines[i][AMOUNT]), number(lines[i][PRICE])]);
     if (type == ROUNDING) rounds = true;
+    if (type == VAT) hasVat = true;
   }
-  var sums = invoiceSumsOre(valued, invoiceEditor.values.VATPercent, invoiceEditor.values.CountryGroup == 1, rounds);
+  var sums = invoiceSumsOre(valued, invoiceEditor.values.VATPercent,
+    invoiceEditor.values.CountryGroup == 1 || !hasVat, rounds);
+  var given = {};
   for (var j = 0; j < lines.length; j++) {
     var t = parseInt(lines[j][LINE_TYPE], 10);
-    var value = null;
-    if (t == VAT) value = sums.vat;
-    else if (t == EU_VAT) value = 0;
-    else if (t == ROUNDING) value = sums.rounding;
-    else if (t == RECEIVABLE) value = sums.receivable;
-    if (value !== null) {
-      lines[j][AMOUNT] = "1.00";
-      lines[j][PRICE] = formatOre(value);
-    } else if (!VALUED[t]) {
-      lines[j][AMOUNT] = "0.00";
-      lines[j][PRICE] = "0.00";
+    if (VALUED[t]) continue;
+    var value = 0;
+    if (!given[t]) {
+      if (t == VAT) value = sums.vat;
+      else if (t == ROUNDING) value = sums.rounding;
+      else if (t == RECEIVABLE) value = sums.receivable;
+      given[t] = true;
     }
+    var summary = t >= VAT && t <= EU_VAT;
+    lines[j][AMOUNT] = summary ? "1.00" : "0.00";
+    lines[j][PRICE] = formatOre(value);
   }
   document.getElementById("editorTotal").textContent = formatOre(sums.receivable);
   return sums.net;
@@ -180,14 +198,27 @@ function render() {
   document.getElementById("documentWord").textContent = invoiceEditor.word;
 }
 
+// A typed amount or price is read as the server reads it; one that is no amount, or beyond
+// what a line may hold, is refused with a message and the cell keeps its previous value.
 function cellChanged(event) {
+  userActs();
   var input = event.target;
   var row = parseInt(input.getAttribute("data-row"), 10);
   var cell = parseInt(input.getAttribute("data-cell"), 10);
+  var line = invoiceEditor.lines[row];
   var text = flatten(input.value);
-  if (cell == AMOUNT || cell == PRICE) text = twoDecimals(text);
-  invoiceEditor.lines[row][cell] = text;
-  showSaved(false);
+  if (cell == AMOUNT || cell == PRICE) {
+    var typed = parseTypedAmount(text);
+    var amount = cell == AMOUNT ? typed : number(line[AMOUNT]);
+    var price = cell == PRICE ? typed : number(line[PRICE]);
+    if (typed === null || !lineAmountFits(amount, price)) {
+      showErrors([pageText(typed === null ? "TextNotAnAmount" : "TextAmountTooLarge")]);
+      render();
+      return;
+    }
+    text = twoDecimals(typed);
+  }
+  line[cell] = text;
   render();
 }
 
@@ -212,6 +243,7 @@ function load() {
 }
 
 function browse(code) {
+  userActs();
   var fields = [["Code", code], ["Customer", invoiceEditor.customer],
     ["AllCustomers", document.getElementById("allCustomers").checked ? 1 : 0]].concat(documentFields());
   return send(fields).then(function (reply) {
@@ -235,14 +267,20 @@ function saveLines() {
     fields.push(["Row", cells.join("\t")]);
   }
   return send(fields).then(function (reply) {
-    for (var j = 0; j < reply.ids.length; j++) {
-      var id = reply.ids[j];
-      if (lines[id.row]) lines[id.row][LINE_ID] = id.id;
-    }
-    document.body.setAttribute("data-saved", reply.errors.length == 0 ? "yes" : "no");
-    showSaved(reply.errors.length == 0);
-    return reply.errors.length == 0;
+    var saved = reply.errors.length == 0;
+    // The reply holds the document as stored: every new line with its id and account, and
+    // the sums the server made.
+    if (saved && reply.data.length >= 4) takeDocument(reply.data);
+    document.body.setAttribute("data-saved", saved ? "yes" : "no");
+    showSaved(saved);
+    return saved;
   });
+}
+
+function save() {
+  userActs();
+  saveLines();
+  return false;
 }
 
 function setStatus(to) {
@@ -253,6 +291,7 @@ function setStatus(to) {
 }
 
 function approve() {
+  userActs();
   var s = invoiceEditor.status;
   if (s != 1 && s != 3) return false;
   saveLines().then(function (saved) { if (saved) setStatus(s + 1); });
@@ -260,6 +299,7 @@ function approve() {
 }
 
 function reopen() {
+  userActs();
   var s = invoiceEditor.status;
   if (s != 2 && s != 4) return false;
   setStatus(s - 1);
@@ -267,6 +307,7 @@ function reopen() {
 }
 
 function book() {
+  userActs();
   if (invoiceEditor.status != 4) return false;
   saveLines().then(function (saved) {
     if (!saved) return;
@@ -280,6 +321,7 @@ function book() {
 
 // A new fixed-price line after the document's own lines, before its summary.
 function addLine() {
+  userActs();
   if (!editable()) return false;
   var lines = invoiceEditor.lines;
   var pos = 0;
@@ -290,7 +332,6 @@ function addLine() {
   }
   lines.push(["-1", String(pos + 1), "6", "-1", "-1", "-1", "", "0", "", "", "", "", "1.00", "0.00"]);
   lines.sort(function (a, b) { return parseInt(a[LINE_POS], 10) - parseInt(b[LINE_POS], 10); });
-  showSaved(false);
   render();
   return false;
 }

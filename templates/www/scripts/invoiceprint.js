@@ -28,6 +28,13 @@ function invoicePrintRow(cells, flag) {
   return out.join("\t");
 }
 
+// The print takes at most INVOICE_PRINT_MAX_PAGES pages of at most INVOICE_PRINT_MAX_ROWS rows
+// (QZ_InvoicePrint): 20 rows a page, or as many more as the whole document needs to fit.
+var INVOICE_PRINT_ROWS = 20, INVOICE_PRINT_MAX_ROWS = 200, INVOICE_PRINT_MAX_PAGES = 100;
+function invoicePrintPageSize(rows) {
+  return Math.min(INVOICE_PRINT_MAX_ROWS, Math.max(INVOICE_PRINT_ROWS, Math.ceil(rows / INVOICE_PRINT_MAX_PAGES)));
+}
+
 // The session's cookie text travels in the form: the print answers as the editor's requests do.
 function printInvoiceLines(editor) {
   var form = [];
@@ -40,7 +47,7 @@ function printInvoiceLines(editor) {
   // The customer and the project are the document's own, and its lines print as stored.
   form.push(["IsInvoice", "1"]);
   form.push(["FillPage", "0"]);
-  form.push(["RowsPerPage", "20"]);
+  form.push(["RowsPerPage", String(invoicePrintPageSize(editor.lines.length))]);
   form.push(["ColumnCount", String(INVOICE_PRINT_CELLS)]);
   form.push(["RowCount", String(editor.lines.length)]);
   form.push(["Row", invoicePrintRow(invoicePrintLabels, 1)]);
