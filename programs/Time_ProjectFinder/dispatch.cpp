@@ -20,7 +20,7 @@ void saveProject()
 {
     const int rc = saveFinderProject();
     if (rc == FinderMissing) projectMissing = true;
-    pageMessage = getWord(rc == FinderSaved ? kSavedText : kTextRefused);
+    pageMessage = getWord(rc == FinderSaved ? kSavedText : rc == FinderBadDate ? kTextBadDate : kTextRefused);
 }
 
 void deleteProject()
