@@ -36,7 +36,7 @@ std::optional<int> parseInt(std::string_view s)
 RowOutcome badValue(std::string_view action, std::string_view field, const std::string& value)
 {
     const std::string record = std::string(action) + ": " + std::string(field) + " '" + value + "' is not valid";
-    logSqlError(record);
+    logInvalidValue(record);
     return {true, record};
 }
 

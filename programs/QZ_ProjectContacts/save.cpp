@@ -79,6 +79,11 @@ void saveContactPerson()
     }
 
     DbTransaction tx;
+    if (!tx.started()) {
+        logSqlError(std::string("BEGIN TRANSACTION"));
+        pageMessage = getWord(kTextFailed);
+        return;
+    }
     SqlBuilder remove;
     remove << "DELETE FROM QZ_ProjectContacts WHERE ProjectID = " << num(contactsProjectID) << " ";
     if (runChange(remove) == -1) {
@@ -97,5 +102,5 @@ void saveContactPerson()
             return;
         }
     }
-    if (tx.commit() != 0) pageMessage = getWord(kTextFailed);
+    if (!commitTransaction(tx)) pageMessage = getWord(kTextFailed);
 }

@@ -7,6 +7,5 @@ bool deleteSessionRow()
     SqlBuilder sql;
     sql << "delete from VOR_UserSessions where SessionID= " << text(currentUser.SessionID)
         << " and UserName = " << text(currentUser.UserName);
-    DbStatement st(sql);
-    return st.execute() != -1;
+    return runChange(sql) != -1;
 }

@@ -22,6 +22,7 @@ namespace {
 
 const std::string kDone = "Done.";
 const std::string kRefused = "The change was not saved";  // shared text 40012, its start
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kClean = "The check is done: the database is consistent.";
 const std::string kIssuesLeft = "The check found faults that need a choice.";
 const std::string kKeptOnInvoice = "Rows on invoice bases or invoices were not changed.";
@@ -375,10 +376,11 @@ TEST_F(DbHealth, RepairActions)
          {{"Action", "updateTimeExtraActivities"}, {"MKey", "1"}, {"MKey", "2"}, {"MKey", "3"}, {"ActivityID", "2"},
           {"ActivityID", "x"}, {"ActivityID", "2"}},
          "SELECT string_agg(PhaseID::text, ',' ORDER BY MKey) FROM TIME_Extra", "2,99,2", kRefused, 1},
+        // The database refused the first row's name: a failure of the database, told as one.
         {"material users: only the last row decides", materialRow(1) + materialRow(2) + "UPDATE TIME_Extra SET UserName = 'gone';",
          {{"Action", "updateTimeExtraUserName"}, {"MKey", "1"}, {"MKey", "2"},
           {"UserName", "a name far too long for the column"}, {"UserName", "leader"}},
-         "SELECT string_agg(UserName, ',' ORDER BY MKey) FROM TIME_Extra", "gone,leader", kDone, 1},
+         "SELECT string_agg(UserName, ',' ORDER BY MKey) FROM TIME_Extra", "gone,leader", kDatabaseFailed, 1},
         {"healthy material is not moved, whatever the form says", materialRow(1),
          {{"Action", "updateExtraProjectID"}, {"MKey", "1"}, {"ProjectID", "5"}},
          "SELECT ProjectID FROM TIME_Extra", "1", kNotListed, 0},
