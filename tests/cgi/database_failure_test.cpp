@@ -105,6 +105,23 @@ TEST_P(FailedCommits, AreToldAsDatabaseFailuresAndChangeNothing)
 
 INSTANTIATE_TEST_SUITE_P(BuiltPrograms, FailedCommits, ::testing::ValuesIn(changingRoutes()), routeTestName);
 
+// A check made for a change that the database could not answer (here the time types are
+// gone) is the database's failure, not a value that is not valid.
+TEST(FailedChecks, AreToldAsDatabaseFailures)
+{
+    if (!TestDatabase::available()) GTEST_SKIP() << "no test database server";
+    TestDatabase db;
+    ProgramEnv env(db);
+    const std::string cookie = env.signIn("member");
+    db.exec("ALTER TABLE QZ_TimeTypes RENAME TO QZ_TimeTypesGone;");
+    const CgiResult r = env.post("Time_Entry", changerequests::timeRow("Insert"), cookie);
+    EXPECT_EQ(r.exitCode, 0);
+    const std::string body = cgiBody(r.out);
+    EXPECT_TRUE(contains(body, kFailureText)) << body;
+    for (const char* wrong : kWrongAnswers) EXPECT_FALSE(contains(body, wrong)) << wrong;
+    EXPECT_EQ(db.query("SELECT count(*) FROM TIME_TimeTable"), "0");
+}
+
 // The one-time token cannot be taken because the database fails (here its table is gone, as
 // in a database kept from before the table existed): the database-failure text, and neither
 // the session's id nor the token reaches the SQL error log, which administrators read.
