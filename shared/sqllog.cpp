@@ -248,8 +248,10 @@ int writeRecord(const std::string& sourceFile, int line, const std::string& stat
     std::vector<std::string> secrets;
     std::string text = maskSecretValues(statement, &secrets);
     // The session's id also where no column names it (a list, a value the driver quotes).
-    if (!currentUser.SessionID.empty()) secrets.push_back(currentUser.SessionID);
-    maskSecrets(text, secrets);
+    if (!currentUser.SessionID.empty()) {
+        maskSecrets(text, {currentUser.SessionID});
+        secrets.push_back(currentUser.SessionID);
+    }
     maskSecrets(message, secrets);
     flattenWhitespace(text);
     flattenWhitespace(sqlState);
