@@ -130,6 +130,7 @@ void openStatement(const std::string& sql, const std::string& refusal)
     }
     if (!refusal.empty()) {
         st.prepareFailed = true;
+        st.refused = true;
         return;
     }
     SQLRETURN rc = SQLPrepare(st.handle.get(), reinterpret_cast<SQLCHAR*>(const_cast<char*>(sql.data())),
@@ -540,17 +541,27 @@ std::string dbDbmsNameCopy() { return dbDbmsName(); }
 
 // ---- transactions --------------------------------------------------------------------------
 
+void dbNoteFailure() { ++dbSession.failures; }
+
+bool dbStatementRefused() { return dbSession.statement && dbSession.statement->refused; }
+
 int dbBegin()
 {
     startDiagnostics();
-    if (!dbSession.connected) return SQL_INVALID_HANDLE;
+    if (!dbSession.connected) {
+        dbNoteFailure();
+        return SQL_INVALID_HANDLE;
+    }
     if (dbSession.transactionDepth > 0) {
         ++dbSession.transactionDepth;
         return 0;
     }
     SQLRETURN rc = SQLSetConnectAttr(dbSession.connection.get(), SQL_ATTR_AUTOCOMMIT,
                                      reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_OFF)), 0);
-    if (!ok(rc)) return rc;
+    if (!ok(rc)) {
+        dbNoteFailure();
+        return rc;
+    }
     dbSession.transactionDepth = 1;
     dbSession.rollbackOnly = false;
     return 0;
@@ -565,11 +576,15 @@ int dbCommit()
         return dbSession.rollbackOnly ? SQL_ERROR : 0;
     }
     if (dbSession.rollbackOnly) {
+        // Not counted: the inner part that failed was counted where it failed, and one
+        // that was refused is no failure of the database.
         endTransaction(SQL_ROLLBACK);
         setOwnDiagnostic("40000", "transaction rolled back: an inner part of it failed");
         return SQL_ERROR;
     }
-    return endTransaction(SQL_COMMIT);
+    const int rc = endTransaction(SQL_COMMIT);
+    if (rc != 0) dbNoteFailure();
+    return rc;
 }
 
 int dbRollback()

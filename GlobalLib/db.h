@@ -82,6 +82,7 @@ struct DbCurrentStatement {
     OdbcHandle handle;
     std::string sql;
     bool prepareFailed = false;  // a failed prepare makes the next execute return -1
+    bool refused = false;        // the builder refused a value: the text never reached the database
     std::optional<DbDiagnostic> prepareFailure;  // and this is what dbError then reads
     std::vector<std::unique_ptr<DbColumnBinding>> bindings;
 };
@@ -102,6 +103,10 @@ struct DbSession {
     // Statements that changed at least one row (or may have: a driver without a count), so
     // that a caller can tell whether a step changed anything.
     std::uint64_t changesRun = 0;
+    // Failures of the database in this process: a begin or commit that failed, and every
+    // failed statement that was reported (dbNoteFailure). A clash that the caller settles by
+    // trying again is none. Counted so that whoever ran a change can tell how it went.
+    std::uint64_t failures = 0;
     // Where dbError continues: the layer's own record, then the statement's, the
     // connection's and the environment's records.
     std::optional<DbDiagnostic> ownDiagnostic;
@@ -174,6 +179,14 @@ int dbError(std::string& sqlState, int& nativeError, std::string& message);
 // The SQLSTATE of the first diagnostic record of the last call (the layer's own record or
 // the current statement's), without moving dbError on: the empty text when there is none.
 std::string dbLastSqlState();
+
+// Counts a failure of the database (dbSession.failures); the SQL error log calls it for
+// every statement it reports, except one that the builder refused.
+void dbNoteFailure();
+
+// True when the current statement is one whose builder refused a value (a posted value no
+// statement may carry): it failed without ever reaching the database.
+bool dbStatementRefused();
 
 // The DBMS name from the driver (at most 49 characters); the empty text without a connection.
 const std::string& dbDbmsName();

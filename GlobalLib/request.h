@@ -13,7 +13,7 @@ struct CgiEnvironment {
     std::string contentType;
     int contentLength = 0;
     std::string httpAccept, httpUserAgent;
-    std::string httpCookie; // may be replaced by a page entry before the login check
+    std::string httpCookie;
     std::string httpAcceptLanguage;
 };
 

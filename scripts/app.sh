@@ -14,7 +14,11 @@
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
 # exits with a non-zero code; it prints the address only once that address serves this run's
-# pages.
+# pages. While it serves, a PostgreSQL, pgbouncer or lighttpd of this run that died (its
+# process-id file left behind, its process gone) is started again, and it says so; one stopped
+# on purpose (scripts/stop-app.sh, pg_ctl stop) is left stopped. Ctrl-C stops the web server
+# gracefully (running requests finish, for at most VOR_STOP_WAIT seconds, default 10), then
+# pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
@@ -38,12 +42,14 @@ free_port() {
   echo "$p"
 }
 
-# Stops what this run started, and only that.
+# Stops what this run started, and only that. The web server first and gracefully: a request
+# it is serving runs to its end (a row saved is answered as saved), new ones are turned away.
 stop_services() {
   if [ -n "$LIGHTTPD_PID" ]; then
-    kill "$LIGHTTPD_PID" 2>/dev/null && wait "$LIGHTTPD_PID" 2>/dev/null
-    LIGHTTPD_PID=
     rm -f "$RUN/lighttpd.pid"
+    if process_runs "$LIGHTTPD_PID" lighttpd; then stop_gracefully "$LIGHTTPD_PID" "${VOR_STOP_WAIT:-10}"; fi
+    wait "$LIGHTTPD_PID" 2>/dev/null
+    LIGHTTPD_PID=
   fi
   if [ "$POOLER_STARTED" = 1 ]; then pooler_stop "$RUN/pooler"; fi
   if [ "$PG_STARTED" = 1 ]; then pg_stop "$PGDIR"; fi
@@ -136,25 +142,30 @@ sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
 /usr/sbin/lighttpd -tt -f "$RUN/lighttpd.conf" >/dev/null
 port_taken "$PORT" && fail "port $PORT is already in use; choose another with VOR_PORT"
 
-/usr/sbin/lighttpd -D -f "$RUN/lighttpd.conf" &
-LIGHTTPD_PID=$!
 # The address is printed only when it answers with this run's own landing page: another
 # server on the port, or a web server that died at start, never passes.
 serves_this_run() {
   curl -fsS --noproxy "*" --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
 }
-for _ in $(seq 100); do
-  kill -0 "$LIGHTTPD_PID" 2>/dev/null || break
-  serves_this_run && break
-  sleep 0.1
-done
-if ! kill -0 "$LIGHTTPD_PID" 2>/dev/null; then
+# start_web_server: lighttpd in the background (LIGHTTPD_PID), true once it serves this run.
+start_web_server() {
+  /usr/sbin/lighttpd -D -f "$RUN/lighttpd.conf" &
+  LIGHTTPD_PID=$!
+  for _ in $(seq 100); do
+    kill -0 "$LIGHTTPD_PID" 2>/dev/null || break
+    serves_this_run && return 0
+    sleep 0.1
+  done
+  kill -0 "$LIGHTTPD_PID" 2>/dev/null && return 1
   wait "$LIGHTTPD_PID" 2>/dev/null || true
   LIGHTTPD_PID=
+  return 1
+}
+if ! start_web_server; then
+  [ -n "$LIGHTTPD_PID" ] && fail "the web server on port $PORT does not answer with this application"
   tail -n 3 "$RUN/lighttpd/error.log" >&2 2>/dev/null || true
   fail "the web server did not start on port $PORT (is the port in use?)"
 fi
-serves_this_run || fail "the web server on port $PORT does not answer with this application"
 echo "$LIGHTTPD_PID" > "$RUN/lighttpd.pid"
 STAGE=
 SERVING=1
@@ -172,7 +183,80 @@ MSG
 if [ "${VOR_HTTPS:-}" = 1 ]; then
   echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
 fi
-wait "$LIGHTTPD_PID" || true
-LIGHTTPD_PID=
-rm -f "$RUN/lighttpd.pid"
-fail "the web server stopped unexpectedly (log: $RUN/lighttpd/error.log)"
+
+# ---- Keeping the services up ----------------------------------------------------------------
+# A service counts as dead when its process-id file is still there and names no process of
+# its program, on two looks a second apart: a restart or a stop made on purpose (pg_ctl,
+# pooler_stop, scripts/stop-app.sh) removes the file first or sees to it itself. A start that
+# fails is tried again a second later.
+DEAD_PG=0 DEAD_POOLER=0 DEAD_WEB=0
+
+postgres_died() {
+  local pid
+  [ -f "$PGDIR/data/postmaster.pid" ] || return 1
+  pid=$(head -n 1 "$PGDIR/data/postmaster.pid" 2>/dev/null || true)
+  ! process_runs "$pid" postgres "$PGDIR/data"
+}
+
+pooler_died() {
+  [ -f "$RUN/pooler/pgbouncer.pid" ] && [ -z "$(pooler_pid "$RUN/pooler")" ]
+}
+
+web_server_died() {
+  [ -f "$RUN/lighttpd.pid" ] && ! process_runs "$LIGHTTPD_PID" lighttpd
+}
+
+say() { echo "app.sh: $(date '+%H:%M:%S') $*"; }
+
+keep_postgres_up() {
+  if postgres_died; then DEAD_PG=$((DEAD_PG + 1)); else DEAD_PG=0; fi
+  [ "$DEAD_PG" -ge 2 ] || return 0
+  say "PostgreSQL had stopped (log: $PGDIR/postgres.log); starting it again"
+  if [ "$POOLER" = 1 ]; then
+    (pg_start "$PGDIR" "$PGPORT" peer) >/dev/null 2>&1 || { say "PostgreSQL did not start; trying again"; return 0; }
+  else
+    (pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT") >/dev/null 2>&1 || { say "PostgreSQL did not start; trying again"; return 0; }
+  fi
+  DEAD_PG=0
+  say "PostgreSQL runs again"
+}
+
+keep_pooler_up() {
+  [ "$POOLER" = 1 ] || return 0
+  if pooler_died; then DEAD_POOLER=$((DEAD_POOLER + 1)); else DEAD_POOLER=0; fi
+  [ "$DEAD_POOLER" -ge 2 ] || return 0
+  say "pgbouncer had stopped (log: $RUN/pooler/pgbouncer.log); starting it again"
+  (pooler_run "$RUN/pooler") >/dev/null 2>&1 || { say "pgbouncer did not start; trying again"; return 0; }
+  DEAD_POOLER=0
+  say "pgbouncer runs again"
+}
+
+# The web server stopped on purpose (its process-id file removed) ends the run.
+keep_web_server_up() {
+  if [ ! -f "$RUN/lighttpd.pid" ] && ! process_runs "$LIGHTTPD_PID" lighttpd; then
+    wait "$LIGHTTPD_PID" 2>/dev/null || true
+    LIGHTTPD_PID=
+    say "the web server was stopped; stopping the rest"
+    exit 0
+  fi
+  if web_server_died; then DEAD_WEB=$((DEAD_WEB + 1)); else DEAD_WEB=0; fi
+  [ "$DEAD_WEB" -ge 2 ] || return 0
+  wait "$LIGHTTPD_PID" 2>/dev/null || true
+  say "the web server had stopped (log: $RUN/lighttpd/error.log); starting it again"
+  if start_web_server; then
+    echo "$LIGHTTPD_PID" > "$RUN/lighttpd.pid"
+    DEAD_WEB=0
+    say "the web server runs again"
+  else
+    say "the web server did not start on port $PORT; trying again"
+  fi
+}
+
+while :; do
+  # A sleep in the background, so that Ctrl-C is handled at once.
+  sleep 1 &
+  wait $! || true
+  keep_postgres_up
+  keep_pooler_up
+  keep_web_server_up
+done

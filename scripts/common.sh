@@ -204,19 +204,42 @@ upgrade_database() {
   return "$status"
 }
 
+# process_runs PID WORD...: true when PID is a live process whose command line holds every
+# WORD: a process-id file is believed only so, since its id may name another process by now.
+process_runs() {
+  local pid="$1" cmd word
+  shift
+  [[ "$pid" =~ ^[0-9]+$ ]] && [ -r "/proc/$pid/cmdline" ] || return 1
+  cmd=$(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null || true)
+  [ -n "$cmd" ] || return 1
+  for word in "$@"; do
+    [[ "$cmd" == *"$word"* ]] || return 1
+  done
+}
+
+# stop_gracefully PID SECONDS: SIGINT, which lets lighttpd and pgbouncer finish what they
+# serve; SIGTERM when they are not done within SECONDS. The caller has checked PID.
+stop_gracefully() {
+  local pid="$1" seconds="$2" signal _
+  for signal in INT TERM; do
+    kill -s "$signal" "$pid" 2>/dev/null || return 0
+    for _ in $(seq $((seconds * 10))); do
+      kill -0 "$pid" 2>/dev/null || return 0
+      sleep 0.1
+    done
+  done
+}
+
 # lighttpd_pid RUN_DIR: the process id in RUN_DIR/lighttpd.pid when that process is still the
 # lighttpd of RUN_DIR/lighttpd.conf; otherwise nothing, and a stale file is removed (its id
 # may belong to another process by now).
 lighttpd_pid() {
-  local run="$1" pid cmd
+  local run="$1" pid
   [ -f "$run/lighttpd.pid" ] || return 0
   pid=$(cat "$run/lighttpd.pid" 2>/dev/null || true)
-  if [[ "$pid" =~ ^[0-9]+$ ]] && [ -r "/proc/$pid/cmdline" ]; then
-    cmd=$(tr '\0' ' ' < "/proc/$pid/cmdline" 2>/dev/null || true)
-    if [[ "$cmd" == *lighttpd*" -f $run/lighttpd.conf"* ]]; then
-      echo "$pid"
-      return 0
-    fi
+  if process_runs "$pid" lighttpd " -f $run/lighttpd.conf"; then
+    echo "$pid"
+    return 0
   fi
   rm -f "$run/lighttpd.pid"
 }

@@ -40,6 +40,12 @@ server_reset_query = DISCARD ALL
 ; after pgbouncer's 15 s, during which every request would be turned away although the
 ; database answers again.
 server_login_retry = 0.5
+; No request waits longer than its user: a client that has waited this long for a server
+; connection (PostgreSQL down or restarting) is told that the database failed, and the
+; program answers so, instead of committing long after its user gave up. The programs'
+; own connect gives up within 5 s and tries once more, so a page waits about 10 s at most.
+query_wait_timeout = 5
+server_connect_timeout = 5
 logfile = $dir/pgbouncer.log
 pidfile = $dir/pgbouncer.pid
 log_connections = 0
@@ -55,9 +61,12 @@ INI
 }
 
 # pooler_run DIR: starts pgbouncer from the settings that pooler_start wrote in DIR and
-# waits for its socket.
+# waits for its socket; nothing when it runs already. What one that died left behind (its
+# process-id file, its socket) goes first, so that the wait is for the new one.
 pooler_run() {
   local dir="$1" _
+  [ -z "$(pooler_pid "$dir")" ] || return 0
+  rm -f "$dir/pgbouncer.pid" "$dir/sock/.s.PGSQL.$VOR_POOLER_PORT"
   # Two descriptors for each client and server connection: more than the usual soft limit.
   runuser -u postgres -- sh -c 'ulimit -n 4096 2>/dev/null; exec /usr/sbin/pgbouncer -d -q "$1"' sh "$dir/pgbouncer.ini"
   for _ in $(seq 100); do
@@ -68,21 +77,24 @@ pooler_run() {
   return 1
 }
 
+# pooler_pid DIR: the process id in DIR/pgbouncer.pid when that process is still the
+# pgbouncer of DIR/pgbouncer.ini; otherwise nothing (the id may name another process by now).
+pooler_pid() {
+  local dir="$1" pid
+  [ -f "$dir/pgbouncer.pid" ] || return 0
+  pid=$(cat "$dir/pgbouncer.pid" 2>/dev/null || true)
+  if process_runs "$pid" pgbouncer "$dir/pgbouncer.ini"; then echo "$pid"; fi
+}
+
 # pooler_stop DIR: stops the pgbouncer that pooler_start started in DIR, if it runs. The safe
 # shutdown first (SIGINT, as its service unit stops it): requests that run finish, so no
 # commit is cut off between PostgreSQL and the program that waits for its answer (a row
 # stored that the user was told had failed). One that takes longer than POOLER_STOP_WAIT
-# seconds (default 10) is cut off (SIGTERM).
+# seconds (default 10) is cut off (SIGTERM). A process-id file that names another process
+# is removed and nothing is signalled.
 pooler_stop() {
-  local dir="$1" pid _ signal
-  [ -f "$dir/pgbouncer.pid" ] || return 0
-  pid=$(cat "$dir/pgbouncer.pid" 2>/dev/null || true)
-  for signal in INT TERM; do
-    [ -n "$pid" ] && kill -s "$signal" "$pid" 2>/dev/null || break
-    for _ in $(seq $(( ${POOLER_STOP_WAIT:-10} * 10 ))); do
-      kill -0 "$pid" 2>/dev/null || break 2
-      sleep 0.1
-    done
-  done
+  local dir="$1" pid
+  pid=$(pooler_pid "$dir")
+  [ -n "$pid" ] && stop_gracefully "$pid" "${POOLER_STOP_WAIT:-10}"
   rm -f "$dir/pgbouncer.pid"
 }

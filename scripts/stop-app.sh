@@ -1,17 +1,14 @@
 #!/usr/bin/env bash
-# Stops a web server and database left running by an earlier run of app.sh. The web server
-# is stopped only when its process-id file still names that web server.
+# Stops a web server, pgbouncer and database left running by an earlier run of app.sh (or a
+# running one: its run then ends). Each is signalled only when its process-id file still
+# names that program of that folder. The web server stops gracefully: requests it serves
+# finish, for at most VOR_STOP_WAIT seconds (default 10).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 RUN="${1:-${VOR_RUN_DIR:-/tmp/vor-app}}"
 pid=$(lighttpd_pid "$RUN")
-if [ -n "$pid" ]; then
-  kill "$pid" 2>/dev/null || true
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-  done
-fi
+# The file goes first: a running app.sh then knows the stop is meant, and starts nothing again.
 rm -f "$RUN/lighttpd.pid"
+if [ -n "$pid" ]; then stop_gracefully "$pid" "${VOR_STOP_WAIT:-10}"; fi
 source "$REPO/scripts/pooler.sh"
 pooler_stop "$RUN/pooler"
 pg_stop "$RUN/pg"

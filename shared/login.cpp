@@ -6,7 +6,9 @@
 #include "form.h"
 #include "formtoken.h"
 #include "keyfile.h"
+#include "liblog.h"
 #include "origin.h"
+#include "outage.h"
 #include "request.h"
 #include "session.h"
 #include "sqllog.h"
@@ -32,6 +34,9 @@ BrowserInfo browser;
 namespace {
 
 constexpr const char* kSignInUrl = "../../cgi-bin/VOR_SignIn.exe?";
+
+// Whether the request is a client component's, answered in a text reply.
+bool textReplyRequest = false;
 
 void redirectToSignIn(bool checkFailed)
 {
@@ -108,42 +113,50 @@ SqlBuilder signedInQuery(std::string_view id, int lifetimeSeconds)
     return sql;
 }
 
-// Steps 9 and 10 of the check: the session within its lifetime and its user's settings. False
-// when there is no such session, no settings of this system, or the statement failed.
-bool loadSignedIn(const SessionUser& session, SignedInRow& row)
+enum class SessionRead { Found, Missing, Failed };
+
+// Steps 9 and 10 of the check: the session within its lifetime and its user's settings.
+// Missing when there is no such session or no settings of this system; Failed when the
+// database could not tell.
+SessionRead loadSignedIn(const SessionUser& session, SignedInRow& row)
 {
     row = SignedInRow{};
     row.settings.User_Role = 3;
     // The sign-in program issues only such ids; anything else cannot name a session.
-    if (!isWellFormedSessionId(session.sessionId)) return false;
+    if (!isWellFormedSessionId(session.sessionId)) return SessionRead::Missing;
     const int lifetime = sessionLifetimeSeconds();
     DbStatement st(signedInQuery(session.sessionId, lifetime));
-    st.execute();  // a failed execution shows as a failed fetch below
     UserContext& u = row.settings;
-    st.bindCol(1, row.session.User_FName, kSessionFNameWidth);
-    st.bindCol(2, row.session.User_LName, kSessionLNameWidth);
-    st.bindCol(3, row.session.UserName, kSessionUserNameWidth);
-    st.bindCol(4, row.session.Language, kSessionLanguageWidth);
-    st.bindCol(5, u.User_Role);
-    st.bindCol(6, u.Active_Status);
-    st.bindCol(7, u.ProjectOrder);
-    st.bindCol(8, u.DepartmentID);
-    st.bindCol(9, u.ResultUnit, kResultUnitWidth);
-    st.bindCol(10, u.CostPerHour);
-    st.bindCol(11, u.PricePerHour);
-    st.bindCol(12, u.UserGroupID);
-    st.bindCol(13, u.TimeFormat);
-    st.bindCol(14, u.PlanSavedTime);
-    st.bindCol(15, u.EmployeNumber);
-    st.bindCol(16, u.EmployeType);
-    st.bindCol(17, row.ownLanguageFound);
-    st.bindCol(18, row.defaultLanguageFound);
-    const int rc = st.fetch();
-    if (rc == -1) {
-        // The id lets anyone who reads the log act as the user: it is not written there.
-        logSqlError(signedInQuery("********", lifetime).str());
+    int rc = st.execute();
+    if (rc != -1) {
+        st.bindCol(1, row.session.User_FName, kSessionFNameWidth);
+        st.bindCol(2, row.session.User_LName, kSessionLNameWidth);
+        st.bindCol(3, row.session.UserName, kSessionUserNameWidth);
+        st.bindCol(4, row.session.Language, kSessionLanguageWidth);
+        st.bindCol(5, u.User_Role);
+        st.bindCol(6, u.Active_Status);
+        st.bindCol(7, u.ProjectOrder);
+        st.bindCol(8, u.DepartmentID);
+        st.bindCol(9, u.ResultUnit, kResultUnitWidth);
+        st.bindCol(10, u.CostPerHour);
+        st.bindCol(11, u.PricePerHour);
+        st.bindCol(12, u.UserGroupID);
+        st.bindCol(13, u.TimeFormat);
+        st.bindCol(14, u.PlanSavedTime);
+        st.bindCol(15, u.EmployeNumber);
+        st.bindCol(16, u.EmployeType);
+        st.bindCol(17, row.ownLanguageFound);
+        st.bindCol(18, row.defaultLanguageFound);
+        rc = st.fetch();
     }
-    return rc == 0;
+    if (rc == -1) {
+        // The id lets anyone who reads the logs act as the user: it is not written there.
+        const std::string masked = signedInQuery("********", lifetime).str();
+        logSqlError(masked);
+        logSqlFailure(kLibraryLogFile, "login.cpp", __LINE__, masked);
+        return SessionRead::Failed;
+    }
+    return rc == 0 ? SessionRead::Found : SessionRead::Missing;
 }
 
 // The language column that the statement above already tells, so that the language check
@@ -249,6 +262,8 @@ void resetUserLanguageColumn()
     languageCheck.reset();
 }
 
+void setTextReplyRequest(bool textReply) { textReplyRequest = textReply; }
+
 int checkLogin(UserContext& user)
 {
     appName = "TIME";
@@ -266,10 +281,11 @@ int checkLogin(UserContext& user)
     getAppConfig("LOGIN", login, kLoginWidth);
     getAppConfig("PWD", password, kPasswordWidth);
     // A pooled server connection that a restart of the database closed costs the layer one
-    // fresh connection (at connect or at the session lookup, before anything changed);
-    // only a database that stays out of reach sends the user to sign in.
+    // fresh connection (at connect or at the session lookup, before anything changed); a
+    // database that stays out of reach is named as such, so that a signed-in user does not
+    // believe he was signed out.
     if (dbConnect(login, password, server) != 0) {
-        redirectToSignIn(false);
+        printDatabaseUnreachable(textReplyRequest);
         return 0;
     }
     dbmsName = dbDbmsNameCopy();
@@ -279,7 +295,13 @@ int checkLogin(UserContext& user)
     getAppConfig("DEFAULTLANGUAGE", defaultLanguage, kDefaultLanguageWidth);
 
     SignedInRow row;
-    if (!loadSignedIn(session, row) || row.settings.Active_Status == 0) {
+    const SessionRead read = loadSignedIn(session, row);
+    if (read == SessionRead::Failed) {
+        dbDisconnect();
+        printDatabaseUnreachable(textReplyRequest);
+        return 0;
+    }
+    if (read == SessionRead::Missing || row.settings.Active_Status == 0) {
         dbDisconnect();
         redirectToSignIn(true);
         return 0;

@@ -79,9 +79,16 @@ struct BrowserInfo {
 extern BrowserInfo browser;
 
 // Finds the session, connects, loads the user into `user` and sets the frame names and
-// browser flags. 1: the page may go on (the connection stays open). 0: a redirect to the
-// sign-in program was written and is the whole response (the connection is closed).
+// browser flags. 1: the page may go on (the connection stays open). 0: the whole response
+// was written (the connection is closed): a redirect to the sign-in program when there is
+// no session, or it ended, or its user is not active here; the 503 answer of outage.h when
+// the database cannot be connected to or cannot read the session. A failed session read is
+// logged, with the id masked, to the SQL error log and to logfile.log.
 int checkLogin(UserContext& user);
+
+// A client component's request (the "$new$" text reply) is told that the database cannot
+// be reached in a text reply: its page entry says so before the login check.
+void setTextReplyRequest(bool textReply);
 
 // Sets `browser` from HTTP_USER_AGENT.
 void detectBrowser();

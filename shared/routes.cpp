@@ -5,9 +5,11 @@
 #include "formtoken.h"
 #include "origin.h"
 #include "pages.h"
+#include "sqllog.h"
 #include "words.h"
 
 #include <cstring>
+#include <functional>
 #include <optional>
 
 // Weak, so that binaries without route tables (the tests, the sign-in stand-in) link.
@@ -20,8 +22,11 @@ constexpr std::size_t kRouteValueWidth = 256;
 
 bool refused = false;
 bool repeated = false;
+bool failed = false;
 bool actionDone = false;
 bool actionNamed = false;
+// The failures counted when the running change started.
+std::optional<std::uint64_t> failuresAtChange;
 
 // The field's value when it has one (empty and missing fields have none).
 std::optional<std::string> fieldValue(std::string_view field)
@@ -46,25 +51,29 @@ bool matches(const PageRoute& page)
 
 // A creating action inside one transaction with its token. The token is kept only when the
 // action changed something: a post refused for a wrong date can be corrected and sent again.
+// Whatever failed in the database on the way (a begin, the token, a statement, the commit)
+// undoes all of it.
 void runCreatingAction(const ActionRoute& action)
 {
     DbTransaction transaction;
     if (!transaction.started()) {
-        refuseRequest();
+        logSqlError(std::string("BEGIN TRANSACTION"));
         return;
     }
     switch (takeRequestFormToken(action.token)) {
     case FormTokenUse::Taken: break;
     case FormTokenUse::Repeated: repeated = true; return;
-    case FormTokenUse::Refused:
-    case FormTokenUse::Failed: refuseRequest(); return;
+    case FormTokenUse::Refused: refuseRequest(); return;
+    case FormTokenUse::Failed: return;  // logged, so the request is told the database failed
     }
     const std::uint64_t before = dbSession.changesRun;
+    const std::uint64_t failuresBefore = dbSession.failures;
     action.run();
-    // A part of the action that failed has rolled its work back and said so on the page;
-    // the token goes back with it, for the post sent again.
-    if (dbSession.changesRun == before || dbSession.rollbackOnly) transaction.rollback();
-    else if (transaction.commit() != 0) refuseRequest();
+    // A part of the action that was refused has rolled its work back and said so on the
+    // page; the token goes back with it, for the post sent again.
+    if (dbSession.changesRun == before || dbSession.rollbackOnly || dbSession.failures != failuresBefore)
+        transaction.rollback();
+    else if (transaction.commit() != 0) logSqlError(std::string("COMMIT"));
     else actionDone = !refused;
 }
 
@@ -76,12 +85,21 @@ void runAction(std::span<const ActionRoute> actions)
         actionNamed = true;
         // A page elsewhere can make a browser send a GET or a POST here with the user's
         // cookie, but not with this application's origin.
-        if (action.route != Route::ReadsOnly && !isSameOriginPost()) refuseRequest();
-        else if (action.route == Route::CreatesRows) runCreatingAction(action);
+        if (action.route != Route::ReadsOnly && !isSameOriginPost()) {
+            refuseRequest();
+            return;
+        }
+        // Every failure of the database under a change is reported where it happens (the
+        // SQL error log counts it): whatever the handler made of it, the change is told as
+        // failed, never as done, refused or invalid.
+        if (action.route != Route::ReadsOnly) failuresAtChange = dbSession.failures;
+        if (action.route == Route::CreatesRows) runCreatingAction(action);
         else {
             action.run();
             actionDone = !refused;
         }
+        failed = changeFailing();
+        failuresAtChange.reset();
         return;
     }
 }
@@ -110,14 +128,35 @@ bool requestRefused() { return refused; }
 
 bool requestRepeated() { return repeated; }
 
-bool requestActionDone() { return actionDone; }
+bool requestActionDone() { return actionDone && !failed; }
 
 bool requestNamedAction() { return actionNamed; }
 
+bool requestFailed() { return failed; }
+
+bool changeFailing() { return failuresAtChange && dbSession.failures != *failuresAtChange; }
+
+void runChangeInPage(const std::function<void()>& change)
+{
+    failuresAtChange = dbSession.failures;
+    change();
+    failed = failed || changeFailing();
+    failuresAtChange.reset();
+}
+
+std::optional<std::uint32_t> requestOutcomeText()
+{
+    if (failed) return kDatabaseFailureText;
+    if (refused) return kAccessText;
+    if (repeated) return kRepeatedText;
+    return std::nullopt;
+}
+
 bool printAccessText(PageOutput& out)
 {
-    if (!refused && !repeated) return false;
-    printWord(refused ? kAccessText : kRepeatedText, out);
+    const std::optional<std::uint32_t> text = requestOutcomeText();
+    if (!text) return false;
+    printWord(*text, out);
     return true;
 }
 

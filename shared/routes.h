@@ -9,6 +9,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,7 +61,9 @@ extern const ProgramRoutes programRoutes;
 
 // Runs the request's action (when its route changes data, only for a same-origin POST; a
 // refused one runs nothing and marks the request refused), then fills the first matching
-// page through `tags` and the shared page tags.
+// page through `tags` and the shared page tags. A change under which the database failed
+// (a begin, a statement or a commit: whatever was reported to the SQL error log while it
+// ran) marks the request failed, whatever its handler made of the failure.
 void dispatchRequest(const ProgramRoutes& routes, TagTable tags, const TemplateOptions& options = {});
 
 // The answer to a request that may not run: nothing changes, and the page shows the access
@@ -71,14 +75,27 @@ bool requestRefused();
 // not run, what the first post made stands.
 bool requestRepeated();
 
-// True when the request's action ran to its end: not refused, not a repeat, and a creating
-// action committed what it changed. A handler's own message (a refused value, a row gone)
-// is the program's to add: the page's answer to a form (printFormAnswer) says "saved" only
-// when both agree.
+// True when the request's action ran to its end: not refused, not a repeat, not failed, and
+// a creating action committed what it changed. A handler's own message (a refused value, a
+// row gone) is the program's to add: the page's answer to a form (printFormAnswer) says
+// "saved" only when both agree.
 bool requestActionDone();
 
 // True when the request named an action (whatever became of it): the page answers a post.
 bool requestNamedAction();
+
+// True when the database failed under the request's change: nothing of a creating change
+// was kept, and the page says so instead of what its handler said.
+bool requestFailed();
+
+// True while a change runs, once the database has failed under it: a long change that
+// prints its own end (a check, a fill with its progress) asks here how to end.
+bool changeFailing();
+
+// Runs a change that a page makes while it prints (a fill that streams its progress into
+// the page it opened), under the rule of an action: the database failing under it marks
+// the request failed.
+void runChangeInPage(const std::function<void()>& change);
 
 // Shared text 40019: the change or page was refused.
 inline constexpr std::uint32_t kAccessText = 40019;
@@ -86,12 +103,20 @@ inline constexpr std::uint32_t kAccessText = 40019;
 inline constexpr std::uint32_t kRepeatedText = 40022;
 // Shared text 40023: "Saved.", the line a page shows after a change it made.
 inline constexpr std::uint32_t kSavedText = 40023;
+// Shared text 40020: a database error occurred and the change was not saved.
+inline constexpr std::uint32_t kDatabaseFailureText = 40020;
 // Shared text 40024: "Deleted.", the line a page shows after a deletion it made.
 inline constexpr std::uint32_t kDeletedText = 40024;
 // Shared text 40025: a search that found nothing says so where its rows would stand.
 inline constexpr std::uint32_t kNothingFoundText = 40025;
-// Prints the access text when the request was refused, or the repeat text when it was a
-// repeated post; true when it printed either.
+
+// The one shared text that tells a change's outcome in place of the page's own message:
+// the database-failure text when the database failed under it, else the access text when
+// it was refused, else the repeat text for a repeated post; nothing when it ran as asked.
+// Pages print it where they print their messages (printAccessText), replies after
+// "$error$".
+std::optional<std::uint32_t> requestOutcomeText();
+// Prints requestOutcomeText, when there is one; true when it printed.
 bool printAccessText(PageOutput& out);
 
 // "action<TAB>field<TAB>value<TAB>changes|creates|reads" (and "<TAB>counted" for a route that

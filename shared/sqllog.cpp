@@ -19,11 +19,14 @@ std::string lowerCase(std::string_view s)
     return out;
 }
 
-bool isPasswordName(std::string_view name)
+// A column whose value lets whoever reads the log sign in or act as a user: a password, a
+// session id, a one-time token.
+bool isSecretName(std::string_view name)
 {
     const std::string n = lowerCase(name);
-    return n.find("password") != std::string::npos || n.find("passwd") != std::string::npos
-        || n.find("pwd") != std::string::npos;
+    for (const char* word : {"password", "passwd", "pwd", "sessionid", "token"})
+        if (n.find(word) != std::string::npos) return true;
+    return false;
 }
 
 bool isNameChar(char c)
@@ -54,8 +57,8 @@ std::size_t skipBlanks(std::string_view s, std::size_t i)
 
 using Range = std::pair<std::size_t, std::size_t>;  // a literal to mask: [first, second)
 
-// "<password column> = '...'" anywhere (SET lists, conditions).
-void findAssignedPasswords(std::string_view s, std::vector<Range>& masks)
+// "<secret column> = '...'" anywhere (SET lists, conditions).
+void findAssignedSecrets(std::string_view s, std::vector<Range>& masks)
 {
     std::size_t i = 0;
     while (i < s.size()) {
@@ -63,7 +66,7 @@ void findAssignedPasswords(std::string_view s, std::vector<Range>& masks)
         if (!isNameChar(s[i])) { ++i; continue; }
         std::size_t start = i;
         while (i < s.size() && isNameChar(s[i])) ++i;
-        if (!isPasswordName(s.substr(start, i - start))) continue;
+        if (!isSecretName(s.substr(start, i - start))) continue;
         std::size_t j = skipBlanks(s, i);
         if (j >= s.size() || s[j] != '=') continue;
         j = skipBlanks(s, j + 1);
@@ -110,8 +113,8 @@ std::string_view trimmed(std::string_view s, Range r)
     return s.substr(a, b - a);
 }
 
-// "(..., PassWord, ...) VALUES (..., '...', ...)[, (...)]": the values in a password column.
-void findInsertedPasswords(std::string_view s, std::vector<Range>& masks)
+// "(..., PassWord, ...) VALUES (..., '...', ...)[, (...)]": the values in a secret column.
+void findInsertedSecrets(std::string_view s, std::vector<Range>& masks)
 {
     const std::string lower = lowerCase(s);
     std::size_t from = 0;
@@ -127,14 +130,14 @@ void findInsertedPasswords(std::string_view s, std::vector<Range>& masks)
         if (open == std::string::npos) continue;
         std::size_t close = 0;
         std::vector<Range> columns = splitList(s, open, close);
-        std::vector<std::size_t> passwordIndexes;
+        std::vector<std::size_t> secretIndexes;
         for (std::size_t k = 0; k < columns.size(); ++k)
-            if (isPasswordName(trimmed(s, columns[k]))) passwordIndexes.push_back(k);
-        if (passwordIndexes.empty()) continue;
+            if (isSecretName(trimmed(s, columns[k]))) secretIndexes.push_back(k);
+        if (secretIndexes.empty()) continue;
         std::size_t i = skipBlanks(s, from);
         while (i < s.size() && s[i] == '(') {
             std::vector<Range> values = splitList(s, i, close);
-            for (std::size_t k : passwordIndexes) {
+            for (std::size_t k : secretIndexes) {
                 if (k >= values.size()) continue;
                 std::size_t a = skipBlanks(s, values[k].first);
                 if (a < values[k].second && s[a] == '\'') masks.emplace_back(a, literalEnd(s, a));
@@ -183,11 +186,11 @@ std::string sourceFileName(std::string_view path)
     return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
 }
 
-std::string maskPasswords(std::string_view statement, std::vector<std::string>* secrets)
+std::string maskSecretValues(std::string_view statement, std::vector<std::string>* secrets)
 {
     std::vector<Range> masks;
-    findAssignedPasswords(statement, masks);
-    findInsertedPasswords(statement, masks);
+    findAssignedSecrets(statement, masks);
+    findInsertedSecrets(statement, masks);
     if (masks.empty()) return std::string(statement);
     std::sort(masks.begin(), masks.end());
     std::string out;
@@ -225,7 +228,9 @@ std::string formatSqlLogRecord(const std::string& localTime, const std::string& 
     return out;
 }
 
-int logSqlError(const std::string& sourceFile, int line, const std::string& statement)
+namespace {
+
+int writeRecord(const std::string& sourceFile, int line, const std::string& statement)
 {
     // The driver's diagnostic first: any later call of the database layer would restart it.
     std::string sqlState, message;
@@ -241,7 +246,12 @@ int logSqlError(const std::string& sourceFile, int line, const std::string& stat
     if (!file) return 0;
 
     std::vector<std::string> secrets;
-    std::string text = maskPasswords(statement, &secrets);
+    std::string text = maskSecretValues(statement, &secrets);
+    // The session's id also where no column names it (a list, a value the driver quotes).
+    if (!currentUser.SessionID.empty()) {
+        maskSecrets(text, {currentUser.SessionID});
+        secrets.push_back(currentUser.SessionID);
+    }
     maskSecrets(message, secrets);
     flattenWhitespace(text);
     flattenWhitespace(sqlState);
@@ -249,6 +259,21 @@ int logSqlError(const std::string& sourceFile, int line, const std::string& stat
     file << formatSqlLogRecord(localTimeText(), sourceFileName(sourceFile), line, currentUser.User_FName,
                                currentUser.User_LName, sqlState, message, text);
     return file ? 1 : 0;
+}
+
+} // namespace
+
+int logSqlError(const std::string& sourceFile, int line, const std::string& statement)
+{
+    // Whatever becomes of the record, the request saw the database fail; a statement whose
+    // value was refused before it was sent is the request's fault, not the database's.
+    if (!dbStatementRefused()) dbNoteFailure();
+    return writeRecord(sourceFile, line, statement);
+}
+
+int logInvalidValue(const std::string& record, std::source_location where)
+{
+    return writeRecord(where.file_name(), static_cast<int>(where.line()), record);
 }
 
 int logSqlError(const std::string& statement, std::source_location where)

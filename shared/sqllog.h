@@ -23,8 +23,15 @@ int logSqlError(const SqlBuilder& statement, std::source_location where = std::s
 int logSqlError(const DbStatement& statement, std::source_location where = std::source_location::current());
 
 // The record itself, for a source path, line, statement and the driver's state and message.
-// Values that a statement carries for a password column are masked first.
+// Values that a statement carries for a password, session id or token column, and the
+// signed-in session's id wherever it stands, are masked first. Every call counts as a
+// failure of the database (dbNoteFailure), also when the record cannot be written, unless
+// the current statement is one the builder refused.
 int logSqlError(const std::string& sourceFile, int line, const std::string& statement);
+
+// A record of a posted value that a change could not use (a repair's row), in the same
+// log and form; it is the request's fault, not a failure of the database.
+int logInvalidValue(const std::string& record, std::source_location where = std::source_location::current());
 
 // Every line feed and tab becomes one space, in place (carriage returns are kept).
 void flattenWhitespace(std::string& text);
@@ -32,11 +39,12 @@ void flattenWhitespace(std::string& text);
 // The file name of a source path: the text after its last '/' or '\'.
 std::string sourceFileName(std::string_view path);
 
-// The statement with the quoted values that belong to a password column replaced by '***':
-// "PassWord = '...'" (any letter case, any column whose name contains "password" or "pwd")
-// and the matching value of "(..., PassWord, ...) VALUES (..., '...', ...)".
-// The masked values are added to `secrets` (as the texts they stand for) when it is given.
-std::string maskPasswords(std::string_view statement, std::vector<std::string>* secrets = nullptr);
+// The statement with the quoted values that belong to a secret column replaced by '***':
+// "PassWord = '...'" (any letter case, any column whose name contains "password", "passwd",
+// "pwd", "sessionid" or "token") and the matching value of "(..., PassWord, ...) VALUES
+// (..., '...', ...)". The masked values are added to `secrets` (as the texts they stand for)
+// when it is given.
+std::string maskSecretValues(std::string_view statement, std::vector<std::string>* secrets = nullptr);
 
 // Every occurrence of a secret in the text becomes "***" (a driver may quote a value back).
 void maskSecrets(std::string& text, const std::vector<std::string>& secrets);

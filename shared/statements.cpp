@@ -84,13 +84,18 @@ std::optional<std::string> readText(const SqlBuilder& sql, std::size_t width, st
     return value;
 }
 
-bool rowExists(const SqlBuilder& sql, std::source_location where)
+bool rowExists(const SqlBuilder& sql, std::source_location where) { return checkRow(sql, where) == RowCheck::Found; }
+
+RowCheck checkRow(const SqlBuilder& sql, std::source_location where)
 {
     DbStatement st(sql);
-    if (!statements_detail::execute(st, where)) return false;
+    if (!statements_detail::execute(st, where)) return RowCheck::Failed;
     const int rc = st.fetch();
-    if (rc == -1) statements_detail::logFailure(st, where);
-    return rc == 0;
+    if (rc == -1) {
+        statements_detail::logFailure(st, where);
+        return RowCheck::Failed;
+    }
+    return rc == 0 ? RowCheck::Found : RowCheck::Missing;
 }
 
 int runChange(const SqlBuilder& sql, std::source_location where)
@@ -109,6 +114,11 @@ int runChangeUnlessClash(const SqlBuilder& sql, std::source_location where)
     if (dbLastSqlState() == kUniqueViolation) return kChangeClashed;
     statements_detail::logFailure(st, where);
     return -1;
+}
+
+bool commitTransaction(DbTransaction& transaction, std::source_location where)
+{
+    return statements_detail::commit(transaction, where);
 }
 
 std::int64_t keyLockNumber(std::string_view scope)

@@ -4,6 +4,7 @@
 // line; the caller gets a plain result and goes on.
 //
 //   if (!rowExists(sql)) return Outcome::Refused;            // "SELECT 1 FROM ... WHERE ..."
+//   if (checkRow(sql) == RowCheck::Failed) return Outcome::Failed;  // failed, not missing
 //   const std::optional<int> count = readInt(sql);           // nullopt: failed, or no row
 //   if (runChange(sql) == -1) return Outcome::Failed;        // 0 ran, 100 touched no row
 //
@@ -47,6 +48,20 @@ std::optional<std::string> readText(const SqlBuilder& sql, std::size_t width,
 // True when the statement gives a row; false when it gives none or failed (logged).
 bool rowExists(const SqlBuilder& sql, std::source_location where = std::source_location::current());
 
+// Whether the statement gives a row, telling a read that failed (logged) from a row that is
+// not there: a check made for a change must not take a database that could not answer for
+// a value that is not valid.
+enum class RowCheck { Found, Missing, Failed };
+RowCheck checkRow(const SqlBuilder& sql, std::source_location where = std::source_location::current());
+
+template <class Value>
+RowCheck checkRow(SqlLiteral head, const Value& value, std::source_location where = std::source_location::current())
+{
+    SqlBuilder sql;
+    sql << head << value;
+    return checkRow(sql, where);
+}
+
 // Whether a row exists, asked as a literal head ("SELECT 1 FROM T WHERE c = ") and its value.
 template <class Value>
 bool rowExists(SqlLiteral head, const Value& value, std::source_location where = std::source_location::current())
@@ -73,6 +88,10 @@ int runChangeUnlessClash(const SqlBuilder& sql, std::source_location where = std
 template <class Result>
 Result inTransaction(Result done, Result failed, const std::function<Result()>& steps,
                      std::source_location where = std::source_location::current());
+
+// Commits a transaction of the caller's own; a commit that fails (or a transaction that
+// never began) is logged with the caller's location. True when it committed.
+bool commitTransaction(DbTransaction& transaction, std::source_location where = std::source_location::current());
 
 // ---- New keys --------------------------------------------------------------------------------
 

@@ -699,8 +699,11 @@ void finishConsistencyCheck()
                 "width=\"100%%\" cellpadding=0 cellspacing=0><tr><td class=\"buttonBg\" align=\"right\">\n<input "
                 "type=\"button\" value=\"%s\" onClick=\"getErrorLog()\">",
                 attr(targetMain).c_str(), attr(getWord(kTextErrorLog)).c_str());
-    if (issueCount > 0) {
-        printProgress(kTextIssuesLeft);
+    // A repair that the database did not make leaves the check unfinished, whatever it found.
+    const bool failed = changeFailing();
+    if (failed) printProgress(kDatabaseFailureText);
+    if (failed || issueCount > 0) {
+        if (!failed) printProgress(kTextIssuesLeft);
         printFormat(*page, "<input type=\"button\" value=\"%s\" onClick=\"checkDatabase()\">",
                     attr(getWord(kTextRunAgain)).c_str());
     } else if (invoicedFaultCount > 0) {

@@ -32,7 +32,7 @@ std::string checkPage(std::string_view templateName)
     if (!checkMayRun) return "QZ_DbHealth_top.htm";
     fillTemplate(templateName, dbHealthTags());
     std::fflush(stdout);
-    runConsistencyCheck(stdoutPage());
+    runChangeInPage([] { runConsistencyCheck(stdoutPage()); });
     return "";
 }
 

@@ -40,7 +40,7 @@ std::optional<int> parseInt(std::string_view s)
 RowOutcome badValue(std::string_view action, std::string_view field, const std::string& value)
 {
     const std::string record = std::string(action) + ": " + std::string(field) + " '" + value + "' is not valid";
-    logSqlError(record);
+    logInvalidValue(record);
     return {true, record};
 }
 
@@ -70,8 +70,10 @@ int forEachRow(std::initializer_list<std::string_view> fields, Kind kind, const 
         if (kind == Kind::Stop) return 1;
     }
     if (kind == Kind::Count) return failures;
+    // The last row's failure is recorded once more, as the end of the action; a failure of
+    // the database was counted where it happened, so this second record counts nothing.
     if (kind == Kind::Last && lastFailed) {
-        logSqlError(lastStatement);
+        logInvalidValue(lastStatement);
         return 1;
     }
     return 0;

@@ -68,9 +68,6 @@ std::string sortedTimeTypes(std::string_view name)
     return std::string(name);
 }
 
-// An Action that names no page gets nothing after the header.
-std::string noPage(std::string_view) { return {}; }
-
 // A save that set no message of its own went through: the page says so.
 template <void (*Save)()>
 void saved()
@@ -118,7 +115,6 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_Adm_TimeTypes_list.htm", nullptr, "goBackToStart"},
     {"Action", "QZ_Adm_MinuteSettings.htm", showMinuteSettings, "getMinuteSettings"},
     {"Action", "QZ_Adm_MinuteSettings.htm", showMinuteSettings, "saveMinuteSettings"},
-    {"Action", "", noPage},
     {"", "QZ_FirmSetup_Basic.htm", showCompany},
 };
 

@@ -65,9 +65,6 @@ std::string holidayRecordPage(std::string_view name)
     return chosen;
 }
 
-// An Action that names no page gets nothing after the header.
-std::string noPage(std::string_view) { return {}; }
-
 template <void (*Save)()>
 void savedSettings()
 {
@@ -95,7 +92,6 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "editHoliday"},
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "saveHoliday"},
     {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "deleteHoliday"},
-    {"Action", "", noPage},
     {"", "QZ_Adm_Holidays_top.htm", adminPage},
 };
 

@@ -1,5 +1,5 @@
 // QZ_Invoice: the Code of a request chooses its handler, who may run it and how it is
-// answered. A Code without a row answers nothing after the header.
+// answered. A Code without a row opens the first page, as the bare address does.
 #include "invoice.h"
 #include "textreply.h"
 
@@ -152,15 +152,14 @@ void readRequest()
     request.toDate = parseIsoDate(request.ToDate);
 }
 
-// The refusal of a reply Code: the access text for a request from elsewhere, the repeat
-// text for a save sent again with its used token, else 40012.
+// The refusal of a reply Code: the shared outcome text (the database failed under the
+// change, a request from elsewhere, a save sent again with its used token), else 40012.
 void printReplyRefusal(PageOutput& out)
 {
     needWords();
     std::string reply(kReplyOpen);
-    appendReplyError(reply, getWord(requestRefused() || invoiceRoleRefused ? kAccessText
-                                    : requestRepeated()                  ? kRepeatedText
-                                                                         : kTextRefused));
+    const std::optional<std::uint32_t> outcome = requestOutcomeText();
+    appendReplyError(reply, getWord(outcome ? *outcome : invoiceRoleRefused ? kAccessText : kTextRefused));
     reply += kReplyClose;
     out.write(reply);
 }
@@ -176,7 +175,7 @@ std::string answerRequest(std::string_view)
         return "";
     }
     PageOutput& out = stdoutPage();
-    if (requestRefused() || requestRepeated() || invoiceRefused) {
+    if (requestOutcomeText() || invoiceRefused) {
         printReplyRefusal(out);
         return "";
     }
@@ -248,6 +247,8 @@ constexpr ActionRoute kActions[] = {
     {"22", writeOff, Route::ChangesData, "Code"},
 };
 
+constexpr const char* kStartPage = "InvoiceBase_Projects.htm";
+
 // The program's bare address (no template, no Code) opens the first page of invoicing, as
 // the menu asks for it, under the rights of that page.
 std::string invoiceStartPage(std::string_view templateName)
@@ -260,7 +261,7 @@ std::string invoiceStartPage(std::string_view templateName)
 constexpr PageRoute kPages[] = {
     {"Template", "", answerRequest},
     {"Code", "", answerRequest},
-    {"", "InvoiceBase_Projects.htm", invoiceStartPage},
+    {"", kStartPage, invoiceStartPage},
 };
 
 } // namespace
@@ -282,7 +283,13 @@ void billingDispatch()
     forgetRequestReads();
     readRequest();
     const CodeRow* row = findCode(request.Code);
-    if (!row) return;
+    if (!row) {
+        // An old bookmark or an address typed wrong.
+        tableWord = tableWordOf(request.InvoiceStatus);
+        refuseInvoiceRequest();
+        fillTemplate(invoiceStartPage(kStartPage), billingTags());
+        return;
+    }
     tableWord = row->fixedWord.value_or(tableWordOf(request.InvoiceStatus));
     // A template is a plain name of the template folder; any other answers as a missing file.
     const bool plainTemplate = row->answer != Answer::Page || isPlainFileName(request.Template);

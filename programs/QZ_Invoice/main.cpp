@@ -4,7 +4,6 @@
 
 namespace {
 
-inline constexpr std::size_t kCookieFieldWidth = 500;
 inline constexpr std::size_t kLinguaWidth = 31;
 
 // A posted Language names the texts' and names' columns only when it is a language of the
@@ -44,8 +43,7 @@ const WordList& monthWords()
 
 int billingMain()
 {
-    // The line editor holds no browser cookie and sends the session's cookie text instead.
-    if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
+    setTextReplyRequest(isReplyCode(formInt("Code")));
     if (!checkLogin(currentUser)) return 0;
     // The line editor's replies echo stored and posted texts as they are: a browser must read
     // them as text, never run them as a page of this origin.

@@ -1,5 +1,5 @@
 // QZ_InvoiceJournal: ListType chooses the view; 9 and 10 write the export file, which counts
-// as a change (only from this application's own pages). Any other ListType prints nothing.
+// as a change (only from this application's own pages); any other ListType shows the journal.
 // Page=Admin shows the forms that open them.
 #include "journal.h"
 
@@ -67,14 +67,15 @@ std::string printView(std::string_view)
         if (requestRefused()) printRefusalPage(out, kAccessText);
         return "";
     }
-    for (const View& view : kViews) {
-        if (view.listType != request.ListType) continue;
-        const bool badDate = view.listType == 4 && !parseIsoDate(request.PayDate);
-        if (!mayInvoice()) printRefusalPage(out, kAccessText);
-        else if (badDate) printRefusalPage(out, kTextRefused);
-        else view.print(out);
-        break;
-    }
+    // A ListType of no view (an old bookmark, an address typed wrong) shows the journal, as
+    // the bare address does.
+    const View* shown = &kViews[0];
+    for (const View& view : kViews)
+        if (view.listType == request.ListType) shown = &view;
+    const bool badDate = shown->listType == 4 && !parseIsoDate(request.PayDate);
+    if (!mayInvoice()) printRefusalPage(out, kAccessText);
+    else if (badDate) printRefusalPage(out, kTextRefused);
+    else shown->print(out);
     return "";
 }
 

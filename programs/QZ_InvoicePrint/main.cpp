@@ -20,8 +20,7 @@ void takePostedLanguage()
 
 int invoicePrintMain()
 {
-    // The print window's script holds no browser cookie and sends the session's cookie text.
-    if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
+    setTextReplyRequest(true);
     if (!checkLogin(currentUser)) return 0;
     // The pages travel inside the text frame that the print window's script reads: the
     // reply itself is never a page that a browser would run.

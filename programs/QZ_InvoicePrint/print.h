@@ -34,7 +34,6 @@ inline constexpr int kLinePriceCell = 13;
 inline constexpr int kLineValueCell = 14;
 inline constexpr int kInvoiceCells = 15;
 
-inline constexpr std::size_t kCookieFieldWidth = 500;
 inline constexpr std::size_t kLanguageFieldWidth = 10;
 inline constexpr std::size_t kLeaderFieldWidth = 15;
 inline constexpr std::size_t kTemplateFieldWidth = 50;

@@ -79,6 +79,11 @@ void saveContactPerson()
     }
 
     DbTransaction tx;
+    if (!tx.started()) {
+        logSqlError(std::string("BEGIN TRANSACTION"));
+        pageMessage = getWord(kTextFailed);
+        return;
+    }
     SqlBuilder remove;
     remove << "DELETE FROM QZ_ProjectContacts WHERE ProjectID = " << num(contactsProjectID) << " ";
     if (runChange(remove) == -1) {
@@ -97,5 +102,5 @@ void saveContactPerson()
             return;
         }
     }
-    pageMessage = getWord(tx.commit() != 0 ? kTextFailed : kSavedText);
+    pageMessage = getWord(commitTransaction(tx) ? kSavedText : kTextFailed);
 }

@@ -9,8 +9,7 @@ bool deleteSessionRow()
     SqlBuilder sql;
     sql << "delete from VOR_UserSessions where SessionID= " << text(currentUser.SessionID)
         << " and UserName = " << text(currentUser.UserName);
-    DbStatement st(sql);
-    if (st.execute() == -1) return false;
+    if (runChange(sql) == -1) return false;
     forgetSessionTokens(currentUser.SessionID);
     return true;
 }

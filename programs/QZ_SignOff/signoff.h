@@ -6,7 +6,7 @@ int signOffMain();
 // menu's form, the sign-out page's button); any other request shows the sign-out page.
 void signOffDispatch();
 // Deletes the VOR_UserSessions row of the signed-in user's session id and user name, then
-// the session's one-time tokens; false when the session's statement failed.
+// the session's one-time tokens; false when the session's statement failed (logged).
 bool deleteSessionRow();
-// The tag table of this program: Tagg, and ErrorMsg for a refused request.
+// The tag table of this program: Tagg, and ErrorMsg for a refused or failed request.
 TagTable signOffTags();

@@ -6,10 +6,11 @@
 
 namespace {
 
-// The access text when a sign-out came from a GET or another site.
+// The access text when a sign-out came from a GET or another site; the database-failure
+// text when the database did not end the session.
 void printErrorMsg(PageOutput& out, std::string_view)
 {
-    if (!requestRefused()) return;
+    if (!requestOutcomeText()) return;
     out.write("<p class=\"error\">");
     printAccessText(out);
     out.write("</p>\n");

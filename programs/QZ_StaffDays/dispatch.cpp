@@ -124,8 +124,13 @@ std::string insertDefaultPage(std::string_view name)
         out.write("<p class=\"error\">");
         printAccessText(out);
         out.write("</p>\n");
-    } else if (!fillAllowed || fillMonthFromDefaults(out) != 0) {
-        printFormat(out, "<script>alert('%s')</script>\n", escapeScriptString(getWord(kTextRefused)).c_str());
+    } else {
+        int rc = 1;
+        if (fillAllowed) runChangeInPage([&] { rc = fillMonthFromDefaults(out); });
+        if (rc != 0 || requestFailed()) {
+            const std::uint32_t text = requestOutcomeText().value_or(kTextRefused);
+            printFormat(out, "<script>alert('%s')</script>\n", escapeScriptString(getWord(text)).c_str());
+        }
     }
     out.write("</BODY>\n</HTML>\n");
     std::fflush(stdout);

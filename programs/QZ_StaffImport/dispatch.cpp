@@ -30,9 +30,6 @@ std::string startPage(std::string_view name)
     return std::string(name);
 }
 
-// An Action that names no page gets nothing after the header.
-std::string noPage(std::string_view) { return {}; }
-
 constexpr ActionRoute kActions[] = {
     {"UploadUsers", uploadUsersAction, Route::ChangesData},
     {"DeleteUploadUser", deleteUploadRowAction, Route::ChangesData},
@@ -47,7 +44,6 @@ constexpr PageRoute kPages[] = {
     {"Action", "redirect.htm", reviewPage, "SaveUploadUser"},
     {"Action", "upload_users_finished.htm", reviewPage, "UploadUsers_IntoDB"},
     {"Action", "upload_users_intoDB.htm", reviewPage, "UploadUsers_showUsers"},
-    {"Action", "", noPage},
     {"", "upload_users.htm", startPage},
 };
 

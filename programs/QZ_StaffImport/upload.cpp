@@ -26,13 +26,15 @@ std::optional<std::string> readStoredUpload()
     const bool stored = entry && entry->isFile && entry->uploadStatus == UploadStored &&
                         isPlainFileName(entry->storedName);
     const std::string path = uploadSettings.path + (entry ? entry->storedName : std::string());
+    // The message names the file as the user chose it: the upload folder is the server's.
+    const std::string shownName = escapeHtmlText(entry ? entry->value : std::string());
     if (!stored) {
-        printFormat(stdoutPage(), "<H5>Filen %s kunde inte \xF6ppnas</H5>\n", escapeHtmlText(path).c_str());
+        printFormat(stdoutPage(), "<H5>Filen %s kunde inte \xF6ppnas</H5>\n", shownName.c_str());
         return std::nullopt;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        printFormat(stdoutPage(), "<H5>Filen %s kunde inte \xF6ppnas</H5>\n", escapeHtmlText(path).c_str());
+        printFormat(stdoutPage(), "<H5>Filen %s kunde inte \xF6ppnas</H5>\n", shownName.c_str());
         ::unlink(path.c_str());
         return std::nullopt;
     }

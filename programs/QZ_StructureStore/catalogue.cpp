@@ -145,7 +145,7 @@ void deactivatePart()
     SqlBuilder state, links;
     state << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId) << " AND PartID = " << num(partId);
     links << "DELETE FROM QZ_Phase_Part_ProjectType WHERE PartID = " << num(partId) << " AND PhaseID = " << num(phaseId);
-    noteSaved(runChange(state) != -1 && runChange(links) != -1 && tx.commit() == 0);
+    noteSaved(runChange(state) != -1 && runChange(links) != -1 && commitTransaction(tx));
 }
 
 // The phase and its parts leave every type; the type links of its parts stay.
@@ -158,5 +158,5 @@ void deactivatePhase()
     parts << "UPDATE QZ_Part SET State = 0 WHERE PhaseID = " << num(phaseId);
     links << "DELETE FROM QZ_Phase_ProjectType WHERE PhaseID = " << num(phaseId);
     noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && runChange(links) != -1 &&
-              tx.commit() == 0);
+              commitTransaction(tx));
 }

@@ -76,7 +76,9 @@ std::string redirectAfterChange(std::string_view)
 {
     if (requestRefused()) return htmlPage("wrong.htm");
     if (!toClose.empty() && redirectTarget.starts_with(postedTarget)) addQueryField(redirectTarget, "ToClose", toClose);
-    // A change that was not made is never reported as saved: the page says why.
+    // A change that was not made is never reported as saved: the page says why. The
+    // database failing under it (also at the commit, after the handler) is told as that.
+    if (requestFailed()) changeError = ChangeError::Failed;
     if (changeError != ChangeError::None)
         addQueryField(redirectTarget, "Error", std::to_string(static_cast<int>(changeError)));
     addQueryField(redirectTarget, "FrameSet", frameSet);

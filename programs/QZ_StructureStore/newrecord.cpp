@@ -16,7 +16,7 @@ int writeNewRecord(const NextKey& key, const std::function<SqlBuilder(int)>& ins
     bool written = id.has_value();
     for (const LanguageEntry& l : languageList)
         written = written && runChange(copyToLanguage(*id, l.LanguageID)) != -1;
-    written = written && tx.commit() == 0;
+    written = written && commitTransaction(tx);
     if (!written) noteChangeError(ChangeError::Failed);
     return written ? *id : 0;
 }

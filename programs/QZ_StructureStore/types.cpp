@@ -106,7 +106,7 @@ void deleteProjectType()
         phases << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId);
         type << "DELETE FROM QZ_Project_Type WHERE TypeID = " << num(typeId);
         noteSaved(runChange(parts) != -1 && runChange(phases) != -1 && runChange(type) != -1 &&
-                  tx.commit() == 0);
+                  commitTransaction(tx));
         return;
     }
     SqlBuilder sql;
@@ -170,7 +170,7 @@ void linkPhase(int typeId, int phaseId, bool partsPosted, const std::vector<int>
                << num(typeId) << "," << num(phaseId) << "," << num(part) << "," << num(++order) << ")";
         if (runChange(insert) == -1) return noteSaved(false);
     }
-    noteSaved(tx.commit() == 0);
+    noteSaved(commitTransaction(tx));
 }
 
 void linkPhaseToType()
@@ -202,7 +202,7 @@ void setTypeParts()
                << ", " << num(phaseId) << ", " << num(part) << " )";
         if (runChange(insert) == -1) return noteSaved(false);
     }
-    noteSaved(tx.commit() == 0);
+    noteSaved(commitTransaction(tx));
 }
 
 void removeTypePhase()
@@ -216,5 +216,5 @@ void removeTypePhase()
     phase << "DELETE FROM QZ_Phase_ProjectType WHERE ProjectTypeID = " << num(typeId) << " AND PhaseID = " << num(phaseId);
     parts << "DELETE FROM QZ_Phase_Part_ProjectType WHERE ProjectTypeID = " << num(typeId)
           << " AND PhaseID = " << num(phaseId);
-    noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && tx.commit() == 0);
+    noteSaved(runChange(phase) != -1 && runChange(parts) != -1 && commitTransaction(tx));
 }

@@ -3,8 +3,7 @@
 
 int tableViewMain()
 {
-    // A list component holds no browser cookie and posts the session's cookie text instead.
-    if (cgiEnv.httpCookie.empty()) cgiEnv.httpCookie = formText("Cookie", kCookieFieldWidth);
+    setTextReplyRequest(true);
     if (!checkLogin(currentUser)) return 0;
     // Every reply echoes stored and posted texts: plain text, never a page a browser would run.
     printTextReplyContentType();

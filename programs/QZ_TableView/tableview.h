@@ -13,7 +13,6 @@
 
 inline constexpr std::size_t kUserFilterWidth = 64;    // Leader, Member: 63 characters
 inline constexpr std::size_t kFilterDateWidth = 16;    // PlanFrom .. RealTo: 15 characters
-inline constexpr std::size_t kCookieFieldWidth = 500;  // Cookie: 499 characters
 inline constexpr std::size_t kMaxListColumns = 32;
 inline constexpr std::uint32_t kTextRefused = 40012;   // shared
 inline constexpr const char* kNoUser = "-1";

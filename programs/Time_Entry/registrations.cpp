@@ -41,34 +41,34 @@ struct NewRow {
 
 enum class Outcome { Done, Refused, DayChanged, Failed };
 
-bool projectExists(int id)
+RowCheck projectExists(int id)
 {
     SqlBuilder sql;
     sql << "SELECT 1 FROM QZ_Project WHERE ProjectID = " << num(id);
-    return rowExists(sql);
+    return checkRow(sql);
 }
 
-bool activityExists(int id)
+RowCheck activityExists(int id)
 {
     SqlBuilder sql;
     sql << "SELECT 1 FROM TIME_Activity WHERE ActivityID = " << num(id);
-    return rowExists(sql);
+    return checkRow(sql);
 }
 
 // Time rows carry the part so that the material of the same place can be found: the part
 // must be one of the project's, under any of its phases (the row's phase is an activity).
-bool partBelongsToProject(int projectId, int partId)
+RowCheck partBelongsToProject(int projectId, int partId)
 {
     SqlBuilder sql;
     sql << "SELECT 1 FROM QZ_Project_Phase_Part WHERE ProjectID = " << num(projectId) << " AND PartID = " << num(partId);
-    return rowExists(sql);
+    return checkRow(sql);
 }
 
-bool timeTypeExists(int id)
+RowCheck timeTypeExists(int id)
 {
     SqlBuilder sql;
     sql << "SELECT 1 FROM QZ_TimeTypes WHERE TimeTypeID = " << num(id);
-    return rowExists(sql);
+    return checkRow(sql);
 }
 
 // A date field that names a real day; otherwise the message says why not.
@@ -128,11 +128,17 @@ std::optional<NewRow> readNewRow(ChangeMessage& message)
     }
     row.minutes = static_cast<int>(total);
 
-    // Part 0 is no part: the row links to no material.
-    const bool partFits = row.partId == 0 || (row.partId > 0 && partBelongsToProject(row.projectId, row.partId));
-    if (!projectExists(row.projectId) || !partFits || !activityExists(row.activityId) ||
-        !timeTypeExists(row.timeTypeId))
+    // Part 0 is no part: the row links to no material. A check the database could not
+    // answer is its failure, not a value that is not valid.
+    const RowCheck part = row.partId == 0 ? RowCheck::Found
+                          : row.partId > 0 ? partBelongsToProject(row.projectId, row.partId)
+                                           : RowCheck::Missing;
+    for (const RowCheck check : {projectExists(row.projectId), part, activityExists(row.activityId),
+                                 timeTypeExists(row.timeTypeId)}) {
+        if (check == RowCheck::Found) continue;
+        message = check == RowCheck::Failed ? ChangeMessage::Failed : ChangeMessage::Refused;
         return std::nullopt;
+    }
     message = ChangeMessage::None;
     return row;
 }
@@ -217,7 +223,12 @@ Outcome removeRow(const OldRow& row)
         // Still there as shown, so it is on an invoice: a refusal, not a changed day.
         SqlBuilder there;
         there << "SELECT 1 FROM TIME_TimeTable" << shown;
-        return rowExists(there) ? Outcome::Refused : Outcome::DayChanged;
+        switch (checkRow(there)) {
+        case RowCheck::Found: return Outcome::Refused;
+        case RowCheck::Missing: return Outcome::DayChanged;
+        case RowCheck::Failed: break;
+        }
+        return Outcome::Failed;
     }
     return renumberDay(day);
 }

@@ -14,7 +14,7 @@
 // Field widths (buffer sizes: the end of text included).
 inline constexpr std::size_t kOtherArticleWidth = 101;  // TIME_Extra.Article: 100 characters
 inline constexpr std::size_t kUnitWidth = 11;           // TIME_Extra.Unit: 10 characters
-inline constexpr std::size_t kSaveDateWidth = 11;       // "YYYY-MM-DD"
+inline constexpr std::size_t kSaveDateWidth = 20;       // "YYYY-MM-DD", read wider so that more is refused
 inline constexpr std::size_t kTagDateWidth = 20;        // RegDate as the page echoes it
 // The row templates are held in a buffer of this size: at most 2999 bytes of them are used.
 inline constexpr std::size_t kRowTemplateWidth = 3000;

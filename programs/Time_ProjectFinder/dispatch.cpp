@@ -23,7 +23,7 @@ void saveProject()
     int rc = saveFinderProject();
     if (rc == FinderMissing) projectMissing = true;
     if (rc == FinderSaved && !keepCreatedKey(finderProjectID)) rc = FinderUpdateFailed;
-    pageMessage = getWord(rc == FinderSaved ? kSavedText : kTextRefused);
+    pageMessage = getWord(rc == FinderSaved ? kSavedText : rc == FinderBadDate ? kTextBadDate : kTextRefused);
 }
 
 void deleteProject()

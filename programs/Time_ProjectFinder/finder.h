@@ -12,6 +12,7 @@ inline constexpr const char* kProjectFinderKey = "Time_ProjectFinder";
 inline constexpr std::uint32_t kTextNewProject = 2;       // "New project": the create button, ProjectNo of a new one
 inline constexpr std::uint32_t kTextContacts = 27;        // the contacts button
 inline constexpr std::uint32_t kTextHasRegistrations = 28;  // a deletion refused: time or material registered
+inline constexpr std::uint32_t kTextBadDate = 33;         // "Write dates as YYYY-MM-DD."
 inline constexpr std::uint32_t kTextRefused = 40012;      // shared: a value is not valid or not allowed
 
 // Form field limits (buffer sizes: the end of text included).
@@ -19,7 +20,8 @@ inline constexpr std::size_t kActionFieldWidth = 50;
 inline constexpr std::size_t kSearchFieldWidth = 255;
 inline constexpr std::size_t kTitleFieldWidth = kProjectTitleWidth;
 inline constexpr std::size_t kLeaderFieldWidth = kUserNameWidth;
-inline constexpr std::size_t kDateFieldWidth = 11;
+// Wider than a date, so that a date with anything after it is read whole and refused.
+inline constexpr std::size_t kDateFieldWidth = 20;
 inline constexpr std::size_t kDescriptionFieldWidth = 5000;
 inline constexpr std::size_t kResultUnitFieldWidth = 9;
 inline constexpr std::size_t kPlannedTimeFieldWidth = 20;
@@ -41,6 +43,7 @@ enum FinderSaveResult : int {
     FinderRefused = 20,  // the signed-in user may not create or change this project
     FinderInvalid = 21,  // a date, register value, leader or amount is not valid
     FinderMissing = 22,  // the posted project is not there
+    FinderBadDate = 23,  // a start or end date that is not a real day written YYYY-MM-DD
 };
 // Results of deleteFinderProject.
 enum FinderDeleteResult : int {

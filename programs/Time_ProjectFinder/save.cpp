@@ -40,8 +40,10 @@ bool isOfferedLeader(const std::string& leader)
 // Reads the edit form and checks what the project's row refers to before anything is
 // written: the project loader joins the leader, customer, result unit, state, cost and price
 // type, so a project saved without one of them would drop out of its pages and the list.
-std::optional<FinderForm> readFinderForm()
+// `refusal` tells why there is no form: FinderBadDate for a date, else FinderInvalid.
+std::optional<FinderForm> readFinderForm(int& refusal)
 {
+    refusal = FinderInvalid;
     FinderForm f;
     getFormString("Project_Title", f.title, kTitleFieldWidth);
     getFormString("ProjectLeader_UserName", f.leader, kLeaderFieldWidth);
@@ -65,7 +67,10 @@ std::optional<FinderForm> readFinderForm()
 
     const std::optional<IsoDate> startDate = parseIsoDate(start);
     const std::optional<IsoDate> endDate = parseIsoDate(end);
-    if (!startDate || !endDate) return std::nullopt;
+    if (!startDate || !endDate) {
+        refusal = FinderBadDate;
+        return std::nullopt;
+    }
     f.start = *startDate;
     f.end = *endDate;
 
@@ -165,8 +170,9 @@ int saveFinderProject()
         if (!leader) return FinderMissing;
         if (!mayChangeProjectLedBy(*leader)) return FinderRefused;
     }
-    const std::optional<FinderForm> form = readFinderForm();
-    if (!form) return FinderInvalid;
+    int refusal = FinderInvalid;
+    const std::optional<FinderForm> form = readFinderForm(refusal);
+    if (!form) return refusal;
     const int rc = finderProjectID == 0 ? createProject(*form) : updateProject(*form);
     if (rc != FinderSaved) return rc;
     replacePlannedTime(*form);

@@ -17,6 +17,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kInUse = "The article is used by material registrations and cannot be deleted.";
 // What tells the pages apart.
 const std::string kSearchPage = "id=\"ArticleRows\"";
@@ -147,7 +148,7 @@ TEST_F(CatalogAdmin, DeleteGuards)
         {"unused", "", "1", deleted, "0,2"},
         {"article 0", "", "0", kRefused, "0,1,2"},
         {"not there", "", "7", kRefused, "0,1,2"},
-        {"count fails", "ALTER TABLE TIME_Extra RENAME COLUMN ArtID TO OtherID", "1", kRefused, "0,1,2"},
+        {"count fails", "ALTER TABLE TIME_Extra RENAME COLUMN ArtID TO OtherID", "1", kDatabaseFailed, "0,1,2"},
     };
     for (const Case& c : cases) {
         TestDatabase db;

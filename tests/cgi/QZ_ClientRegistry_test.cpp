@@ -20,6 +20,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kAdminCustomer = "name=\"Action\" value=\"SaveCustomer\"";
 const std::string kPlainCustomer = "id=\"Owner\"";
 const std::string kAdminContact = "name=\"Action\" value=\"SaveContact\"";
@@ -108,7 +109,7 @@ TEST_F(ClientRegistry, DeleteGuards)
         {"invoice base", "INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID) VALUES (1, 2)", "2",
          "The customer has invoice bases and cannot be deleted."},
         {"nothing", "", "2", ""},
-        {"a count fails", "ALTER TABLE QZ_Invoice_Header RENAME COLUMN CustomerID TO Customer", "2", kRefused},
+        {"a count fails", "ALTER TABLE QZ_Invoice_Header RENAME COLUMN CustomerID TO Customer", "2", kDatabaseFailed},
         {"customer 0", "INSERT INTO QZ_Customers (CustomerID, Company) VALUES (0, 'Zero')", "0", kRefused},
     };
     for (const Case& c : cases) {

@@ -24,6 +24,7 @@ const std::string kDone = "Done.";
 const std::string kAccess =
     "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved";  // shared text 40012, its start
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kClean = "The check is done: the database is consistent.";
 const std::string kIssuesLeft = "The check found faults that need a choice.";
 const std::string kKeptOnInvoice = "Rows on invoice bases or invoices were not changed.";
@@ -399,6 +400,7 @@ TEST_F(DbHealth, RepairActions)
          {{"Action", "updateTimeExtraActivities"}, {"MKey", "1"}, {"MKey", "2"}, {"MKey", "3"}, {"ActivityID", "2"},
           {"ActivityID", "x"}, {"ActivityID", "2"}},
          "SELECT string_agg(PhaseID::text, ',' ORDER BY MKey) FROM TIME_Extra", "2,99,2", kRefused, 1},
+        // The first row's name is no user: that row fails, and the last one decides the end.
         {"material users: only the last row decides", materialRow(1) + materialRow(2) + "UPDATE TIME_Extra SET UserName = 'gone';",
          {{"Action", "updateTimeExtraUserName"}, {"MKey", "1"}, {"MKey", "2"},
           {"UserName", "a name far too long for the column"}, {"UserName", "leader"}},

@@ -21,7 +21,8 @@ namespace {
 const std::string kAccess =
     "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
-const std::string kFailed = "The database could not carry out the change.";
+// The database failed under the change (shared text 40020, its start).
+const std::string kFailed = "A database error occurred and the change was not saved.";
 const std::string kCounterKept = "A next number below the current one was not stored";
 const std::string kUnitInUse = "The result unit is in use and was not deleted.";
 const std::string kUnitExists = "A result unit with this code exists already.";
@@ -282,9 +283,10 @@ TEST_F(FirmSetup, OnlyAdministratorsReadOrWrite)
     }
 }
 
-TEST_F(FirmSetup, AnUnknownActionWritesNothingAfterTheHeader)
+TEST_F(FirmSetup, AnUnknownActionShowsTheCompanyPage)
 {
-    EXPECT_EQ(get("Action=dropEverything"), "");
+    const std::string page = get("Action=dropEverything");
+    EXPECT_TRUE(contains(page, "id=\"BasicForm\"")) << page;
 }
 
 // ---- Company and invoice texts --------------------------------------------------------------

@@ -20,6 +20,7 @@ namespace {
 const std::string kAccess =
     "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -227,7 +228,7 @@ TEST_F(Invoicing, AFailurePartWayLeavesNothing)
     const std::string before = rowStates();
     // Phase prices name a table the statement does not join.
     const std::string page = post("admin", with(with(baseRequest(), "PriceType", "2"), "CountryGroup", "2"));
-    EXPECT_TRUE(contains(page, "SQL-error: SELECT t.ProjectID")) << page;
+    EXPECT_TRUE(contains(page, kDatabaseFailed)) << page;
     // The number goes back with the base: the next base gets it.
     EXPECT_EQ(db_.query("SELECT LastBaseNumber FROM QZ_InvoiceInfo"), "0");
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_InvoiceBase_Header") + db_.query("SELECT count(*) FROM QZ_InvoiceBase_Line"), "00");
@@ -364,7 +365,8 @@ TEST_F(Invoicing, TheDocumentTypeTextAnswersInTheReplyFrame)
     // A leader works on bases only; a member on nothing: the access text tells them.
     for (const char* user : {"leader", "member"})
         EXPECT_EQ(post(user, {{"Code", "10"}, {"InvoiceStatus", "3"}}), "$new$\n$error$\n" + kAccess + "\n$end$\n");
-    EXPECT_EQ(post("admin", {{"Code", "21"}}), "");
+    // A Code of no row opens the first page, as the bare address does.
+    EXPECT_TRUE(contains(post("admin", {{"Code", "21"}}), "</html>"));
 }
 
 TEST_F(Invoicing, ListsShowFreeDebitableWorkByProjectAndByActivityAndPart)

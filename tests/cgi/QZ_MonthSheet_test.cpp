@@ -19,6 +19,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kFailed = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kNoTime = "<font>There is no time to show for the month.</font>";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -178,7 +179,7 @@ TEST_F(MonthSheet, AFailedUpdateLeavesNoBlankDefinition)
     db_.exec("ALTER TABLE QZ_MonthSheet ADD CONSTRAINT month_test_no_broken CHECK (ReportTitle <> 'Broken');");
     const std::string before = q("SELECT count(*) FROM QZ_MonthSheet");
     const std::string page = post("admin", definition("0", "Broken"));
-    EXPECT_TRUE(contains(page, kFailed));
+    EXPECT_TRUE(contains(page, kDatabaseFailed));
     EXPECT_EQ(q("SELECT count(*) FROM QZ_MonthSheet"), before);
     EXPECT_EQ(q("SELECT count(*) FROM QZ_MonthSheet WHERE ReportTitle = ' '"), "0");
     db_.exec("ALTER TABLE QZ_MonthSheet DROP CONSTRAINT month_test_no_broken;");

@@ -18,6 +18,8 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed =
+    "A database error occurred and the change was not saved. Please try again, and report the error if it persists.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -253,7 +255,7 @@ TEST_F(StaffDays, AFillThatFailsLeavesEachUserHisOldOrHisNewMonth)
         "<script>setUser('admin')</script>\n"
         "<script>setUser('leader')</script>\n"
         "<script>setUser('member')</script>\n"
-        "<script>alert('" + kRefused + "')</script>\n"
+        "<script>alert('" + kDatabaseFailed + "')</script>\n"
         "</BODY>\n</HTML>\n";
     ASSERT_GE(page.size(), expected.size());
     EXPECT_EQ(page.substr(page.size() - expected.size()), expected);

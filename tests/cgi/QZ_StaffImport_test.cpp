@@ -23,6 +23,7 @@ namespace {
 
 const std::string kBoundary = "----staffimportboundary";
 const std::string kCommitRefused = "The users could not be imported.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -181,7 +182,8 @@ TEST_F(StaffImport, ACommitFailingOnItsLastInsertKeepsEveryUser)
              "CREATE TRIGGER refuse_ann BEFORE INSERT ON QZ_Users FOR EACH ROW EXECUTE FUNCTION refuse_ann();");
     const std::string users = db_.query("SELECT * FROM VOR_Users ORDER BY UserName");
     const std::string settings = db_.query("SELECT * FROM QZ_Users ORDER BY UserName");
-    EXPECT_TRUE(contains(commit(), "A database error occurred")) << env_.sqlLog();
+    // The database refused a row: its failure is told as such.
+    EXPECT_TRUE(contains(commit(), kDatabaseFailed)) << env_.sqlLog();
     EXPECT_EQ(db_.query("SELECT * FROM VOR_Users ORDER BY UserName"), users);
     EXPECT_EQ(db_.query("SELECT * FROM QZ_Users ORDER BY UserName"), settings);
 }
@@ -207,6 +209,8 @@ TEST_F(StaffImport, AnUploadWithoutAFileRemovesNoFile)
     EXPECT_EQ(marks(), "bo:0");
     const std::string page = upload("", false);
     EXPECT_TRUE(contains(page, "kunde inte")) << page;
+    // The upload folder is the server's own business.
+    EXPECT_FALSE(contains(page, folder)) << page;
     EXPECT_TRUE(contains(page, "No file was read. The users read in before are kept.")) << page;
     EXPECT_TRUE(std::filesystem::exists(folder + "keep.dat"));
     // The rows reviewed before stay.

@@ -19,6 +19,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kInUse = "The supplier is used by articles or material registrations and cannot be deleted.";
 const std::string kAdminSupplier = "name=\"Action\" value=\"SaveDeliverer\"";
 const std::string kPlainSupplier = "id=\"Owner\"";
@@ -76,7 +77,7 @@ TEST_F(SupplierRegistry, DeleteGuards)
         {"contacts", "INSERT INTO QZ_Deliverer_Contacts (DelivID, ContactID, LName) VALUES (2, 1, 'C')", "2",
          "The supplier has contact persons: delete them first."},
         {"nothing", "", "2", ""},
-        {"a count fails", "ALTER TABLE TIME_Extra RENAME COLUMN DelivID TO Supplier", "2", kRefused},
+        {"a count fails", "ALTER TABLE TIME_Extra RENAME COLUMN DelivID TO Supplier", "2", kDatabaseFailed},
         {"supplier 0", "", "0", kRefused},
     };
     for (const Case& c : cases) {

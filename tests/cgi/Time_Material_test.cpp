@@ -197,6 +197,7 @@ TEST_F(Material, MalformedOrUnknownValuesStoreNothing)
     };
     const Case cases[] = {
         {"RegDate", "2025-02-30"}, {"RegDate", ""},         {"RegDate", "25-03-04"},
+        {"RegDate", "2025-03-04x"},  // a date is read whole
         {"Article", "99"},         {"Article", "-1"},       {"Deliverer", "42"},
         {"PhaseID", "77"},
     };

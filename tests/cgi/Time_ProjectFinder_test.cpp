@@ -20,6 +20,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kFailed = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kBadDate = "Write dates as YYYY-MM-DD.";
 const std::string kHasRegistrations = "The project has registered time or material and cannot be deleted.";
 // What tells the pages apart.
 const std::string kEditPage = "id=\"ProjectForm\"";
@@ -144,6 +145,7 @@ TEST_F(ProjectFinder, ARefusedOrInvalidRequestChangesNothing)
         const char* user;
         FormFields fields;
         const std::string& page;  // the page shown afterwards
+        const std::string& message = kFailed;
     };
     const Case cases[] = {
         {"a member saves", "member", saveForm("1"), kViewPage},
@@ -157,8 +159,13 @@ TEST_F(ProjectFinder, ARefusedOrInvalidRequestChangesNothing)
         {"a leader names another leader", "leader", with(saveForm("1"), "ProjectLeader_UserName", "lena"), kEditPage},
         {"an administrator names a member", "admin", with(saveForm("1"), "ProjectLeader_UserName", "member"),
          kEditPage},
-        {"a day that does not exist", "leader", with(saveForm("1"), "ProjectStart", "2024-02-30"), kEditPage},
-        {"an empty end", "leader", with(saveForm("0"), "ProjectEnd", ""), kEditPage},
+        {"a day that does not exist", "leader", with(saveForm("1"), "ProjectStart", "2024-02-30"), kEditPage, kBadDate},
+        {"an empty end", "leader", with(saveForm("0"), "ProjectEnd", ""), kEditPage, kBadDate},
+        // Read whole: a date with anything after it is no date.
+        {"a date with more after it", "leader", with(saveForm("1"), "ProjectStart", "2026-12-01x"), kEditPage,
+         kBadDate},
+        {"a new project's end with more", "leader", with(saveForm("0"), "ProjectEnd", "2026-12-31 "), kEditPage,
+         kBadDate},
         {"an unknown customer", "leader", with(saveForm("1"), "CustomerID", "9"), kEditPage},
         {"an unknown state", "leader", with(saveForm("1"), "State", "9"), kEditPage},
         {"an unknown cost type", "leader", with(saveForm("1"), "CostType", "9"), kEditPage},
@@ -175,7 +182,7 @@ TEST_F(ProjectFinder, ARefusedOrInvalidRequestChangesNothing)
         const std::string before = databaseFingerprint(db_);
         const std::string page = post(c.user, c.fields);
         EXPECT_EQ(databaseFingerprint(db_), before) << c.what;
-        EXPECT_TRUE(contains(page, kFailed)) << c.what << "\n" << page;
+        EXPECT_TRUE(contains(page, "<p class=\"error\">" + c.message + "</p>")) << c.what << "\n" << page;
         EXPECT_TRUE(contains(page, c.page)) << c.what << "\n" << page;
     }
 }

@@ -16,6 +16,7 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kFailed = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -70,7 +71,7 @@ TEST_F(TaskTypes, ACreationThatFailsLeavesNoActivity)
              " 'Deutsch', 1);");
     const std::string p = post("admin", {{"SaveNew", "Save"}, {"ActivityID", "0"}, {"ActivityName", "Lost"}});
     EXPECT_EQ(db_.query("SELECT count(*) FROM TIME_Activity"), "3");
-    EXPECT_TRUE(contains(p, kFailed));
+    EXPECT_TRUE(contains(p, kDatabaseFailed));
     EXPECT_TRUE(contains(p, "name=\"SaveNew\"")) << "the page for a new activity again";
 }
 

@@ -143,7 +143,9 @@ TEST_F(FormTokens, ALineEditorSaveThatChangesNothingStoresNoToken)
     const std::string before = changerequests::databaseFingerprint(db_);
     for (int n = 1; n <= 5; ++n) {
         const CgiResult r = env_.post("QZ_Invoice", editorSave("old", token + "." + std::to_string(n)), cookie);
-        EXPECT_EQ(cgiBody(r.out), "$new$\n$end$\n") << n;
+        // The editor is answered with the document as stored, as after any save.
+        EXPECT_EQ(cgiBody(r.out).find("$error$"), std::string::npos) << n;
+        EXPECT_EQ(cgiBody(r.out).rfind("$new$\n", 0), 0u) << n;
     }
     EXPECT_EQ(changerequests::databaseFingerprint(db_), before);
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_FormTokens"), "0");

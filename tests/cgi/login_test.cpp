@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
 using testsupport::CgiResult;
+using testsupport::cgiHeaders;
 using testsupport::ProgramEnv;
 using testsupport::TestDatabase;
 
@@ -54,11 +56,41 @@ TEST_F(LoginCheck, NoCookieRedirectsToSignInWithoutCheckFailed)
     }
 }
 
-TEST_F(LoginCheck, DatabaseOutOfReachRedirectsWithoutCheckFailed)
+// A signed-in user whose database cannot be reached is told so, in the default language (no
+// user's is known without the session), and is not sent to sign in again; a client
+// component reads the same after "$error$".
+TEST_F(LoginCheck, DatabaseOutOfReachAnswers503)
 {
-    std::string cookie = env_.signIn("member");
-    env_.writeConfig("SERVER NOSUCHDSN\nLOGIN vor\nPWD vor\nDEFAULTLANGUAGE UK\n");
-    EXPECT_EQ(probe(cookie).out, kSignInRedirect);
+    const std::string cookie = env_.signIn("member");
+    const std::string unavailable = "Status: 503 Service Unavailable\nRetry-After: 5\n";
+    struct Case {
+        const char* program;
+        const char* language;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"login_probe", "UK",
+         unavailable + "Content-type: text/html\n\n<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\">"
+                       "<title>The database does not answer</title></head>\n<body>\n<h1>The database does not answer"
+                       "</h1>\n<p class=\"error\">The database cannot be reached just now, and nothing was saved. "
+                       "Please try again in a moment.</p>\n</body></html>\n"},
+        {"login_probe", "SE",
+         unavailable + "Content-type: text/html\n\n<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\">"
+                       "<title>Databasen svarar inte</title></head>\n<body>\n<h1>Databasen svarar inte</h1>\n"
+                       "<p class=\"error\">Databasen kan inte n\xE5s just nu, och ingenting sparades. F\xF6rs\xF6k igen "
+                       "om en stund.</p>\n</body></html>\n"},
+        {"QZ_TableView", "UK",
+         unavailable + "Content-type: text/plain; charset=windows-1252\n\n$new$\n$error$\nThe database cannot be "
+                       "reached just now, and nothing was saved. Please try again in a moment.\n$end$\n"},
+    };
+    for (const Case& c : cases) {
+        env_.writeConfig("SERVER NOSUCHDSN\nLOGIN vor\nPWD vor\nDEFAULTLANGUAGE " + std::string(c.language) + "\n");
+        const CgiResult r = env_.get(c.program, "", cookie);
+        EXPECT_EQ(r.out, c.answer) << c.program << " " << c.language;
+        EXPECT_EQ(r.exitCode, 0);
+    }
+    // Without a session there is nothing to tell: the sign-in page, as ever.
+    EXPECT_EQ(probe("").out, kSignInRedirect);
 }
 
 TEST_F(LoginCheck, NoSessionRowOrHostileCookieRedirectsWithCheckFailed)
@@ -236,15 +268,41 @@ TEST_F(LoginCheck, BrowserFlagsComeFromTheUserAgent)
     EXPECT_EQ(field(r, "browser"), "11001100");
 }
 
-TEST_F(LoginCheck, FailedUserReadIsLoggedAndRefused)
+// A session read that fails for a database error is no ended session: the 503 answer, and
+// the statement in the SQL error log and in the library log, with the id masked in both.
+TEST_F(LoginCheck, FailedSessionReadAnswers503AndIsLoggedMasked)
 {
     std::string cookie = env_.signIn("member");
     db_.exec("ALTER TABLE QZ_Users RENAME COLUMN EmployeType TO EmployeKind;");
-    EXPECT_EQ(probe(cookie).out, kCheckFailedRedirect);
-    std::string log = env_.sqlLog();
+    const CgiResult r = probe(cookie);
+    EXPECT_EQ(cgiHeaders(r.out), "Status: 503 Service Unavailable\nRetry-After: 5\nContent-type: text/html\n\n");
+    const std::string id = cookie.substr(std::string("SessionID=").size());
+    const std::string statement = "JOIN QZ_Users u ON u.UserName = s.UserName WHERE s.SessionID = '********' AND";
+    const std::string log = env_.sqlLog();
     EXPECT_NE(log.find("login.cpp  line:"), std::string::npos) << log;
-    EXPECT_NE(log.find("JOIN QZ_Users u ON u.UserName = s.UserName WHERE s.SessionID = '********' AND"),
-              std::string::npos) << log;
-    // The id lets anyone who reads the log act as the user.
-    EXPECT_EQ(log.find(cookie.substr(std::string("SessionID=").size())), std::string::npos) << log;
+    EXPECT_NE(log.find("JOIN QZ_Users u ON u.UserName = s.UserName WHERE s.SessionID = '***' AND"), std::string::npos)
+        << log;
+    // The id lets anyone who reads the logs act as the user.
+    EXPECT_EQ(log.find(id), std::string::npos) << log;
+    // One line: processor clock, local time, then "<clock>\tlogin.cpp ( <line> ): <statement>".
+    const std::string library = testsupport::readFile(env_.workDir() + "/logfile.log");
+    EXPECT_TRUE(std::regex_match(library, std::regex("[ 0-9]{8}\t\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\t"
+                                                     "\\d+\tlogin\\.cpp \\( \\d+ \\): SELECT [^\n]*\n")))
+        << library;
+    EXPECT_NE(library.find(statement), std::string::npos) << library;
+    EXPECT_EQ(library.find(id), std::string::npos) << library;
+}
+
+// The session id comes from the session cookie only: the client components' old form field
+// "Cookie" (in a post or an address) is no session, and a program that once took it sends the
+// visitor to sign in.
+TEST_F(LoginCheck, ACookieFieldIsNoSession)
+{
+    const std::string cookie = env_.signIn("admin");
+    const std::string field = "Cookie=" + testsupport::formEncode({{"x", cookie}}).substr(2);
+    for (const char* program : {"QZ_TableView", "QZ_Invoice", "QZ_InvoicePrint"}) {
+        EXPECT_EQ(env_.get(program, "Code=3&Col=5&" + field).out, kSignInRedirect) << program;
+        EXPECT_EQ(env_.post(program, {{"Code", "2"}, {"IsApplet", "1"}, {"Cookie", cookie}}).out, kSignInRedirect)
+            << program;
+    }
 }

@@ -89,7 +89,7 @@ TEST_F(SignOff, UserNameWithApostropheIsSignedOut)
              "INSERT INTO QZ_Users (UserName, User_Role, Active_Status) VALUES ('o''hara', 3, 1);");
     std::string cookie = env_.signIn("o'hara");
     CgiResult r = signOff(cookie);
-    EXPECT_EQ(r.out.find("Error in deleting SessionID"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("A database error occurred"), std::string::npos) << r.out;
     EXPECT_EQ(sessionCount(cookie), "0");
 }
 

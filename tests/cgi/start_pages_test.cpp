@@ -1,9 +1,11 @@
 // The bare address of a program (no fields at all, as a bookmark or a typed address sends
 // it) answers with the program's start page, never with an empty page.
 #include "pageenv.h"
+#include "route_list.h"
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,33 @@ TEST_F(StartPages, TheBareAddressShowsTheProgramsStartPage)
         EXPECT_TRUE(contains(page, c.shows)) << c.program << " " << c.query << ": " << page;
         EXPECT_TRUE(contains(page, "</html>")) << c.program;
         EXPECT_FALSE(contains(page, "kunde inte")) << c.program << ": " << page;
+    }
+}
+
+// An action that no route knows (an old bookmark, an address typed wrong) answers with the
+// program's start page, as its bare address does, never with an empty page.
+TEST_F(StartPages, AnUnknownActionShowsTheStartPage)
+{
+    // The field that chooses the action, where it is not Action.
+    const std::vector<std::pair<std::string, std::string>> fields = {
+        {"QZ_Invoice", "Code=99"},    {"QZ_InvoiceJournal", "ListType=99"},
+        {"QZ_ProjectContacts", "ToDo=99"}, {"QZ_StructureStore", "Source=NoSuchSource"},
+    };
+    const std::regex title("<title>[^<]*</title>");
+    const std::string cookie = env_.signIn("admin");
+    for (const std::string& program : routelist::builtPrograms()) {
+        std::string query = "Action=NoSuchAction";
+        for (const auto& [name, unknown] : fields)
+            if (name == program) query = unknown;
+        const std::string bare = cgiBody(env_.get(program, "", cookie).out);
+        const CgiResult r = env_.get(program, query, cookie);
+        EXPECT_EQ(r.exitCode, 0) << program;
+        const std::string page = cgiBody(r.out);
+        EXPECT_FALSE(page.empty()) << program;
+        std::smatch shown, start;
+        if (std::regex_search(bare, start, title)) {
+            EXPECT_TRUE(std::regex_search(page, shown, title) && shown.str() == start.str()) << program << ": " << page;
+        }
     }
 }
 

@@ -199,6 +199,31 @@ TEST_F(Statements, AFailureIsLoggedWithTheCallersFileAndLine)
     EXPECT_NE(log.find("23505"), std::string::npos) << "a clash that runChange meets is a failure";
 }
 
+// What tells a change that the database failed under it: a statement or a commit that
+// failed; not a missing row, a clash that is tried again, or a value the builder refused
+// before anything was sent.
+TEST_F(Statements, OnlyFailuresOfTheDatabaseAreCounted)
+{
+    const std::uint64_t before = dbSession.failures;
+    EXPECT_EQ(checkRow(SqlLiteral("SELECT 1 FROM t_keys WHERE k = 1")), RowCheck::Found);
+    EXPECT_EQ(checkRow(SqlLiteral("SELECT 1 FROM t_keys WHERE k = 9")), RowCheck::Missing);
+    EXPECT_EQ(runChangeUnlessClash(SqlLiteral("INSERT INTO t_keys (k) VALUES (1)")), kChangeClashed);
+    SqlBuilder refused;
+    refused << "SELECT 1 FROM t_keys ORDER BY " << ident("k; DROP TABLE t_keys", {"k"});
+    EXPECT_EQ(checkRow(refused), RowCheck::Failed);
+    EXPECT_EQ(dbSession.failures, before);
+
+    EXPECT_EQ(checkRow(SqlLiteral("SELECT nothing FROM t_keys")), RowCheck::Failed);
+    EXPECT_EQ(dbSession.failures, before + 1);
+    db_.exec("ALTER TABLE t_keys ADD CONSTRAINT t_keys_name UNIQUE (name) DEFERRABLE INITIALLY DEFERRED;");
+    DbTransaction transaction;
+    EXPECT_EQ(runChange(SqlLiteral("INSERT INTO t_keys (k, name) VALUES (10, 'one')")), 0) << "checked at the commit";
+    EXPECT_FALSE(commitTransaction(transaction));
+    EXPECT_GT(dbSession.failures, before + 1);
+    EXPECT_NE(sqlLog().find("COMMIT"), std::string::npos) << sqlLog();
+    EXPECT_EQ(keys(), "1,2,3");
+}
+
 TEST_F(Statements, ANewKeyIsTheLargestPlusOne)
 {
     const NextKey key{SqlBuilder("SELECT MAX(k) FROM t_keys"), "t_keys"};

@@ -3,9 +3,9 @@
 # landing page, sign in through the web server and fetch one page of each program with the
 # response headers every answer carries, and the user manuals; check that configuration and
 # logs are not served, that a second start on a taken port or a broken database fails with a
-# message and no address, that a stale process-id file stops nothing else; stop it (TERM, as
-# Ctrl-C does for a person); start it again served as HTTPS behind a proxy (VOR_HTTPS=1) for
-# the Secure cookie.
+# message and no address, that a stale process-id file (the web server's, the pooler's) stops
+# nothing else; stop it (TERM, as Ctrl-C does for a person); start it again served as HTTPS
+# behind a proxy (VOR_HTTPS=1) for the Secure cookie.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$REPO/tests/support/runapp.sh"
@@ -176,9 +176,11 @@ grep -q "Stopped." "$LOG" || fail "no word that it stopped"
 sleep 300 &
 SLEEPER=$!
 echo "$SLEEPER" > "$RUN/lighttpd.pid"
+echo "$SLEEPER" > "$RUN/pooler/pgbouncer.pid"
 "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
-kill -0 "$SLEEPER" 2>/dev/null || fail "stop-app.sh killed a process that was not its web server"
+kill -0 "$SLEEPER" 2>/dev/null || fail "stop-app.sh killed a process that was not its web server or pooler"
 [ -e "$RUN/lighttpd.pid" ] && fail "stop-app.sh kept a stale process-id file"
+[ -e "$RUN/pooler/pgbouncer.pid" ] && fail "stop-app.sh kept the pooler's stale process-id file"
 kill "$SLEEPER"
 SLEEPER=
 

@@ -139,20 +139,6 @@ std::optional<std::string> encodedField(const std::string& body, const std::stri
     return std::nullopt;
 }
 
-std::string percentDecoded(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') out += ' ';
-        else if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                 std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else out += text[i];
-    }
-    return out;
-}
-
 // The session id of a cookie text ("SessionID=<id>", maybe among other cookies).
 std::string sessionIdOf(const std::string& cookieText)
 {
@@ -179,9 +165,7 @@ CgiResult ProgramEnv::postRaw(const std::string& program, const std::string& con
     // A post carries the one-time token its page printed; a test that sends one of its own
     // (or an empty one) keeps it.
     if (contentType == "application/x-www-form-urlencoded" && !encodedField(body, "FormToken")) {
-        std::string cookieText = cookie;
-        if (cookieText.empty()) cookieText = percentDecoded(encodedField(body, "Cookie").value_or(""));
-        const std::string token = sessionIdOf(cookieText).empty() ? std::string() : formToken(cookieText);
+        const std::string token = sessionIdOf(cookie).empty() ? std::string() : formToken(cookie);
         if (!token.empty())
             return postRaw(program, contentType, body + (body.empty() ? "" : "&") + "FormToken=" + token, cookie, extraEnv);
     }

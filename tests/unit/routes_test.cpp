@@ -1,5 +1,6 @@
 // The shared dispatcher: the first route whose field is present chooses, and a route that
 // changes data runs only for a POST from this application's own origin.
+#include "db.h"
 #include "form.h"
 #include "routes.h"
 
@@ -102,6 +103,45 @@ TEST(Dispatcher, ChangesOnlyFromASameOriginPostAndTheFirstPresentFieldChoosesThe
             EXPECT_TRUE(requestRefused()) << c.method << " " << c.form;
         }
     }
+    freeFormEntries();
+}
+
+// A failure of the database reported under a change (the SQL error log counts each) marks
+// the request failed, whatever the handler made of it; under a read it does not.
+bool failingBefore = true;
+bool failingAfter = false;
+void failingRead() { dbNoteFailure(); }
+void failingChange()
+{
+    failingBefore = changeFailing();
+    dbNoteFailure();
+    failingAfter = changeFailing();
+}
+
+constexpr ActionRoute kFailingActions[] = {
+    {"Peek", failingRead, Route::ReadsOnly},
+    {"Save", failingChange, Route::ChangesData},
+};
+constexpr ProgramRoutes kFailingRoutes{kFailingActions, kPages};
+
+TEST(Dispatcher, ADatabaseFailureUnderAChangeMarksTheRequestFailed)
+{
+    freeFormEntries();
+    ASSERT_EQ(parseUrlEncoded("Action=Peek"), 0);
+    setRequest("GET", From::SameOrigin);
+    dispatchRequest(kFailingRoutes, {});
+    EXPECT_FALSE(requestFailed());
+
+    freeFormEntries();
+    ASSERT_EQ(parseUrlEncoded("Action=Save"), 0);
+    setRequest("POST", From::SameOrigin);
+    dispatchRequest(kFailingRoutes, {});
+    EXPECT_FALSE(failingBefore);
+    EXPECT_TRUE(failingAfter) << "a long change sees the failure as it happens";
+    EXPECT_FALSE(changeFailing()) << "no change runs any more";
+    EXPECT_TRUE(requestFailed());
+    // It goes before any other outcome: the change was not made.
+    EXPECT_EQ(requestOutcomeText(), kDatabaseFailureText);
     freeFormEntries();
 }
 

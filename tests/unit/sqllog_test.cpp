@@ -4,7 +4,7 @@
 
 #include <string>
 
-TEST(SqlLog, PasswordValuesAreMasked)
+TEST(SqlLog, SecretValuesAreMasked)
 {
     struct Case {
         std::string statement;
@@ -29,8 +29,15 @@ TEST(SqlLog, PasswordValuesAreMasked)
          "INSERT INTO T (UserName, Note) VALUES ('bo', 'password')"},
         {"UPDATE VOR_Users SET PassWord = 'unclosed", "UPDATE VOR_Users SET PassWord = '***'"},
         {"SELECT PassWord FROM VOR_Users", "SELECT PassWord FROM VOR_Users"},
+        // A session id or a one-time token lets whoever reads the log act as the user.
+        {"INSERT INTO QZ_FormTokens (SessionID, Token) VALUES ('Ab12', 'f00d.3')",
+         "INSERT INTO QZ_FormTokens (SessionID, Token) VALUES ('***', '***')"},
+        {"SELECT 1 FROM VOR_Users_UserSessions s WHERE s.SessionID = 'Ab12' AND x = 'y'",
+         "SELECT 1 FROM VOR_Users_UserSessions s WHERE s.SessionID = '***' AND x = 'y'"},
+        {"DELETE FROM QZ_FormTokens WHERE SessionID NOT IN (SELECT SessionID FROM VOR_UserSessions)",
+         "DELETE FROM QZ_FormTokens WHERE SessionID NOT IN (SELECT SessionID FROM VOR_UserSessions)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(maskPasswords(c.statement), c.masked) << c.statement;
+    for (const Case& c : cases) EXPECT_EQ(maskSecretValues(c.statement), c.masked) << c.statement;
 }
 
 TEST(SqlLog, LineFeedsAndTabsBecomeSpacesCarriageReturnsStay)
@@ -62,7 +69,7 @@ TEST(SqlLog, RecordBytes)
 TEST(SqlLog, MaskedValuesAreAlsoMaskedInTheDriversMessage)
 {
     std::vector<std::string> secrets;
-    maskPasswords("UPDATE VOR_Users SET PassWord = 'it''s me' WHERE UserName = 'bo'", &secrets);
+    maskSecretValues("UPDATE VOR_Users SET PassWord = 'it''s me' WHERE UserName = 'bo'", &secrets);
     ASSERT_EQ(secrets, std::vector<std::string>{"it's me"});
     std::string message = "invalid input: \"it's me\" and it's me again";
     maskSecrets(message, secrets);

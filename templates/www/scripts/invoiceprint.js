@@ -35,11 +35,9 @@ function invoicePrintPageSize(rows) {
   return Math.min(INVOICE_PRINT_MAX_ROWS, Math.max(INVOICE_PRINT_ROWS, Math.ceil(rows / INVOICE_PRINT_MAX_PAGES)));
 }
 
-// The session's cookie text travels in the form: the print answers as the editor's requests do.
 function printInvoiceLines(editor) {
   var form = [];
   var isInvoice = editor.word == "Invoice";
-  form.push(["Cookie", document.cookie]);
   form.push(["TemplateHead", "Invoice_Print_Head.htm"]);
   form.push(["TemplateBody", "Invoice_Print_Body.htm"]);
   form.push(["InvoiceNumber", String(editor.number)]);
