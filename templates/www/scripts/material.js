@@ -55,13 +55,12 @@ function initArticleForm() {
   articleChosen();
 }
 
-// Numbers go to the program with a decimal point, whichever mark the user typed.
-function normaliseNumber(field) {
-  var value = field.value.replace(/\s/g, "").replace(",", ".");
-  if (value === "") value = "0";
-  if (!/^-?(\d+\.?\d*|\.\d+)$/.test(value)) return false;
-  field.value = value;
-  return true;
+// A typed number is read by the server's rule (money.js): blanks between groups of three, a
+// comma or a point as the decimal sign, a sign in front; anything else is refused here, with
+// the field as typed. An empty field is 0.
+function checkNumber(field) {
+  if (field.value.replace(/\s/g, "") === "") field.value = "0";
+  return parseTypedAmount(field.value) !== null;
 }
 
 function submitArticle(form) {
@@ -73,7 +72,7 @@ function submitArticle(form) {
   }
   var numbers = [form.Quantity, form.Price, form.Cost];
   for (var i = 0; i < numbers.length; i++) {
-    if (!normaliseNumber(numbers[i])) {
+    if (!checkNumber(numbers[i])) {
       alert(textOf("TextBadNumber"));
       numbers[i].focus();
       return false;
