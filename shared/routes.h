@@ -33,6 +33,10 @@ struct ActionRoute {
     Route route;
     std::string_view field = "Action";
     FormTokenForm token = FormTokenForm::Printed;
+    // Work that needs no database and may take long (a password's hash), run before the
+    // change's transaction opens, so that it holds no transaction or token row meanwhile;
+    // only for a request whose change may run.
+    ActionHandler prepare = nullptr;
 };
 
 // Loads what a page prints and returns the template to fill: normally `templateName`;

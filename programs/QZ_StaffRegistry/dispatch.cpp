@@ -95,7 +95,7 @@ std::string savedPage(std::string_view name)
 
 constexpr ActionRoute kActions[] = {
     {"DeleteUser", deleteUserAction, Route::ChangesData},
-    {"SaveUser", saveUserAction, Route::CreatesRows},
+    {"SaveUser", saveUserAction, Route::CreatesRows, "Action", FormTokenForm::Printed, prepareUserSave},
     {"ActivateUser", activateUserAction, Route::ChangesData},
     {"ImportUser", importUserAction, Route::CreatesRows},
     {"GetExcel", writeUserSpreadsheet, Route::ChangesData},

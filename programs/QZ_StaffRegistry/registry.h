@@ -90,6 +90,8 @@ void loadSettingNames();
 
 // save.cpp: the actions.
 void deleteUserAction();
+// Reads the user form and hashes the password it sets, before the save's transaction.
+void prepareUserSave();
 void saveUserAction();
 void activateUserAction();
 void importUserAction();

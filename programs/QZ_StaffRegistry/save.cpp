@@ -177,6 +177,17 @@ bool copyGroupDefaultTimes(const std::string& name, int group)
     });
 }
 
+// The hash of the password a save sets, made before the save's transaction opens: a hash
+// takes a good part of a second, which no transaction or token row should wait for.
+std::optional<std::string> preparedHash;
+
+bool setsPassword(const UserForm& f)
+{
+    std::string update;
+    getFormString("UpdatePassWord", update, kUpdatePasswordWidth);
+    return f.UserName.empty() || update == "UpdatePassWord";
+}
+
 // The whole save stands or falls together; only the copy of the default week comes after.
 int saveUserRecord(bool admin)
 {
@@ -199,16 +210,14 @@ int saveUserRecord(bool admin)
         pageMessage = getWord(kTextRefused);
         return refused;
     }
-    std::string update;
-    getFormString("UpdatePassWord", update, kUpdatePasswordWidth);
     std::optional<std::string> hash;
-    if (isNew || update == "UpdatePassWord") {
+    if (setsPassword(f)) {
         // An empty password is never checked as right: the user could not sign in at all.
         if (f.Password.empty()) {
             pageMessage = getWord(kTextEmptyPassword);
             return refused;
         }
-        hash = hashPassword(f.Password);
+        hash = preparedHash;
         if (!hash) {
             pageMessage = getWord(kTextRefused);
             return refused;
@@ -250,6 +259,15 @@ void refuseWithSearchPage()
 bool refusedToSearchPage() { return searchPageRefusal; }
 
 int lastSaveResult() { return saveResult; }
+
+void prepareUserSave()
+{
+    readUserForm();
+    const UserForm& f = userForm;
+    if (!mayAdminister() && !isOwnRecord(f.UserName)) return;
+    if (!setsPassword(f) || f.Password.empty() || f.Password.size() > kPasswordMaxLength) return;
+    preparedHash = hashPassword(f.Password);
+}
 
 void saveUserAction()
 {

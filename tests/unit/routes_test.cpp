@@ -21,6 +21,7 @@ void showTotals() { ran += "totals;"; }
 void saveMarks() { ran += "marks;"; }
 void saveNew() { ran += "new;"; }
 void saveLines() { ran += "lines;"; }
+void hashFirst() { ran += "prepare;"; }
 
 // Records the page instead of filling a template.
 std::string record(std::string_view templateName)
@@ -35,6 +36,7 @@ constexpr ActionRoute kActions[] = {
     {"1", saveMarks, Route::ChangesData, "ToDo"},
     {"", saveNew, Route::ChangesData, "SaveNew"},
     {"Lines", saveLines, Route::CreatesRows, "Action", FormTokenForm::Counted},
+    {"Hashed", insertRow, Route::ChangesData, "Action", FormTokenForm::Printed, hashFirst},
 };
 
 constexpr PageRoute kPages[] = {
@@ -76,6 +78,9 @@ TEST(Dispatcher, ChangesOnlyFromASameOriginPostAndTheFirstPresentFieldChoosesThe
         {"POST", From::OtherSite, "Action=Insert", "", "default.htm", true},
         {"POST", From::NoOrigin, "ToDo=1", "", "default.htm", true},
         {"POST", From::SameOrigin, "ToDo=1", "marks;", "default.htm", false},
+        // The slow part of a change runs before it, and only where the change may run.
+        {"POST", From::SameOrigin, "Action=Hashed", "prepare;insert;", "default.htm", false},
+        {"POST", From::OtherSite, "Action=Hashed", "", "default.htm", true},
         // Reading runs from anywhere; the page may be chosen by the action's value.
         {"GET", From::OtherSite, "Action=Totals", "totals;", "totals.htm", false},
         // One action at the most, the first of the table.
@@ -160,6 +165,7 @@ TEST(Dispatcher, ListsItsRoutesOneALine)
               "action\tToDo\t1\tchanges\n"
               "action\tSaveNew\t\tchanges\n"
               "action\tAction\tLines\tcreates\tcounted\n"
+              "action\tAction\tHashed\tchanges\n"
               "page\tFrame\t\tframe.htm\n"
               "page\tAction\tTotals\ttotals.htm\n"
               "page\tRegistered\t\tregistered.htm\n"
