@@ -711,18 +711,23 @@ def month_rows(d):
             for r in d.find_elements(By.CSS_SELECTOR, "div.monthRow")]
 
 
-def monthly_reports(driver):
-    """The leader defines a report per user and per project and shows this month: the member's
-    2:00 on the new project is a block of its own. The member opens the shared report per user
-    and sees his own month only."""
+def leader_opens_new_report(driver, title):
+    """Signs the leader in and opens a new monthly report in the editor, titled."""
     driver.delete_all_cookies()
     sign_in(driver, "leader", "leader123")
     open_monthly_report(driver)
     driver.find_element(By.ID, "newReport").click()
     wait_in(driver, MONTH_MAIN, lambda d: d.find_element(By.ID, "reportTitle"), "the report editor")
-    title = driver.find_element(By.ID, "reportTitle")
-    title.clear()
-    title.send_keys("Leader's month")
+    field = driver.find_element(By.ID, "reportTitle")
+    field.clear()
+    field.send_keys(title)
+
+
+def monthly_reports(driver):
+    """The leader defines a report per user and per project and shows this month: the member's
+    2:00 on the new project is a block of its own. The member opens the shared report per user
+    and sees his own month only."""
+    leader_opens_new_report(driver, "Leader's month")
     driver.find_element(By.ID, "perUser").click()
     driver.find_element(By.ID, "perProject").click()
     driver.find_element(By.ID, "saveReport").click()
@@ -784,14 +789,7 @@ def editor_shows_saved_report(title):
 def monthly_report_saved_twice(driver):
     """The leader saves a new monthly report, changes it in the editor that the save leaves
     open and saves again: one report, changed. Deleted, it leaves the editor's frame."""
-    driver.delete_all_cookies()
-    sign_in(driver, "leader", "leader123")
-    open_monthly_report(driver)
-    driver.find_element(By.ID, "newReport").click()
-    wait_in(driver, MONTH_MAIN, lambda d: d.find_element(By.ID, "reportTitle"), "the report editor")
-    title = driver.find_element(By.ID, "reportTitle")
-    title.clear()
-    title.send_keys("Saved twice")
+    leader_opens_new_report(driver, "Saved twice")
     driver.find_element(By.ID, "saveReport").click()
     wait_in(driver, MONTH_MAIN, editor_shows_saved_report("Saved twice"), "the saved report in the editor")
     title = driver.find_element(By.ID, "reportTitle")

@@ -53,8 +53,7 @@ grep -Eqx 'PWD *' "$RUN/www/time/cgi/config.ini" || fail "config.ini holds a pas
   fail "the database account has a password"
 
 # Signing in and a page of registered time: both programs read the database.
-cookie=$(curl -s -o /dev/null -D - -H "Origin: $base" --data 'Caller=TIME&UserName=member&PassWord=member123' \
-  "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p')
+cookie=$(member_cookie "$base")
 [ -n "$cookie" ] || fail "signing in through the web server gave no session"
 started=$(pg_super "$RUN/pg" 5432 postgres -Atc "SELECT clock_timestamp()")
 page=$(curl -s -H "Cookie: $cookie" "$base/time/cgi/Time_Entry.exe?Selection=1&FrameSet=SA")

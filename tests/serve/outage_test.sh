@@ -47,8 +47,7 @@ base="http://127.0.0.1:$port"
 PGDIR="$RUN/pg"
 page_url="$base/time/cgi/Time_Entry.exe?Selection=1&FrameSet=SA"
 
-cookie=$(curl -s -o /dev/null -D - -H "Origin: $base" --data 'Caller=TIME&UserName=member&PassWord=member123' \
-  "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p')
+cookie=$(member_cookie "$base")
 [ -n "$cookie" ] || fail "no session from signing in"
 
 # fetch URL [DATA]: the answer's status line, headers and body into $RUN/answer; prints the status.

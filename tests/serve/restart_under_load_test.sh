@@ -52,8 +52,7 @@ start_app
 base="http://127.0.0.1:$port"
 PGDIR="$RUN/pg"
 
-cookie=$(curl -s -o /dev/null -D - -H "Origin: $base" --data 'Caller=TIME&UserName=member&PassWord=member123' \
-  "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p')
+cookie=$(member_cookie "$base")
 [ -n "$cookie" ] || fail "no session from signing in"
 
 # client PHASE N: posts time rows until the phase is told to stop, or its count or time is

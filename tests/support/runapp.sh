@@ -22,3 +22,10 @@ start_app() {
   done
   fail "the run command printed no address"
 }
+
+# member_cookie BASE: "SessionID=<id>" of the demo member signed in through the web server at
+# BASE, as the browser posts the sign-in form; nothing when signing in gave no session.
+member_cookie() {
+  curl -s -o /dev/null -D - -H "Origin: $1" --data 'Caller=TIME&UserName=member&PassWord=member123' \
+    "$1/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p'
+}
