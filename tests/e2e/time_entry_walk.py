@@ -372,11 +372,9 @@ def form_cleared(d):
         d.find_element(By.ID, "SaveButton").is_enabled()
 
 
-def several_rows_from_one_form(driver):
-    """Registers as a person does through a day: one opened entry form, several rows over two
-    days (the form is never reloaded), a double click on Register, then several articles
-    from one opened material form."""
-    enter(driver, *MENU)
+def open_entry_on_demo_part(driver, activity):
+    """Opens time entry from the menu shown (on an empty day) and chooses the demo project,
+    its part and the activity."""
     driver.find_element(By.ID, "menuTimeEntry").click()
     wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
     wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
@@ -384,7 +382,15 @@ def several_rows_from_one_form(driver):
     Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
     wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the project's parts")
     Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
-    Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(ACTIVITY)
+    Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(activity)
+
+
+def several_rows_from_one_form(driver):
+    """Registers as a person does through a day: one opened entry form, several rows over two
+    days (the form is never reloaded), a double click on Register, then several articles
+    from one opened material form."""
+    enter(driver, *MENU)
+    open_entry_on_demo_part(driver, ACTIVITY)
     first_day = driver.find_element(By.ID, "RegDate").get_attribute("value")
 
     register_time(driver, "6", "Week row 0")
@@ -605,14 +611,7 @@ def new_activity_registered(driver):
     enter(driver, *MENU)
     driver.find_element(By.ID, "menuBack").click()
     wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuTimeEntry"), "the main menu")
-    driver.find_element(By.ID, "menuTimeEntry").click()
-    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "ProjectID")).options) > 1, "the entry form")
-    wait_in(driver, LIST, lambda d: day_sum(d) == "0:00", "an empty day")
-    enter(driver, *ENTRY)
-    Select(driver.find_element(By.ID, "ProjectID")).select_by_value(PROJECT_ID)
-    wait_in(driver, ENTRY, lambda d: len(Select(d.find_element(By.ID, "PartID")).options) > 2, "the project's parts")
-    Select(driver.find_element(By.ID, "PartID")).select_by_visible_text(PART)
-    Select(driver.find_element(By.ID, "PhaseID")).select_by_visible_text(NEW_ACTIVITY)
+    open_entry_on_demo_part(driver, NEW_ACTIVITY)
     Select(driver.find_element(By.NAME, "Hours")).select_by_value("1")
     Select(driver.find_element(By.NAME, "Minutes")).select_by_value("0")
     driver.find_element(By.ID, "SaveButton").click()
