@@ -9,7 +9,6 @@
 #include "session.h"
 #include "sha256.h"
 #include "sqlbuilder.h"
-#include "sqllog.h"
 #include "statements.h"
 
 #include <sys/random.h>
@@ -158,16 +157,12 @@ std::optional<int> repeatedCreatedKey()
     return key;
 }
 
+// A failure is logged with the session id masked, as the SQL error log masks every one.
 void forgetSessionTokens(std::string_view sessionId)
 {
-    auto statement = [](std::string_view id) {
-        SqlBuilder sql;
-        sql << "DELETE FROM QZ_FormTokens WHERE SessionID = " << text(id);
-        return sql;
-    };
-    DbStatement st(statement(sessionId));
-    // The id lets anyone who reads the log act as the user: it is not written there.
-    if (st.execute() == -1) logSqlError(statement("********").str());
+    SqlBuilder sql;
+    sql << "DELETE FROM QZ_FormTokens WHERE SessionID = " << text(sessionId);
+    runChange(sql);
 }
 
 // Only the oldest tokens are looked at, a bounded number of them, each with one look-up of

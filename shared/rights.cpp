@@ -79,5 +79,4 @@ bool hasActiveAdministrator()
     return rowExists(sql);
 }
 
-
 bool lockAdministrators() { return takeTransactionLock("QZ_Users|administrators"); }

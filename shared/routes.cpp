@@ -89,10 +89,10 @@ void runAction(std::span<const ActionRoute> actions)
             refuseRequest();
             return;
         }
+        if (action.prepare) action.prepare();
         // Every failure of the database under a change is reported where it happens (the
         // SQL error log counts it): whatever the handler made of it, the change is told as
         // failed, never as done, refused or invalid.
-        if (action.prepare) action.prepare();
         if (action.route != Route::ReadsOnly) failuresAtChange = dbSession.failures;
         if (action.route == Route::CreatesRows) runCreatingAction(action);
         else {
