@@ -4,7 +4,7 @@
 # server as the browser does (a fresh page, its one-time token when it prints one, the post),
 # each row with a comment of its own. In the middle of the load PostgreSQL is restarted (a
 # fast shutdown, as an administrator does), later pgbouncer. Then:
-#   - every post answered as saved is stored, once;
+#   - every post answered as saved (the answer tells the form so) is stored, once;
 #   - no row is stored for a post that was not answered as saved;
 #   - the first request after the service answers again succeeds within 2 s of it, and every
 #     request that starts later succeeds too: the outage costs what it lasted, no more.
@@ -82,8 +82,10 @@ client() {
       --data "Action=Insert&RegDate=$day&ProjectID=1&PhaseID=1&PartID=2&TimeType=1&Hours=0&Minutes=30&Comments=$comment&Registered=1&FrameSet=SA${token:+&FormToken=$token}" \
       "$base/time/cgi/Time_Entry.exe")
     t1=$(now_ms)
-    # Saved: the page of the day that follows the change lists the new row.
-    if grep -q "$comment\\b" <<<"$reply"; then verdict=saved
+    # Saved: what the answer tells the form that posted (its FormAnswer element), as the
+    # browser reads it. The day's list on the same page is a read of its own, after the
+    # commit: a restart at that moment leaves it empty although the row is stored.
+    if grep -q 'id="FormAnswer"[^>]*data-outcome="saved"' <<<"$reply"; then verdict=saved
     elif grep -qi "^Location:.*VOR_SignIn" <<<"$reply"; then verdict=signin
     else verdict=failed; fi
     echo "$comment $t0 $t1 $verdict post" >> "$out"
