@@ -783,6 +783,7 @@ CREATE TABLE QZ_Invoice_Header (
     JournalNumber      integer,                      -- NULL until journalled, -1 cancelled
     PaymentTotal       double precision NOT NULL DEFAULT 0,
     PaymentDate        varchar(30),                  -- as the user typed it
+    Cancelled          integer          NOT NULL DEFAULT 0,  -- 1 once cancelled, also in a journal
     CostType           integer GENERATED ALWAYS AS (PriceType) STORED,
     LastPaymentDay     date    GENERATED ALWAYS AS (LastPaymentDate) STORED
 );

@@ -7,7 +7,10 @@
 --   keys, unique and check constraints, indexes that are missing are added;
 --   views are made anew;
 --   the pages' texts are the current ones;
---   staged user imports that hold a clear password (before the import hashed at upload) go.
+--   staged user imports that hold a clear password (before the import hashed at upload) go;
+--   invoices cancelled before their heads kept the mark are marked (Cancelled): those still
+--   out of a journal by JournalNumber -1, those put into one since by their one line, the
+--   cancellation note (a heading of no project at position 10).
 -- Nothing is dropped, and a column kept from before keeps its type.
 
 SELECT format('CREATE TABLE IF NOT EXISTS %I ();', c.relname)
@@ -55,3 +58,8 @@ SELECT format('INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES (%L, %s,
  ORDER BY Program, ID;
 
 SELECT 'DELETE FROM TEMP_QZ_Users WHERE PassWord IS NULL OR PassWord NOT LIKE ''$%'';';
+
+SELECT 'UPDATE QZ_Invoice_Header h SET Cancelled = 1 WHERE h.Cancelled = 0 AND ( h.JournalNumber = -1 OR ('
+       ' h.InvoiceStatus >= 5 AND EXISTS ( SELECT 1 FROM QZ_Invoice_Line l WHERE l.InvoiceNumber = h.InvoiceNumber )'
+       ' AND NOT EXISTS ( SELECT 1 FROM QZ_Invoice_Line l WHERE l.InvoiceNumber = h.InvoiceNumber'
+       ' AND NOT ( l.LineType = 1 AND l.ProjectID = -1 AND l.LinePos = 10 ) ) ) );';

@@ -85,4 +85,17 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_Invoice', 257, 'Makulera dokumentet? Dess registreringar blir fria igen.',
                         'Cancel this document? Its registrations are set free again.'),
     ('QZ_Invoice', 258, 'Godkända underlag som väntar på faktura', 'Approved bases waiting for an invoice'),
-    ('QZ_Invoice', 259, 'Bokförda och makulerade fakturor', 'Booked and cancelled invoices');
+    ('QZ_Invoice', 259, 'Bokförda och makulerade fakturor', 'Booked and cancelled invoices'),
+    ('QZ_Invoice', 260, 'Makulerat.',                       'Cancelled.'),
+    ('QZ_Invoice', 261, 'Ingen journal skapades: kryssa för minst en faktura att lägga i journalen.',
+                        'No journal was made: tick at least one invoice to put into the journal.'),
+    ('QZ_Invoice', 262, 'Makulerade underlag',              'Cancelled bases'),
+    ('QZ_Invoice', 263, 'Öppet',                            'Open'),
+    ('QZ_Invoice', 264, 'Godkänt',                          'Approved'),
+    ('QZ_Invoice', 265, 'Fakturerat',                       'Invoiced'),
+    ('QZ_Invoice', 266, 'Makulerat',                        'Cancelled'),
+    ('QZ_Invoice', 267, 'Öppen',                            'Open'),
+    ('QZ_Invoice', 268, 'Godkänd',                          'Approved'),
+    ('QZ_Invoice', 269, 'Bokförd',                          'Booked'),
+    ('QZ_Invoice', 270, 'Journalförd',                      'In a journal'),
+    ('QZ_Invoice', 271, 'Makulerad',                        'Cancelled');

@@ -230,9 +230,9 @@ void loadAccounts()
 }
 
 // The page posts each column seven times in row order; a row is stored only when all
-// three of its values came. Each account loses the blanks around it and, unless it is left
-// empty, must be one the accounting export can write (digits only): otherwise nothing is
-// stored and the page says so.
+// three of its values came. Each account loses the blanks around it and must be one the
+// accounting export can write (digits only, so never empty: a line that takes an empty
+// account could never be booked): otherwise nothing is stored and the page says so.
 void saveAccounts()
 {
     std::vector<std::string> se, eu, outside;
@@ -243,7 +243,7 @@ void saveAccounts()
     auto account = [&valid](const std::string& typed) {
         std::string value = trimmedAccount(typed);
         if (value.size() > kAccountWidth - 1) value.resize(kAccountWidth - 1);
-        if (!value.empty() && !isBookingAccount(value)) valid = false;
+        if (!isBookingAccount(value)) valid = false;
         return value;
     };
     std::vector<SqlBuilder> updates;

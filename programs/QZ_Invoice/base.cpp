@@ -13,7 +13,6 @@ inline constexpr std::uint32_t kTextDbFailed = 40020;  // shared: the database f
 inline constexpr int kListFormatBase = 3454;
 inline constexpr int kListFormatFixedPrice = 3682;
 inline constexpr int kMaxPriceType = 5;
-inline constexpr int kOutsideEU = 2;
 // No page offers more activity and part boxes than this.
 inline constexpr std::size_t kMaxPairs = 5000;
 inline constexpr double kHoursPerMinute = 0.016666666666666666;  // the double nearest 1/60
@@ -311,7 +310,7 @@ int buildBase(const std::vector<std::pair<int, int>>& pairs, const TakenNumber& 
     h.number = number;
     h.NumberPrefix = taken.NumberPrefix;
     h.PaymentTerms = taken.PaymentTerms;
-    h.VATPercent = taken.VATPercent;
+    h.VATPercent = startingVatPercent(taken.VATPercent, h.CountryGroup);
     h.DeliveryTerms = taken.DeliveryTerms;
     h.ShipVia = taken.ShipVia;
     h.OverdueInterest = taken.OverdueInterest;
@@ -321,7 +320,6 @@ int buildBase(const std::vector<std::pair<int, int>>& pairs, const TakenNumber& 
     h.InvoiceStatus = kStatusOpenBase;
     h.PriceType = request.PriceType;
     h.ListFormat = request.PriceType == 0 ? kListFormatFixedPrice : kListFormatBase;
-    if (h.CountryGroup == kOutsideEU) h.VATPercent = 0;
     if (!preview && !insertInvoiceHeader(TableWord::InvoiceBase)) return kBaseFailed;
 
     TimeTypeList timeTypes = getTimeTypes(-1, -1, -1);

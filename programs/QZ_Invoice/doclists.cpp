@@ -23,6 +23,7 @@ struct DocumentRow {
     std::string Comments;
     double InvoiceTotal = 0;
     int CustomerID = 0;
+    int cancelled = 0;
 };
 
 std::string cut(std::string text, std::size_t length)
@@ -57,20 +58,28 @@ bool readList(const SqlBuilder& sql, const Column<DocumentRow> (&columns)[N], st
     return false;
 }
 
-// The booked invoices (or a journal's): number, date, company, total.
+// The booked invoices (or a journal's): number, date, company, total, and the state, which
+// tells a cancelled invoice.
 constexpr Column<DocumentRow> kEndedColumns[] = {
     {&DocumentRow::Company, kListCompanyWidth}, {&DocumentRow::NumberPrefix, kNumberPrefixWidth},
     {&DocumentRow::number},                     {&DocumentRow::RegDate, kListDateWidth},
-    {&DocumentRow::InvoiceTotal},
+    {&DocumentRow::InvoiceTotal},               {&DocumentRow::InvoiceStatus},
+    {&DocumentRow::cancelled},
 };
 
 SqlBuilder endedStatement(const SqlBuilder& condition)
 {
     SqlBuilder sql;
-    sql << "SELECT c.Company, h.NumberPrefix, h.InvoiceNumber, h.RegDate, h.InvoiceTotal FROM QZ_Customers c,"
-           " QZ_Invoice_Header h WHERE h.CustomerID = c.CustomerID AND "
+    sql << "SELECT c.Company, h.NumberPrefix, h.InvoiceNumber, h.RegDate, h.InvoiceTotal, h.InvoiceStatus, h.Cancelled"
+           " FROM QZ_Customers c, QZ_Invoice_Header h WHERE h.CustomerID = c.CustomerID AND "
         << condition << " ORDER BY h.InvoiceNumber";
     return sql;
+}
+
+// A list's cell of a document's state: its image and its word.
+std::string stateCell(int status, bool invoiced, bool cancelled)
+{
+    return "<td valign='top' nowrap>" + stateMark(status, invoiced, cancelled) + "</td>";
 }
 
 // The pages that list invoices show those below booked and those booked and on, each in its
@@ -95,7 +104,9 @@ void buildInvoiceRow(std::string& row, int line, const DocumentRow& r)
     row += ")\">";
     row += escapeHtmlText(r.NumberPrefix);
     appendNumber(row, r.number);
-    row += "</a></td><td>";
+    row += "</a></td>";
+    row += stateCell(r.InvoiceStatus, false, r.cancelled != 0);
+    row += "<td>";
     row += html(r.RegDate, kDateCut);
     row += "</td><td>";
     row += html(r.Company, kShortCut);
@@ -112,13 +123,13 @@ void readInvoiceLists(InvoiceLists& lists)
     SqlBuilder& sql = lists.statement;
     sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, ";
     sql << sqlDateText(dbmsName, "h.RegDate");
-    sql << ", h.Comments, h.InvoiceTotal FROM QZ_Invoice_Header h, QZ_Customers c WHERE c.CustomerID = h.CustomerID"
-           " ORDER BY h.NumberPrefix, h.InvoiceNumber";
+    sql << ", h.Comments, h.InvoiceTotal, h.Cancelled FROM QZ_Invoice_Header h, QZ_Customers c WHERE"
+           " c.CustomerID = h.CustomerID ORDER BY h.NumberPrefix, h.InvoiceNumber";
     static constexpr Column<DocumentRow> kColumns[] = {
         {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
         {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::InvoiceStatus},
         {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
-        {&DocumentRow::InvoiceTotal},
+        {&DocumentRow::InvoiceTotal},                     {&DocumentRow::cancelled},
     };
     int openLine = 1;
     int closedLine = 1;
@@ -150,6 +161,39 @@ bool refusedInvoiceList(PageOutput& out)
 
 } // namespace
 
+std::uint32_t stateText(int status, bool invoiced, bool cancelled)
+{
+    if (status < kStatusOpenInvoice) {
+        if (cancelled) return kTextBaseCancelled;
+        if (status == kStatusOpenBase) return kTextBaseOpen;
+        if (status == kStatusApprovedBase) return invoiced ? kTextBaseInvoiced : kTextBaseApproved;
+        return 0;
+    }
+    if (cancelled) return kTextInvoiceCancelled;
+    switch (status) {
+    case kStatusOpenInvoice: return kTextInvoiceOpen;
+    case kStatusApprovedInvoice: return kTextInvoiceApproved;
+    case kStatusBooked: return kTextInvoiceBooked;
+    case kStatusJournaled: return kTextInvoiceJournaled;
+    default: return 0;
+    }
+}
+
+std::string stateImage(int status)
+{
+    const bool done = status == kStatusApprovedBase || status >= kStatusApprovedInvoice;
+    return std::string("<img src=\"") +
+           (done ? "../images/checkbox_checked.gif" : "../images/checkbox_partly_checked.gif") + "\">";
+}
+
+std::string stateMark(int status, bool invoiced, bool cancelled)
+{
+    const std::uint32_t word = stateText(status, invoiced, cancelled);
+    std::string mark = stateImage(status);
+    if (word != 0) mark += " <span class=\"stateText\">" + getWord(word) + "</span>";
+    return mark;
+}
+
 void forgetInvoiceLists()
 {
     invoiceLists = InvoiceLists{};
@@ -161,7 +205,11 @@ bool showsInvoiceLists()
     return !invoiceRefused && !requestRefused() && currentRole() == Role::Administrator;
 }
 
-void printBaseList(PageOutput& out, int status)
+namespace {
+
+// Bases in one state, each row with its state in words: open (1), approved and waiting for an
+// invoice (2), or cancelled.
+void printBases(PageOutput& out, int status, bool cancelled)
 {
     if (invoiceRefused || requestRefused()) return;
     SqlBuilder sql;
@@ -170,7 +218,8 @@ void printBaseList(PageOutput& out, int status)
            " c.CustomerID = h.CustomerID AND p.ProjectID = h.ProjectID AND h.InvoiceStatus = "
         << num(status) << creatorRestriction();
     // Approved bases while they wait for an invoice: invoiced and cancelled ones are done.
-    if (status == kStatusApprovedBase) sql << " AND ( h.InvoiceNumber = 0 OR h.InvoiceNumber IS NULL )";
+    if (cancelled) sql << " AND h.InvoiceNumber = -1";
+    else if (status == kStatusApprovedBase) sql << " AND ( h.InvoiceNumber = 0 OR h.InvoiceNumber IS NULL )";
     sql << " ORDER BY h.NumberPrefix, h.InvoiceBaseNumber";
     static constexpr Column<DocumentRow> kColumns[] = {
         {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
@@ -186,15 +235,22 @@ void printBaseList(PageOutput& out, int status)
         const std::string title = cut(r.Title, kShortCut);
         printFormat(out,
                     "<tr class=\"listLine%d\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
-                    "getBase(%d,%d,%d,'%s')\">%s%d</a></td><td valign='top' nowrap>%s</td><td valign='top'>%s</td>"
+                    "getBase(%d,%d,%d,'%s')\">%s%d</a></td>%s<td valign='top' nowrap>%s</td><td valign='top'>%s</td>"
                     "<td valign='top'>%s &nbsp;</td><td valign='top' align='right' nowrap>%s</td></tr>\n",
                     line, r.number, r.InvoiceStatus, r.ProjectID, escapeHtmlAttribute(escapeScriptString(title)).c_str(),
-                    escapeHtmlText(r.NumberPrefix).c_str(), r.number, html(r.RegDate, kDateCut).c_str(),
+                    escapeHtmlText(r.NumberPrefix).c_str(), r.number,
+                    stateCell(r.InvoiceStatus, false, cancelled).c_str(), html(r.RegDate, kDateCut).c_str(),
                     html(r.Company, kShortCut).c_str(), escapeHtmlText(title).c_str(),
                     formatAmount(r.InvoiceTotal).c_str());
         line = line == 1 ? 2 : 1;
     }
 }
+
+} // namespace
+
+void printBaseList(PageOutput& out, int status) { printBases(out, status, false); }
+
+void printCancelledBases(PageOutput& out) { printBases(out, kStatusApprovedBase, true); }
 
 void printInvoiceList(PageOutput& out, bool closed)
 {
@@ -256,9 +312,10 @@ void printBookedInvoices(PageOutput& out)
     if (!readList(sql, kEndedColumns, rows, out)) return;
     for (const DocumentRow& r : rows)
         printFormat(out,
-                    "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"%d\" checked>%s%d</td><td>%s</td>"
+                    "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"%d\" checked>%s%d</td>%s<td>%s</td>"
                     "<td>%s</td><td align='right'>%s</td></tr>\n",
-                    r.number, escapeHtmlText(r.NumberPrefix).c_str(), r.number, html(r.RegDate, kDateCut).c_str(),
+                    r.number, escapeHtmlText(r.NumberPrefix).c_str(), r.number,
+                    stateCell(r.InvoiceStatus, false, r.cancelled != 0).c_str(), html(r.RegDate, kDateCut).c_str(),
                     html(r.Company, kLongCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
 }
 
@@ -271,8 +328,9 @@ void printJournalInvoices(PageOutput& out)
     std::vector<DocumentRow> rows;
     if (!readList(sql, kEndedColumns, rows, out)) return;
     for (const DocumentRow& r : rows)
-        printFormat(out, "<tr><td>%s%d</td><td>%s</td><td>%s</td><td align='right'>%s</td></tr>\n",
-                    escapeHtmlText(r.NumberPrefix).c_str(), r.number, html(r.RegDate, kDateCut).c_str(),
+        printFormat(out, "<tr><td>%s%d</td>%s<td>%s</td><td>%s</td><td align='right'>%s</td></tr>\n",
+                    escapeHtmlText(r.NumberPrefix).c_str(), r.number,
+                    stateCell(r.InvoiceStatus, false, r.cancelled != 0).c_str(), html(r.RegDate, kDateCut).c_str(),
                     html(r.Company, kLongCut).c_str(), formatAmount(r.InvoiceTotal).c_str());
 }
 

@@ -124,7 +124,7 @@ std::variant<EditorLine, RowRefusal> parseRow(const std::string& row, int index)
     const std::optional<double> price = strictNumber(cells[13]);
     if (!amountValue || !price) return notValid;
     if (ints[2] < 1 || ints[2] > kLastLineType || (ints[0] <= 0 && ints[0] != -1)) return notValid;
-    // Blanks around a typed account go; an empty one is none (a new line then takes its type's).
+    // Blanks around a typed account go; an empty one is none (the save gives the line its type's).
     cells[9] = trimmedAccount(cells[9]);
     if (cells[6].size() > kUserNameLength || cells[9].size() > kContoLength || cells[8].size() > kResultUnitLength)
         return notValid;
@@ -199,20 +199,29 @@ std::optional<EditedHead> lockEditableHead()
     return head;
 }
 
-// The account a line of this type takes by the customer's country group, as the lines of a
-// new base or invoice get theirs; headings, subtotals and the total have none.
-std::string accountOfLineType(int lineType, int countryGroup)
+// The account role (ContoID from 0) of a line type, as the lines of a new base or invoice get
+// theirs; headings, subtotals and the total have none (-1).
+int accountRoleOf(int lineType)
 {
     switch (lineType) {
-    case LineTime: return contoOf(countryGroup, 0);
-    case LineMaterial: return contoOf(countryGroup, 1);
-    case LineFixedPrice: return contoOf(countryGroup, 2);
-    case LineVat: return contoOf(countryGroup, 3);
-    case LineRounding: return contoOf(countryGroup, 4);
-    case LineReceivable: return contoOf(countryGroup, 5);
-    case LineEuVat: return contoOf(1, 6);
-    default: return "";
+    case LineTime: return 0;
+    case LineMaterial: return 1;
+    case LineFixedPrice: return 2;
+    case LineVat: return 3;
+    case LineRounding: return 4;
+    case LineReceivable: return 5;
+    case LineEuVat: return 6;
+    default: return -1;
     }
+}
+
+// The account a line of this type takes by the customer's country group (the EU VAT line
+// always the EU's).
+std::string accountOfLineType(int lineType, int countryGroup)
+{
+    const int role = accountRoleOf(lineType);
+    if (role < 0) return "";
+    return contoOf(lineType == LineEuVat ? kInsideEU : countryGroup, role);
 }
 
 // 0 saved; 1 row `badRow` names no line of this document; 2 the document is no longer
@@ -227,12 +236,14 @@ int saveRows(std::vector<EditorLine>& lines, int listFormat, std::vector<NewId>&
     bool accountsLoaded = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EditorLine& l = lines[i];
+        // A line without an account, new or stored (made while the company had none), takes
+        // its type's: the editor has no account cell, so it could otherwise never be booked.
+        if (l.Conto.empty() && accountRoleOf(l.LineType) >= 0) {
+            if (!accountsLoaded && !loadContoNumbers()) return -1;
+            accountsLoaded = true;
+            l.Conto = accountOfLineType(l.LineType, head->CountryGroup);
+        }
         if (l.LineID == -1) {
-            if (l.Conto.empty()) {
-                if (!accountsLoaded && !loadContoNumbers()) return -1;
-                accountsLoaded = true;
-                l.Conto = accountOfLineType(l.LineType, head->CountryGroup);
-            }
             SqlBuilder insert;
             insert << "INSERT INTO " << lineTable(w) << "( " << numberColumn(w)
                    << ", LinePos, LineType, ProjectID, PhaseID, PartID, UserName, Conto, Txt, Comments, Amount,"
@@ -330,8 +341,9 @@ bool storedAlready(const EditorLine& posted, const EditorLine& stored)
 // a failed read) leaves the decision to the save itself.
 bool changesNothing(const std::vector<EditorLine>& lines, int listFormat)
 {
+    // A new line, or one without the account its type takes, is for the save to store.
     for (const EditorLine& l : lines)
-        if (l.LineID == -1) return false;
+        if (l.LineID == -1 || (l.Conto.empty() && accountRoleOf(l.LineType) >= 0)) return false;
     SqlBuilder format;
     format << "SELECT ListFormat FROM " << headTable(tableWord) << " WHERE " << numberColumn(tableWord) << " = "
            << num(request.InvoiceNumber);

@@ -42,6 +42,20 @@ inline constexpr std::uint32_t kTextNotFound = 70;
 inline constexpr std::uint32_t kTextNoPrevious = 72;
 inline constexpr std::uint32_t kTextNoNext = 73;
 inline constexpr std::uint32_t kTextOfCustomer = 74;
+inline constexpr std::uint32_t kTextStateHead = 221;     // "State": the lists' column
+inline constexpr std::uint32_t kTextDocumentCancelled = 260;  // "Cancelled.": a cancel done
+inline constexpr std::uint32_t kTextNoInvoiceTicked = 261;    // a journal of no invoice
+inline constexpr std::uint32_t kTextCancelledBases = 262;     // heading of the cancelled bases
+// The states in words, a base's and an invoice's (Swedish gives them genders of their own).
+inline constexpr std::uint32_t kTextBaseOpen = 263;
+inline constexpr std::uint32_t kTextBaseApproved = 264;
+inline constexpr std::uint32_t kTextBaseInvoiced = 265;
+inline constexpr std::uint32_t kTextBaseCancelled = 266;
+inline constexpr std::uint32_t kTextInvoiceOpen = 267;
+inline constexpr std::uint32_t kTextInvoiceApproved = 268;
+inline constexpr std::uint32_t kTextInvoiceBooked = 269;
+inline constexpr std::uint32_t kTextInvoiceJournaled = 270;
+inline constexpr std::uint32_t kTextInvoiceCancelled = 271;
 
 // Widths (the end of text included) of what the program reads and keeps.
 inline constexpr std::size_t kCompanyWidth = 100;
@@ -70,6 +84,10 @@ inline constexpr int kStatusApprovedInvoice = 4;
 inline constexpr int kStatusBooked = 5;
 inline constexpr int kStatusJournaled = 6;
 inline constexpr int kStatusWrittenOff = 7;
+
+// Country groups of a customer (QZ_CountryGroup).
+inline constexpr int kInsideEU = 1;
+inline constexpr int kOutsideEU = 2;
 
 // The request's fields.
 struct BillingRequest {
@@ -129,6 +147,9 @@ struct InvoiceHeader {
     int paid = 0;
     double PaymentTotal = 0;
     std::string PaymentDate;
+    // What the state alone does not tell: a base on an invoice, a document cancelled.
+    int invoiced = 0;
+    int cancelled = 0;
 };
 
 // One line of a base or invoice, texts as typed (quoted only when SQL is built).
@@ -243,6 +264,12 @@ bool insertInvoiceLines(TableWord w, int number);
 // subtotals, the total) 0, whatever was posted; the VAT lines' text names the rate in the
 // document's language. False after a failure (reported).
 bool writeDocumentSums(TableWord w, int number);
+// The VAT rate a new base or blank invoice starts with: the company's default, none for a
+// customer outside the EU. Inside the EU the rate stays and the sums charge no VAT.
+double startingVatPercent(double companyRate, int countryGroup);
+// A VAT line's text: the word and the rate ("Moms 25 %"); for a customer inside the EU, whose
+// VAT is 0 whatever the rate, the word alone.
+std::string vatLineText(const std::string& word, double rate, int countryGroup);
 bool insertInvoiceHeader(TableWord w);
 // The summary lines (total, VAT, EU VAT for country group 1, rounding, receivable) from
 // firstPos on (2000 is added to each).
@@ -295,11 +322,19 @@ void printBaseList(PageOutput& out, int status);      // open (1) or waiting app
 void printInvoiceList(PageOutput& out, bool closed);  // below booked, or booked and on
 void forgetInvoiceLists();
 
+void printCancelledBases(PageOutput& out);
 void printWaitingBases(PageOutput& out);
 void printBookedInvoices(PageOutput& out);
 void printJournalInvoices(PageOutput& out);
 void printCustomerOptions(PageOutput& out, int status);
 bool showsInvoiceLists();  // an administrator, and the request not refused
+
+// A document's state in words, as the lists and the head show it beside its image: a base's
+// or an invoice's by its state, a base on an invoice "invoiced", a cancelled one "cancelled".
+std::uint32_t stateText(int status, bool invoiced, bool cancelled);
+// The image of a state, as the STATUS_GIF tag prints it; with the word beside it.
+std::string stateImage(int status);
+std::string stateMark(int status, bool invoiced, bool cancelled);
 
 TagTable billingTags();
 

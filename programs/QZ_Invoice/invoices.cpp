@@ -23,6 +23,7 @@ inline constexpr int kNotePos = 10;
 inline constexpr std::size_t kMaxNumbers = 5000;
 inline constexpr std::size_t kHeadDateFieldWidth = 15;
 inline constexpr std::size_t kPayDateWidth = 30;
+inline constexpr const char* kJournalPage = "Invoice_Journal.htm";
 
 // Transaction steps: 0 done, 1 refused (a document not where the page saw it), -1 failed
 // (reported).
@@ -93,6 +94,8 @@ int blankInvoice(int number)
 {
     if (!loadContoNumbers() || !loadInvoiceCustomer(request.Customer)) return kFailed;
     InvoiceHeader& h = invoiceHeader;
+    // The rate a base of the same customer would take.
+    h.VATPercent = startingVatPercent(h.VATPercent, h.CountryGroup);
     h.ListFormat = kListFormatBlank;
     h.InvoiceStatus = kStatusOpenInvoice;
     if (!insertInvoiceHeader(TableWord::Invoice)) return kFailed;
@@ -405,13 +408,14 @@ int cancelInvoice(int number)
 {
     SqlBuilder state;
     state << "SELECT InvoiceStatus FROM QZ_Invoice_Header WHERE InvoiceNumber = " << num(number)
-          << " AND ( JournalNumber IS NULL OR JournalNumber <> -1 )";
+          << " AND Cancelled = 0";
     const std::optional<int> status = readInt(state);
     if (!status) return kRefused;
+    // The mark stays when the invoice goes into a journal, which takes JournalNumber's -1.
     SqlBuilder head;
     head << "UPDATE QZ_Invoice_Header SET InvoiceStatus = " << num(kStatusBooked)
-         << ", JournalNumber = -1, InvoiceTotal = 0 WHERE InvoiceNumber = " << num(number)
-         << " AND InvoiceStatus = " << num(*status) << " AND ( JournalNumber IS NULL OR JournalNumber <> -1 )";
+         << ", JournalNumber = -1, Cancelled = 1, InvoiceTotal = 0 WHERE InvoiceNumber = " << num(number)
+         << " AND InvoiceStatus = " << num(*status) << " AND Cancelled = 0";
     if (const int rc = changeOne(head); rc != kDone) return rc;
     if (*status >= kStatusBooked && !addToProjects(number, -1, std::nullopt)) return kFailed;
     for (const SqlLiteral table : {SqlLiteral("UPDATE TIME_TimeTable"), SqlLiteral("UPDATE TIME_Extra")}) {
@@ -530,8 +534,7 @@ void registerPayment()
     SqlBuilder sql;
     sql << "UPDATE QZ_Invoice_Header SET PaymentTotal = " << amount(payment)
         << ", PaymentDate = " << text(formText("PayDate", kPayDateWidth))
-        << " WHERE InvoiceNumber = " << num(request.InvoiceNumber)
-        << " AND ( JournalNumber IS NULL OR JournalNumber <> -1 )";
+        << " WHERE InvoiceNumber = " << num(request.InvoiceNumber) << " AND Cancelled = 0";
     // A cancelled invoice is owed nothing: a payment there would stand in no ledger.
     const int rc = changeOne(sql);
     if (rc == kRefused) refuseInvoiceRequest();
@@ -572,7 +575,8 @@ void bookInvoice()
     if (rc == kDone) request.InvoiceStatus = kStatusBooked;
 }
 
-// Code 18: booked invoices (cancelled ones too) into one new journal; all or none.
+// Code 18: booked invoices (cancelled ones too) into one new journal; all or none, and at
+// least one.
 void createJournal()
 {
     const std::optional<std::vector<int>> invoices = postedNumbers();
@@ -585,6 +589,13 @@ void createJournal()
     }
     if (!valid) {
         refuseInvoiceRequest();
+        return;
+    }
+    // A journal of no invoice would be an empty one under a number of the series: the journal
+    // page is shown again, asking for a ticked invoice.
+    if (invoices->empty()) {
+        pageMessage = getWord(kTextNoInvoiceTicked);
+        request.Template = kJournalPage;
         return;
     }
     // The number is taken in the journal's own transaction: a journal that fails gives it
@@ -605,8 +616,19 @@ bool cancelInvoiceDocument()
 {
     const int n = request.InvoiceNumber;
     const bool base = tableWord == TableWord::InvoiceBase;
-    const int rc = inTransaction<int>(kDone, kFailed, [&] { return base ? cancelBase(n) : cancelInvoice(n); });
+    int rc = inTransaction<int>(kDone, kFailed, [&] { return base ? cancelBase(n) : cancelInvoice(n); });
+    // The same cancel sent again (a reload) finds the document cancelled, and is answered as
+    // the first was.
+    if (rc == kRefused) {
+        SqlBuilder cancelled;
+        if (base) cancelled << "SELECT 1 FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " << num(n)
+                            << " AND InvoiceNumber = -1";
+        else cancelled << "SELECT 1 FROM QZ_Invoice_Header WHERE InvoiceNumber = " << num(n) << " AND Cancelled = 1";
+        if (rowExists(cancelled)) rc = kDone;
+    }
     settle(rc);
-    if (rc == kDone) loadInvoiceHeader();
-    return rc == kDone;
+    if (rc != kDone) return false;
+    const std::string done = getWord(kTextDocumentCancelled);
+    pageMessage = loadInvoiceHeader() == 0 ? done : done + " " + pageMessage;
+    return true;
 }

@@ -318,11 +318,11 @@ void printInvoicePreview(PageOutput& out)
 void addSummaryLines(int firstPos, int status)
 {
     const int group = invoiceHeader.CountryGroup;
-    const std::string vat = formatString("%s %g %%", getWord(kTextVat).c_str(), invoiceHeader.VATPercent);
+    const std::string vat = vatLineText(getWord(kTextVat), invoiceHeader.VATPercent, group);
     int pos = firstPos;
     addInvoiceLine(pos++, LineTotal, -1, -1, -1, 0, "", "", "", "", getWord(kTextTotal), 0, 0, status, 0);
     addInvoiceLine(pos++, LineVat, -1, -1, -1, 0, "", contoOf(group, 3), "", "", vat, 0, 0, status, 0);
-    if (group == 1) addInvoiceLine(pos++, LineEuVat, -1, -1, -1, 0, "", contoOf(1, 6), "", "", vat, 0, 0, status, 0);
+    if (group == kInsideEU) addInvoiceLine(pos++, LineEuVat, -1, -1, -1, 0, "", contoOf(1, 6), "", "", vat, 0, 0, status, 0);
     addInvoiceLine(pos++, LineRounding, -1, -1, -1, 0, "", contoOf(group, 4), "", "", getWord(kTextRounding), 0, 0,
                    status, 0);
     addInvoiceLine(pos++, LineReceivable, -1, -1, -1, 0, "", contoOf(group, 5), "", "", getWord(kTextToPay), 0, 0,

@@ -38,6 +38,8 @@ constexpr Column<InvoiceHeader> kHeaderColumns[] = {
     {&InvoiceHeader::paid},
     {&InvoiceHeader::PaymentTotal},
     {&InvoiceHeader::PaymentDate, kPaymentDateWidth},
+    {&InvoiceHeader::invoiced},
+    {&InvoiceHeader::cancelled},
 };
 
 struct Move {
@@ -106,8 +108,9 @@ int readInvoiceHeader(const SqlBuilder& number, bool report)
         << column << ", "
         << (tableWord == TableWord::Invoice
                 ? SqlLiteral("CASE WHEN h.PaymentTotal <> 0 OR COALESCE(h.PaymentDate, '') <> '' THEN 1 ELSE 0 END,"
-                             " h.PaymentTotal, h.PaymentDate")
-                : SqlLiteral("0, 0, ''"))
+                             " h.PaymentTotal, h.PaymentDate, 0, h.Cancelled")
+                : SqlLiteral("0, 0, '', CASE WHEN h.InvoiceNumber > 0 THEN 1 ELSE 0 END,"
+                             " CASE WHEN h.InvoiceNumber = -1 THEN 1 ELSE 0 END"))
         << " FROM QZ_Customers c, " << headTable(tableWord) << " h WHERE h." << column << " = " << number
         << " AND c.CustomerID = h.CustomerID";
     InvoiceHeader head;

@@ -29,7 +29,7 @@ bool isVatLine(int type) { return type == LineVat || type == LineEuVat; }
 
 // "VAT 12.5 %", "Moms 6 %": the VAT text in the document's print language (the user's when
 // the document names none), the rate as the company settings print it.
-std::string vatText(const std::string& documentLanguage, double rate)
+std::string vatText(const std::string& documentLanguage, double rate, int countryGroup)
 {
     std::string language = languageColumn;
     if (!documentLanguage.empty() && documentLanguage != language && isLanguageColumn(documentLanguage))
@@ -42,10 +42,21 @@ std::string vatText(const std::string& documentLanguage, double rate)
         word = readText(sql, kVatTextWidth).value_or("");
     }
     if (word.empty()) word = getWord(kTextVat);
-    return formatString("%s %g %%", word.c_str(), rate);
+    return vatLineText(word, rate, countryGroup);
 }
 
 } // namespace
+
+double startingVatPercent(double companyRate, int countryGroup)
+{
+    return countryGroup == kOutsideEU ? 0 : companyRate;
+}
+
+std::string vatLineText(const std::string& word, double rate, int countryGroup)
+{
+    if (countryGroup == kInsideEU) return word;
+    return formatString("%s %g %%", word.c_str(), rate);
+}
 
 bool writeDocumentSums(TableWord w, int number)
 {
@@ -88,7 +99,7 @@ bool writeDocumentSums(TableWord w, int number)
         const bool summary = isSummaryLineType(l.LineType) && l.LineType != LineTotal;
         const Ore amountOre = summary ? 100 : 0;
         const bool vatLine = isVatLine(l.LineType);
-        if (vatLine && vatComments.empty()) vatComments = vatText(head.LanguageID, head.VATPercent);
+        if (vatLine && vatComments.empty()) vatComments = vatText(head.LanguageID, head.VATPercent, head.CountryGroup);
         if (roundedOre(l.Amount) == amountOre && roundedOre(l.Price) == values[i] && (!vatLine || l.Comments == vatComments))
             continue;
         SqlBuilder update;

@@ -32,12 +32,15 @@ void tagErrorMsg(PageOutput& out, std::string_view)
     else printHtmlText(pageMessage, out);
 }
 void tagCode(PageOutput& out, std::string_view) { printInt(out, request.NewCode); }
-void tagStatusGif(PageOutput& out, std::string_view)
+void tagStatusGif(PageOutput& out, std::string_view) { out.write(stateImage(request.InvoiceStatus)); }
+// The state in words beside the image: the head read by the request tells a base on an
+// invoice and a cancelled document.
+void tagStatusText(PageOutput& out, std::string_view)
 {
-    const int s = request.InvoiceStatus;
-    printFormat(out, "<img src=\"%s\">",
-                s == kStatusApprovedBase || s >= kStatusApprovedInvoice ? "../images/checkbox_checked.gif"
-                                                                         : "../images/checkbox_partly_checked.gif");
+    const bool head = invoiceHeader.number == request.InvoiceNumber && request.InvoiceNumber > 0;
+    const std::uint32_t word = stateText(request.InvoiceStatus, head && invoiceHeader.invoiced != 0,
+                                         head && invoiceHeader.cancelled != 0);
+    if (word != 0) printWord(word, out);
 }
 void tagInvoiceType(PageOutput& out, std::string_view)
 {
@@ -129,6 +132,7 @@ void tagListInvoices(PageOutput& out, std::string_view argument)
 {
     printInvoiceList(out, static_cast<int>(tagNumber(argument)) == kStatusBooked);
 }
+void tagListCancelledBases(PageOutput& out, std::string_view) { printCancelledBases(out); }
 void tagListCustomers(PageOutput& out, std::string_view) { printWaitingBases(out); }
 void tagListInvoicesEnded(PageOutput& out, std::string_view) { printBookedInvoices(out); }
 void tagListJournal(PageOutput& out, std::string_view) { printJournalInvoices(out); }
@@ -180,6 +184,7 @@ const std::array kBillingTags{
     TagEntry{"ERROR_MSG", tagErrorMsg},
     TagEntry{"CODE", tagCode},
     TagEntry{"STATUS_GIF", tagStatusGif},
+    TagEntry{"STATUS_TEXT", tagStatusText},
     TagEntry{"INVOICE_TYPE", tagInvoiceType},
     TagEntry{"INVOICE_NUMBER", tagInvoiceNumber},
     TagEntry{"JOURNAL_NUMBER", tagJournalNumber},
@@ -228,6 +233,7 @@ const std::array kBillingTags{
     TagEntry{"CONTO_USER", tagContoUser},
     TagEntry{"LIST_BASES", tagListBases},
     TagEntry{"LIST_INVOICES", tagListInvoices},
+    TagEntry{"LIST_CANCELLED_BASES", tagListCancelledBases},
     TagEntry{"LIST_CUSTOMERS", tagListCustomers},
     TagEntry{"LIST_INVOICES_ENDED", tagListInvoicesEnded},
     TagEntry{"LIST_JOURNAL", tagListJournal},

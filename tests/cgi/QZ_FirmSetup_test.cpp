@@ -345,20 +345,20 @@ TEST_F(FirmSetup, AccountsAreStoredForTheRowsPostedWhole)
     }
 }
 
-// An account is digits only, as the accounting export writes it: one that is not refuses
-// the whole save, so no invoice line ever takes it. An account left empty stays empty.
+// An account is digits only, as the accounting export writes it: one that is not, or none at
+// all (an invoice line would take it and could never be booked), refuses the whole save.
 TEST_F(FirmSetup, AnAccountTheExportCannotWriteIsRefused)
 {
-    const std::string bad = "An account is not valid: an account is digits only";
+    const std::string bad = "An account is missing or not valid: every account is needed, and an account is digits only";
     const std::string accounts = "SELECT string_agg(InsideSE || '/' || InsideEU || '/' || OutsideEU, ','"
                                  " ORDER BY ContoID) FROM QZ_ContoNumbers";
     const std::string before = db_.query(accounts);
-    for (const char* typed : {"30A1", "3041 A", "3041'", "-3041"}) {
+    for (const char* typed : {"30A1", "3041 A", "3041'", "-3041", "", "   "}) {
         FormFields fields = {{"Action", "saveAccounts"}};
         for (int row = 1; row <= 7; ++row) {
             fields.emplace_back("InsideSE", row == 3 ? typed : "3041");
             fields.emplace_back("InsideEU", "3042");
-            fields.emplace_back("OutsideEU", "");
+            fields.emplace_back("OutsideEU", "3043");
         }
         const std::string page = post(fields);
         EXPECT_TRUE(contains(page, bad)) << typed << page;

@@ -19,6 +19,15 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kCancelled = "Cancelled.";
+
+// A list's state cell: the state's image and its word.
+std::string stateCell(bool done, const std::string& word)
+{
+    return std::string("<td valign='top' nowrap><img src=\"../images/") +
+           (done ? "checkbox_checked.gif" : "checkbox_partly_checked.gif") + "\"> <span class=\"stateText\">" + word +
+           "</span></td>";
+}
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -186,8 +195,8 @@ TEST_F(InvoiceDocuments, ABlankInvoiceForCountryGroupOneHasTheEuVatLine)
     EXPECT_TRUE(contains(page, "<td id=\"company\">Exempelkunden AB</td>")) << page;
     EXPECT_EQ(invoiceLines(), "1|6|-1|3043||0|3\n"
                               "2002|10|-1||Total|0|3\n"
-                              "2003|11|-1|2611|VAT 25 %|0|3\n"
-                              "2004|14|-1|2614|VAT 25 %|0|3\n"
+                              "2003|11|-1|2611|VAT|0|3\n"
+                              "2004|14|-1|2614|VAT|0|3\n"
                               "2005|12|-1|3740|Rounding|0|3\n"
                               "2006|13|-1|1510|To pay|0|3");
     EXPECT_EQ(db_.query("SELECT ListFormat, CountryGroup, PaymentTerms, Zipcode FROM QZ_Invoice_Header"),
@@ -236,8 +245,9 @@ TEST_F(InvoiceDocuments, EachCodeMovesOnlyFromItsStates)
         const bool base = state.rfind("base", 0) == 0;
         std::string status = state.substr(state.find(' ') + 1);
         std::string mark = "NULL";
+        std::string cancelled = "0";
         if (status == "invoiced") status = "2", mark = "3";
-        if (status == "cancelled") status = base ? "2" : "5", mark = "-1";
+        if (status == "cancelled") status = base ? "2" : "5", mark = "-1", cancelled = "1";
         if (base)
             db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus,"
                      " ProjectID, InvoiceNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ");"
@@ -248,7 +258,7 @@ TEST_F(InvoiceDocuments, EachCodeMovesOnlyFromItsStates)
                      " 60, 1, 1, 2, 1, " + status + ", 1, 0);");
         else
             db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
-                     " JournalNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ");"
+                     " JournalNumber, Cancelled) VALUES (1, 1, 'admin', " + status + ", 1, " + mark + ", " + cancelled + ");"
                      "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Conto, Amount, Price,"
                      " InvoiceStatus) VALUES (1, 1, 4, 1, '3041', 1, 100, " + status + ");"
                      "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID,"
@@ -307,9 +317,13 @@ TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
 
     const std::string page = post("admin", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "5"}});
     EXPECT_TRUE(contains(page, "id=\"invoices\"")) << page;
+    // It says so, and the list of invoices tells the cancelled one.
+    EXPECT_TRUE(contains(page, "<p class=\"error\" id=\"errorMsg\">" + kCancelled + "</p>")) << page;
+    EXPECT_TRUE(contains(page, "getInvoice(1,5)\">1</a></td>" + stateCell(true, "Cancelled"))) << page;
     EXPECT_EQ(db_.query("SELECT string_agg(ProjectID || ':' || RealPrice, ',' ORDER BY ProjectID) FROM QZ_Project"),
               "1:0,2:250");
-    EXPECT_EQ(db_.query("SELECT InvoiceStatus, JournalNumber, InvoiceTotal FROM QZ_Invoice_Header"), "5|-1|0");
+    EXPECT_EQ(db_.query("SELECT InvoiceStatus, JournalNumber, InvoiceTotal, Cancelled FROM QZ_Invoice_Header"),
+              "5|-1|0|1");
     const std::string month = db_.query("SELECT UK FROM VOR_MultiLingua WHERE Program = 'Time_Months' AND ID ="
                                         " extract(month from current_date)");
     EXPECT_EQ(db_.query("SELECT LinePos, LineType, UserName, Comments, InvoiceStatus FROM QZ_Invoice_Line"),
@@ -317,9 +331,10 @@ TEST_F(InvoiceDocuments, BookingAddsToEachProjectAndCancellingTakesItBack)
                   " - cancelled by Alice Andersson|5");
     EXPECT_EQ(db_.query("SELECT InvoiceStatus || '/' || InvoiceNumber FROM TIME_TimeTable"), "2/0");
     EXPECT_EQ(db_.query("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header"), "0");
-    // Cancelled again: the fixed page that keeps the user at the invoice, and nothing changes.
+    // The same cancel again (a reload) is answered as the first was, and changes nothing.
     const std::string before = documents();
-    EXPECT_TRUE(contains(post("admin", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "5"}}), kRefused));
+    const std::string again = post("admin", {{"Code", "20"}, {"InvoiceNumber", "1"}, {"InvoiceStatus", "5"}});
+    EXPECT_TRUE(contains(again, kCancelled) && contains(again, "id=\"invoices\"")) << again;
     EXPECT_EQ(documents(), before);
     // Nor is a payment registered on the cancelled invoice.
     const FormFields payment = {{"Code", "4"}, {"Template", "Invoice_Head.htm"}, {"InvoiceNumber", "1"},
@@ -335,6 +350,13 @@ TEST_F(InvoiceDocuments, CancellingABaseFreesItsRows)
     db_.exec("UPDATE QZ_InvoiceBase_Header SET CreatedBy = 'leader' WHERE InvoiceBaseNumber = 5;");
     const std::string page = post("leader", {{"Code", "19"}, {"InvoiceNumber", "5"}, {"InvoiceStatus", "2"}});
     EXPECT_TRUE(contains(page, "id=\"bases\"")) << page;
+    // It says so, and the base is listed among the cancelled ones.
+    EXPECT_TRUE(contains(page, "<p class=\"error\" id=\"errorMsg\">" + kCancelled + "</p>")) << page;
+    const std::string cancelledBases = page.substr(page.find("id=\"cancelledBases\""));
+    EXPECT_TRUE(contains(cancelledBases, "getBase(5,2,1,'Web shop for Exempelkunden')\">U5</a></td>" +
+                                             stateCell(true, "Cancelled")))
+        << page;
+    EXPECT_FALSE(contains(cancelledBases, "U6")) << page;
     EXPECT_EQ(db_.query("SELECT InvoiceStatus, InvoiceNumber, InvoiceTotal FROM QZ_InvoiceBase_Header"
                         " WHERE InvoiceBaseNumber = 5"), "2|-1|0");
     EXPECT_EQ(db_.query("SELECT count(*) || ':' || min(LineType) || ':' || min(LinePos) FROM QZ_InvoiceBase_Line"
@@ -353,14 +375,17 @@ TEST_F(InvoiceDocuments, CancellingABaseFreesItsRows)
 TEST_F(InvoiceDocuments, AJournalTakesBookedInvoicesAllOrNone)
 {
     db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus,"
-             " RegDate, InvoiceTotal, JournalNumber) VALUES (12, 'F', 1, 'admin', 5, '2024-03-01', 1234567.891, NULL),"
-             " (13, 'F', 1, 'admin', 5, '2024-03-02', 100, -1), (14, 'F', 1, 'admin', 4, '2024-03-03', 5, NULL);"
+             " RegDate, InvoiceTotal, JournalNumber, Cancelled) VALUES (12, 'F', 1, 'admin', 5, '2024-03-01', 1234567.891, NULL, 0),"
+             " (13, 'F', 1, 'admin', 5, '2024-03-02', 0, -1, 1), (14, 'F', 1, 'admin', 4, '2024-03-03', 5, NULL, 0);"
              "INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, InvoiceStatus) VALUES (12, 1, 4, 5);"
              "UPDATE QZ_InvoiceInfo SET LastJournalNumber = 6;");
     const std::string booked = post("admin", {{"Template", "Invoice_Journal.htm"}});
-    EXPECT_TRUE(contains(booked, "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"12\" checked>F12</td>"
-                                 "<td>2024-03-01</td><td>Exempelkunden AB</td><td align='right'>1 234 567.89</td></tr>\n"
-                                 "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"13\" checked>F13</td>"))
+    // A cancelled invoice is offered too, and says what it is.
+    EXPECT_TRUE(contains(booked, "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"12\" checked>F12</td>" +
+                                     stateCell(true, "Booked") +
+                                     "<td>2024-03-01</td><td>Exempelkunden AB</td><td align='right'>1 234 567.89</td></tr>\n"
+                                     "<tr><td><input type=\"checkbox\" name=\"Invoice\" value=\"13\" checked>F13</td>" +
+                                     stateCell(true, "Cancelled")))
         << booked;
     EXPECT_FALSE(contains(booked, "F14"));
     // One invoice not booked refuses the journal before a number is taken.
@@ -374,16 +399,26 @@ TEST_F(InvoiceDocuments, AJournalTakesBookedInvoicesAllOrNone)
     const std::string page =
         post("admin", {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}, {"Part", "12"}, {"Part", "13"}});
     EXPECT_TRUE(contains(page, "<span id=\"journalNumber\">7</span>")) << page;
-    EXPECT_TRUE(contains(page, "<tr><td>F12</td><td>2024-03-01</td><td>Exempelkunden AB</td><td align='right'>"
-                               "1 234 567.89</td></tr>\n<tr><td>F13</td>"))
+    EXPECT_TRUE(contains(page, "<tr><td>F12</td>" + stateCell(true, "In a journal") +
+                                   "<td>2024-03-01</td><td>Exempelkunden AB</td><td align='right'>1 234 567.89</td></tr>\n"
+                                   "<tr><td>F13</td>" + stateCell(true, "Cancelled")))
         << page;
     EXPECT_EQ(db_.query("SELECT string_agg(InvoiceNumber || ':' || InvoiceStatus || '/' || coalesce(JournalNumber::text, ''), ','"
                         " ORDER BY InvoiceNumber) FROM QZ_Invoice_Header"),
               "12:6/7,13:6/7,14:4/");
     EXPECT_EQ(db_.query("SELECT InvoiceStatus FROM QZ_Invoice_Line"), "6");
-    // An empty journal still takes a number.
-    EXPECT_TRUE(contains(post("admin", {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}}),
-                         "<span id=\"journalNumber\">8</span>"));
+    // The cancelled invoice stays marked in its journal, and its list says so.
+    EXPECT_EQ(db_.query("SELECT Cancelled FROM QZ_Invoice_Header WHERE InvoiceNumber = 13"), "1");
+    EXPECT_TRUE(contains(post("admin", {{"Template", "Invoice_List.htm"}}),
+                         "getInvoice(13,6)\">F13</a></td>" + stateCell(true, "Cancelled")));
+    // No invoice ticked: no journal, no number taken; the journal page asks for one.
+    const std::string beforeEmpty = documents();
+    const std::string empty = post("admin", {{"Code", "18"}, {"Template", "Invoice_JournalDone.htm"}});
+    EXPECT_TRUE(contains(empty, "No journal was made: tick at least one invoice to put into the journal."))
+        << empty;
+    EXPECT_TRUE(contains(empty, "id=\"bookedInvoices\"")) << empty;
+    EXPECT_EQ(documents(), beforeEmpty);
+    EXPECT_EQ(db_.query("SELECT LastJournalNumber FROM QZ_InvoiceInfo"), "7");
 }
 
 // The line editor's load: four values, then one record per line in position order; a lone
@@ -539,7 +574,15 @@ TEST_F(InvoiceDocuments, NewLinesTakeTheirAccountAndNoneIsBookedWithout)
     EXPECT_EQ(post("admin", {{"Code", "11"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}}),
               "$new$\n$error$\nA line without an account cannot be booked: line 2 cable\n$end$\n");
     EXPECT_EQ(documents(), before);
-    db_.exec("UPDATE QZ_Invoice_Line SET Conto = '3053' WHERE LineType = 5;");
+    // The editor has no account cell: the line, saved again as it stands, takes its type's.
+    const std::string material = db_.query("SELECT LineID FROM QZ_Invoice_Line WHERE LineType = 5");
+    FormFields again = save;
+    again.erase(again.begin() + 7, again.end());
+    again[5].second = "1";
+    again.emplace_back("Row", editorRow({material, "2", "5", "1", "1", "2", "admin", "", "100", "", "", "cable", "1",
+                                         "-1200.75"}));
+    EXPECT_FALSE(contains(post("admin", again), "$error$"));
+    EXPECT_EQ(db_.query("SELECT Conto FROM QZ_Invoice_Line WHERE LineType = 5"), "3053");
     EXPECT_EQ(post("admin", {{"Code", "11"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "4"}, {"IsApplet", "1"}}),
               "$new$\n$end$\n");
     EXPECT_EQ(env_.sqlLog(), "");
@@ -576,6 +619,56 @@ TEST_F(InvoiceDocuments, BookingBesideSavingWaitsInsteadOfDeadlocking)
     EXPECT_EQ(env_.sqlLog(), "");
 }
 
+// The head names the document's state in words beside its image, in the user's language:
+// what the state alone does not tell too (a base on an invoice, a cancelled document, also
+// one in a journal).
+TEST_F(InvoiceDocuments, TheHeadNamesTheStateInWords)
+{
+    struct Case {
+        bool base;
+        int status;
+        const char* mark;  // the base's InvoiceNumber, or the invoice's JournalNumber
+        int cancelled;     // the invoice's mark
+        const char* english;
+        const char* swedish;  // Windows-1252
+    };
+    const Case cases[] = {
+        {true, 1, "0", 0, "Open", "\xD6ppet"},
+        {true, 2, "0", 0, "Approved", "Godk\xE4nt"},
+        {true, 2, "4", 0, "Invoiced", "Fakturerat"},
+        {true, 2, "-1", 0, "Cancelled", "Makulerat"},
+        {false, 3, "NULL", 0, "Open", "\xD6ppen"},
+        {false, 4, "NULL", 0, "Approved", "Godk\xE4nd"},
+        {false, 5, "NULL", 0, "Booked", "Bokf\xF6rd"},
+        {false, 6, "7", 0, "In a journal", "Journalf\xF6rd"},
+        {false, 5, "-1", 1, "Cancelled", "Makulerad"},
+        {false, 6, "7", 1, "Cancelled", "Makulerad"},
+    };
+    for (const Case& c : cases) {
+        db_.exec("DELETE FROM QZ_InvoiceBase_Header; DELETE FROM QZ_Invoice_Header;");
+        const std::string status = std::to_string(c.status);
+        if (c.base)
+            db_.exec("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, CustomerID, CreatedBy, InvoiceStatus,"
+                     " ProjectID, InvoiceNumber) VALUES (1, 1, 'admin', " + status + ", 1, " + c.mark + ");");
+        else
+            db_.exec("INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, CreatedBy, InvoiceStatus, ProjectID,"
+                     " JournalNumber, Cancelled) VALUES (1, 1, 'admin', " + status + ", 1, " + c.mark + ", " +
+                     std::to_string(c.cancelled) + ");");
+        const std::string image = std::string("<img src=\"../images/") +
+                                  (c.status == 1 || c.status == 3 ? "checkbox_partly_checked.gif" : "checkbox_checked.gif") +
+                                  "\">";
+        for (const auto& [language, word] : {std::pair{"UK", c.english}, std::pair{"SE", c.swedish}}) {
+            const std::string head =
+                cgiBody(env_.get("QZ_Invoice", "Code=3&Template=Invoice_Head.htm&InvoiceNumber=1&InvoiceStatus=" + status +
+                                                   "&Language=" + language,
+                                 env_.signIn("admin")).out);
+            EXPECT_TRUE(contains(head, "<span id=\"status\" data-status=\"" + status + "\">" + image +
+                                           "</span> <span id=\"statusText\">" + word + "</span>"))
+                << c.english << " " << language << "\n" << head;
+        }
+    }
+}
+
 TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
 {
     db_.exec(kWaitingBases);
@@ -590,7 +683,8 @@ TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
     const std::string adminBases = post("admin", {{"Template", "Invoice_Bases.htm"}});
     EXPECT_TRUE(contains(adminBases,
                          "<tr class=\"listLine1\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
-                         "getBase(11,1,1,'Web shop for Exempelkunden')\">U11</a></td><td valign='top' nowrap>2024-04-01"
+                         "getBase(11,1,1,'Web shop for Exempelkunden')\">U11</a></td>" + stateCell(false, "Open") +
+                         "<td valign='top' nowrap>2024-04-01"
                          "</td><td valign='top'>Exempelkunden AB</td><td valign='top'>Web shop for Exempelkunden &nbsp;"
                          "</td><td valign='top' align='right' nowrap>1 000.00</td></tr>\n"
                          "<tr class=\"listLine2\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
@@ -602,7 +696,8 @@ TEST_F(InvoiceDocuments, ListsShowEachRoleItsOwn)
 
     EXPECT_TRUE(contains(post("admin", {{"Template", "Invoice_List.htm"}}),
                          "<tr class=\"listLine1\"><td><a href='javascript:void(0)' onClick=\"return getInvoice(2,3)\">"
-                         "F2</a></td><td>2024-04-03</td><td>Exempelkunden AB</td><td>first &nbsp;</td><td align='right'>"
+                         "F2</a></td>" + stateCell(false, "Open") +
+                         "<td>2024-04-03</td><td>Exempelkunden AB</td><td>first &nbsp;</td><td align='right'>"
                          "100 000.00</td></tr>\n"));
 
     const std::string all = post("admin", {{"Template", "Invoice_Customers.htm"}, {"AllCustomers", "1"}});

@@ -183,15 +183,30 @@ TEST_F(InvoiceSums, ARateChangedAfterSavingIsTheRateOfEverySum)
     EXPECT_EQ(perAccount(exported(9, std::stoi(journal))), expected);
 }
 
-// A customer inside the EU pays no VAT here: the VAT and EU VAT lines hold 0, the receivable
-// is the net, whatever was posted.
+// A customer inside the EU pays no VAT here: the VAT and EU VAT lines hold 0 and name no rate
+// beside it, the receivable is the net, whatever was posted; the editor and the print show the
+// lines as stored, in the document's language.
 TEST_F(InvoiceSums, ACustomerInsideTheEuPaysNoVat)
 {
     db_.exec("UPDATE QZ_Invoice_Header SET CountryGroup = 1;"
              "INSERT INTO QZ_Invoice_Line (LineID, InvoiceNumber, LinePos, LineType, ProjectID, Conto, Comments, Amount,"
              " Price, InvoiceStatus) VALUES (75, 3, 2003, 14, -1, '2614', 'VAT 25 %', 1, -250, 3);");
     post(headSave("25"));
-    EXPECT_EQ(sums(), "10:0x0 Total,11:1x0 VAT 25 %,14:1x0 VAT 25 %,12:1x0 Rounding,13:1x1000 To pay = 1000");
+    EXPECT_EQ(sums(), "10:0x0 Total,11:1x0 VAT,14:1x0 VAT,12:1x0 Rounding,13:1x1000 To pay = 1000");
+
+    post(headSave("12", "SE"));
+    EXPECT_EQ(sums(), "10:0x0 Total,11:1x0 Moms,14:1x0 Moms,12:1x0 Rounding,13:1x1000 To pay = 1000");
+    const std::string editor = post({{"Code", "2"}, {"InvoiceNumber", "3"}, {"InvoiceStatus", "3"}, {"IsApplet", "1"}});
+    EXPECT_TRUE(contains(editor, "\t2611\t\tMoms\t1.00\t0.00\t\t\n")) << editor;
+    FormFields print = {{"TemplateHead", "Invoice_Print_Head.htm"}, {"TemplateBody", "Invoice_Print_Body.htm"},
+                        {"InvoiceNumber", "3"}, {"InvoiceStatus", "3"}, {"IsInvoice", "1"}, {"RowsPerPage", "20"},
+                        {"ColumnCount", "15"}, {"RowCount", "0"},
+                        {"Row", "1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1\t1Description\t1Quantity\t1Price\t1Amount"}};
+    for (const char* width : {"0", "0", "0", "50", "50", "40", "60", "0", "0", "0", "130", "250", "60", "80", "90"})
+        print.emplace_back("Width", width);
+    const std::string printed = cgiBody(env_.post("QZ_InvoicePrint", print, cookie()).out);
+    EXPECT_TRUE(contains(printed, "<b>Moms</b>")) << printed;
+    EXPECT_FALSE(contains(printed, "12 %")) << printed;
 }
 
 // Booking stops at a line whose account or result unit the accounting export would refuse,

@@ -282,6 +282,38 @@ TEST_F(Invoicing, ALeadersCountryGroupHoldsForHisBaseAlone)
     EXPECT_EQ(db_.query("SELECT CountryGroup FROM QZ_Customers WHERE CustomerID = 1"), "1");
 }
 
+// A blank invoice starts at the VAT rate that a base of the same customer gets: the company's
+// 25 %, none outside the EU; inside the EU the rate stays, no VAT is charged, and the VAT
+// lines name no rate beside their 0.
+TEST_F(Invoicing, ABlankInvoiceTakesTheVatRateOfABaseOfItsCustomer)
+{
+    struct Case {
+        const char* group;
+        const char* rate;
+        const char* vatLines;  // "type:text=value" of the VAT lines
+    };
+    const Case cases[] = {
+        {"0", "25", "11:VAT 25 %=0"},
+        {"1", "25", "11:VAT=0,14:VAT=0"},
+        {"2", "0", "11:VAT 0 %=0"},
+    };
+    db_.exec(kRegistrations);
+    for (const Case& c : cases) {
+        db_.exec(std::string(kFreeAgain) + "DELETE FROM QZ_InvoiceBase_Header; DELETE FROM QZ_InvoiceBase_Line;"
+                 "DELETE FROM QZ_Invoice_Header; DELETE FROM QZ_Invoice_Line;"
+                 "UPDATE QZ_Customers SET CountryGroup = " + c.group + " WHERE CustomerID = 1;");
+        post("admin", with(baseRequest(), "CountryGroup", c.group));
+        post("admin", {{"Code", "8"}, {"Template", "Invoice_Head.htm"}, {"InvoiceStatus", "3"}, {"Customer", "1"}});
+        EXPECT_EQ(db_.query("SELECT VATPercent FROM QZ_InvoiceBase_Header"), c.rate) << c.group;
+        EXPECT_EQ(db_.query("SELECT CountryGroup || '|' || VATPercent FROM QZ_Invoice_Header"),
+                  std::string(c.group) + "|" + c.rate);
+        EXPECT_EQ(db_.query("SELECT string_agg(LineType || ':' || Comments || '=' || Amount * Price, ','"
+                            " ORDER BY LinePos) FROM QZ_Invoice_Line WHERE LineType IN (11, 14)"),
+                  c.vatLines);
+    }
+    EXPECT_EQ(env_.sqlLog(), "");
+}
+
 TEST_F(Invoicing, AWriteOffLeavesNonDebitableAndOtherRowsFree)
 {
     db_.exec(kRegistrations);

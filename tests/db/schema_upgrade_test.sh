@@ -64,6 +64,11 @@ INSERT INTO VOR_UserSessions (SessionID, UserName) VALUES ('kept', 'member');
 INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID)
   VALUES ('member', 1, '2025-03-10', 60, 1, 1, 2);
 INSERT INTO TEMP_QZ_Users (UploadID, UserName, PassWord) VALUES ('admin', 'clear', 'pw'), ('admin', 'hashed', '$y$j9T$x');
+ALTER TABLE QZ_Invoice_Header DROP COLUMN Cancelled;
+INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, InvoiceStatus, JournalNumber)
+  VALUES (91, 1, 5, -1), (92, 1, 6, 3), (93, 1, 6, 3);
+INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, InvoiceStatus)
+  VALUES (91, 10, 1, -1, 5), (92, 10, 1, -1, 6), (93, 1, 1, 1, 6), (93, 2, 4, 1, 6);
 SQL
 
 upgrade_database "$DIR" "$PORT" "$OLD" || fail "the upgrade failed"
@@ -77,6 +82,10 @@ diff <(describe "$FRESH") <(describe "$OLD") || fail "the upgraded schema differ
 [ "$(q "$OLD" "SELECT count(*) FROM TIME_TimeTable WHERE RowID IS NOT NULL")" = 1 ] || fail "the kept time row got no RowID"
 [ "$(q "$OLD" "SELECT string_agg(UserName, ',') FROM TEMP_QZ_Users")" = hashed ] ||
   fail "a staged clear password was kept, or a hashed one lost"
+# Invoices cancelled before the mark was kept: out of a journal (-1) and in one (its one line
+# the cancellation note); a journalled invoice of lines stays as it is.
+[ "$(q "$OLD" "SELECT string_agg(InvoiceNumber || ':' || Cancelled, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header
+              WHERE InvoiceNumber > 90")" = "91:1,92:1,93:0" ] || fail "the cancelled invoices were not marked"
 
 # Once more: nothing changes.
 before=$(q "$OLD" "SELECT md5(string_agg(x::text, ',' ORDER BY x::text)) FROM (SELECT * FROM TIME_TimeTable) x")

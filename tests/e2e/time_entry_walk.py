@@ -24,7 +24,8 @@ sets a day of his working calendar; an administrator makes the leader's base int
 changes its VAT rate, types a price as "1 250,75" in the line editor (a malformed one is refused), adds a "+" line and
 saves it twice, approves, is refused booking a line without an account (the message stays) and books, prints the invoice,
 reads its amounts in the print window, puts it into a journal and exports the journal both ways, which agree; from the
-invoicing lists he cancels a base and a blank invoice and registers a payment on the booked invoice, which its head shows.
+invoicing lists he cancels a base and a blank invoice (each told "Cancelled." and marked so in its list, every head
+naming its state in words) and registers a payment on the booked invoice, which its head shows.
 At the end an administrator runs the consistency check on faults added to the data, answers its forms until it ends
 clean, and reads and deletes the SQL error log. Between the working calendar and the invoice, a leader saves a monthly
 report, changes it in the editor the save leaves open and saves it again, then deletes it; an administrator keeps a
@@ -1617,21 +1618,35 @@ def open_invoicing_page(driver, link_id, element_id, what):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, element_id), what)
 
 
+def shown_state(driver):
+    """The state in words beside the image on the head the frame shows."""
+    enter(driver, "Page4")
+    return driver.find_element(By.ID, "statusText").text.strip()
+
+
+def listed_state(driver, table, link_text):
+    """The state in words of the document that a list of the frame links as link_text."""
+    row = driver.find_element(By.ID, table).find_element(By.LINK_TEXT, link_text).find_element(By.XPATH, "./../..")
+    return row.find_element(By.CLASS_NAME, "stateText").text.strip()
+
+
 def cancel_shown_document(driver, page_table, what):
-    """Cancels the base or invoice whose head the frame shows, accepting the question."""
+    """Cancels the base or invoice whose head the frame shows, accepting the question: the
+    page says it is cancelled."""
     enter(driver, "Page4")
     driver.find_element(By.ID, "cancelButton").click()
     WebDriverWait(driver, WAIT_SECONDS).until(lambda d: d.switch_to.alert).accept()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, page_table), what)
     error = driver.find_element(By.ID, "errorMsg").text.strip()
-    assert error in ("", "Saved."), error
+    assert error == "Cancelled.", error
 
 
 def admin_cancels_and_registers_a_payment(driver):
     """An administrator opens an open base from the list of bases and cancels it (its
     registration is free again), makes a blank invoice for the demo customer and cancels it,
     and opens the booked invoice of the journal from the list of invoices and registers the
-    payment that came later."""
+    payment that came later. Each head names its state in words, each cancel says
+    "Cancelled.", and the lists mark the cancelled documents."""
     base = sql_value("UPDATE QZ_InvoiceInfo SET LastBaseNumber = LastBaseNumber + 1 RETURNING LastBaseNumber")
     sql("INSERT INTO QZ_InvoiceBase_Header (InvoiceBaseNumber, NumberPrefix, CustomerID, CreatedBy, InvoiceStatus,"
         " ProjectID, RegDate, InvoiceTotal) VALUES (%s, 'U', 1, 'admin', 1, %s, current_date, 0);"
@@ -1644,10 +1659,14 @@ def admin_cancels_and_registers_a_payment(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "waitingBases"), "the bases waiting for an invoice")
 
     open_invoicing_page(driver, "linkBases", "bases", "the open bases")
+    assert listed_state(driver, "bases", "U" + base) == "Open"
     driver.find_element(By.LINK_TEXT, "U" + base).click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "invoiceNumber").text == "U" + base, "the base's head")
+    assert shown_state(driver) == "Open", shown_state(driver)
     shot(driver, "16-base-head")
     cancel_shown_document(driver, "bases", "the bases after cancelling")
+    assert listed_state(driver, "cancelledBases", "U" + base) == "Cancelled"
+    assert not driver.find_element(By.ID, "bases").find_elements(By.LINK_TEXT, "U" + base)
     assert sql_value("SELECT InvoiceNumber FROM QZ_InvoiceBase_Header WHERE InvoiceBaseNumber = " + base) == "-1"
     assert sql_value("SELECT InvoiceStatus || '/' || InvoiceBaseNumber FROM TIME_TimeTable WHERE UserName = 'admin'"
                      " AND DayPos = 99 AND RegDate = current_date - 40") == "0/0"
@@ -1661,14 +1680,19 @@ def admin_cancels_and_registers_a_payment(driver):
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "invoiceNumber").text.startswith("F"),
             "the blank invoice")
     blank = sql_value("SELECT max(InvoiceNumber) FROM QZ_Invoice_Header")
+    blank_link = sql_value("SELECT NumberPrefix || InvoiceNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = " + blank)
+    assert shown_state(driver) == "Open", shown_state(driver)
     cancel_shown_document(driver, "invoices", "the invoices after cancelling")
     assert sql_value("SELECT InvoiceStatus || '/' || JournalNumber FROM QZ_Invoice_Header WHERE InvoiceNumber = "
                      + blank) == "5/-1"
+    assert listed_state(driver, "closedInvoices", blank_link) == "Cancelled"
     shot(driver, "17-invoice-cancelled")
 
     open_invoicing_page(driver, "linkInvoices", "closedInvoices", "the booked invoices")
     driver.find_element(By.CSS_SELECTOR, "#closedInvoices a[onclick*='getInvoice(%s,']" % booked).click()
     wait_in(driver, ("Page4",), lambda d: d.find_element(By.ID, "paymentForm").is_displayed(), "the booked invoice's head")
+    assert shown_state(driver) == "In a journal", shown_state(driver)
+    enter(driver, "Page4")
     driver.find_element(By.NAME, "Payment").send_keys("1250.50")
     driver.find_element(By.NAME, "PayDate").send_keys(datetime.date.today().isoformat())
     driver.find_element(By.ID, "paymentButton").click()
