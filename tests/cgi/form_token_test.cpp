@@ -93,7 +93,7 @@ FormFields editorSave(const std::string& txt, const std::string& token)
 {
     FormFields f = invoiceCode("5", "5", "1",
                                {{"ColumnCount", "14"}, {"RowCount", "1"}, {"ListFormat", "63"}, {"IsApplet", "1"},
-                                {"Row", "#70\t#1\t#4\t#1\t#0\t#0\t#\t#0\t#\t#\t#" + txt + "\t#\t#1.00\t#10.00"}});
+                                {"Row", "#70\t#1\t#4\t#1\t#0\t#0\t#\t#0\t#\t#3041\t#" + txt + "\t#\t#1.00\t#10.00"}});
     f.emplace_back("FormToken", token);
     return f;
 }
@@ -137,7 +137,8 @@ TEST_F(FormTokens, OnlyTheLineEditorCountsItsPostsOnOnePagesToken)
 // no token is stored for it, however often it is pressed.
 TEST_F(FormTokens, ALineEditorSaveThatChangesNothingStoresNoToken)
 {
-    db_.exec(kInvoiceDocuments);
+    // The line holds the account its type takes, as every line has after its first save.
+    db_.exec(std::string(kInvoiceDocuments) + "UPDATE QZ_InvoiceBase_Line SET Conto = '3041' WHERE LineID = 70;");
     const std::string cookie = env_.signIn("admin");
     const std::string token = env_.formToken(cookie);
     const std::string before = changerequests::databaseFingerprint(db_);
