@@ -8,8 +8,8 @@
 --   views are made anew;
 --   the pages' texts are the current ones;
 --   staged user imports that hold a clear password (before the import hashed at upload) go;
---   invoices cancelled before their heads kept the mark are marked (Cancelled): those still
---   out of a journal by JournalNumber -1, those put into one since by their one line, the
+--   invoices cancelled before the heads had the column Cancelled get it: those out of a
+--   journal by their JournalNumber -1, those put into one since by their one line, the
 --   cancellation note (a heading of no project at position 10).
 -- Nothing is dropped, and a column kept from before keeps its type.
 
