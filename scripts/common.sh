@@ -41,16 +41,21 @@ ensure_db_locale() {
 # VOR_JOBS caps parallel builds and tests on a shared machine (default: every core).
 VOR_JOBS="${VOR_JOBS:-$(nproc)}"
 
+# ccache, where the machine has it, keeps a rebuild of unchanged sources short.
+cmake_launcher() {
+  if command -v ccache >/dev/null; then echo "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"; fi
+}
+
 build_all() {
   local dir="${1:-$REPO/build}"
-  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(cmake_launcher) >/dev/null
   cmake --build "$dir" -j"$VOR_JOBS"
 }
 
 # Only what the run command serves (the cmake target "app"), not the tests.
 build_app() {
   local dir="${1:-$REPO/build}"
-  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake -S "$REPO" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo $(cmake_launcher) >/dev/null
   cmake --build "$dir" -j"$VOR_JOBS" --target app
 }
 
