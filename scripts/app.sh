@@ -2,7 +2,8 @@
 # Runs the application: installs what is missing, builds, starts a private PostgreSQL with
 # schema and demo data and lighttpd on a free local port, prints the address and the demo
 # logins, and stops everything on Ctrl-C.
-#   VOR_RUN_DIR   where the database, logs and served files live (default /tmp/vor-app)
+#   VOR_RUN_DIR   where the database, logs and served files live (default /var/lib/vor,
+#                 which survives a reboot; never under /tmp)
 #   VOR_PORT      the web server's port (default: the first free one from 8080)
 #   VOR_RESET=1   reload the demo database even when one exists
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
@@ -21,7 +22,7 @@
 # pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
+RUN="$(run_dir)"
 BUILD="$REPO/build"
 PGDIR="$RUN/pg"
 POOLER="${VOR_POOLER:-1}"
@@ -174,6 +175,7 @@ cat <<MSG
 
 The application runs at:  http://127.0.0.1:$PORT/time/
 Sign in at:               http://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
+Its data is kept in:      $RUN
 Demo logins (user / password):
   admin  / admin123    administrator
   leader / leader123   project leader

@@ -38,6 +38,12 @@ ensure_db_locale() {
   return 1
 }
 
+# Where the run command keeps the company's data (the database, keys, download files and logs)
+# unless VOR_RUN_DIR names another folder: Debian's place for a service's state, which
+# survives a reboot (/tmp is emptied at every boot).
+VOR_DEFAULT_RUN_DIR=/var/lib/vor
+run_dir() { echo "${VOR_RUN_DIR:-$VOR_DEFAULT_RUN_DIR}"; }
+
 # VOR_JOBS caps parallel builds and tests on a shared machine (default: every core).
 VOR_JOBS="${VOR_JOBS:-$(nproc)}"
 
