@@ -6,6 +6,9 @@
 #                 which survives a reboot; never under /tmp)
 #   VOR_PORT      the web server's port (default: the first free one from 8080)
 #   VOR_RESET=1   reload the demo database even when one exists
+#   VOR_COMPANY='Name'  on a folder without a database: an empty company of that name instead
+#                 of the demo, with one administrator (VOR_ADMIN, VOR_LANGUAGE,
+#                 VOR_ADMIN_PASSWORD_FILE: scripts/company.sh)
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
 #   VOR_POOLER=0  the programs connect to PostgreSQL directly instead of through pgbouncer
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
@@ -21,6 +24,7 @@
 # gracefully (running requests finish, for at most VOR_STOP_WAIT seconds, default 10), then
 # pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$REPO/scripts/company.sh"
 
 RUN="$(run_dir)"
 BUILD="$REPO/build"
@@ -83,6 +87,17 @@ if [ -n "${VOR_PORT:-}" ]; then
   port_taken "$VOR_PORT" && fail "port $VOR_PORT is already in use; choose another with VOR_PORT or leave it unset"
 fi
 
+# A company of its own is made only in a folder that holds no database; its administrator's
+# password is asked for before the build, so that the person installing is not kept waiting.
+if [ -n "${VOR_COMPANY+set}" ]; then
+  [ ! -e "$PGDIR/data/PG_VERSION" ] ||
+    fail "$RUN holds a database already; VOR_COMPANY makes a company only in a folder without one (choose another VOR_RUN_DIR)"
+  [ "${VOR_RESET:-}" != 1 ] || fail "VOR_RESET=1 reloads the demo; leave it out with VOR_COMPANY"
+  why=$(company_check) || fail "$why"
+  STAGE="reading the administrator's password"
+  company_read_password || fail "$COMPANY_ERROR"
+fi
+
 install_packages "${VOR_PACKAGES[@]}"
 STAGE="building"
 [ "${VOR_SKIP_BUILD:-}" = 1 ] || build_app "$BUILD"
@@ -108,7 +123,10 @@ else
   pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT"
 fi
 STAGE="loading the demo database"
-if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
+if [ -n "${VOR_COMPANY+set}" ]; then
+  STAGE="making the company's database"
+  make_company "$PGDIR" "$PGPORT" vor "$BUILD"
+elif [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
   load_database "$PGDIR" "$PGPORT" vor
   # Registrations to invoice; the tests' databases start without any.
   psql_as_vor "$PGDIR" "$PGPORT" vor -f - < "$REPO/db/demo_registrations.sql" >/dev/null
@@ -135,7 +153,8 @@ if [ "$POOLER" = 1 ]; then
 fi
 STAGE="laying out the served files"
 # config.ini keeps its PWD key, empty: no password is needed on this path.
-"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
+VOR_DEFAULT_LANGUAGE=$(default_language "$PGDIR" "$PGPORT" vor) \
+  "$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
 
 STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
@@ -176,12 +195,18 @@ cat <<MSG
 The application runs at:  http://127.0.0.1:$PORT/time/
 Sign in at:               http://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
 Its data is kept in:      $RUN
+MSG
+if holds_demo "$PGDIR" "$PGPORT" vor; then
+  cat <<MSG
 Demo logins (user / password):
   admin  / admin123    administrator
   leader / leader123   project leader
   member / member123   member
-Press Ctrl-C to stop.
 MSG
+elif [ -n "${VOR_COMPANY:-}" ]; then
+  echo "Sign in as ${VOR_ADMIN:-admin} with the password given for the administrator."
+fi
+echo "Press Ctrl-C to stop."
 if [ "${VOR_HTTPS:-}" = 1 ]; then
   echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
 fi

@@ -174,7 +174,14 @@ psql_as_vor() {
 # PASSWORD is vor's database password, for clients that must give one; empty for none (the
 # run command's local path needs none).
 load_database() {
-  local dir="$1" port="$2" db="$3" password="${4:-}" set_password="PASSWORD NULL"
+  make_database "$1" "$2" "$3" "${4:-}" "$REPO/db/company.sql" "$REPO/db/demo.sql"
+}
+
+# make_database DIR PORT DB PASSWORD DATA...: a new database DB (an old one of that name is
+# dropped) with the schema, the files DATA in their order, then the texts.
+make_database() {
+  local dir="$1" port="$2" db="$3" password="$4" set_password="PASSWORD NULL"
+  shift 4
   [ -n "$password" ] && set_password="PASSWORD '$password'"
   pg_super "$dir" "$port" postgres >/dev/null <<SQL
 DO \$\$ BEGIN
@@ -189,7 +196,7 @@ SQL
   pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE '$VOR_DB_CTYPE' TEMPLATE template0" >/dev/null
   local f
   # Texts rows come one file per program key (db/texts/*.sql), after the demo data.
-  for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql; do
+  for f in "$REPO/db/schema.sql" "$@" "$REPO"/db/texts/*.sql; do
     [ -f "$f" ] || continue
     psql_as_vor "$dir" "$port" "$db" -f - < "$f" >/dev/null
   done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out what the web server serves and what the programs read:
 #   install-web.sh BUILD_DIR RUN_DIR PG_SOCKET_DIR PG_PORT DB_PASSWORD
+# VOR_DEFAULT_LANGUAGE: the installation's default language (default UK).
 # RUN_DIR/www is the document root: /time/ the client material, /time/cgi/ the programs
 # (their working folder, with config.ini and logfile.log, neither of which is served),
 # /time/excelfiles/ the download folder and /cgi-bin/ the sign-in program.
@@ -60,7 +61,7 @@ write_config() {
 SERVER VOR
 LOGIN vor
 PWD $DBPASS
-DEFAULTLANGUAGE UK
+DEFAULTLANGUAGE ${VOR_DEFAULT_LANGUAGE:-UK}
 LOGDIR $RUN/log/
 MALLPATH $RUN/templates/
 EXCELPATH $WWW/time/excelfiles/

@@ -38,16 +38,6 @@ fail() {
   exit 1
 }
 
-stop_app() {
-  kill -TERM "$APP"
-  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
-  wait "$APP"
-  local rc=$?
-  APP=
-  [ "$rc" = 0 ] || fail "the run command stopped with exit $rc"
-}
-
 # The headers every answer carries, each exactly once.
 check_headers() {
   local headers="$1" what="$2" h

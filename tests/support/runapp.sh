@@ -23,6 +23,18 @@ start_app() {
   fail "the run command printed no address"
 }
 
+# stop_app: TERM to the run command, as Ctrl-C stops it for a person; it must end within
+# 10 s with exit 0.
+stop_app() {
+  kill -TERM "$APP"
+  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
+  wait "$APP"
+  local rc=$?
+  APP=
+  [ "$rc" = 0 ] || fail "the run command stopped with exit $rc"
+}
+
 # member_cookie BASE: "SessionID=<id>" of the demo member signed in through the web server at
 # BASE, as the browser posts the sign-in form; nothing when signing in gave no session.
 member_cookie() {
