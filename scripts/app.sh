@@ -10,6 +10,7 @@
 #                 of the demo, with one administrator (VOR_ADMIN, VOR_LANGUAGE,
 #                 VOR_ADMIN_PASSWORD_FILE: scripts/company.sh)
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
+#   VOR_LOG_MAX_MB  the most a log of the run may grow to before it is cut (default 100)
 #   VOR_POOLER=0  the programs connect to PostgreSQL directly instead of through pgbouncer
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
 # Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
@@ -219,10 +220,7 @@ fi
 DEAD_PG=0 DEAD_POOLER=0 DEAD_WEB=0
 
 postgres_died() {
-  local pid
-  [ -f "$PGDIR/data/postmaster.pid" ] || return 1
-  pid=$(head -n 1 "$PGDIR/data/postmaster.pid" 2>/dev/null || true)
-  ! process_runs "$pid" postgres "$PGDIR/data"
+  [ -f "$PGDIR/data/postmaster.pid" ] && ! postgres_runs "$PGDIR/data"
 }
 
 pooler_died() {
@@ -279,6 +277,23 @@ keep_web_server_up() {
   fi
 }
 
+# ---- Keeping the logs bounded ---------------------------------------------------------------
+# A log grown past VOR_LOG_MAX_MB (default 100) is copied aside as <log>.1 (the one before it
+# is dropped) and emptied in place, so that its writer goes on without a signal; the
+# service's log rotation (scripts/install-service.sh) keeps a longer history below that.
+LOG_MAX_BYTES=$(( ${VOR_LOG_MAX_MB:-100} * 1024 * 1024 ))
+bound_logs() {
+  local f size
+  for f in "$RUN"/log/*.log "$RUN/www/time/cgi/logfile.log" "$RUN/www/cgi-bin/logfile.log" \
+    "$RUN"/lighttpd/*.log "$PGDIR/postgres.log" "$RUN/pooler/pgbouncer.log"; do
+    [ -f "$f" ] || continue
+    size=$(stat -c %s "$f" 2>/dev/null || echo 0)
+    [ "$size" -gt "$LOG_MAX_BYTES" ] || continue
+    cp -p "$f" "$f.1" && : > "$f" && say "$f had grown past ${VOR_LOG_MAX_MB:-100} MB; the earlier part is in $f.1"
+  done
+}
+
+TICKS=0
 while :; do
   # A sleep in the background, so that Ctrl-C is handled at once.
   sleep 1 &
@@ -286,4 +301,6 @@ while :; do
   keep_postgres_up
   keep_pooler_up
   keep_web_server_up
+  TICKS=$((TICKS + 1))
+  [ $((TICKS % 10)) != 0 ] || bound_logs
 done

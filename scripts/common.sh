@@ -105,7 +105,7 @@ INI
 #          (the programs, when they connect without the pooler). The socket folder admits the
 #          postgres account and WEB_ACCOUNT's group alone, so every other local account is
 #          turned away before authentication. Commits are durable (fsync and
-#          synchronous_commit on).
+#          synchronous_commit on); its log keeps no failed statement's text or values.
 pg_start() {
   local dir="$1" port="$2" auth="$3" web="${4:-}"
   local group=postgres mode=700 durability=()
@@ -132,6 +132,10 @@ pg_start() {
         group=$(id -gn "$web") mode=750
       fi
       durability=(-c fsync=on -c synchronous_commit=on)
+      # A failed statement is logged without its text and its values (a key violation's
+      # detail names the key's values: a session id, a token); the programs log their own
+      # failures, values masked, in the SQL error log.
+      durability+=(-c log_min_error_statement=panic -c log_error_verbosity=terse)
       ;;
     *) echo "pg_start: unknown authentication $auth" >&2; return 2 ;;
   esac
@@ -233,6 +237,17 @@ process_runs() {
   for word in "$@"; do
     [[ "$cmd" == *"$word"* ]] || return 1
   done
+}
+
+# postgres_runs DATA: true when DATA/postmaster.pid names a live PostgreSQL server that works
+# in DATA (its own working folder, /proc/<pid>/cwd): never judged by its command line, which
+# pg_ctl's -o options and PGDATA change.
+postgres_runs() {
+  local data="$1" pid cwd
+  pid=$(head -n 1 "$data/postmaster.pid" 2>/dev/null || true)
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  cwd=$(readlink "/proc/$pid/cwd" 2>/dev/null) || return 1
+  [ "$cwd" = "$(readlink -f "$data")" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = postgres ]
 }
 
 # stop_gracefully PID SECONDS: SIGINT, which lets lighttpd and pgbouncer finish what they

@@ -164,7 +164,7 @@ grep -qa "ngt-l" "$LOG" && fail "the password is in the run command's output"
 
 # A second start keeps every row (sessions included), and says nothing of the demo.
 rows() {
-  runuser -u postgres -- pg_dump -h "$RUN/pg/sock" -p 5432 --data-only vor | grep -v '^\\\(un\)\?restrict ' | sort
+  runuser -u postgres -- pg_dump -h "$RUN/pg/sock" -p 5432 --data-only vor | grep -av '^\\\(un\)\?restrict ' | sort
 }
 rows > "$RUN.before"
 stop_app

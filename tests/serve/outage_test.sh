@@ -5,6 +5,7 @@
 #     are answered 503 with Retry-After and a page that says the database cannot be reached,
 #     within about 10 s, never the sign-in page; the post stores nothing. PostgreSQL started
 #     again: the next request succeeds.
+#   - PostgreSQL restarted by hand with pg_ctl's own -o options: the run command keeps quiet.
 #   - pgbouncer, lighttpd and PostgreSQL killed: the run command starts each again within a
 #     few seconds and says so; pages are served again.
 #   - Ctrl-C (TERM) while a post is still arriving: the web server stops gracefully, the post
@@ -109,6 +110,24 @@ until serves_the_page; do
   sleep 0.1
 done
 [ "$(stored outagepost)" = 0 ] || fail "the post answered 503 stored its row"
+cp "$RUN/answer" "$RUN/page"
+
+# ---- PostgreSQL restarted by hand with its own options: no false alarm ---------------------------
+# pg_ctl given the data folder in PGDATA and its own -o options starts a server whose command
+# line does not name the folder; the run command still knows it as its own.
+runuser -u postgres -- env PGDATA="$PGDIR/data" "$PG_BIN/pg_ctl" restart -m fast -w -t 60 \
+  -o "-c listen_addresses='' -k $PGDIR/sock -p 5432 -c max_connections=200 -c work_mem=8MB" >/dev/null ||
+  fail "PostgreSQL did not restart"
+pid=$(head -n 1 "$PGDIR/data/postmaster.pid")
+tr '\0' ' ' < "/proc/$pid/cmdline" | grep -qF "$PGDIR/data" && fail "the restarted server's command line names its folder"
+sleep 5
+grep -q "PostgreSQL had stopped" "$LOG" && fail "the run command took a restarted PostgreSQL for a stopped one"
+[ "$(head -n 1 "$PGDIR/data/postmaster.pid")" = "$pid" ] || fail "the restarted PostgreSQL was replaced"
+t0=$(now_ms)
+until serves_the_page; do
+  [ $(($(now_ms) - t0)) -le 20000 ] || fail "no page after PostgreSQL's restart: $(head -c 400 "$RUN/answer")"
+  sleep 0.1
+done
 cp "$RUN/answer" "$RUN/page"
 
 # ---- Services killed: the run command starts them again ---------------------------------------
