@@ -88,6 +88,8 @@ if [ -n "${VOR_PORT:-}" ]; then
   port_taken "$VOR_PORT" && fail "port $VOR_PORT is already in use; choose another with VOR_PORT or leave it unset"
 fi
 
+[[ "${VOR_LOG_MAX_MB:-100}" =~ ^[1-9][0-9]{0,5}$ ]] || fail "VOR_LOG_MAX_MB=$VOR_LOG_MAX_MB is not a number of megabytes"
+
 # A company of its own is made only in a folder that holds no database; its administrator's
 # password is asked for before the build, so that the person installing is not kept waiting.
 if [ -n "${VOR_COMPANY+set}" ]; then
@@ -278,9 +280,10 @@ keep_web_server_up() {
 }
 
 # ---- Keeping the logs bounded ---------------------------------------------------------------
-# A log grown past VOR_LOG_MAX_MB (default 100) is copied aside as <log>.1 (the one before it
-# is dropped) and emptied in place, so that its writer goes on without a signal; the
-# service's log rotation (scripts/install-service.sh) keeps a longer history below that.
+# A log grown past VOR_LOG_MAX_MB (default 100) is copied aside as <log>.old (the one before
+# it is dropped) and emptied in place, so that its writer goes on without a signal; the
+# service's log rotation (scripts/install-service.sh, <log>.1, <log>.2.gz, ...) keeps a longer
+# history below that.
 LOG_MAX_BYTES=$(( ${VOR_LOG_MAX_MB:-100} * 1024 * 1024 ))
 bound_logs() {
   local f size
@@ -289,7 +292,7 @@ bound_logs() {
     [ -f "$f" ] || continue
     size=$(stat -c %s "$f" 2>/dev/null || echo 0)
     [ "$size" -gt "$LOG_MAX_BYTES" ] || continue
-    cp -p "$f" "$f.1" && : > "$f" && say "$f had grown past ${VOR_LOG_MAX_MB:-100} MB; the earlier part is in $f.1"
+    cp -p "$f" "$f.old" && : > "$f" && say "$f had grown past ${VOR_LOG_MAX_MB:-100} MB; the earlier part is in $f.old"
   done
 }
 

@@ -73,10 +73,10 @@ base="http://127.0.0.1:$port"
 # A log past its bound is cut by the watch, its earlier part kept once.
 head -c $((1536 * 1024)) /dev/zero | tr '\0' 'x' >> "$RUN/log/QZ_sqllog.log"
 for _ in $(seq 150); do
-  [ -f "$RUN/log/QZ_sqllog.log.1" ] && break
+  [ -f "$RUN/log/QZ_sqllog.log.old" ] && break
   sleep 0.2
 done
-[ -f "$RUN/log/QZ_sqllog.log.1" ] || fail "a log past its bound was not cut"
+[ -f "$RUN/log/QZ_sqllog.log.old" ] || fail "a log past its bound was not cut"
 [ "$(stat -c %s "$RUN/log/QZ_sqllog.log")" -lt $((1024 * 1024)) ] || fail "the cut log is still past its bound"
 grep -q "had grown past 1 MB" "$LOG" || fail "no word of the cut log"
 
@@ -95,7 +95,7 @@ curl -s --max-time 2 "$base/time/" >/dev/null && fail "the web server still answ
 [ -e "$RUN/pg/data/postmaster.pid" ] && fail "PostgreSQL still runs"
 
 # The log rotation: each log copied aside and emptied in place.
-echo "a line" >> "$RUN/pooler/pgbouncer.log"
+for f in log/QZ_sqllog.log pg/postgres.log pooler/pgbouncer.log lighttpd/error.log; do echo "a line" >> "$RUN/$f"; done
 logrotate -f -s "$ETC/state" "$ETC/vor.logrotate" 2>&1 || fail "logrotate failed"
 for f in log/QZ_sqllog.log pg/postgres.log pooler/pgbouncer.log lighttpd/error.log; do
   [ -f "$RUN/$f.1" ] || fail "$f was not rotated"
