@@ -10,6 +10,8 @@
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
 # Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
 # PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
+#   VOR_BACKUP_DIR  PostgreSQL archives its write-ahead log into this folder's wal/, for
+#                 scripts/backup.sh and scripts/restore.sh (docs/backups.md)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
@@ -21,7 +23,7 @@
 # pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
+RUN="$(vor_run_dir)"
 BUILD="$REPO/build"
 PGDIR="$RUN/pg"
 POOLER="${VOR_POOLER:-1}"

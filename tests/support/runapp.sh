@@ -23,9 +23,22 @@ start_app() {
   fail "the run command printed no address"
 }
 
-# member_cookie BASE: "SessionID=<id>" of the demo member signed in through the web server at
-# BASE, as the browser posts the sign-in form; nothing when signing in gave no session.
-member_cookie() {
-  curl -s -o /dev/null -D - -H "Origin: $1" --data 'Caller=TIME&UserName=member&PassWord=member123' \
-    "$1/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p'
+# signin_cookie BASE USER PASSWORD [CURL OPTION...]: "SessionID=<id>" of USER signed in through
+# the web server at BASE, as the browser posts the sign-in form; nothing when signing in gave
+# no session.
+signin_cookie() {
+  local base="$1" user="$2" password="$3"
+  shift 3
+  curl -s "$@" -o /dev/null -D - -H "Origin: $base" --data "Caller=TIME&UserName=$user&PassWord=$password" \
+    "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p'
+}
+
+# member_cookie BASE: the demo member's session cookie (signin_cookie).
+member_cookie() { signin_cookie "$1" member member123; }
+
+# form_token BASE COOKIE: a one-time token for a post that creates rows, as the time entry
+# page prints it for the session.
+form_token() {
+  curl -s -H "Cookie: $2" "$1/time/cgi/Time_Entry.exe?Selection=1&FrameSet=SA" |
+    grep -o '<input[^>]*name="FormToken"[^>]*>' | head -n1 | sed -n 's/.*value="\([^"]*\)".*/\1/p'
 }
