@@ -12,6 +12,10 @@
 # PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
 #   VOR_BACKUP_DIR  PostgreSQL archives its write-ahead log into this folder's wal/, for
 #                 scripts/backup.sh and scripts/restore.sh (docs/backups.md)
+#   VOR_TLS_CERT, VOR_TLS_KEY  a certificate and its key (PEM): the web server speaks HTTPS on
+#                 VOR_PORT, and plain HTTP on VOR_HTTP_PORT (default: the first free port after
+#                 it) is sent there (docs/https.md)
+#   VOR_BIND      the address the web server listens on (default 127.0.0.1)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
@@ -84,6 +88,18 @@ if [ -n "${VOR_PORT:-}" ]; then
   port_taken "$VOR_PORT" && fail "port $VOR_PORT is already in use; choose another with VOR_PORT or leave it unset"
 fi
 
+TLS=0
+if [ -n "${VOR_TLS_CERT:-}${VOR_TLS_KEY:-}" ]; then
+  [ -r "${VOR_TLS_CERT:-}" ] && [ -r "${VOR_TLS_KEY:-}" ] ||
+    fail "HTTPS needs both VOR_TLS_CERT and VOR_TLS_KEY, readable PEM files"
+  TLS=1
+  if [ -n "${VOR_HTTP_PORT:-}" ]; then
+    [[ "$VOR_HTTP_PORT" =~ ^[0-9]+$ ]] && [ "$VOR_HTTP_PORT" -ge 1 ] && [ "$VOR_HTTP_PORT" -le 65535 ] ||
+      fail "VOR_HTTP_PORT=$VOR_HTTP_PORT is not a port number"
+    port_taken "$VOR_HTTP_PORT" && fail "port $VOR_HTTP_PORT is already in use; choose another with VOR_HTTP_PORT"
+  fi
+fi
+
 install_packages "${VOR_PACKAGES[@]}"
 STAGE="building"
 [ "${VOR_SKIP_BUILD:-}" = 1 ] || build_app "$BUILD"
@@ -140,14 +156,24 @@ STAGE="laying out the served files"
 
 STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
-sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
+SCHEME=http HTTP_PORT=
+if [ "$TLS" = 1 ]; then
+  SCHEME=https
+  HTTP_PORT="${VOR_HTTP_PORT:-$(free_port $((PORT + 1)))}"
+  authority_port=":$PORT"
+  [ "$PORT" = 443 ] && authority_port=
+fi
+sed -e "s/@PORT@/$PORT/" -e "s/@HTTP_PORT@/$HTTP_PORT/" -e "s/@HTTPS_AUTHORITY_PORT@/${authority_port:-}/" \
+  "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
 /usr/sbin/lighttpd -tt -f "$RUN/lighttpd.conf" >/dev/null
 port_taken "$PORT" && fail "port $PORT is already in use; choose another with VOR_PORT"
+[ -n "$HTTP_PORT" ] && port_taken "$HTTP_PORT" && fail "port $HTTP_PORT is already in use; choose another with VOR_HTTP_PORT"
 
 # The address is printed only when it answers with this run's own landing page: another
 # server on the port, or a web server that died at start, never passes.
 serves_this_run() {
-  curl -fsS --noproxy "*" --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
+  # Over HTTPS the page is what is checked here, not the certificate (-k).
+  curl -fsSk --noproxy "*" --max-time 2 "$SCHEME://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
 }
 # start_web_server: lighttpd in the background (LIGHTTPD_PID), true once it serves this run.
 start_web_server() {
@@ -174,14 +200,17 @@ SERVING=1
 
 cat <<MSG
 
-The application runs at:  http://127.0.0.1:$PORT/time/
-Sign in at:               http://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
+The application runs at:  $SCHEME://127.0.0.1:$PORT/time/
+Sign in at:               $SCHEME://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
 Demo logins (user / password):
   admin  / admin123    administrator
   leader / leader123   project leader
   member / member123   member
 Press Ctrl-C to stop.
 MSG
+if [ "$TLS" = 1 ]; then
+  echo "Plain HTTP on port $HTTP_PORT is sent to HTTPS on port $PORT."
+fi
 if [ "${VOR_HTTPS:-}" = 1 ]; then
   echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
 fi

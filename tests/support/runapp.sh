@@ -30,7 +30,7 @@ signin_cookie() {
   local base="$1" user="$2" password="$3"
   shift 3
   curl -s "$@" -o /dev/null -D - -H "Origin: $base" --data "Caller=TIME&UserName=$user&PassWord=$password" \
-    "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p'
+    "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^set-cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/Ip'
 }
 
 # member_cookie BASE: the demo member's session cookie (signin_cookie).
