@@ -15,6 +15,8 @@
 #   VOR_TLS_CERT, VOR_TLS_KEY  a certificate and its key (PEM): the web server speaks HTTPS on
 #                 VOR_PORT, and plain HTTP on VOR_HTTP_PORT (default: the first free port after
 #                 it) is sent there (docs/https.md)
+#   VOR_DB_HOST   serve the database of another installation instead of one of this folder's
+#                 own (docs/several-web-servers.md); VOR_DB_PORT, VOR_DB_PASSWORD_FILE
 #   VOR_BIND      the address the web server listens on (default 127.0.0.1)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
@@ -116,6 +118,15 @@ running=$(lighttpd_pid "$RUN")
 "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1 || true
 rm -rf "$RUN/secret"   # the database password of earlier versions; no longer used
 POOLER="${VOR_POOLER:-1}"
+# VOR_DB_HOST: the database of another installation (its socket folder, or a host with the
+# password in VOR_DB_PASSWORD_FILE): no PostgreSQL of this folder's own is started or loaded.
+DB_HOST="${VOR_DB_HOST:-}"
+if [ -n "$DB_HOST" ]; then
+  [ "$POOLER" = 1 ] || fail "VOR_DB_HOST needs the pooler; leave VOR_POOLER unset"
+  DB_PASSWORD=
+  [ -z "${VOR_DB_PASSWORD_FILE:-}" ] || DB_PASSWORD=$(cat "$VOR_DB_PASSWORD_FILE") ||
+    fail "VOR_DB_PASSWORD_FILE=$VOR_DB_PASSWORD_FILE cannot be read"
+else
 STAGE="starting PostgreSQL (log: $PGDIR/postgres.log)"
 PG_STARTED=1
 # Through the pooler only pgbouncer (as postgres) reaches PostgreSQL; without it, the programs.
@@ -141,13 +152,14 @@ kept_ctype=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT datctype FROM pg_
   echo "Note: the kept database's searches fold only a to z (character type $kept_ctype); VOR_RESET=1 reloads it with $VOR_DB_CTYPE."
 # A database kept from an earlier version still has the password it had then.
 pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null
+fi
 
 DBSOCK="$PGDIR/sock" DBPORT="$PGPORT"
 if [ "$POOLER" = 1 ]; then
   STAGE="starting pgbouncer (log: $RUN/pooler/pgbouncer.log)"
   POOLER_STARTED=1
   source "$REPO/scripts/pooler.sh"
-  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$WEB_ACCOUNT"
+  pooler_start "$RUN/pooler" "${DB_HOST:-$PGDIR/sock}" "${VOR_DB_PORT:-$PGPORT}" "$WEB_ACCOUNT" 20 "${DB_PASSWORD:-}"
   DBSOCK="$RUN/pooler/sock" DBPORT="$VOR_POOLER_PORT"
 fi
 STAGE="laying out the served files"
