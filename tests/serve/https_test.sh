@@ -15,11 +15,7 @@ LOG="$RUN/app.out"
 APP=
 
 cleanup() {
-  if [ -n "$APP" ]; then
-    kill -TERM "$APP" 2>/dev/null
-    wait "$APP" 2>/dev/null
-  fi
-  "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
+  stop_app
   rm -rf "$RUN"
 }
 trap cleanup EXIT

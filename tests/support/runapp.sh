@@ -23,6 +23,17 @@ start_app() {
   fail "the run command printed no address"
 }
 
+# stop_app: ends the run command that start_app started, as Ctrl-C does, and whatever of its
+# run folder RUN is left running.
+stop_app() {
+  if [ -n "${APP:-}" ]; then
+    kill -TERM "$APP" 2>/dev/null
+    wait "$APP" 2>/dev/null
+    APP=
+  fi
+  "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
+}
+
 # signin_cookie BASE USER PASSWORD [CURL OPTION...]: "SessionID=<id>" of USER signed in through
 # the web server at BASE, as the browser posts the sign-in form; nothing when signing in gave
 # no session.
