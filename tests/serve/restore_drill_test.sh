@@ -24,7 +24,6 @@ DAY=$(date +%F)
 
 cleanup() {
   stop_app
-  "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
   rm -rf "$RUN" "$BK"
 }
 trap cleanup EXIT
@@ -37,13 +36,6 @@ fail() {
   [ -f "$PGDIR/postgres.log" ] && { echo "--- PostgreSQL log (tail)"; tail -n 30 "$PGDIR/postgres.log"; }
   [ -f "$RUN/log/QZ_sqllog.log" ] && { echo "--- SQL error log"; cat "$RUN/log/QZ_sqllog.log"; }
   exit 1
-}
-
-stop_app() {
-  [ -n "$APP" ] || return 0
-  kill -TERM "$APP" 2>/dev/null
-  wait "$APP" 2>/dev/null
-  APP=
 }
 
 sql() { psql_as_vor "$PGDIR" 5432 vor -Atc "$1"; }
@@ -134,7 +126,6 @@ archive_now
 
 # ---- The loss ------------------------------------------------------------------------------------
 stop_app
-"$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1
 rm -rf "$PGDIR/data"
 
 # ---- To the moment --------------------------------------------------------------------------------
