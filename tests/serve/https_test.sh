@@ -15,7 +15,7 @@ LOG="$RUN/app.out"
 APP=
 
 cleanup() {
-  stop_app
+  stop_started_app
   rm -rf "$RUN"
 }
 trap cleanup EXIT

@@ -23,7 +23,7 @@ PGDIR="$RUN/pg"
 DAY=$(date +%F)
 
 cleanup() {
-  stop_app
+  stop_started_app
   rm -rf "$RUN" "$BK"
 }
 trap cleanup EXIT
@@ -125,7 +125,7 @@ backup
 archive_now
 
 # ---- The loss ------------------------------------------------------------------------------------
-stop_app
+stop_started_app
 rm -rf "$PGDIR/data"
 
 # ---- To the moment --------------------------------------------------------------------------------
