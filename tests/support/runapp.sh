@@ -23,8 +23,8 @@ start_app() {
   fail "the run command printed no address"
 }
 
-# stop_started_app: ends the run command that start_app started, as Ctrl-C does, and whatever of its
-# run folder RUN is left running.
+# stop_started_app: ends the run command that start_app started, as Ctrl-C does, and whatever
+# of its run folder RUN is left running.
 stop_started_app() {
   if [ -n "${APP:-}" ]; then
     kill -TERM "$APP" 2>/dev/null
