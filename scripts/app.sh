@@ -15,6 +15,14 @@
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
 # Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
 # PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
+#   VOR_BACKUP_DIR  PostgreSQL archives its write-ahead log into this folder's wal/, for
+#                 scripts/backup.sh and scripts/restore.sh (docs/backups.md)
+#   VOR_TLS_CERT, VOR_TLS_KEY  a certificate and its key (PEM): the web server speaks HTTPS on
+#                 VOR_PORT, and plain HTTP on VOR_HTTP_PORT (default: the first free port after
+#                 it) is sent there (docs/https.md)
+#   VOR_DB_HOST   serve the database of another installation instead of one of this folder's
+#                 own (docs/several-web-servers.md); VOR_DB_PORT, VOR_DB_PASSWORD_FILE
+#   VOR_BIND      the address the web server listens on (default 127.0.0.1)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
@@ -101,6 +109,18 @@ if [ -n "${VOR_COMPANY+set}" ]; then
   company_read_password || fail "$COMPANY_ERROR"
 fi
 
+TLS=0
+if [ -n "${VOR_TLS_CERT:-}${VOR_TLS_KEY:-}" ]; then
+  [ -r "${VOR_TLS_CERT:-}" ] && [ -r "${VOR_TLS_KEY:-}" ] ||
+    fail "HTTPS needs both VOR_TLS_CERT and VOR_TLS_KEY, readable PEM files"
+  TLS=1
+  if [ -n "${VOR_HTTP_PORT:-}" ]; then
+    [[ "$VOR_HTTP_PORT" =~ ^[0-9]+$ ]] && [ "$VOR_HTTP_PORT" -ge 1 ] && [ "$VOR_HTTP_PORT" -le 65535 ] ||
+      fail "VOR_HTTP_PORT=$VOR_HTTP_PORT is not a port number"
+    port_taken "$VOR_HTTP_PORT" && fail "port $VOR_HTTP_PORT is already in use; choose another with VOR_HTTP_PORT"
+  fi
+fi
+
 install_packages "${VOR_PACKAGES[@]}"
 STAGE="building"
 [ "${VOR_SKIP_BUILD:-}" = 1 ] || build_app "$BUILD"
@@ -117,6 +137,15 @@ running=$(lighttpd_pid "$RUN")
 "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1 || true
 rm -rf "$RUN/secret"   # the database password of earlier versions; no longer used
 POOLER="${VOR_POOLER:-1}"
+# VOR_DB_HOST: the database of another installation (its socket folder, or a host with the
+# password in VOR_DB_PASSWORD_FILE): no PostgreSQL of this folder's own is started or loaded.
+DB_HOST="${VOR_DB_HOST:-}"
+if [ -n "$DB_HOST" ]; then
+  [ "$POOLER" = 1 ] || fail "VOR_DB_HOST needs the pooler; leave VOR_POOLER unset"
+  DB_PASSWORD=
+  [ -z "${VOR_DB_PASSWORD_FILE:-}" ] || DB_PASSWORD=$(cat "$VOR_DB_PASSWORD_FILE") ||
+    fail "VOR_DB_PASSWORD_FILE=$VOR_DB_PASSWORD_FILE cannot be read"
+else
 STAGE="starting PostgreSQL (log: $PGDIR/postgres.log)"
 PG_STARTED=1
 # Through the pooler only pgbouncer (as postgres) reaches PostgreSQL; without it, the programs.
@@ -145,13 +174,14 @@ kept_ctype=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT datctype FROM pg_
   echo "Note: the kept database's searches fold only a to z (character type $kept_ctype); VOR_RESET=1 reloads it with $VOR_DB_CTYPE."
 # A database kept from an earlier version still has the password it had then.
 pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null
+fi
 
 DBSOCK="$PGDIR/sock" DBPORT="$PGPORT"
 if [ "$POOLER" = 1 ]; then
   STAGE="starting pgbouncer (log: $RUN/pooler/pgbouncer.log)"
   POOLER_STARTED=1
   source "$REPO/scripts/pooler.sh"
-  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$WEB_ACCOUNT"
+  pooler_start "$RUN/pooler" "${DB_HOST:-$PGDIR/sock}" "${VOR_DB_PORT:-$PGPORT}" "$WEB_ACCOUNT" 20 "${DB_PASSWORD:-}"
   DBSOCK="$RUN/pooler/sock" DBPORT="$VOR_POOLER_PORT"
 fi
 STAGE="laying out the served files"
@@ -161,14 +191,24 @@ VOR_DEFAULT_LANGUAGE=$(default_language "$PGDIR" "$PGPORT" vor) \
 
 STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
-sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
+SCHEME=http HTTP_PORT=
+if [ "$TLS" = 1 ]; then
+  SCHEME=https
+  HTTP_PORT="${VOR_HTTP_PORT:-$(free_port $((PORT + 1)))}"
+  authority_port=":$PORT"
+  [ "$PORT" = 443 ] && authority_port=
+fi
+sed -e "s/@PORT@/$PORT/" -e "s/@HTTP_PORT@/$HTTP_PORT/" -e "s/@HTTPS_AUTHORITY_PORT@/${authority_port:-}/" \
+  "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
 /usr/sbin/lighttpd -tt -f "$RUN/lighttpd.conf" >/dev/null
 port_taken "$PORT" && fail "port $PORT is already in use; choose another with VOR_PORT"
+[ -n "$HTTP_PORT" ] && port_taken "$HTTP_PORT" && fail "port $HTTP_PORT is already in use; choose another with VOR_HTTP_PORT"
 
 # The address is printed only when it answers with this run's own landing page: another
 # server on the port, or a web server that died at start, never passes.
 serves_this_run() {
-  curl -fsS --noproxy "*" --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
+  # Over HTTPS the page is what is checked here, not the certificate (-k).
+  curl -fsSk --noproxy "*" --max-time 2 "$SCHEME://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
 }
 # start_web_server: lighttpd in the background (LIGHTTPD_PID), true once it serves this run.
 start_web_server() {
@@ -195,8 +235,8 @@ SERVING=1
 
 cat <<MSG
 
-The application runs at:  http://127.0.0.1:$PORT/time/
-Sign in at:               http://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
+The application runs at:  $SCHEME://127.0.0.1:$PORT/time/
+Sign in at:               $SCHEME://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
 Its data is kept in:      $RUN
 MSG
 if holds_demo "$PGDIR" "$PGPORT" vor; then
@@ -209,10 +249,13 @@ MSG
 elif [ -n "${VOR_COMPANY:-}" ]; then
   echo "Sign in as ${VOR_ADMIN:-admin} with the password given for the administrator."
 fi
-echo "Press Ctrl-C to stop."
+if [ "$TLS" = 1 ]; then
+  echo "Plain HTTP on port $HTTP_PORT is sent to HTTPS on port $PORT."
+fi
 if [ "${VOR_HTTPS:-}" = 1 ]; then
   echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
 fi
+echo "Press Ctrl-C to stop."
 
 # ---- Keeping the services up ----------------------------------------------------------------
 # A service counts as dead when its process-id file is still there and names no process of

@@ -6,7 +6,7 @@ PG_BIN="/usr/lib/postgresql/15/bin"
 
 # Debian packages the build, the tests and the running application need.
 VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev libssl-dev locales
-  postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd pgbouncer curl
+  postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd lighttpd-mod-openssl pgbouncer curl
   clang libclang-rt-14-dev chromium chromium-driver python3-selenium nodejs)
 
 install_packages() {
@@ -125,7 +125,8 @@ pg_start() {
       group=postgres mode=755 durability=(-c fsync=off)
       ;;
     peer)
-      printf 'local all postgres peer\nlocal all vor peer map=vor\n' > "$dir/data/pg_hba.conf"
+      # The backup command's pg_basebackup connects as postgres for replication.
+      printf 'local all postgres peer\nlocal replication postgres peer\nlocal all vor peer map=vor\n' > "$dir/data/pg_hba.conf"
       printf 'vor postgres vor\n' > "$dir/data/pg_ident.conf"
       if [ -n "$web" ]; then
         printf 'vor %s vor\n' "$web" >> "$dir/data/pg_ident.conf"
@@ -136,6 +137,7 @@ pg_start() {
       # detail names the key's values: a session id, a token); the programs log their own
       # failures, values masked, in the SQL error log.
       durability+=(-c log_min_error_statement=panic -c log_error_verbosity=terse)
+      pg_archive_conf "$dir/data" "${VOR_BACKUP_DIR:-}"
       ;;
     *) echo "pg_start: unknown authentication $auth" >&2; return 2 ;;
   esac
@@ -147,8 +149,62 @@ pg_start() {
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" reload >/dev/null
   else
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir/sock -p $port -c max_connections=200 ${durability[*]}" start >/dev/null
+      -o "-c listen_addresses='' -k $dir/sock -p $port -c max_connections=$VOR_PG_MAX_CONNECTIONS ${durability[*]}" start >/dev/null
   fi
+}
+
+# The run command's connection limit; a copy of its cluster (a backup verified, a restore's
+# recovery) needs at least the same.
+VOR_PG_MAX_CONNECTIONS=200
+
+# pg_start_copy DATA SOCKET_DIR PORT LOG: a PostgreSQL on a copy of the run command's cluster
+# (a backup being verified, a restore recovering) that archives nothing, listens on
+# SOCKET_DIR only and waits until it accepts connections.
+pg_start_copy() {
+  local data="$1" sock="$2" port="$3" log="$4"
+  runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$data" -l "$log" -w -t 3600 \
+    -o "-c listen_addresses='' -k $sock -p $port -c max_connections=$VOR_PG_MAX_CONNECTIONS -c archive_mode=off" start >/dev/null
+}
+
+# pg_conf_include DATA FILE: the cluster's postgresql.conf reads FILE of its folder when it is
+# there (vor_archive.conf, the write-ahead log's archiving; vor_recovery.conf, a restore's).
+pg_conf_include() {
+  local data="$1" f="$2"
+  grep -qx "include_if_exists = '$f'" "$data/postgresql.conf" ||
+    echo "include_if_exists = '$f'" >> "$data/postgresql.conf"
+}
+
+# backup_dir_prepare DIR: the backup folder with its wal/ and base/, PostgreSQL's account the
+# owner (the archiving and pg_basebackup write there), closed to every other account.
+backup_dir_prepare() {
+  local b="$1"
+  [[ "$b" = /* && "$b" != *"'"* && "$b" != *'"'* && "$b" != *'%'* ]] ||
+    { echo "VOR_BACKUP_DIR must be an absolute path without quotes or %: $b" >&2; return 2; }
+  mkdir -p "$b/wal" "$b/base"
+  chown postgres:postgres "$b" "$b/wal" "$b/base"
+  chmod 700 "$b"
+}
+
+# pg_archive_conf DATA [BACKUP_DIR]: with a backup folder, every completed write-ahead log
+# segment is copied into BACKUP_DIR/wal (at least once a minute, archive_timeout), each
+# written aside, flushed to disk and renamed, never over one already there (a copy the same
+# as the one there counts as archived); without one, nothing is archived. Takes effect at
+# the cluster's next start.
+pg_archive_conf() {
+  local data="$1" b="${2:-}" wal
+  pg_conf_include "$data" vor_archive.conf
+  if [ -z "$b" ]; then
+    echo "archive_mode = off" > "$data/vor_archive.conf"
+  else
+    backup_dir_prepare "$b"
+    wal="$b/wal"
+    cat > "$data/vor_archive.conf" <<CONF
+archive_mode = on
+archive_timeout = 60
+archive_command = 'if test -f "$wal/%f"; then cmp -s "%p" "$wal/%f"; else cp "%p" "$wal/%f.part" && sync "$wal/%f.part" && mv "$wal/%f.part" "$wal/%f" && sync "$wal"; fi'
+CONF
+  fi
+  chown postgres:postgres "$data/vor_archive.conf"
 }
 
 pg_stop() {

@@ -33,13 +33,16 @@ customer named with Ö and å and finds it by "öresund" and "MÅLERI", opens an
 user group listed as soon as it is saved; a member finds his working settings shown as text on his own record and opens
 his own working calendar from the menu; pages of another role opened by their address give the access text.
 Usage: time_entry_walk.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
-VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data."""
+VOR_E2E_PGDIR names the run command's database folder, where the walk sets its own data.
+VOR_E2E_CA names the certificate (PEM) that an https:// BASE_URL's server is checked against
+(by the walk's own downloads; the browser, which keeps no such file, takes the server's)."""
 import datetime
 import decimal
 import os
 import subprocess
 import shutil
 import signal
+import ssl
 import sys
 import tempfile
 import urllib.parse
@@ -63,6 +66,7 @@ ACTIVITY = "Development"
 PART_ID = "2"
 PART = "Programming"
 ARTICLE = "Network cable"
+CA = os.environ.get("VOR_E2E_CA", "")
 
 
 def sql(statement):
@@ -95,6 +99,8 @@ def make_driver(profile):
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--disable-dev-shm-usage", "--window-size=1200,900", "--user-data-dir=" + profile):
         options.add_argument(arg)
+    if CA:
+        options.add_argument("--ignore-certificate-errors")
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -1024,7 +1030,8 @@ def download(driver, address):
     """The file at the address, fetched with the browser's session."""
     cookie = "; ".join(c["name"] + "=" + c["value"] for c in driver.get_cookies())
     request = urllib.request.Request(address, headers={"Cookie": cookie})
-    return urllib.request.urlopen(request, timeout=WAIT_SECONDS).read()
+    context = ssl.create_default_context(cafile=CA) if CA else None
+    return urllib.request.urlopen(request, timeout=WAIT_SECONDS, context=context).read()
 
 
 def open_register(driver, menu_id):
