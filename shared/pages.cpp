@@ -93,3 +93,22 @@ void printNothingFoundRow(int columns, PageOutput& out)
     printWord(kNothingFoundText, out);
     out.write("</td></tr>\n");
 }
+
+namespace {
+constexpr std::uint32_t kDeleteButtonText = 40004;  // shared: "Delete"
+} // namespace
+
+void printDeleteButton(PageOutput& out, std::string_view question, std::string_view itemName,
+                       std::string_view onClick)
+{
+    const std::string ask = std::string(question) + " \"" + std::string(itemName) + "\"?";
+    printFormat(out, "<input type=\"button\" value=\"%s\" data-ask=\"%s\" onClick=\"%s\">\n",
+                escapeHtmlAttribute(getWord(kDeleteButtonText)).c_str(), escapeHtmlAttribute(ask).c_str(),
+                escapeHtmlAttribute(onClick).c_str());
+}
+
+std::string printAccessTextAlone(PageOutput& out)
+{
+    printWord(kAccessText, out);
+    return {};
+}

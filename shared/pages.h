@@ -39,3 +39,14 @@ bool readRowTemplate(std::string_view name, std::string& buffer, std::size_t wid
 // The row a list of `columns` columns prints in place of its rows when nothing was found
 // (shared text 40025), so that an empty search says so.
 void printNothingFoundRow(int columns, PageOutput& out = stdoutPage());
+
+// The Delete button of an edit form: its dialog asks `question` with the item's name
+// ("Delete the group" and "Staff" ask: Delete the group "Staff"?), read by `onClick`
+// (a script call given `this`) from the button's data-ask attribute.
+void printDeleteButton(PageOutput& out, std::string_view question, std::string_view itemName,
+                       std::string_view onClick);
+
+// The whole answer of a page that the signed-in user's role may not open: the access text
+// alone (shared text 40019), no page around it. Returns the empty template name, so that a
+// page loader can return it as "printed in full".
+std::string printAccessTextAlone(PageOutput& out = stdoutPage());

@@ -21,6 +21,7 @@ namespace {
 constexpr std::size_t kRouteValueWidth = 256;
 
 bool refused = false;
+bool malformedValue = false;
 bool repeated = false;
 bool failed = false;
 bool actionDone = false;
@@ -89,6 +90,12 @@ void runAction(std::span<const ActionRoute> actions)
             refuseRequest();
             return;
         }
+        // A value cut at a zero byte, or a "%zz" read as one, would pass for a value nobody
+        // typed: the change is refused as for any value that is not valid.
+        if (action.route != Route::ReadsOnly && formHoldsMalformedValue()) {
+            malformedValue = true;
+            return;
+        }
         if (action.prepare) action.prepare();
         // Every failure of the database under a change is reported where it happens (the
         // SQL error log counts it): whatever the handler made of it, the change is told as
@@ -149,6 +156,7 @@ std::optional<std::uint32_t> requestOutcomeText()
 {
     if (failed) return kDatabaseFailureText;
     if (refused) return kAccessText;
+    if (malformedValue) return kInvalidValueText;
     if (repeated) return kRepeatedText;
     return std::nullopt;
 }

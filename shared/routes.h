@@ -101,6 +101,8 @@ bool changeFailing();
 // the request failed.
 void runChangeInPage(const std::function<void()>& change);
 
+// Shared text 40012: the change was not saved, a value is not valid (or not allowed).
+inline constexpr std::uint32_t kInvalidValueText = 40012;
 // Shared text 40019: the change or page was refused.
 inline constexpr std::uint32_t kAccessText = 40019;
 // Shared text 40022: the post was sent before and saved then; nothing more changed.
@@ -116,7 +118,8 @@ inline constexpr std::uint32_t kNothingFoundText = 40025;
 
 // The one shared text that tells a change's outcome in place of the page's own message:
 // the database-failure text when the database failed under it, else the access text when
-// it was refused, else the repeat text for a repeated post; nothing when it ran as asked.
+// it was refused, else the invalid-value text when a value was malformed (form.h), else the
+// repeat text for a repeated post; nothing when it ran as asked.
 // Pages print it where they print their messages (printAccessText), replies after
 // "$error$".
 std::optional<std::uint32_t> requestOutcomeText();

@@ -130,11 +130,18 @@ void saveHolidayAction()
     setPageMessage(kTextSaved);
 }
 
+// The list beside the form is shown anew for the deleted holiday's year.
 void deleteHolidayAction()
 {
+    loadHolidayRecord();
     SqlBuilder sql;
     sql << "DELETE FROM QZ_Holidays WHERE HolidayID = " << num(page.HolidayID);
-    setPageMessage(runChange(sql) != 0 ? kTextRefused : kDeletedText);
+    if (runChange(sql) != 0) {
+        setPageMessage(kTextRefused);
+        return;
+    }
+    setPageMessage(kDeletedText);
+    if (const std::optional<IsoDate> day = parseIsoDate(page.HolyDate)) page.savedYear = day->year;
 }
 
 void copyHolidayAction()
