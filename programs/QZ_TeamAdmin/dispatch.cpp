@@ -41,6 +41,7 @@ std::string adminPage(std::string_view name)
 std::string groupPage(std::string_view name)
 {
     const std::string chosen = adminPage(name);
+    showRepeatedCreatedKey(page.UserGroupID, -1);
     if (chosen == name) loadUserGroupName();
     return chosen;
 }
