@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 DbSession dbSession;
 
@@ -302,7 +304,13 @@ bool isConnectionFailure(std::string_view sqlState, std::string_view message)
     };
     for (std::string_view words : kBrokenLink)
         if (message.find(words) != std::string_view::npos) return true;
-    return false;
+    return isPoolerLoginRetry(message);
+}
+
+bool isPoolerLoginRetry(std::string_view message)
+{
+    return message.find("server login has been failing") != std::string_view::npos ||
+           message.find("(server_login_retry)") != std::string_view::npos;
 }
 
 // ---- session -------------------------------------------------------------------------------
@@ -325,8 +333,11 @@ int dbConnect(const std::string& user, const std::string& password, const std::s
     if (rc != 0 && dbSession.connection &&
         firstRecordIsConnectionFailure(SQL_HANDLE_DBC, dbSession.connection.get(), failure)) {
         // The driver's own first statements ran on a server connection that was already
-        // gone; the pooler has dropped it by now.
+        // gone; the pooler has dropped it by now. Or the pooler is still in its retry
+        // state after an outage: its own login to the server needs a moment.
         dropConnection();
+        if (isPoolerLoginRetry(failure.message))
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPoolerLoginRetryWaitMs));
         rc = connectOnce();
     }
     if (rc != 0) return rc;

@@ -149,6 +149,15 @@ int dbExecute();
 // link), rather than the statement being wrong.
 bool isConnectionFailure(std::string_view sqlState, std::string_view message);
 
+// pgbouncer turns a client away at once while its last login to the server failed and no
+// server connection is open ("server login has been failing, try again later
+// (server_login_retry)"), also for a while after the server answers again: the refusal
+// itself starts a new server login. dbConnect's one retry after such a refusal waits
+// kPoolerLoginRetryWaitMs first, past the pooler's server_login_retry (scripts/pooler.sh)
+// and that login, so that the first request after an outage is served.
+bool isPoolerLoginRetry(std::string_view message);
+inline constexpr int kPoolerLoginRetryWaitMs = 1000;
+
 // Binds result column `column` (from 1) of the current statement to the caller's variable,
 // which must live until the last fetch. A NULL value leaves the variable as it was; a text
 // is cut to width - 1 characters (width counts the end of text, as the system's buffers do).

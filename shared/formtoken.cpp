@@ -6,6 +6,7 @@
 #include "download.h"
 #include "form.h"
 #include "login.h"
+#include "routes.h"
 #include "session.h"
 #include "sha256.h"
 #include "sqlbuilder.h"
@@ -155,6 +156,11 @@ std::optional<int> repeatedCreatedKey()
     const std::optional<int> key = readInt(requestTokenRow(sql));
     if (!key || *key <= 0) return std::nullopt;
     return key;
+}
+
+void showRepeatedCreatedKey(int& key, int newKey)
+{
+    if (key == newKey && requestRepeated()) key = repeatedCreatedKey().value_or(newKey);
 }
 
 // A failure is logged with the session id masked, as the SQL error log masks every one.

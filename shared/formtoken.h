@@ -60,6 +60,10 @@ FormTokenUse takeRequestFormToken(FormTokenForm form = FormTokenForm::Printed);
 bool keepCreatedKey(int key);
 // For a post sent again (requestRepeated): the key that the first one kept, if it kept one.
 std::optional<int> repeatedCreatedKey();
+// A page's record number `key` that is still `newKey` (the form of a new one: 0, or -1 where
+// 0 is a record) becomes, for a post sent again, the key that the first one kept: the page
+// shows what was made.
+void showRepeatedCreatedKey(int& key, int newKey = 0);
 
 // Removes the tokens of one session (signing out).
 void forgetSessionTokens(std::string_view sessionId);

@@ -39,6 +39,7 @@ std::string holidayRecordPage(std::string_view name)
 {
     const std::string chosen = adminPage(name);
     if (chosen != name) return chosen;
+    showRepeatedCreatedKey(page.HolidayID);
     const std::string typedDate = page.HolyDate;
     const int typedHalf = page.IsHalf;
     loadHolidayRecord();

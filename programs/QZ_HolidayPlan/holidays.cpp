@@ -114,6 +114,10 @@ void saveHolidayAction()
             return;
         }
         page.HolidayID = *id;
+        if (!keepCreatedKey(*id)) {
+            setPageMessage(kTextNotSaved);
+            return;
+        }
     }
     for (const auto& [code, name] : page.typedNames) {
         const std::optional<SqlPiece> column = languageColumnOf(code, languages);

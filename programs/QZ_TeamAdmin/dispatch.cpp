@@ -14,6 +14,7 @@ namespace {
 // The name shown is read after a save or delete, so that it is the stored one.
 std::string groupPage(std::string_view name)
 {
+    showRepeatedCreatedKey(page.UserGroupID, -1);
     loadUserGroupName();
     return std::string(name);
 }

@@ -247,6 +247,68 @@ TEST_F(FormTokens, ARepeatedCreateShowsWhatTheFirstOneMade)
     }
 }
 
+// Every other create the token guards, sent twice, shows the second time the record the
+// first one made (its number in the page's form), under "This was saved already", never an
+// empty form for another new one that a user would fill in again.
+TEST_F(FormTokens, EveryRepeatedCreateShowsTheMadeRecord)
+{
+    struct Case {
+        const char* name;
+        const char* program;
+        FormFields fields;
+        const char* shownKey;  // the made record's number (or name) in the answer page
+        const char* fixture = "";
+    };
+    const Case cases[] = {
+        {"customer", "QZ_ClientRegistry", {{"Action", "SaveCustomer"}, {"CustomerID", "0"}, {"Company", "New AB"}},
+         "name=\"CustomerID\" value=\"([0-9]+)\""},
+        {"customer contact", "QZ_ClientRegistry",
+         {{"Action", "SaveContact"}, {"CustomerID", "1"}, {"ContactID", "0"}, {"LName", "Other"}},
+         "name=\"ContactID\" value=\"([0-9]+)\""},
+        {"supplier", "QZ_SupplierRegistry", {{"Action", "SaveDeliverer"}, {"DelivID", "0"}, {"Company", "New AB"}},
+         "name=\"DelivID\" value=\"([0-9]+)\""},
+        {"supplier contact", "QZ_SupplierRegistry",
+         {{"Action", "SaveContact"}, {"DelivID", "1"}, {"ContactID", "0"}, {"LName", "Other"}},
+         "name=\"ContactID\" value=\"([0-9]+)\""},
+        {"article", "QZ_CatalogAdmin", {{"Action", "saveArticle"}, {"ArtID", "0"}, {"ArticleName", "Tape"}},
+         "name=\"ArtID\" value=\"([0-9]+)\""},
+        {"activity", "Time_TaskTypes",
+         {{"SaveNew", "Save"}, {"ActivityID", "0"}, {"ActivityName", "Support"}, {"PricePerHour", "700"}},
+         "name=\"ActivityID\" value=\"([0-9]+)\""},
+        {"group", "QZ_TeamAdmin",
+         {{"Action", "saveUserGroup"}, {"UserGroupID", "-1"}, {"UserGroup#UK", "Sales"}, {"LanguageID", "UK"}},
+         "name=\"UserGroupID\" value=\"([0-9]+)\""},
+        {"public holiday", "QZ_HolidayPlan",
+         {{"Action", "saveHoliday"}, {"HolidayID", "0"}, {"HolyDate", "2031-05-01"}, {"HolyName#UK", "May Day"},
+          {"LanguageID", "UK"}},
+         "name=\"HolidayID\" value=\"([0-9]+)\""},
+        {"user", "QZ_StaffRegistry",
+         {{"Action", "SaveUser"}, {"UserName", ""}, {"NewUserName", "newbie"}, {"Password", "pw"},
+          {"UserLanguage", "UK"}, {"Resultunit", "100"}, {"User_Role", "3"}},
+         "name=\"UserName\" value=\"([^\"]+)\""},
+        {"user taken in", "QZ_StaffRegistry", {{"Action", "ImportUser"}, {"UserName", "olle"}},
+         "name=\"UserName\" value=\"([^\"]+)\"",
+         "INSERT INTO VOR_Users (UserName, Active_Status, CompID) VALUES ('olle', 1, 1);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        ProgramEnv env(db);
+        if (*c.fixture) db.exec(c.fixture);
+        const std::string cookie = env.signIn("admin");
+        const FormFields post = withToken(c.fields, env.formToken(cookie));
+        const std::string first = cgiBody(env.post(c.program, post, cookie).out);
+        const std::string again = cgiBody(env.post(c.program, post, cookie).out);
+        const std::regex key(c.shownKey);
+        std::smatch made, shown;
+        ASSERT_TRUE(std::regex_search(first, made, key)) << first;
+        EXPECT_NE(made[1], "0") << first;
+        EXPECT_NE(again.find(kSavedAlready), std::string::npos) << again;
+        ASSERT_TRUE(std::regex_search(again, shown, key)) << again;
+        EXPECT_EQ(shown[1], made[1]) << again;
+    }
+}
+
 TEST_F(FormTokens, SignInForgetsTheTokensOfEndedSessions)
 {
     const std::string cookie = env_.signIn("member");

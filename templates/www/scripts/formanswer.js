@@ -43,3 +43,16 @@ function formAnswer() {
   if (!element) return null;
   return { token: element.getAttribute("data-token"), outcome: element.getAttribute("data-outcome") };
 }
+
+// In a page that answers any form (the page of a database that cannot be reached): hands the
+// answer to the form of a frame beside it that waits for one.
+function handOverToWaitingForm() {
+  var frames = parent === window ? [] : parent.frames;
+  for (var i = 0; i < frames.length; ++i) {
+    try {
+      if (frames[i] !== window && frames[i].postPending && frames[i].answerArrived) {
+        frames[i].answerArrived(formAnswer());
+      }
+    } catch (e) { /* a frame of another page */ }
+  }
+}
