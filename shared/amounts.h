@@ -2,6 +2,8 @@
 // Money and quantities: as lists show them, and as people type them into a page.
 #include "money.h"
 
+#include <charconv>
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +28,19 @@ std::string formatAmount(double amount);
 // amounts, and what formatAmount prints reads back. Anything else is no amount: the empty
 // text, "1.234,56", "12 34", "1e3", "0x10", "inf", "abc", and a value beyond kAmountLimit.
 std::optional<double> parseTypedAmount(std::string_view text);
+
+// A whole number as a program writes it into a list or a form (a key, a position, a type):
+// an optional "-" and decimal digits, leading zeros allowed ("007" is 7), and nothing else.
+// No "+", no blanks, no decimals; the empty text and a value beyond T are no number.
+template <std::integral T = int>
+std::optional<T> parseStrictInt(std::string_view text)
+{
+    T value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
 
 // True for a field left empty: no text, or only blanks.
 bool isBlankEntry(std::string_view text);

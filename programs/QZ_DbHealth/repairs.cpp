@@ -9,7 +9,8 @@
 // repaired only while it is none of the three.
 #include "dbhealth.h"
 
-#include <charconv>
+#include "amounts.h"
+
 #include <cstdint>
 #include <ctime>
 #include <functional>
@@ -26,15 +27,6 @@ struct RowOutcome {
 };
 
 using Row = std::vector<const std::string*>;  // the row's value of every field, in field order
-
-std::optional<int> parseInt(std::string_view s)
-{
-    int value = 0;
-    const char* end = s.data() + s.size();
-    const auto [p, ec] = std::from_chars(s.data(), end, value);
-    if (ec != std::errc() || p != end || s.empty()) return std::nullopt;
-    return value;
-}
 
 // A posted value that is not what its field holds: logged like a refused statement.
 RowOutcome badValue(std::string_view action, std::string_view field, const std::string& value)
@@ -152,7 +144,7 @@ bool appendValue(SqlBuilder& sql, const std::string& value, bool isName)
         sql << text(value);
         return true;
     }
-    const std::optional<int> n = parseInt(value);
+    const std::optional<int> n = parseStrictInt(value);
     if (!n) return false;
     sql << num(*n);
     return true;
@@ -224,9 +216,9 @@ int moveContacts(const ContactTable& t)
 {
     return forEachRow({"ContactID", t.oldField, t.newField}, Kind::Stop, [&](const Row& row) -> RowOutcome {
         if (row[2]->empty()) return {};
-        const std::optional<int> contact = parseInt(*row[0]);
-        const std::optional<int> oldOwner = parseInt(*row[1]);
-        const std::optional<int> newOwner = parseInt(*row[2]);
+        const std::optional<int> contact = parseStrictInt(*row[0]);
+        const std::optional<int> oldOwner = parseStrictInt(*row[1]);
+        const std::optional<int> newOwner = parseStrictInt(*row[2]);
         if (!contact) return badValue(currentAction, "ContactID", *row[0]);
         if (!oldOwner) return badValue(currentAction, t.oldField, *row[1]);
         if (!newOwner) return badValue(currentAction, t.newField, *row[2]);
@@ -321,7 +313,7 @@ std::optional<std::size_t> appendNewValues(SqlBuilder& sql, std::vector<Target>&
             targets.push_back({field, value, userExists(value)});
             continue;
         }
-        const std::optional<int> n = parseInt(value);
+        const std::optional<int> n = parseStrictInt(value);
         if (!n) return offset + i;
         SqlBuilder query;
         switch (columns[i]) {
@@ -364,7 +356,7 @@ constexpr SqlLiteral kTimeUserMissing =
 // The material row's key condition: " WHERE MKey = n".
 bool materialKey(SqlBuilder& sql, SqlBuilder& invoiced, const std::string& mkey)
 {
-    const std::optional<int> key = parseInt(mkey);
+    const std::optional<int> key = parseStrictInt(mkey);
     if (!key) return false;
     sql << " WHERE MKey = " << num(*key) << kOpenRow;
     invoiced << "SELECT 1 FROM TIME_Extra WHERE MKey = " << num(*key) << " AND InvoiceStatus BETWEEN 1 AND 6";
@@ -410,11 +402,9 @@ SqlBuilder invoicedTimeRow(const TimeKey& k)
 
 std::optional<TimeKey> timeKey(const std::string& user, const std::string& rowId)
 {
-    std::int64_t id = 0;
-    const char* end = rowId.data() + rowId.size();
-    const auto [p, ec] = std::from_chars(rowId.data(), end, id);
-    if (rowId.empty() || ec != std::errc() || p != end) return std::nullopt;
-    return TimeKey{user, id};
+    const std::optional<std::int64_t> id = parseStrictInt<std::int64_t>(rowId);
+    if (!id) return std::nullopt;
+    return TimeKey{user, *id};
 }
 
 // fields: the new values in the order of `columns`, then UserName and RowID.

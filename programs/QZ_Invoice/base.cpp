@@ -2,7 +2,8 @@
 // preview, built in memory only), and the write-off of such registrations.
 #include "invoice.h"
 
-#include <charconv>
+#include "amounts.h"
+
 #include <cmath>
 #include <limits>
 #include <set>
@@ -54,15 +55,6 @@ constexpr Column<BaseRow> kBaseColumns[] = {
     {&BaseRow::ActivityID},   {&BaseRow::TimeTypeID},
     {&BaseRow::ArtID},
 };
-
-std::optional<int> strictInt(const std::string& text)
-{
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
 
 // The price of a time row by the project's price type; phase and part prices name tables
 // that the statement does not join in time-registration mode, so such a base fails.
@@ -375,8 +367,8 @@ std::optional<std::vector<std::pair<int, int>>> postedPairs()
     std::vector<std::pair<int, int>> pairs;
     std::set<std::pair<int, int>> seen;
     for (std::size_t i = 0; i < phases.size(); ++i) {
-        const std::optional<int> phase = strictInt(phases[i]);
-        const std::optional<int> part = strictInt(parts[i]);
+        const std::optional<int> phase = parseStrictInt(phases[i]);
+        const std::optional<int> part = parseStrictInt(parts[i]);
         if (!phase || !part) return std::nullopt;
         if (seen.insert({*phase, *part}).second) pairs.emplace_back(*phase, *part);
     }

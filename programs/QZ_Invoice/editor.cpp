@@ -4,6 +4,7 @@
 #include "textreply.h"
 
 #include "accounts.h"
+#include "amounts.h"
 #include "linevalues.h"
 #include "money.h"
 
@@ -80,14 +81,6 @@ void appendEditorLine(std::string& reply, const EditorLine& l)
     reply += "\t\t\n";
 }
 
-std::optional<int> strictInt(std::string_view text)
-{
-    int value = 0;
-    const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 std::optional<double> strictNumber(std::string_view text)
 {
     double value = 0;
@@ -116,7 +109,7 @@ std::variant<EditorLine, RowRefusal> parseRow(const std::string& row, int index)
     if (cells[7].empty()) cells[7] = "0";
     int ints[8] = {};
     for (const int i : {0, 1, 2, 3, 4, 5, 7}) {
-        const std::optional<int> v = strictInt(cells[i]);
+        const std::optional<int> v = parseStrictInt(cells[i]);
         if (!v) return notValid;
         ints[i] = *v;
     }
@@ -140,13 +133,18 @@ std::variant<EditorLine, RowRefusal> parseRow(const std::string& row, int index)
     return l;
 }
 
+// A posted quantity or price as its column stores it: whole öre by the money rule (1.005 is
+// 1.01), so that what a save writes and what an unchanged save compares it with agree.
+double storedAmount(double value) { return oreToDouble(roundedOre(value)); }
+
 SqlBuilder lineSet(const EditorLine& l)
 {
     SqlBuilder sql;
     sql << "LinePos = " << num(l.LinePos) << ", LineType = " << num(l.LineType) << ", ProjectID = " << num(l.ProjectID)
         << ", PhaseID = " << num(l.PhaseID) << ", PartID = " << num(l.PartID) << ", UserName = " << text(l.UserName)
         << ", Conto = " << text(l.Conto) << ", Txt = " << text(l.Txt) << ", Comments = " << text(l.Comments)
-        << ", Amount = " << amount(l.Amount, 2) << ", Price = " << amount(l.Price, 2) << ", VATcode = " << num(l.VATcode)
+        << ", Amount = " << amount(storedAmount(l.Amount), 2) << ", Price = " << amount(storedAmount(l.Price), 2)
+        << ", VATcode = " << num(l.VATcode)
         << ", ResultUnit = " << text(l.ResultUnit);
     return sql;
 }
@@ -250,8 +248,8 @@ int saveRows(std::vector<EditorLine>& lines, int listFormat, std::vector<NewId>&
                       " Price, InvoiceStatus, VATcode, ResultUnit ) VALUES( "
                    << num(n) << ", " << num(l.LinePos) << ", " << num(l.LineType) << ", " << num(l.ProjectID) << ", "
                    << num(l.PhaseID) << ", " << num(l.PartID) << ", " << text(l.UserName) << ", " << text(l.Conto)
-                   << ", " << text(l.Txt) << ", " << text(l.Comments) << ", " << amount(l.Amount, 2) << ", "
-                   << amount(l.Price, 2) << ", " << num(status) << ", " << num(l.VATcode) << ", "
+                   << ", " << text(l.Txt) << ", " << text(l.Comments) << ", " << amount(storedAmount(l.Amount), 2)
+                   << ", " << amount(storedAmount(l.Price), 2) << ", " << num(status) << ", " << num(l.VATcode) << ", "
                    << text(l.ResultUnit) << " ) RETURNING LineID";
             const std::optional<int> id = readInt(insert);
             if (!id) {
@@ -312,17 +310,6 @@ void sendLoadedInvoice()
         return;
     }
     appendHeadAndLines();
-}
-
-// The double that a posted amount is stored as (the two decimals that amount() writes).
-double storedAmount(double value)
-{
-    SqlBuilder written;
-    written << amount(value, 2);
-    const std::string& digits = written.str();
-    double stored = value;
-    std::from_chars(digits.data(), digits.data() + digits.size(), stored);
-    return stored;
 }
 
 bool storedAlready(const EditorLine& posted, const EditorLine& stored)

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -107,6 +108,44 @@ TEST(ParseTypedAmount, TakesWhatPeopleTypeAndRefusesTheRest) {
 TEST(ParseTypedAmount, ReadsBackWhatFormatAmountPrints) {
     for (double amount : {0.0, 1.5, -999.99, -123456.78, 1234567.89, 999999999999.99})
         EXPECT_EQ(parseTypedAmount(formatAmount(amount)), amount) << formatAmount(amount);
+}
+
+TEST(ParseStrictInt, TakesOnlyAnOptionalMinusAndDigits) {
+    struct Case {
+        const char* text;
+        std::optional<int> expected;
+    };
+    const Case cases[] = {
+        {"0", 0},
+        {"42", 42},
+        {"-7", -7},
+        {"-0", 0},
+        {"007", 7},  // leading zeros are digits like any other
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {"2147483648", std::nullopt},  // beyond int
+        {"-2147483649", std::nullopt},
+        {"99999999999999999999", std::nullopt},
+        {"", std::nullopt},
+        {"+5", std::nullopt},
+        {"-", std::nullopt},
+        {" 5", std::nullopt},
+        {"5 ", std::nullopt},
+        {"1 000", std::nullopt},
+        {"12abc", std::nullopt},
+        {"1.0", std::nullopt},
+        {"1,0", std::nullopt},
+        {"0x10", std::nullopt},
+        {"1e3", std::nullopt},
+        {"--1", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parseStrictInt(c.text), c.expected) << '"' << c.text << '"';
+}
+
+TEST(ParseStrictInt, AWiderTypeTakesWhatIntCannot) {
+    EXPECT_EQ(parseStrictInt<std::int64_t>("9000000000"), std::int64_t{9000000000});
+    EXPECT_EQ(parseStrictInt<std::int64_t>("9223372036854775808"), std::nullopt);
+    EXPECT_EQ(parseStrictInt<std::int64_t>("9000000000x"), std::nullopt);
 }
 
 TEST(GetFormAmount, MissingAndEmptyTakeTheDefaultAndOnlyAmountsAreTaken) {
