@@ -304,6 +304,8 @@ void appendHeadAndLines()
     if (!read) showInvoiceSqlError(sql.str());
 }
 
+} // namespace
+
 // The reply for the posted document whose head exists.
 void sendLoadedInvoice()
 {
@@ -313,6 +315,8 @@ void sendLoadedInvoice()
     }
     appendHeadAndLines();
 }
+
+namespace {
 
 // The double that a posted amount is stored as (the two decimals that amount() writes).
 double storedAmount(double value)
