@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+using changerequests::formAnswerAttribute;
 using changerequests::timeRow;
 using testsupport::cgiBody;
 using testsupport::CgiResult;
@@ -36,16 +37,6 @@ const std::string kSaved = "Saved.";
 const std::string kReadFailed = "A database error occurred while the page was read after the change";
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::string answerAttribute(const std::string& page, const std::string& name)
-{
-    const std::size_t element = page.find("<span id=\"FormAnswer\"");
-    if (element == std::string::npos) return "(none)";
-    const std::size_t start = page.find(name + "=\"", element);
-    if (start == std::string::npos) return "(none)";
-    const std::size_t from = start + name.size() + 2;
-    return page.substr(from, page.find('"', from) - from);
-}
 
 FormFields withToken(FormFields fields, const std::string& token)
 {
@@ -240,15 +231,15 @@ TEST_F(ChangeOutcomes, ALostCommitAnswerSaysTheChangeMayBeSavedAndTheSameFormSen
     EXPECT_TRUE(contains(page, kMaybeSaved)) << page;
     EXPECT_FALSE(contains(page, kNotSaved)) << page;
     // The form keeps what was typed and the token it sent.
-    EXPECT_EQ(answerAttribute(page, "data-outcome"), "refused");
-    EXPECT_EQ(answerAttribute(page, "data-token"), token);
+    EXPECT_EQ(formAnswerAttribute(page, "data-outcome"), "refused");
+    EXPECT_EQ(formAnswerAttribute(page, "data-token"), token);
     EXPECT_TRUE(contains(env.sqlLog(), "the change may have been saved")) << env.sqlLog();
     EXPECT_EQ(db.query("SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'"), "1");
 
     // The user does as told and sends it again: answered as the first was, stored once.
     const std::string again = cgiBody(env.post("Time_Entry", post, cookie).out);
-    EXPECT_EQ(answerAttribute(again, "data-outcome"), "saved");
-    EXPECT_NE(answerAttribute(again, "data-token"), token);
+    EXPECT_EQ(formAnswerAttribute(again, "data-outcome"), "saved");
+    EXPECT_NE(formAnswerAttribute(again, "data-token"), token);
     EXPECT_FALSE(contains(again, "saved already")) << again;
     EXPECT_EQ(db.query("SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'"), "1");
 }
@@ -265,19 +256,19 @@ TEST_F(ChangeOutcomes, APostThatStoredNothingHandsBackTheTokenItWasSentWith)
     for (auto& [name, value] : bad)
         if (name == "Minutes") value = "x";
     const std::string refused = cgiBody(env.post("Time_Entry", bad, cookie).out);
-    EXPECT_EQ(answerAttribute(refused, "data-outcome"), "refused");
-    EXPECT_EQ(answerAttribute(refused, "data-token"), token);
+    EXPECT_EQ(formAnswerAttribute(refused, "data-outcome"), "refused");
+    EXPECT_EQ(formAnswerAttribute(refused, "data-token"), token);
 
     db.exec("ALTER TABLE TIME_TimeTable RENAME COLUMN Comments TO CommentsGone;");
     const FormFields post = withToken(timeRow("Insert"), token);
     const std::string failed = cgiBody(env.post("Time_Entry", post, cookie).out);
     EXPECT_TRUE(contains(failed, kNotSaved)) << failed;
-    EXPECT_EQ(answerAttribute(failed, "data-token"), token);
+    EXPECT_EQ(formAnswerAttribute(failed, "data-token"), token);
     db.exec("ALTER TABLE TIME_TimeTable RENAME COLUMN CommentsGone TO Comments;");
 
     const std::string saved = cgiBody(env.post("Time_Entry", post, cookie).out);
-    EXPECT_EQ(answerAttribute(saved, "data-outcome"), "saved");
-    EXPECT_NE(answerAttribute(saved, "data-token"), token);
+    EXPECT_EQ(formAnswerAttribute(saved, "data-outcome"), "saved");
+    EXPECT_NE(formAnswerAttribute(saved, "data-token"), token);
     EXPECT_EQ(db.query("SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'"), "1");
 }
 
@@ -293,8 +284,8 @@ TEST_F(ChangeOutcomes, ARepeatedPostLeavesNoSessionIdInPostgreSQLsLog)
     const FormFields post = withToken(timeRow("Insert"), token);
     const std::string first = cgiBody(env.post("Time_Entry", post, cookie).out);
     const std::string again = cgiBody(env.post("Time_Entry", post, cookie).out);
-    EXPECT_EQ(answerAttribute(first, "data-outcome"), "saved");
-    EXPECT_EQ(answerAttribute(again, "data-outcome"), "saved");
+    EXPECT_EQ(formAnswerAttribute(first, "data-outcome"), "saved");
+    EXPECT_EQ(formAnswerAttribute(again, "data-outcome"), "saved");
     EXPECT_EQ(db.query("SELECT count(*) FROM TIME_TimeTable WHERE UserName = 'member'"), "1");
     EXPECT_EQ(env.sqlLog(), "");
     const std::string host = environment("VOR_TEST_PGHOST");

@@ -18,6 +18,7 @@
 using changerequests::invoiceCode;
 using changerequests::kInvoiceDocuments;
 using changerequests::materialRow;
+using changerequests::formAnswerAttribute;
 using changerequests::timeRow;
 using testsupport::cgiBody;
 using testsupport::CgiResult;
@@ -184,16 +185,6 @@ FormFields replaced(FormFields fields, const std::string& name, const std::strin
     return fields;
 }
 
-std::string answerAttribute(const std::string& page, const std::string& name)
-{
-    const std::size_t element = page.find("<span id=\"FormAnswer\"");
-    if (element == std::string::npos) return "(none)";
-    const std::size_t start = page.find(name + "=\"", element);
-    if (start == std::string::npos) return "(none)";
-    const std::size_t from = start + name.size() + 2;
-    return page.substr(from, page.find('"', from) - from);
-}
-
 TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
 {
     const StayingForm forms[] = {
@@ -208,15 +199,15 @@ TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
         const std::string before = db_.query(form.rowsCount);
         // A page loaded without a post answers no form: it says neither saved nor refused.
         const std::string loaded = cgiBody(env_.get(form.program, form.page, cookie).out);
-        EXPECT_EQ(answerAttribute(loaded, "data-outcome"), "");
+        EXPECT_EQ(formAnswerAttribute(loaded, "data-outcome"), "");
 
         std::string token = env_.formToken(cookie);
         std::vector<std::string> sent;
         for (int i = 0; i < 3; ++i) {
             const std::string page = cgiBody(env_.post(form.program, withToken(form.row, token), cookie).out);
-            EXPECT_EQ(answerAttribute(page, "data-outcome"), "saved");
+            EXPECT_EQ(formAnswerAttribute(page, "data-outcome"), "saved");
             sent.push_back(token);
-            token = answerAttribute(page, "data-token");
+            token = formAnswerAttribute(page, "data-token");
             EXPECT_EQ(token.size(), 64u);
             for (const std::string& used : sent) EXPECT_NE(token, used);
         }
@@ -225,11 +216,11 @@ TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
         // The last post sent once more: answered as the first was, nothing stored.
         const std::string again = cgiBody(env_.post(form.program, withToken(form.row, sent.back()), cookie).out);
         EXPECT_EQ(again.find(kSavedAlready), std::string::npos);
-        EXPECT_EQ(answerAttribute(again, "data-outcome"), "saved");
+        EXPECT_EQ(formAnswerAttribute(again, "data-outcome"), "saved");
         // A refused value: the form keeps what was typed, and the token it sent.
         const std::string bad = cgiBody(env_.post(form.program, withToken(form.badRow, token), cookie).out);
-        EXPECT_EQ(answerAttribute(bad, "data-outcome"), "refused");
-        EXPECT_EQ(answerAttribute(bad, "data-token"), token);
+        EXPECT_EQ(formAnswerAttribute(bad, "data-outcome"), "refused");
+        EXPECT_EQ(formAnswerAttribute(bad, "data-token"), token);
         EXPECT_EQ(std::stoi(db_.query(form.rowsCount)), std::stoi(before) + 3);
     }
 }
