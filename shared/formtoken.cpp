@@ -112,6 +112,12 @@ std::string newSessionFormToken()
     return makeFormToken(*key, currentUser.SessionID).value_or(std::string());
 }
 
+bool formTokenOfSession(std::string_view token)
+{
+    const std::optional<std::string> key = installationKey();
+    return key && formTokenGenuine(*key, currentUser.SessionID, token);
+}
+
 FormTokenUse takeRequestFormToken(FormTokenForm form)
 {
     std::string token;
@@ -124,6 +130,14 @@ FormTokenUse takeRequestFormToken(FormTokenForm form)
         << text(token) << ")";
     // A parallel post of the same token waits here on the key until the first one's
     // transaction ends: then it is a repeat, or (rolled back) the token is still free.
+    // PostgreSQL is told to insert nothing for a used token rather than fail on the key,
+    // so that its own log never holds a session's id and token; the row count tells.
+    if (sqlDialect(dbDbmsName()) == SqlDialect::PostgreSQL) {
+        sql << " ON CONFLICT DO NOTHING";
+        const std::uint64_t before = dbSession.changesRun;
+        if (runChange(sql) == -1) return FormTokenUse::Failed;
+        return dbSession.changesRun != before ? FormTokenUse::Taken : FormTokenUse::Repeated;
+    }
     switch (runChangeUnlessClash(sql)) {
     case 0: return FormTokenUse::Taken;
     case kChangeClashed: return FormTokenUse::Repeated;

@@ -43,6 +43,9 @@ bool formTokenGenuine(std::string_view key, std::string_view sessionId, std::str
 // A fresh token of the signed-in session (the empty text when the installation has no key).
 std::string newSessionFormToken();
 
+// Whether `token` is a printed token of the signed-in session.
+bool formTokenOfSession(std::string_view token);
+
 enum class FormTokenUse {
     Taken,     // genuine and not used before: taken, inside the caller's transaction
     Repeated,  // used before: the change was made already

@@ -17,10 +17,12 @@ TagTable sharedPageTags();
 
 // The answer of a post to a form that stays on its page (time entry's and material's forms
 // post into the frame below them): a hidden element that the answer page's script hands to
-// the form, with a fresh one-time token for its next post and whether this post was saved.
-// The form is cleared only for a saved post, and a repeated post of the same form is still
-// refused, as it keeps the token it sent. On a page that answers no post (a plain load) it
-// says neither, and a form waiting for its answer ignores it.
+// the form, with its one-time token for the next post and whether this post was saved.
+// Only a saved post brings a fresh token and clears the form; a post sent again whose first
+// one was stored is answered as saved too. Any other answer stored nothing and hands back
+// the token that was sent, so that the same form sent again after an answer that could not
+// say (a lost commit) is refused as a repeat if the first one was stored, and stored if not.
+// On a page that answers no post (a plain load) it says neither, with a fresh token.
 //   <span id="FormAnswer" hidden data-token="..." data-outcome="saved|refused|"></span>
 // The shared tag FormAnswer prints it from what the dispatcher knows; a program whose
 // handlers keep their own messages prints it with its own verdict.

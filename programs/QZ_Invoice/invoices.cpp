@@ -520,7 +520,7 @@ void saveInvoiceHeader()
     if (rc == kRefused) refuseInvoiceRequest();
     if (rc == kFailed && pageMessage.empty()) pageMessage = getWord(kTextDbFailed);
     if (rc != kFailed) loadInvoiceHeader();
-    if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
+    if (rc != kRefused && rc != kFailed) tellSaved();
 }
 
 // Code 4.
@@ -539,7 +539,7 @@ void registerPayment()
     const int rc = changeOne(sql);
     if (rc == kRefused) refuseInvoiceRequest();
     if (rc != kFailed) loadInvoiceHeader();
-    if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
+    if (rc != kRefused && rc != kFailed) tellSaved();
 }
 
 // Code 11: an approved invoice becomes booked, and its values are added to its projects.

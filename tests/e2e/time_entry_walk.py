@@ -3,7 +3,9 @@ demo project, part and activity, see it listed with the day's sum, open the row'
 and register one article there, go back to time entry, change the row to 8 h, delete it; with
 a project title that opens an HTML comment and a script, register and delete a row again;
 from one opened form register three rows over two days (one by a double click on Register)
-and two articles from one opened material form; sign out. Then a leader creates a project with the member chosen, and the member registers
+and two articles from one opened material form; double click Register 150 ms and 400 ms
+apart after the answer (one row each) and send a stored post again (answered as saved, the
+form cleared, one row); sign out. Then a leader creates a project with the member chosen, and the member registers
 time on it; and the leader types a price with a decimal comma and sees it saved. The member
 opens his month by day and by project, the leader picks the member's month; an administrator
 creates an activity described in SE and UK, finds it in the activity list and registers time
@@ -45,6 +47,7 @@ import signal
 import ssl
 import sys
 import tempfile
+import time
 import urllib.parse
 import urllib.request
 
@@ -296,6 +299,7 @@ def main():
         shot(driver, "5b-hostile-title")
         sql("UPDATE QZ_Project SET Project_Title = '" + PROJECT + "' WHERE ProjectID = " + PROJECT_ID)
         several_rows_from_one_form(driver)
+        clicks_after_the_answer_and_a_resent_stored_post(driver)
 
         # Sign out from the menu; the start page then asks for a new sign-in. The session's
         # one-time tokens (its registrations used some) end with it.
@@ -451,6 +455,47 @@ def several_rows_from_one_form(driver):
     sql("DELETE FROM TIME_TimeTable WHERE UserName = 'member' AND Comments LIKE 'Week row %'")
     print("e2e: one opened entry form registered three rows over two days (one by a double click),"
           " one opened material form two articles")
+
+
+def clicks_after_the_answer_and_a_resent_stored_post(driver):
+    """After a saved answer the form is cleared and its Register stays off for a double
+    click's moment: the second click of a double click (150 ms or 400 ms after the first)
+    posts nothing. A post sent again whose first one was stored (its answer lost, the form
+    still holding what was typed and the token it was sent with) is answered as saved: the
+    form is cleared and the row stands once."""
+    enter(driver, *MENU)
+    open_entry_on_demo_part(driver, ACTIVITY)
+    day = driver.find_element(By.ID, "RegDate").get_attribute("value")
+    rows = ("SELECT string_agg(RegTime || ':' || Comments, ',' ORDER BY DayPos) FROM TIME_TimeTable"
+            " WHERE UserName = 'member' AND RegDate = '" + day + "'")
+    expected = []
+    for gap, comment in ((0.15, "Gap row 150"), (0.4, "Gap row 400")):
+        def double(button, gap=gap):
+            button.click()
+            time.sleep(gap)
+            button.click()
+        register_time(driver, "2", comment, double)
+        expected.append(("2:00", comment))
+        wait_in(driver, LIST, lambda d, e=list(expected): day_rows(d) == e, "the row of a %d ms double click" % (gap * 1000))
+        wait_in(driver, ENTRY, form_cleared, "the form cleared after the %d ms double click" % (gap * 1000))
+    time.sleep(1)
+    assert sql_value(rows) == "120:Gap row 150,120:Gap row 400", sql_value(rows)
+
+    # The answer of a stored post lost: the form as it was when it was sent.
+    enter(driver, *ENTRY)
+    sent = driver.execute_script("return document.getElementsByName('FormToken')[0].value")
+    register_time(driver, "1", "Resent row")
+    expected.append(("1:00", "Resent row"))
+    wait_in(driver, LIST, lambda d: day_rows(d) == expected, "the row sent first")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the first post")
+    driver.execute_script("document.getElementsByName('FormToken')[0].value = arguments[0]", sent)
+    register_time(driver, "1", "Resent row")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the resent post")
+    wait_in(driver, LIST, lambda d: day_rows(d) == expected, "the day's list with the row, once")
+    assert sql_value(rows) == "120:Gap row 150,120:Gap row 400,60:Resent row", sql_value(rows)
+    sql("DELETE FROM TIME_TimeTable WHERE UserName = 'member' AND RegDate = '" + day + "'")
+    print("e2e: double clicks 150 ms and 400 ms apart after the answer registered one row each;"
+          " a resent stored post was answered as saved and stored once")
 
 
 NEW_PROJECT = "Shop extension"
