@@ -180,6 +180,8 @@ int serveFromCommandLine(int argc, char** argv)
 
 } // namespace
 
+// "--serve SOCKET [SECONDS]" on the command line (no GATEWAY_INTERFACE) makes the process the
+// program's warm parent, which runs the request's road in a forked child per request (warm.h).
 int runRequest(int argc, char** argv)
 {
     // Run by hand with arguments, not by a web server (which always sets GATEWAY_INTERFACE

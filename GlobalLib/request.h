@@ -45,8 +45,6 @@ int commandLineMain(int argc, char** argv);
 
 // The road of one request: environment, upload settings, form data, pageMain, release.
 // A form that cannot be read ends the process with -1 and no output at all.
-// "--serve SOCKET [SECONDS]" on the command line (no GATEWAY_INTERFACE) makes the process the
-// program's warm parent instead, which runs that road in a forked child per request (warm.h).
 int runRequest(int argc, char** argv);
 
 // Which form parser a request gets, from REQUEST_METHOD and CONTENT_TYPE (letter case
