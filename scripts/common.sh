@@ -5,8 +5,9 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PG_BIN="/usr/lib/postgresql/15/bin"
 
 # Debian packages the build, the tests and the running application need.
-VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev libssl-dev locales
+VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev nettle-dev locales
   postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd lighttpd-mod-openssl pgbouncer curl
+  openssl logrotate systemd
   clang libclang-rt-14-dev chromium chromium-driver python3-selenium nodejs)
 
 install_packages() {
