@@ -209,10 +209,10 @@ MSG
 elif [ -n "${VOR_COMPANY:-}" ]; then
   echo "Sign in as ${VOR_ADMIN:-admin} with the password given for the administrator."
 fi
-echo "Press Ctrl-C to stop."
 if [ "${VOR_HTTPS:-}" = 1 ]; then
   echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
 fi
+echo "Press Ctrl-C to stop."
 
 # ---- Keeping the services up ----------------------------------------------------------------
 # A service counts as dead when its process-id file is still there and names no process of
