@@ -46,13 +46,6 @@ sign_in_cookie() {
     "$base/cgi-bin/VOR_SignIn.exe" | tr -d '\r' | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\).*/\1/p'
 }
 
-# started [VAR=value...]: the run command started, its whole greeting printed.
-started() {
-  start_app "$@"
-  for _ in $(seq 50); do grep -q "Press Ctrl-C" "$LOG" && return 0; sleep 0.1; done
-  fail "the run command's greeting did not end"
-}
-
 # The data lives where it survives a reboot unless VOR_RUN_DIR says otherwise.
 default=$(env -u VOR_RUN_DIR bash -c "source '$REPO/scripts/common.sh'; run_dir")
 case "$default" in
@@ -103,7 +96,7 @@ echo "$out" | grep -q "REFUSED:the two passwords differ" || fail "two different 
 
 # The company, its password with an a-umlaut: typed as UTF-8, posted by the page as %E4.
 printf 'l\xc3\xa4ngt-l\xc3\xb6senord\n' > "$PWFILE"
-started VOR_COMPANY="Testbolaget Åkesson AB" VOR_LANGUAGE=SE VOR_ADMIN=boss VOR_ADMIN_PASSWORD_FILE="$PWFILE"
+start_app VOR_COMPANY="Testbolaget Åkesson AB" VOR_LANGUAGE=SE VOR_ADMIN=boss VOR_ADMIN_PASSWORD_FILE="$PWFILE"
 base="http://127.0.0.1:$port"
 grep -q "member123" "$LOG" && fail "demo logins printed for a company of its own"
 grep -q "Sign in as boss" "$LOG" || fail "the administrator's name not printed"
@@ -172,7 +165,7 @@ out=$(env VOR_RUN_DIR="$RUN" VOR_PORT="$(free_port "$port")" VOR_SKIP_BUILD=1 VO
   VOR_ADMIN_PASSWORD_FILE="$PWFILE" setsid "$REPO/scripts/app.sh" 2>&1 < /dev/null)
 [ $? != 0 ] || fail "VOR_COMPANY on a folder with a database was not refused"
 echo "$out" | grep -q "holds a database already" || fail "no word of the kept database: $out"
-started
+start_app
 grep -q "member123" "$LOG" && fail "demo logins printed at the second start"
 rows | diff "$RUN.before" - > "$RUN.diff" || fail "the second start changed the kept rows: $(head -c 2000 "$RUN.diff")"
 [ -n "$(sign_in_cookie boss 'l%E4ngt-l%F6senord')" ] || fail "the administrator could not sign in after the second start"

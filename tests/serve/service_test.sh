@@ -61,7 +61,7 @@ env "${unit_env[@]}" VOR_LOG_MAX_MB=1 "${command[@]}" > "$LOG" 2>&1 < /dev/null 
 APP=$!
 set +m
 for _ in $(seq 600); do
-  grep -q "runs at:" "$LOG" && break
+  grep -q "Press Ctrl-C" "$LOG" && break
   kill -0 "$APP" 2>/dev/null || fail "the unit's command ended early"
   sleep 0.2
 done

@@ -10,13 +10,13 @@ free_port() {
 }
 
 # start_app [VAR=value...]: the run command in the background in its own session; sets APP
-# and waits for the address it prints.
+# and waits for the whole greeting it prints (the address first, "Press Ctrl-C" last).
 start_app() {
   : > "$LOG"
   env VOR_RUN_DIR="$RUN" VOR_PORT="$port" VOR_SKIP_BUILD=1 "$@" setsid "$REPO/scripts/app.sh" >"$LOG" 2>&1 &
   APP=$!
   for _ in $(seq 600); do
-    grep -q "runs at:" "$LOG" && return 0
+    grep -q "Press Ctrl-C" "$LOG" && return 0
     kill -0 "$APP" 2>/dev/null || fail "the run command ended early"
     sleep 0.2
   done
