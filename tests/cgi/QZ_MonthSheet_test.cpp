@@ -18,6 +18,8 @@ using testsupport::TestDatabase;
 
 namespace {
 
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kFailed = "The change was not saved: a value is not valid or the change is not allowed.";
 const std::string kDatabaseFailed = "A database error occurred and the change was not saved.";
 const std::string kNoTime = "<font>There is no time to show for the month.</font>";
@@ -146,6 +148,7 @@ TEST_F(MonthSheet, OnlyTheOwnerOrAnAdministratorChangesOrDeletesADefinition)
         FormFields fields;
         const char* expected;  // the table afterwards
         bool refused;
+        const std::string* refusal = &kFailed;  // what a refused one says
     };
     const std::vector<Case> cases = {
         {"a leader saving another's", "leader", definition("1", "Taken"), "1|Admin's|2\n2|Lars's|1\n7|Seven|0", true},
@@ -159,9 +162,11 @@ TEST_F(MonthSheet, OnlyTheOwnerOrAnAdministratorChangesOrDeletesADefinition)
          "1|Admin's|2\n2|Checked|0\n7|Seventh|0", false},
         {"a definition that is not there", "admin", definition("9", "Nine"), "1|Admin's|2\n2|Checked|0\n7|Seventh|0",
          true},
-        {"a member saving", "member", definition("0", "Member's"), "1|Admin's|2\n2|Checked|0\n7|Seventh|0", true},
+        // Definitions are not a member's: his changes get the access text.
+        {"a member saving", "member", definition("0", "Member's"), "1|Admin's|2\n2|Checked|0\n7|Seventh|0", true,
+         &kAccess},
         {"a member deleting", "member", {{"Action", "deleteReport"}, {"ReportID", "1"}},
-         "1|Admin's|2\n2|Checked|0\n7|Seventh|0", true},
+         "1|Admin's|2\n2|Checked|0\n7|Seventh|0", true, &kAccess},
         {"an administrator deleting another's", "admin", {{"Action", "deleteReport"}, {"ReportID", "-7"}},
          "1|Admin's|2\n2|Checked|0", false},
         {"a leader deleting his own", "leader", {{"Action", "deleteReport"}, {"ReportID", "2"}}, "1|Admin's|2", false},
@@ -169,7 +174,7 @@ TEST_F(MonthSheet, OnlyTheOwnerOrAnAdministratorChangesOrDeletesADefinition)
     for (const Case& c : cases) {
         const std::string page = post(c.user, c.fields);
         EXPECT_EQ(q("SELECT ReportID, ReportTitle, ReportCode FROM QZ_MonthSheet ORDER BY 1"), c.expected) << c.what;
-        EXPECT_EQ(contains(page, kFailed), c.refused) << c.what;
+        EXPECT_EQ(contains(page, *c.refusal), c.refused) << c.what;
         EXPECT_EQ(q("SELECT ReportOwner FROM QZ_MonthSheet WHERE ReportID = 1"), "admin") << c.what;
     }
 }
@@ -201,10 +206,8 @@ TEST_F(MonthSheet, TheEditorOpensADefinitionOrAnEmptyOne)
     EXPECT_TRUE(contains(empty, "name=\"ReportID\" value=\"0\""));
     EXPECT_TRUE(contains(empty, "name=\"ReportCode\" value=\"0\" onClick=\"checkReportCode()\" checked>"));
 
-    // A member reads reports only; the editor shows him nothing to change.
-    const std::string member = get("member", "Action=editReport&ReportID=1");
-    EXPECT_TRUE(contains(member, kFailed));
-    EXPECT_FALSE(contains(member, "Registered time per user"));
+    // A member reads reports only; the editor answers him with the access text alone.
+    EXPECT_EQ(get("member", "Action=editReport&ReportID=1"), kAccess);
 }
 
 TEST_F(MonthSheet, TheEditorListsAnInactiveUserOnlyWithHistory)

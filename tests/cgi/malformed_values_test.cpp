@@ -38,6 +38,13 @@ const MalformedCase kCases[] = {
     {"Material_SaveNew", "OtherArticle", "Ties%00Nails"},
 };
 
+const ChangeRequest* findRequest(const std::vector<ChangeRequest>& all, const std::string& name)
+{
+    for (const ChangeRequest& r : all)
+        if (name == r.name) return &r;
+    return nullptr;
+}
+
 // The request's fields urlencoded, `field` sent as `sent` (added when the page has none).
 std::string bodyWith(const FormFields& fields, const std::string& field, const std::string& sent)
 {
@@ -53,9 +60,7 @@ TEST(MalformedValues, AZeroByteOrABadEscapeIsRefusedAndNothingIsStored)
     const std::vector<ChangeRequest> all = changerequests::changeRequests();
     for (const MalformedCase& m : kCases) {
         SCOPED_TRACE(std::string(m.request) + " " + m.field + "=" + m.sent);
-        const ChangeRequest* c = nullptr;
-        for (const ChangeRequest& r : all)
-            if (std::string(r.name) == m.request) c = &r;
+        const ChangeRequest* c = findRequest(all, m.request);
         ASSERT_NE(c, nullptr);
         TestDatabase db;
         ProgramEnv env(db);
@@ -78,9 +83,7 @@ TEST(MalformedValues, TheSameRequestsWellFormedAreStored)
     const std::vector<ChangeRequest> all = changerequests::changeRequests();
     for (const char* name : {"TimeEntry_InsertOwn", "ProjectCard_Create", "Material_SaveNew"}) {
         SCOPED_TRACE(name);
-        const ChangeRequest* c = nullptr;
-        for (const ChangeRequest& r : all)
-            if (std::string(r.name) == name) c = &r;
+        const ChangeRequest* c = findRequest(all, name);
         ASSERT_NE(c, nullptr);
         TestDatabase db;
         ProgramEnv env(db);
