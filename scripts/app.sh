@@ -10,6 +10,8 @@
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
 # Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
 # PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
+#   VOR_WARM=0    the programs run by plain CGI instead of being forked from their warm
+#                 parents (scripts/warm.sh, docs/warm-path.md)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
@@ -20,13 +22,14 @@
 # gracefully (running requests finish, for at most VOR_STOP_WAIT seconds, default 10), then
 # pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$REPO/scripts/warm.sh"
 
 RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
 BUILD="$REPO/build"
 PGDIR="$RUN/pg"
 POOLER="${VOR_POOLER:-1}"
 STAGE="installing packages"
-SERVING=0 PG_STARTED=0 POOLER_STARTED=0 LIGHTTPD_PID=
+SERVING=0 PG_STARTED=0 POOLER_STARTED=0 WARM_STARTED=0 LIGHTTPD_PID=
 
 fail() {
   echo "app.sh: $*" >&2
@@ -51,6 +54,7 @@ stop_services() {
     wait "$LIGHTTPD_PID" 2>/dev/null
     LIGHTTPD_PID=
   fi
+  if [ "$WARM_STARTED" = 1 ]; then warm_stop "$RUN" "${VOR_STOP_WAIT:-10}"; fi
   if [ "$POOLER_STARTED" = 1 ]; then pooler_stop "$RUN/pooler"; fi
   if [ "$PG_STARTED" = 1 ]; then pg_stop "$PGDIR"; fi
 }
@@ -135,6 +139,12 @@ fi
 STAGE="laying out the served files"
 # config.ini keeps its PWD key, empty: no password is needed on this path.
 "$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
+
+if [ "$VOR_WARM" != 0 ]; then
+  STAGE="starting the programs' warm parents (log: $RUN/warm/parents.log)"
+  WARM_STARTED=1
+  warm_start "$RUN" "$WEB_ACCOUNT" || fail "the programs' warm parents do not listen (log: $RUN/warm/parents.log)"
+fi
 
 STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
@@ -259,4 +269,5 @@ while :; do
   keep_postgres_up
   keep_pooler_up
   keep_web_server_up
+  [ "$WARM_STARTED" = 1 ] && warm_keep_up "$RUN" "$WEB_ACCOUNT"
 done
