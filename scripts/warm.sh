@@ -87,13 +87,22 @@ warm_any_runs() {
 }
 
 # warm_keep_up RUN [ACCOUNT]: starts again each parent that died (its process-id file left
-# behind, its process gone), and says so.
+# behind, its process gone or ended), and says so. It runs every second beside the other
+# services' checks, so it looks with the shell's own reads, without a process per program.
 warm_keep_up() {
-  local run="$1" account="${2:-www-data}" name bin
-  while read -r name bin; do
-    [ -f "$run/warm/$name.pid" ] || continue
-    [ -n "$(warm_pid "$run" "$name")" ] && continue
+  local run="$1" account="${2:-www-data}" file name bin pid state
+  for file in "$run"/warm/*.pid; do
+    [ -f "$file" ] || continue
+    name=${file##*/} name=${name%.pid}
+    bin="$run/www/time/cgi/$name.exe"
+    [ -x "$bin" ] || bin="$run/www/cgi-bin/$name.exe"
+    pid='' state=''
+    read -r pid < "$file" 2>/dev/null || true
+    [[ "$pid" =~ ^[0-9]+$ ]] && { read -r _ _ state _ < "/proc/$pid/stat"; } 2>/dev/null || true
+    # Alive: not ended (Z), and still the program's file (a process id may be taken again).
+    [ -n "$state" ] && [ "$state" != Z ] && [ "/proc/$pid/exe" -ef "$bin" ] && continue
+    [ -n "$pid" ] && { wait "$pid" 2>/dev/null || true; }
     echo "app.sh: $(date '+%H:%M:%S') the warm parent of $name had stopped (log: $run/warm/parents.log); starting it again"
     warm_start_one "$run" "$name" "$bin" "$account"
-  done < <(warm_programs "$run")
+  done
 }
