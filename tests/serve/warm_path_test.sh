@@ -4,6 +4,7 @@
 #     server's account may enter;
 #   - a request's process killed while it runs (it waits for pgbouncer, which the test holds
 #     stopped) is answered 500, and the next request is served by the same parent;
+#   - a killed parent is started again by the run command within a few seconds;
 #   - the run command stops the parents with the rest; VOR_WARM=0 serves the same page by
 #     plain CGI with no parent.
 set -uo pipefail
@@ -85,6 +86,16 @@ HELD=
 [ "$(status_of "$page_url")" = 200 ] || fail "the request after the crash answered $(cat "$RUN/answer" | head -c 300)"
 [ "$(cat "$RUN/warm/Time_Entry.pid")" = "$parent" ] || fail "the parent was replaced after a child's crash"
 echo "a killed request answered 500; the next was served by the same parent"
+
+# ---- The parent killed: the run command starts it again --------------------------------------------
+kill -KILL "$parent"
+t0=$(date +%s%3N)
+until grep -q "the warm parent of Time_Entry had stopped" "$LOG" && [ "$(status_of "$page_url")" = 200 ]; do
+  [ $(($(date +%s%3N) - t0)) -le 5000 ] || fail "the killed warm parent was not started again within 5 s"
+  sleep 0.2
+done
+echo "the killed warm parent served again after $(($(date +%s%3N) - t0)) ms"
+parent=$(cat "$RUN/warm/Time_Entry.pid")
 
 # ---- Stopped with the run command; the same page by plain CGI ------------------------------------
 stop_app
