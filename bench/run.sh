@@ -34,12 +34,15 @@
 #   VOR_BENCH_PERF=1       also profile the floor under load with perf (by process and library)
 #   VOR_BENCH_RELOAD=1     generate the company anew even when it is loaded
 #   VOR_POOLER=0           the default path is the direct one, as for the run command
+#   VOR_WARM=0             the default path runs the programs by plain CGI, as the run command
+#                          does with it; by default they are forked from their warm parents
 #   VOR_BUILD_DIR          the build to measure (default build/); VOR_SKIP_BUILD=1 uses it as it is
 #
 # A generated company is kept in the cluster as a template database; each run works on a
 # fresh copy of it, so registrations posted by one run never reach the next.
 source "$(dirname "${BASH_SOURCE[0]}")/../scripts/common.sh"
 source "$REPO/scripts/pooler.sh"
+source "$REPO/scripts/warm.sh"
 
 SIZE="${1:-${VOR_BENCH_SIZE:-medium}}"
 case "$SIZE" in
@@ -86,6 +89,7 @@ stop_all() {
   for pid in "${LIGHTTPD_PIDS[@]}"; do
     kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
+  warm_stop "$RUN" 5
   pooler_stop "$POOLDIR"
   pg_stop "$PGDIR"
 }
@@ -211,9 +215,13 @@ else
   DEFAULT_PATH=direct OTHER_PATH="through pgbouncer"
   DEFAULT_SOCK="$PGDIR/sock" DEFAULT_PORT="$PGPORT" OTHER_SOCK="$POOLDIR/sock" OTHER_PORT="$VOR_POOLER_PORT"
 fi
-"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DEFAULT_SOCK" "$DEFAULT_PORT" ""
+VOR_WEB_EXTRA_PROGRAMS="$FLOOR_BIN" "$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DEFAULT_SOCK" "$DEFAULT_PORT" ""
 CGI_DIR="$RUN/www/time/cgi"
-install -m 755 "$FLOOR_BIN" "$CGI_DIR/vor_bench_floor.exe"
+# The warm parents serve both paths: a child connects as its request's environment (the web
+# server's ODBCINI) says. Each reports its request's peak and private memory on their log.
+if [ "$VOR_WARM" != 0 ]; then
+  VOR_WARM_REPORT=1 warm_start "$RUN" "$WEB_ACCOUNT" || { echo "The warm parents do not listen ($RUN/warm/parents.log)" >&2; exit 1; }
+fi
 write_odbcinst "$RUN/odbc-other"
 write_odbcini "$RUN/odbc-other/odbc.ini" "$OTHER_SOCK" "$OTHER_PORT" vor
 chmod 755 "$RUN/odbc-other"
@@ -225,12 +233,12 @@ free_port() {
   echo "$p"
 }
 
-# start_web CONFIG_NAME ODBC_DIR: a lighttpd on a free port whose programs use ODBC_DIR.
+# start_web CONFIG_NAME ODBC_DIR [CONFIG]: a lighttpd on a free port whose programs use ODBC_DIR.
 start_web() {
-  local name="$1" odbc="$2" port _
+  local name="$1" odbc="$2" conf="${3:-$RUN/lighttpd.conf.in}" port _
   port=$(free_port 18180)
   sed -e "s/@PORT@/$port/" -e "s#$RUN/odbc\"#$odbc\"#" -e "s#$RUN/odbc/odbc.ini#$odbc/odbc.ini#" \
-    -e "s#lighttpd/error.log#lighttpd/error-$name.log#" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd-$name.conf"
+    -e "s#lighttpd/error.log#lighttpd/error-$name.log#" "$conf" > "$RUN/lighttpd-$name.conf"
   /usr/sbin/lighttpd -tt -f "$RUN/lighttpd-$name.conf" >/dev/null
   /usr/sbin/lighttpd -D -f "$RUN/lighttpd-$name.conf" &
   LIGHTTPD_PIDS+=($!)
@@ -244,6 +252,16 @@ start_web default "$RUN/odbc"
 PORT_DEFAULT=$WEB_PORT
 start_web other "$RUN/odbc-other"
 PORT_OTHER=$WEB_PORT
+# The programs by plain CGI (the default path's database path), for the process-start limit.
+PORT_CGI=$PORT_DEFAULT
+if [ "$VOR_WARM" != 0 ]; then
+  awk '/scgi.server = \(/ { skip = 1; print "  cgi.assign = (\".exe\" => \"\")"; next }
+    skip && /static-file.exclude-extensions/ { skip = 0; next }
+    skip { next }
+    { sub(/"mod_scgi"/, "\"mod_cgi\""); print }' "$RUN/lighttpd.conf.in" > "$RUN/lighttpd-cgi.conf.in"
+  start_web cgi "$RUN/odbc" "$RUN/lighttpd-cgi.conf.in"
+  PORT_CGI=$WEB_PORT
+fi
 
 #-----------------------------------------------------------------------------------------
 # Measuring
@@ -331,8 +349,33 @@ check_page() {
 }
 
 # peak_memory PROGRAM METHOD DATA COOKIE: the peak resident memory in MB of one request of
-# the program, run as the web server runs it (its folder, its account, the CGI variables).
+# the program, run as the web server runs it (its folder, its account, the CGI variables); on
+# the warm path "peak/private": the request's process forked from its warm parent, its peak
+# counting the parent's pages that it touched, and what it holds of its own at its end.
 peak_memory() {
+  if [ "$VOR_WARM" != 0 ]; then warm_peak_memory "$@"; else cgi_peak_memory "$@"; fi
+}
+
+warm_peak_memory() {
+  local program="$1" method="$2" data="$3" cookie="$4" log="$RUN/warm/parents.log" lines args=() url
+  url="http://127.0.0.1:$PORT_DEFAULT/time/cgi/$program.exe"
+  [ -n "$cookie" ] && args+=(-H "Cookie: $cookie")
+  data=$(new_fields "$data")
+  if [ "$method" = POST ]; then
+    args+=(-H "Origin: http://127.0.0.1:$PORT_DEFAULT" -H 'Content-Type: application/x-www-form-urlencoded' --data-binary "$data")
+  elif [ -n "$data" ]; then
+    url="$url?$data"
+  fi
+  lines=$(wc -l < "$log")
+  curl -s -o /dev/null "${args[@]}" "$url" || true
+  sleep 0.3   # the parent reports when it has reaped the request's process
+  tail -n +"$((lines + 1))" "$log" | awk '
+    / peak-kb / { peak[$4] = $6; last = $4 }
+    / private-kb / { own[$4] = $6 }
+    END { if (last != "") printf "%.1f/%.1f", peak[last] / 1024, own[last] / 1024 }'
+}
+
+cgi_peak_memory() {
   local program="$1" method="$2" data="$3" cookie="$4" report vars=()
   report=$(mktemp /tmp/vor-bench-time.XXXXXX)
   chown www-data "$report"
@@ -362,6 +405,8 @@ phase_times() {
     END { if (n) printf "config %.2f ms, connect %.2f ms, query %.2f ms, disconnect %.2f ms (%d requests)", c/n, k/n, q/n, d/n, n }'
 }
 
+MEMORY_LABEL=peak MEMORY_BAR="under 12"
+[ "$VOR_WARM" != 0 ] && MEMORY_LABEL=peak/private MEMORY_BAR="under 12 and 4"
 TABLE=()     # result rows: label|program|rps|p50|p99|ratio|alone ms|own ms|memory|note
 FLOOR_RPS=''
 FLOOR_ALONE=''
@@ -491,19 +536,25 @@ CLOCK_TICKS=$(getconf CLK_TCK)
 # "programs database pooler web". Time counts where it is spent, not where it is waited
 # for, so it holds up on a busy machine better than latency does.
 cpu_ticks() {
-  local postmaster pooler p
+  local postmaster pooler p warm
   postmaster=$(head -n 1 "$PGDIR/data/postmaster.pid")
   pooler=$(cat "$POOLDIR/pgbouncer.pid")
-  for p in "$postmaster" "$pooler" "${LIGHTTPD_PIDS[@]}" $(ps --ppid "$postmaster" -o pid=); do
+  # On the warm path the programs are the children that their warm parents have reaped.
+  warm=$(cat "$RUN"/warm/*.pid 2>/dev/null | tr '\n' ' ' || true)
+  for p in "$postmaster" "$pooler" "${LIGHTTPD_PIDS[@]}" $warm $(ps --ppid "$postmaster" -o pid=); do
     cat "/proc/$p/stat" 2>/dev/null || true   # a backend may end meanwhile
-  done | awk -v pm="$postmaster" -v pb="$pooler" -v web="${LIGHTTPD_PIDS[*]}" '
-    BEGIN { n = split(web, w, " "); for (i = 1; i <= n; i++) isweb[w[i]] = 1 }
+  done | awk -v pm="$postmaster" -v pb="$pooler" -v web="${LIGHTTPD_PIDS[*]}" -v warm="$warm" '
+    BEGIN {
+      n = split(web, w, " "); for (i = 1; i <= n; i++) isweb[w[i]] = 1
+      n = split(warm, w, " "); for (i = 1; i <= n; i++) iswarm[w[i]] = 1
+    }
     {
       pid = $1
       line = $0
       sub(/^.*\) /, "", line)   # past the command, which may hold blanks
       split(line, f, " ")       # f[2] parent, f[12] utime, f[13] stime, f[14] cutime, f[15] cstime
       if (pid in isweb) { programs += f[14] + f[15]; webserver += f[12] + f[13] }
+      else if (pid in iswarm) programs += f[12] + f[13] + f[14] + f[15]
       else if (pid == pm) database += f[12] + f[13] + f[14] + f[15]
       else if (pid == pb) pooled += f[12] + f[13]
       else if (f[2] == pm) database += f[12] + f[13]
@@ -664,7 +715,11 @@ while IFS= read -r line; do
 done < "$REPO/bench/pages.txt"
 FLOOR_OTHER="floor $OTHER_PATH"
 prepare_page "$FLOOR_OTHER" vor_bench_floor GET read "" @user "$PORT_OTHER"
-prepare_page "floor: start only" vor_bench_floor GET read "Stop=start" @user
+prepare_page "floor: process start only" vor_bench_floor GET read "Stop=start" @user "$PORT_CGI"
+if [ "$VOR_WARM" != 0 ]; then
+  prepare_page "floor: forked from the warm parent" vor_bench_floor GET read "Stop=start" @user
+  prepare_page "floor by plain CGI" vor_bench_floor GET read "" @user "$PORT_CGI"
+fi
 prepare_page "floor: connect, no query" vor_bench_floor GET read "Stop=connect" @user
 OTHER_LOAD_FILE="$RUN/other-load.txt"
 : > "$OTHER_LOAD_FILE"
@@ -680,7 +735,7 @@ if above_quiet "${LOAD_BEFORE%% *}" || above_quiet "$OTHER_LOAD"; then
 fi
 FLOOR_COOKIE=$(session_cookie "$BENCH_USER")
 echo
-printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "peak MB" "CPU ms" "(programs / database / pooler / web)"
+printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s\n' page "req/s" "median ms" "p99 ms" ratio "alone ms" "own ms" "$MEMORY_LABEL MB" "CPU ms" "(programs / database / pooler / web)"
 for row in "${TABLE[@]}"; do
   IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"
   printf '  %-30s %8s %10s %10s %6s %9s %8s %8s %7s  %s  %s\n' "$label" "$rps" "$p50" "$p99" "$ratio" "$alone" "$own" "$memory" "$cpu" "${split:+($split)}" "$note"
@@ -695,25 +750,33 @@ row_field() {
 }
 
 # The floor on each path and the process-start limit, and the page figures against the bar:
-# the floor at least 1,000 requests/s and 0.3 of the process start, every read page 0.9 of
-# the floor and every change 0.8, one request's peak memory under 12 MB.
+# the floor at least 0.9 of the process start's requests per second and alone at most 1.5
+# times its latency, every read page 0.9 of the floor and every change 0.8, one request's
+# peak memory under 12 MB and on the warm path its private memory under 4 MB.
 summary() {
-  local start direct pooled floor floor_cpu label ratio memory cpu by_cpu bar verdict misses=0
-  start=$(row_field "floor: start only" 3)
+  local start start_alone floor_alone direct pooled floor floor_cpu label ratio memory cpu by_cpu bar verdict misses=0
+  start=$(row_field "floor: process start only" 3)
+  start_alone=$(row_field "floor: process start only" 7)
+  floor_alone=$(row_field floor 7)
   floor=$(row_field floor 3)
   floor_cpu=$(row_field floor 10)
   if [ "$POOLER" = 1 ]; then pooled=$floor direct=$(row_field "$FLOOR_OTHER" 3); else direct=$floor pooled=$(row_field "$FLOOR_OTHER" 3); fi
   echo "| floor variant (same run) | requests/s |"
   echo "|---|---:|"
   echo "| process start only (the CGI limit of this machine) | ${start:-} |"
+  if [ "$VOR_WARM" != 0 ]; then
+    echo "| forked from the warm parent, nothing else | $(row_field "floor: forked from the warm parent" 3) |"
+    echo "| the floor by plain CGI (VOR_WARM=0) | $(row_field "floor by plain CGI" 3) |"
+  fi
   echo "| connect directly, the operating system authenticates$([ "$POOLER" = 1 ] || echo ' (the default path)') | ${direct:-} |"
   echo "| through pgbouncer, the operating system authenticates$([ "$POOLER" = 1 ] && echo ' (the default path)') | ${pooled:-} |"
   echo
   echo "Against the bar:"
   echo
-  verdict=$(awk -v f="${floor:-0}" -v s="${start:-0}" 'BEGIN { print (f >= 1000 && s > 0 && f / s >= 0.3) ? "met" : "MISSED" }')
+  verdict=$(awk -v f="${floor:-0}" -v s="${start:-0}" -v fa="${floor_alone:-0}" -v sa="${start_alone:-0}" \
+    'BEGIN { print (s > 0 && f / s >= 0.9 && sa > 0 && fa > 0 && fa / sa <= 1.5) ? "met" : "MISSED" }')
   [ "$verdict" = met ] || misses=$((misses + 1))
-  echo "- the floor: ${floor:-?} requests/s, $(awk -v f="${floor:-0}" -v s="${start:-0}" 'BEGIN { if (s > 0) printf "%.2f", f / s }') of the process start (at least 1,000 and 0.30): $verdict"
+  echo "- the floor: ${floor:-?} requests/s, $(awk -v f="${floor:-0}" -v s="${start:-0}" 'BEGIN { if (s > 0) printf "%.2f", f / s }') of the process start (at least 0.9); alone ${floor_alone:-?} ms, $(awk -v f="${floor_alone:-0}" -v s="${start_alone:-0}" 'BEGIN { if (s > 0) printf "%.2f", f / s }') times its ${start_alone:-?} ms (at most 1.5): $verdict"
   for row in "${TABLE[@]}"; do
     label=${row%%|*}
     case "$label" in floor*) continue ;; esac
@@ -722,11 +785,11 @@ summary() {
     cpu=$(cut -d'|' -f10 <<<"$row")
     [ -n "$ratio" ] || continue
     if [ "${PAGE_DOES[$label]:-read}" = change ]; then bar=0.8; else bar=0.9; fi
-    verdict=$(awk -v r="$ratio" -v b="$bar" -v m="${memory:-0}" 'BEGIN { print (r >= b && m < 12) ? "met" : "MISSED" }')
+    verdict=$(awk -v r="$ratio" -v b="$bar" -v m="${memory:-0}" 'BEGIN { split(m, p, "/"); print (r >= b && p[1] + 0 < 12 && (p[2] == "" || p[2] + 0 < 4)) ? "met" : "MISSED" }')
     [ "$verdict" = met ] || misses=$((misses + 1))
     # What the ratio would be if processor time alone set it (as on a saturated, quiet machine).
     by_cpu=$(awk -v f="${floor_cpu:-0}" -v p="${cpu:-0}" 'BEGIN { if (f > 0 && p > 0) printf "; by processor time %.2f", f / p }')
-    echo "- $label: $ratio of the floor (at least $bar)$by_cpu, peak ${memory:-?} MB (under 12): $verdict"
+    echo "- $label: $ratio of the floor (at least $bar)$by_cpu, $MEMORY_LABEL ${memory:-?} MB ($MEMORY_BAR): $verdict"
   done
   [ "$misses" = 0 ] && echo "- every figure meets the bar" || echo "- $misses figure(s) miss the bar"
 }
@@ -797,7 +860,7 @@ RESULTS="$RUN/results.md"
   echo "Load average before the run $LOAD_BEFORE, after it $LOAD_AFTER (the run's own load included);"
   echo "the other work's load while measuring $OTHER_LOAD. This run is $COMPARABLE."
   echo
-  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | peak MB | CPU ms | CPU ms: programs / database / pooler / web | note |"
+  echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | $MEMORY_LABEL MB | CPU ms | CPU ms: programs / database / pooler / web | note |"
   echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|"
   for row in "${TABLE[@]}"; do
     IFS='|' read -r label program rps p50 p99 ratio alone own memory cpu split note <<<"$row"

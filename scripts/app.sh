@@ -23,6 +23,8 @@
 #   VOR_DB_HOST   serve the database of another installation instead of one of this folder's
 #                 own (docs/several-web-servers.md); VOR_DB_PORT, VOR_DB_PASSWORD_FILE
 #   VOR_BIND      the address the web server listens on (default 127.0.0.1)
+#   VOR_WARM=0    the programs run by plain CGI instead of being forked from their warm
+#                 parents (scripts/warm.sh, docs/warm-path.md)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
@@ -34,13 +36,14 @@
 # pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 source "$REPO/scripts/company.sh"
+source "$REPO/scripts/warm.sh"
 
 RUN="$(run_dir)"
 BUILD="$REPO/build"
 PGDIR="$RUN/pg"
 POOLER="${VOR_POOLER:-1}"
 STAGE="installing packages"
-SERVING=0 PG_STARTED=0 POOLER_STARTED=0 LIGHTTPD_PID=
+SERVING=0 PG_STARTED=0 POOLER_STARTED=0 WARM_STARTED=0 LIGHTTPD_PID=
 
 fail() {
   echo "app.sh: $*" >&2
@@ -65,6 +68,7 @@ stop_services() {
     wait "$LIGHTTPD_PID" 2>/dev/null
     LIGHTTPD_PID=
   fi
+  if [ "$WARM_STARTED" = 1 ]; then warm_stop "$RUN" "${VOR_STOP_WAIT:-10}"; fi
   if [ "$POOLER_STARTED" = 1 ]; then pooler_stop "$RUN/pooler"; fi
   if [ "$PG_STARTED" = 1 ]; then pg_stop "$PGDIR"; fi
 }
@@ -188,6 +192,12 @@ STAGE="laying out the served files"
 # config.ini keeps its PWD key, empty: no password is needed on this path.
 VOR_DEFAULT_LANGUAGE=$(default_language "$PGDIR" "$PGPORT" vor) \
   "$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
+
+if [ "$VOR_WARM" != 0 ]; then
+  STAGE="starting the programs' warm parents (log: $RUN/warm/parents.log)"
+  WARM_STARTED=1
+  warm_start "$RUN" "$WEB_ACCOUNT" || fail "the programs' warm parents do not listen (log: $RUN/warm/parents.log)"
+fi
 
 STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
@@ -349,4 +359,5 @@ while :; do
   keep_web_server_up
   TICKS=$((TICKS + 1))
   [ $((TICKS % 10)) != 0 ] || bound_logs
+  [ "$WARM_STARTED" = 1 ] && warm_keep_up "$RUN" "$WEB_ACCOUNT"
 done

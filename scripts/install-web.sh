@@ -45,6 +45,8 @@ for bin in "$BUILD"/bin/*; do
     *) cp "$bin" "$WWW/time/cgi/$name.exe" ;;
   esac
 done
+# Programs that only the benchmark serves (its floor), laid out as the others.
+for bin in ${VOR_WEB_EXTRA_PROGRAMS:-}; do install -m 755 "$bin" "$WWW/time/cgi/$(basename "$bin").exe"; done
 
 write_odbcinst "$RUN/odbc"
 write_odbcini "$RUN/odbc/odbc.ini" "$SOCK" "$PGPORT" vor
@@ -92,6 +94,22 @@ chmod 750 "$RUN/log"
 chmod 755 "$RUN/odbc"
 chmod 644 "$RUN/odbc/"*.ini
 
+# The programs: by SCGI from their warm parents (scripts/warm.sh), or with VOR_WARM=0 by CGI.
+source "$REPO/scripts/warm.sh"
+MODULES='"mod_access", "mod_setenv", "mod_cgi"' PROGRAMS_CONF='cgi.assign = (".exe" => "")'
+if [ "$VOR_WARM" != 0 ]; then
+  MODULES='"mod_access", "mod_setenv", "mod_scgi"'
+  # The web server waits a little longer than a request may run: the parent's 500 for a request
+  # ended at its bound reaches the browser.
+  PROGRAMS_CONF="scgi.server = ("
+  while read -r name bin; do
+    url="/time/cgi/$name.exe"
+    [[ "$bin" == */cgi-bin/* ]] && url="/cgi-bin/$name.exe"
+    PROGRAMS_CONF+=$'\n    "'"$url"'" => (( "socket" => "'"$RUN/warm/$name.sock"'", "check-local" => "disable", "disable-time" => 1, "read-timeout" => '"$((VOR_WARM_SECONDS + 5))"' )),'
+  done < <(warm_programs "$RUN")
+  PROGRAMS_CONF+=$'\n  )\n  static-file.exclude-extensions = (".exe")'
+fi
+
 HTTPS_ENV=
 if [ "${VOR_HTTPS:-}" = 1 ]; then HTTPS_ENV=$',\n  "HTTPS" => "on"'; fi
 # VOR_TLS_CERT and VOR_TLS_KEY (PEM files): lighttpd serves HTTPS itself on the port, and
@@ -100,7 +118,7 @@ HSTS=
 if [ -n "${VOR_TLS_CERT:-}" ]; then HSTS=$',\n    "Strict-Transport-Security" => "max-age=31536000"'; fi
 
 cat > "$RUN/lighttpd.conf.in" <<CONF
-server.modules = ("mod_access", "mod_setenv", "mod_cgi")
+server.modules = ($MODULES)
 server.document-root = "$WWW"
 server.bind = "${VOR_BIND:-127.0.0.1}"
 server.port = @PORT@
@@ -160,7 +178,7 @@ setenv.set-response-header = (
 }
 # Only the programs themselves are reachable in the program folders: never config.ini or logs.
 \$HTTP["url"] =~ "^/(time/cgi|cgi-bin)/" {
-  cgi.assign = (".exe" => "")
+  $PROGRAMS_CONF
   \$HTTP["url"] !~ "\.exe\$" {
     url.access-deny = ("")
   }

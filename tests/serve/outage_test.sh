@@ -6,7 +6,8 @@
 #     within about 10 s, never the sign-in page; the post stores nothing and hands its form
 #     its token back. PostgreSQL started again: the next request, 10 s later, succeeds.
 #   - PostgreSQL restarted by hand with pg_ctl's own -o options: the run command keeps quiet.
-#   - pgbouncer, lighttpd and PostgreSQL killed: the run command starts each again within a
+#   - pgbouncer, lighttpd, PostgreSQL and a program's warm parent killed: the run command
+#     starts each again within a
 #     few seconds and says so; pages are served again.
 #   - Ctrl-C (TERM) while a post is still arriving: the web server stops gracefully, the post
 #     is answered and its row stored, and the run command ends cleanly.
@@ -154,6 +155,7 @@ kill_and_wait() {
 kill_and_wait pgbouncer "$RUN/pooler/pgbouncer.pid" "pgbouncer had stopped"
 kill_and_wait lighttpd "$RUN/lighttpd.pid" "the web server had stopped"
 kill_and_wait PostgreSQL "$PGDIR/data/postmaster.pid" "PostgreSQL had stopped"
+kill_and_wait "the warm parent of Time_Entry" "$RUN/warm/Time_Entry.pid" "the warm parent of Time_Entry had stopped"
 cp "$RUN/answer" "$RUN/page"
 
 # ---- Stopped while a post still arrives ----------------------------------------------------------
