@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 DbSession dbSession;
 
@@ -100,6 +102,19 @@ bool changesRows(const std::string& sql)
     return startsWithWord(sql, "UPDATE") || startsWithWord(sql, "DELETE");
 }
 
+// Made durable at once outside a transaction, at its commit inside one.
+void noteCommitted()
+{
+    ++dbSession.commits;
+    dbSession.failedReadsSinceCommit = 0;
+}
+
+void noteChangeRun()
+{
+    ++dbSession.changesRun;
+    if (dbSession.transactionDepth == 0) noteCommitted();
+}
+
 // Runs the current (prepared) statement once: 0, 100 for a change that touched no row, or
 // the driver's code.
 int executeCurrent()
@@ -111,10 +126,10 @@ int executeCurrent()
     if (changesRows(st.sql)) {
         SQLLEN rows = -1;
         if (ok(SQLRowCount(st.handle.get(), &rows)) && rows == 0) return SQL_NO_DATA;
-        ++dbSession.changesRun;
+        noteChangeRun();
     } else if (startsWithWord(st.sql, "INSERT") || startsWithWord(st.sql, "MERGE")) {
         SQLLEN rows = -1;
-        if (!ok(SQLRowCount(st.handle.get(), &rows)) || rows != 0) ++dbSession.changesRun;
+        if (!ok(SQLRowCount(st.handle.get(), &rows)) || rows != 0) noteChangeRun();
     }
     return 0;
 }
@@ -302,7 +317,13 @@ bool isConnectionFailure(std::string_view sqlState, std::string_view message)
     };
     for (std::string_view words : kBrokenLink)
         if (message.find(words) != std::string_view::npos) return true;
-    return false;
+    return isPoolerLoginRetry(message);
+}
+
+bool isPoolerLoginRetry(std::string_view message)
+{
+    return message.find("server login has been failing") != std::string_view::npos ||
+           message.find("(server_login_retry)") != std::string_view::npos;
 }
 
 // ---- session -------------------------------------------------------------------------------
@@ -325,8 +346,11 @@ int dbConnect(const std::string& user, const std::string& password, const std::s
     if (rc != 0 && dbSession.connection &&
         firstRecordIsConnectionFailure(SQL_HANDLE_DBC, dbSession.connection.get(), failure)) {
         // The driver's own first statements ran on a server connection that was already
-        // gone; the pooler has dropped it by now.
+        // gone; the pooler has dropped it by now. Or the pooler is still in its retry
+        // state after an outage: its own login to the server needs a moment.
         dropConnection();
+        if (isPoolerLoginRetry(failure.message))
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPoolerLoginRetryWaitMs));
         rc = connectOnce();
     }
     if (rc != 0) return rc;
@@ -541,7 +565,12 @@ std::string dbDbmsNameCopy() { return dbDbmsName(); }
 
 // ---- transactions --------------------------------------------------------------------------
 
-void dbNoteFailure() { ++dbSession.failures; }
+void dbNoteFailure(std::string_view statement)
+{
+    ++dbSession.failures;
+    if (dbSession.transactionDepth == 0 && startsWithWord(std::string(statement), "SELECT"))
+        ++dbSession.failedReadsSinceCommit;
+}
 
 bool dbStatementRefused() { return dbSession.statement && dbSession.statement->refused; }
 
@@ -583,7 +612,15 @@ int dbCommit()
         return SQL_ERROR;
     }
     const int rc = endTransaction(SQL_COMMIT);
-    if (rc != 0) dbNoteFailure();
+    if (rc == 0) {
+        noteCommitted();
+        return 0;
+    }
+    dbNoteFailure();
+    // The COMMIT went out and the link broke before its answer came: it may have been made.
+    DbDiagnostic failure;
+    if (firstRecordIsConnectionFailure(SQL_HANDLE_DBC, dbSession.connection.get(), failure))
+        dbSession.commitOutcomeUnknown = true;
     return rc;
 }
 

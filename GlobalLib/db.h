@@ -107,6 +107,13 @@ struct DbSession {
     // failed statement that was reported (dbNoteFailure). A clash that the caller settles by
     // trying again is none. Counted so that whoever ran a change can tell how it went.
     std::uint64_t failures = 0;
+    // Changes made durable (a commit, or a change run outside a transaction), and the reads
+    // outside a transaction that failed since the last of them: a change that committed and
+    // then could not read its page again is saved, and only its page is incomplete.
+    std::uint64_t commits = 0;
+    std::uint64_t failedReadsSinceCommit = 0;
+    // A commit whose answer was lost with its connection: the database may have made it.
+    bool commitOutcomeUnknown = false;
     // Where dbError continues: the layer's own record, then the statement's, the
     // connection's and the environment's records.
     std::optional<DbDiagnostic> ownDiagnostic;
@@ -149,6 +156,15 @@ int dbExecute();
 // link), rather than the statement being wrong.
 bool isConnectionFailure(std::string_view sqlState, std::string_view message);
 
+// pgbouncer turns a client away at once while its last login to the server failed and no
+// server connection is open ("server login has been failing, try again later
+// (server_login_retry)"), also for a while after the server answers again: the refusal
+// itself starts a new server login. dbConnect's one retry after such a refusal waits
+// kPoolerLoginRetryWaitMs first, past the pooler's server_login_retry (scripts/pooler.sh)
+// and that login, so that the first request after an outage is served.
+bool isPoolerLoginRetry(std::string_view message);
+inline constexpr int kPoolerLoginRetryWaitMs = 1000;
+
 // Binds result column `column` (from 1) of the current statement to the caller's variable,
 // which must live until the last fetch. A NULL value leaves the variable as it was; a text
 // is cut to width - 1 characters (width counts the end of text, as the system's buffers do).
@@ -181,8 +197,9 @@ int dbError(std::string& sqlState, int& nativeError, std::string& message);
 std::string dbLastSqlState();
 
 // Counts a failure of the database (dbSession.failures); the SQL error log calls it for
-// every statement it reports, except one that the builder refused.
-void dbNoteFailure();
+// every statement it reports, except one that the builder refused. A SELECT outside a
+// transaction is a failed read (failedReadsSinceCommit): nothing was changed by it.
+void dbNoteFailure(std::string_view statement = {});
 
 // True when the current statement is one whose builder refused a value (a posted value no
 // statement may carry): it failed without ever reaching the database.

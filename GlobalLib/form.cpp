@@ -42,6 +42,8 @@ const FormEntry* findEntry(std::string_view name)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+bool isHexDigit(char c) { return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
 bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 // The value without the blanks around it.
@@ -123,17 +125,23 @@ bool addFormEntry(FormEntry entry)
     return true;
 }
 
-int urlDecode(std::string& target, std::string_view text)
+int urlDecode(std::string& target, std::string_view text, bool& malformed)
 {
     try {
         std::string out;
         out.reserve(text.size());
+        malformed = false;
         for (std::size_t i = 0; i < text.size(); ++i) {
             char c = text[i];
             if (c == '+') {
                 out.push_back(' ');
             } else if (c == '%') {
-                if (i + 2 >= text.size()) break; // cut short: nothing written for it
+                const bool escape = i + 2 < text.size() && isHexDigit(text[i + 1]) && isHexDigit(text[i + 2]);
+                if (!escape) {
+                    malformed = true;
+                    out.push_back(c);
+                    continue;
+                }
                 unsigned char hi = hexDigitValue[static_cast<unsigned char>(text[i + 1])];
                 unsigned char lo = hexDigitValue[static_cast<unsigned char>(text[i + 2])];
                 out.push_back(static_cast<char>(hi * 16 + lo));
@@ -142,7 +150,7 @@ int urlDecode(std::string& target, std::string_view text)
                 out.push_back(c);
             }
         }
-        if (std::size_t nul = out.find('\0'); nul != std::string::npos) out.resize(nul);
+        if (out.find('\0') != std::string::npos) malformed = true;
         target = std::move(out);
         return 0;
     } catch (const std::bad_alloc&) {
@@ -161,8 +169,10 @@ int parseUrlEncoded(std::string_view data)
             std::size_t amp = data.find('&', eq + 1);
             std::size_t valueEnd = amp == std::string_view::npos ? data.size() : amp;
             FormEntry entry;
-            if (urlDecode(entry.name, data.substr(pos, eq - pos)) != 0) return 1;
-            if (urlDecode(entry.value, data.substr(eq + 1, valueEnd - eq - 1)) != 0) return 1;
+            bool badName = false, badValue = false;
+            if (urlDecode(entry.name, data.substr(pos, eq - pos), badName) != 0) return 1;
+            if (urlDecode(entry.value, data.substr(eq + 1, valueEnd - eq - 1), badValue) != 0) return 1;
+            entry.malformed = badName || badValue;
             if (!addFormEntry(std::move(entry))) return 0;
             if (amp == std::string_view::npos) return 0;
             pos = amp + 1;
@@ -195,6 +205,7 @@ int copyFormValue(const FormEntry& entry, std::string& target, std::size_t width
     const std::string& v = entry.value;
     const std::size_t limit = width > 0 ? width - 1 : 0;
     target.clear();
+    if (entry.malformed) return FormBadType;
     std::size_t i = 0;
     while (i < v.size()) {
         // Something is left to copy and there is no room: the value is cut.
@@ -237,6 +248,10 @@ int getFormStrings(std::string_view name, std::vector<std::string>& values)
     try {
         for (const FormEntry& e : formEntries) {
             if (e.name != name) continue;
+            if (e.malformed) {
+                values.clear();
+                return FormBadType;
+            }
             std::string v;
             // Room for the whole value: line-break runs never grow, so nothing is cut.
             copyFormValue(e, v, e.value.size() + 1, true);
@@ -254,6 +269,7 @@ int getFormInt(std::string_view name, int& value, int defaultValue)
     const FormEntry* e = findEntry(name);
     value = defaultValue;
     if (!e) return FormNotFound;
+    if (e->malformed) return FormBadType;
     if (e->value.empty()) return FormEmpty;
     const std::optional<int> v = readWholeInt(e->value);
     if (!v) return FormBadType;
@@ -266,6 +282,7 @@ int getFormDouble(std::string_view name, double& value, double defaultValue)
     const FormEntry* e = findEntry(name);
     value = defaultValue;
     if (!e) return FormNotFound;
+    if (e->malformed) return FormBadType;
     if (e->value.empty()) return FormEmpty;
     const std::optional<double> d = readDecimalNumber(e->value);
     if (!d) return FormBadType;
@@ -274,6 +291,11 @@ int getFormDouble(std::string_view name, double& value, double defaultValue)
 }
 
 int hasFormField(std::string_view name) { return findEntry(name) ? FormSuccess : FormNotFound; }
+
+bool formHoldsMalformedValue()
+{
+    return std::any_of(formEntries.begin(), formEntries.end(), [](const FormEntry& e) { return e.malformed; });
+}
 
 int getFormFile(std::string_view name, std::string& value, std::string& contentType,
                 std::string& storedName, int& status, std::size_t width)

@@ -37,6 +37,9 @@ struct FormEntry {
     std::string contentType;  // empty for urlencoded fields
     std::string storedName;   // file parts: the name the file was stored under (or tried)
     int uploadStatus = 0;     // file parts: an UploadStatus (multipart.h)
+    // The value held a zero byte or a "%" that begins no escape: no accessor takes it (a
+    // text cut there, or a "%zz" read as a zero, would pass for a value nobody sent).
+    bool malformed = false;
 
     bool isFile = false;      // the entry came from a part with a file name
     // A program that stores uploads holds the file's bytes here from parsing until
@@ -74,10 +77,10 @@ bool addFormEntry(FormEntry entry);
 // kMaxFormFields). 0, or 1 when memory runs out.
 int parseUrlEncoded(std::string_view data);
 
-// Decodes "+" and "%hh" escapes. A non-hex digit counts as 0; an escape cut short by the
-// end of the text writes nothing. The text ends at a decoded zero byte, as the fields are
-// texts everywhere they are used. 0, or 1 when memory runs out.
-int urlDecode(std::string& target, std::string_view text);
+// Decodes "+" and "%hh" escapes. A "%" without two hex digits after it is kept as it stands
+// and, like a decoded zero byte (kept too), makes the text malformed. 0, or 1 when memory
+// runs out.
+int urlDecode(std::string& target, std::string_view text, bool& malformed);
 
 // Walks the entries of one name in request order. The cursor is shared: a walk with
 // findNextFormEntry must not be interleaved with other lookups. nullptr when exhausted.
@@ -85,7 +88,8 @@ const FormEntry* findFirstFormEntry(std::string_view name);
 const FormEntry* findNextFormEntry();
 
 // The first value of the name, line breaks converted, cut to width - 1 characters.
-// FormNotFound with an empty target when there is no such field.
+// FormNotFound with an empty target when there is no such field. A malformed value (see
+// FormEntry) is FormBadType with an empty target, here and in every accessor below.
 int getFormString(std::string_view name, std::string& target, std::size_t width);
 
 // Copies an entry's value. A run of carriage returns and line feeds becomes as many line
@@ -115,6 +119,10 @@ int getFormDouble(std::string_view name, double& value, double defaultValue);
 
 // 0 when a field of that name exists, else 4.
 int hasFormField(std::string_view name);
+
+// True when a field's name or value is malformed (see FormEntry): a change refuses the
+// request whole, whatever field it is.
+bool formHoldsMalformedValue();
 
 // A file part's client file name, content type and stored name (each cut to width - 1)
 // and its upload status; all empty and status 0 first. 4 when missing, else 0.

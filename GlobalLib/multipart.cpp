@@ -270,6 +270,9 @@ private:
     {
         std::size_t keep = collectedCount_ >= 2 ? collectedCount_ - 2 : 0;
         collected_.resize(std::min(keep, kPlainPartValueMax));
+        // A text part is a form value: a zero byte makes it malformed, as in urlencoded data.
+        // File parts keep their bytes (fileData).
+        entry().malformed = collected_.find('\0') != std::string::npos;
         entry().value = cutAtNul(std::move(collected_));
         collected_.clear();
     }

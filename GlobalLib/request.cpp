@@ -2,12 +2,14 @@
 
 #include "form.h"
 #include "multipart.h"
+#include "warm.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string_view>
 
 // Every program supplies pageMain and may supply setupRuntime; the test binaries that link
 // the runtime supply neither, so both are weak references here (null when absent).
@@ -135,14 +137,14 @@ int parseQueryString()
     return parseUrlEncoded(q.substr(0, static_cast<std::size_t>(std::max(cgiEnv.contentLength, 0))));
 }
 
-int runRequest(int argc, char** argv)
+namespace {
+
+// One request from its environment and standard input to its page on standard output.
+int runCgiRequest()
 {
-    // Run by hand with arguments, not by a web server (which always sets GATEWAY_INTERFACE
-    // and may pass a query as arguments): the command line is the program's to answer.
-    if (argc > 1 && commandLineMain && !std::getenv("GATEWAY_INTERFACE")) return commandLineMain(argc, argv);
-    // The page goes to the web server through a pipe, where the standard buffer would write it
-    // 4 KB at a time (a calendar report is 500 writes, each one waking the server); pages that
-    // must show progress flush for themselves.
+    // The page goes to the web server through a pipe or socket, where the standard buffer
+    // would write it 4 KB at a time (a calendar report is 500 writes, each one waking the
+    // server); pages that must show progress flush for themselves.
     static std::array<char, 64 * 1024> pageBuffer;
     std::setvbuf(stdout, pageBuffer.data(), _IOFBF, pageBuffer.size());
     if (setupRuntime) setupRuntime();
@@ -158,4 +160,35 @@ int runRequest(int argc, char** argv)
     freeFormEntries();
     std::fflush(stdout);
     return result;
+}
+
+// "--serve SOCKET [SECONDS]": the program's warm parent (warm.h).
+int serveFromCommandLine(int argc, char** argv)
+{
+    unsigned bound = kWarmDefaultSeconds;
+    if (argc > 3) {
+        const long seconds = std::strtol(argv[3], nullptr, 10);
+        if (seconds <= 0 || seconds > 86400) {
+            std::fprintf(stderr, "%s: the bound must be 1 to 86400 seconds\n", argv[0]);
+            return 2;
+        }
+        bound = static_cast<unsigned>(seconds);
+    }
+    if (warmUpDrivers() == 0) std::fprintf(stderr, "%s: no ODBC driver loaded ahead; requests load it\n", argv[0]);
+    return serveWarm(argv[2], bound, runCgiRequest);
+}
+
+} // namespace
+
+// "--serve SOCKET [SECONDS]" on the command line (no GATEWAY_INTERFACE) makes the process the
+// program's warm parent, which runs the request's road in a forked child per request (warm.h).
+int runRequest(int argc, char** argv)
+{
+    // Run by hand with arguments, not by a web server (which always sets GATEWAY_INTERFACE
+    // and may pass a query as arguments): the command line is the program's to answer.
+    if (argc > 1 && !std::getenv("GATEWAY_INTERFACE")) {
+        if (argc >= 3 && argc <= 4 && std::string_view(argv[1]) == "--serve") return serveFromCommandLine(argc, argv);
+        if (commandLineMain) return commandLineMain(argc, argv);
+    }
+    return runCgiRequest();
 }

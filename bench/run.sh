@@ -107,7 +107,7 @@ pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT"
 
 TEMPLATE="vorbench_${SIZE}_${SEED}"
 shopt -s nullglob
-INPUT_FILES=("$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql "$REPO/bench/generate.sql")
+INPUT_FILES=("$REPO/db/schema.sql" "$REPO/db/company.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql "$REPO/bench/generate.sql")
 shopt -u nullglob
 # The databases' character type counts too: a company generated before it changed is made anew.
 INPUTS=$( (cat "${INPUT_FILES[@]}"; echo "$VOR_DB_CTYPE") | md5sum | cut -c1-32)

@@ -824,7 +824,12 @@ CREATE TABLE QZ_Invoice_Line (
     Price              double precision NOT NULL DEFAULT 0,
     InvoiceStatus      integer          NOT NULL DEFAULT 0,
     VATcode            integer          NOT NULL DEFAULT 0,
-    ResultUnit         varchar(8)
+    ResultUnit         varchar(8),
+    -- The line's amount in whole öre by the server's rule (sqlLineOre in GlobalLib/dialect.cpp,
+    -- whose text this is, the alias dropped): kept with the row, so that a journal sums its
+    -- lines without working out each line's amount again on every request.
+    LineOre            bigint GENERATED ALWAYS AS (
+        CASE WHEN ABS( Amount ) < 1e9 AND ABS( Price ) < 1e9 AND ABS( Amount * Price ) < 1e10 THEN ( CAST( SIGN( Amount ) * FLOOR( ABS( Amount ) * 10000 + 0.5 ) AS BIGINT ) * CAST( SIGN( Price ) * FLOOR( ABS( Price ) * 10000 + 0.5 ) AS BIGINT ) + CAST( SIGN( Amount * Price ) AS BIGINT ) * 500000 ) / 1000000 WHEN ABS( Amount ) > 1e12 OR ABS( Price ) > 1e12 THEN CAST( SIGN( Amount ) * SIGN( Price ) AS BIGINT ) * 100000000000000 ELSE CAST( GREATEST( -100000000000000, LEAST( 100000000000000, ROUND( CAST( SIGN( Amount ) * FLOOR( ABS( Amount ) * 10000 + 0.5 ) AS NUMERIC ) * CAST( SIGN( Price ) * FLOOR( ABS( Price ) * 10000 + 0.5 ) AS NUMERIC ) / 1000000 ) ) ) AS BIGINT ) END ) STORED
 );
 
 ------------------------------------------------------------------------
@@ -923,9 +928,11 @@ CREATE INDEX qz_plannedtime_regdate        ON QZ_PlannedTime (RegDate);
 CREATE INDEX qz_invoicebase_line_number    ON QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos);
 CREATE INDEX qz_invoice_line_number        ON QZ_Invoice_Line (InvoiceNumber, LinePos);
 -- The journal's sums per invoice and account (and result unit) read the journalled lines from
--- the index alone, an invoice's lines side by side.
-CREATE INDEX qz_invoice_line_journal       ON QZ_Invoice_Line (InvoiceNumber, Conto, ResultUnit)
-    INCLUDE (Amount, Price) WHERE InvoiceStatus = 6;
+-- the index alone, an invoice's lines side by side, each with its amount in öre. (A database
+-- kept from before has the index that held Amount and Price, qz_invoice_line_journal, too:
+-- the upgrade drops nothing.)
+CREATE INDEX qz_invoice_line_journal_ore   ON QZ_Invoice_Line (InvoiceNumber, Conto, ResultUnit)
+    INCLUDE (LineOre) WHERE InvoiceStatus = 6;
 
 CREATE INDEX qz_project_phase_part_members_user ON QZ_Project_Phase_Part_Members (UserName);
 

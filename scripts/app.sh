@@ -2,14 +2,27 @@
 # Runs the application: installs what is missing, builds, starts a private PostgreSQL with
 # schema and demo data and lighttpd on a free local port, prints the address and the demo
 # logins, and stops everything on Ctrl-C.
-#   VOR_RUN_DIR   where the database, logs and served files live (default /tmp/vor-app)
+#   VOR_RUN_DIR   where the database, logs and served files live (default /var/lib/vor,
+#                 which survives a reboot; never under /tmp)
 #   VOR_PORT      the web server's port (default: the first free one from 8080)
 #   VOR_RESET=1   reload the demo database even when one exists
+#   VOR_COMPANY='Name'  on a folder without a database: an empty company of that name instead
+#                 of the demo, with one administrator (VOR_ADMIN, VOR_LANGUAGE,
+#                 VOR_ADMIN_PASSWORD_FILE: scripts/company.sh)
 #   VOR_SKIP_BUILD=1  use the programs already built in build/
+#   VOR_LOG_MAX_MB  the most a log of the run may grow to before it is cut (default 100)
 #   VOR_POOLER=0  the programs connect to PostgreSQL directly instead of through pgbouncer
 #                 (session mode, scripts/pooler.sh), which the benchmark shows to be faster
 # Locally nothing needs a password: the web server's account reaches pgbouncer, and pgbouncer
 # PostgreSQL, on Unix sockets that no other account may use (scripts/pooler.sh, pg_start).
+#   VOR_BACKUP_DIR  PostgreSQL archives its write-ahead log into this folder's wal/, for
+#                 scripts/backup.sh and scripts/restore.sh (docs/backups.md)
+#   VOR_TLS_CERT, VOR_TLS_KEY  a certificate and its key (PEM): the web server speaks HTTPS on
+#                 VOR_PORT, and plain HTTP on VOR_HTTP_PORT (default: the first free port after
+#                 it) is sent there (docs/https.md)
+#   VOR_DB_HOST   serve the database of another installation instead of one of this folder's
+#                 own (docs/several-web-servers.md); VOR_DB_PORT, VOR_DB_PASSWORD_FILE
+#   VOR_BIND      the address the web server listens on (default 127.0.0.1)
 #   VOR_HTTPS=1   the application is reached over HTTPS through a TLS proxy in front of the
 #                 web server: session cookies are marked Secure (scripts/install-web.sh)
 # When the port is taken or a service does not start, it says so, stops what it started and
@@ -20,8 +33,9 @@
 # gracefully (running requests finish, for at most VOR_STOP_WAIT seconds, default 10), then
 # pgbouncer and PostgreSQL.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+source "$REPO/scripts/company.sh"
 
-RUN="${VOR_RUN_DIR:-/tmp/vor-app}"
+RUN="$(run_dir)"
 BUILD="$REPO/build"
 PGDIR="$RUN/pg"
 POOLER="${VOR_POOLER:-1}"
@@ -82,6 +96,31 @@ if [ -n "${VOR_PORT:-}" ]; then
   port_taken "$VOR_PORT" && fail "port $VOR_PORT is already in use; choose another with VOR_PORT or leave it unset"
 fi
 
+[[ "${VOR_LOG_MAX_MB:-100}" =~ ^[1-9][0-9]{0,5}$ ]] || fail "VOR_LOG_MAX_MB=$VOR_LOG_MAX_MB is not a number of megabytes"
+
+# A company of its own is made only in a folder that holds no database; its administrator's
+# password is asked for before the build, so that the person installing is not kept waiting.
+if [ -n "${VOR_COMPANY+set}" ]; then
+  [ ! -e "$PGDIR/data/PG_VERSION" ] ||
+    fail "$RUN holds a database already; VOR_COMPANY makes a company only in a folder without one (choose another VOR_RUN_DIR)"
+  [ "${VOR_RESET:-}" != 1 ] || fail "VOR_RESET=1 reloads the demo; leave it out with VOR_COMPANY"
+  why=$(company_check) || fail "$why"
+  STAGE="reading the administrator's password"
+  company_read_password || fail "$COMPANY_ERROR"
+fi
+
+TLS=0
+if [ -n "${VOR_TLS_CERT:-}${VOR_TLS_KEY:-}" ]; then
+  [ -r "${VOR_TLS_CERT:-}" ] && [ -r "${VOR_TLS_KEY:-}" ] ||
+    fail "HTTPS needs both VOR_TLS_CERT and VOR_TLS_KEY, readable PEM files"
+  TLS=1
+  if [ -n "${VOR_HTTP_PORT:-}" ]; then
+    [[ "$VOR_HTTP_PORT" =~ ^[0-9]+$ ]] && [ "$VOR_HTTP_PORT" -ge 1 ] && [ "$VOR_HTTP_PORT" -le 65535 ] ||
+      fail "VOR_HTTP_PORT=$VOR_HTTP_PORT is not a port number"
+    port_taken "$VOR_HTTP_PORT" && fail "port $VOR_HTTP_PORT is already in use; choose another with VOR_HTTP_PORT"
+  fi
+fi
+
 install_packages "${VOR_PACKAGES[@]}"
 STAGE="building"
 [ "${VOR_SKIP_BUILD:-}" = 1 ] || build_app "$BUILD"
@@ -98,6 +137,15 @@ running=$(lighttpd_pid "$RUN")
 "$REPO/scripts/stop-app.sh" "$RUN" >/dev/null 2>&1 || true
 rm -rf "$RUN/secret"   # the database password of earlier versions; no longer used
 POOLER="${VOR_POOLER:-1}"
+# VOR_DB_HOST: the database of another installation (its socket folder, or a host with the
+# password in VOR_DB_PASSWORD_FILE): no PostgreSQL of this folder's own is started or loaded.
+DB_HOST="${VOR_DB_HOST:-}"
+if [ -n "$DB_HOST" ]; then
+  [ "$POOLER" = 1 ] || fail "VOR_DB_HOST needs the pooler; leave VOR_POOLER unset"
+  DB_PASSWORD=
+  [ -z "${VOR_DB_PASSWORD_FILE:-}" ] || DB_PASSWORD=$(cat "$VOR_DB_PASSWORD_FILE") ||
+    fail "VOR_DB_PASSWORD_FILE=$VOR_DB_PASSWORD_FILE cannot be read"
+else
 STAGE="starting PostgreSQL (log: $PGDIR/postgres.log)"
 PG_STARTED=1
 # Through the pooler only pgbouncer (as postgres) reaches PostgreSQL; without it, the programs.
@@ -107,7 +155,10 @@ else
   pg_start "$PGDIR" "$PGPORT" peer "$WEB_ACCOUNT"
 fi
 STAGE="loading the demo database"
-if [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
+if [ -n "${VOR_COMPANY+set}" ]; then
+  STAGE="making the company's database"
+  make_company "$PGDIR" "$PGPORT" vor "$BUILD"
+elif [ "${VOR_RESET:-}" = 1 ] || ! pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT 1 FROM pg_database WHERE datname = 'vor'" | grep -q 1; then
   load_database "$PGDIR" "$PGPORT" vor
   # Registrations to invoice; the tests' databases start without any.
   psql_as_vor "$PGDIR" "$PGPORT" vor -f - < "$REPO/db/demo_registrations.sql" >/dev/null
@@ -123,29 +174,41 @@ kept_ctype=$(pg_super "$PGDIR" "$PGPORT" postgres -Atc "SELECT datctype FROM pg_
   echo "Note: the kept database's searches fold only a to z (character type $kept_ctype); VOR_RESET=1 reloads it with $VOR_DB_CTYPE."
 # A database kept from an earlier version still has the password it had then.
 pg_super "$PGDIR" "$PGPORT" postgres -c "ALTER ROLE vor PASSWORD NULL" >/dev/null
+fi
 
 DBSOCK="$PGDIR/sock" DBPORT="$PGPORT"
 if [ "$POOLER" = 1 ]; then
   STAGE="starting pgbouncer (log: $RUN/pooler/pgbouncer.log)"
   POOLER_STARTED=1
   source "$REPO/scripts/pooler.sh"
-  pooler_start "$RUN/pooler" "$PGDIR/sock" "$PGPORT" "$WEB_ACCOUNT"
+  pooler_start "$RUN/pooler" "${DB_HOST:-$PGDIR/sock}" "${VOR_DB_PORT:-$PGPORT}" "$WEB_ACCOUNT" 20 "${DB_PASSWORD:-}"
   DBSOCK="$RUN/pooler/sock" DBPORT="$VOR_POOLER_PORT"
 fi
 STAGE="laying out the served files"
 # config.ini keeps its PWD key, empty: no password is needed on this path.
-"$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
+VOR_DEFAULT_LANGUAGE=$(default_language "$PGDIR" "$PGPORT" vor) \
+  "$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DBSOCK" "$DBPORT" ""
 
 STAGE="starting lighttpd (log: $RUN/lighttpd/error.log)"
 PORT="${VOR_PORT:-$(free_port 8080)}"
-sed "s/@PORT@/$PORT/" "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
+SCHEME=http HTTP_PORT=
+if [ "$TLS" = 1 ]; then
+  SCHEME=https
+  HTTP_PORT="${VOR_HTTP_PORT:-$(free_port $((PORT + 1)))}"
+  authority_port=":$PORT"
+  [ "$PORT" = 443 ] && authority_port=
+fi
+sed -e "s/@PORT@/$PORT/" -e "s/@HTTP_PORT@/$HTTP_PORT/" -e "s/@HTTPS_AUTHORITY_PORT@/${authority_port:-}/" \
+  "$RUN/lighttpd.conf.in" > "$RUN/lighttpd.conf"
 /usr/sbin/lighttpd -tt -f "$RUN/lighttpd.conf" >/dev/null
 port_taken "$PORT" && fail "port $PORT is already in use; choose another with VOR_PORT"
+[ -n "$HTTP_PORT" ] && port_taken "$HTTP_PORT" && fail "port $HTTP_PORT is already in use; choose another with VOR_HTTP_PORT"
 
 # The address is printed only when it answers with this run's own landing page: another
 # server on the port, or a web server that died at start, never passes.
 serves_this_run() {
-  curl -fsS --noproxy "*" --max-time 2 "http://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
+  # Over HTTPS the page is what is checked here, not the certificate (-k).
+  curl -fsSk --noproxy "*" --max-time 2 "$SCHEME://127.0.0.1:$PORT/time/" 2>/dev/null | cmp -s - "$RUN/www/time/index.htm"
 }
 # start_web_server: lighttpd in the background (LIGHTTPD_PID), true once it serves this run.
 start_web_server() {
@@ -172,17 +235,27 @@ SERVING=1
 
 cat <<MSG
 
-The application runs at:  http://127.0.0.1:$PORT/time/
-Sign in at:               http://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
+The application runs at:  $SCHEME://127.0.0.1:$PORT/time/
+Sign in at:               $SCHEME://127.0.0.1:$PORT/cgi-bin/VOR_SignIn.exe?Caller=TIME
+Its data is kept in:      $RUN
+MSG
+if holds_demo "$PGDIR" "$PGPORT" vor; then
+  cat <<MSG
 Demo logins (user / password):
   admin  / admin123    administrator
   leader / leader123   project leader
   member / member123   member
-Press Ctrl-C to stop.
 MSG
+elif [ -n "${VOR_COMPANY:-}" ]; then
+  echo "Sign in as ${VOR_ADMIN:-admin} with the password given for the administrator."
+fi
+if [ "$TLS" = 1 ]; then
+  echo "Plain HTTP on port $HTTP_PORT is sent to HTTPS on port $PORT."
+fi
 if [ "${VOR_HTTPS:-}" = 1 ]; then
   echo "Session cookies are marked Secure (VOR_HTTPS=1): open the application through the HTTPS proxy."
 fi
+echo "Press Ctrl-C to stop."
 
 # ---- Keeping the services up ----------------------------------------------------------------
 # A service counts as dead when its process-id file is still there and names no process of
@@ -192,10 +265,7 @@ fi
 DEAD_PG=0 DEAD_POOLER=0 DEAD_WEB=0
 
 postgres_died() {
-  local pid
-  [ -f "$PGDIR/data/postmaster.pid" ] || return 1
-  pid=$(head -n 1 "$PGDIR/data/postmaster.pid" 2>/dev/null || true)
-  ! process_runs "$pid" postgres "$PGDIR/data"
+  [ -f "$PGDIR/data/postmaster.pid" ] && ! postgres_runs "$PGDIR/data"
 }
 
 pooler_died() {
@@ -252,6 +322,24 @@ keep_web_server_up() {
   fi
 }
 
+# ---- Keeping the logs bounded ---------------------------------------------------------------
+# A log grown past VOR_LOG_MAX_MB (default 100) is copied aside as <log>.old (the one before
+# it is dropped) and emptied in place, so that its writer goes on without a signal; the
+# service's log rotation (scripts/install-service.sh, <log>.1, <log>.2.gz, ...) keeps a longer
+# history below that.
+LOG_MAX_BYTES=$(( ${VOR_LOG_MAX_MB:-100} * 1024 * 1024 ))
+bound_logs() {
+  local f size
+  for f in "$RUN"/log/*.log "$RUN/www/time/cgi/logfile.log" "$RUN/www/cgi-bin/logfile.log" \
+    "$RUN"/lighttpd/*.log "$PGDIR/postgres.log" "$RUN/pooler/pgbouncer.log"; do
+    [ -f "$f" ] || continue
+    size=$(stat -c %s "$f" 2>/dev/null || echo 0)
+    [ "$size" -gt "$LOG_MAX_BYTES" ] || continue
+    cp -p "$f" "$f.old" && : > "$f" && say "$f had grown past ${VOR_LOG_MAX_MB:-100} MB; the earlier part is in $f.old"
+  done
+}
+
+TICKS=0
 while :; do
   # A sleep in the background, so that Ctrl-C is handled at once.
   sleep 1 &
@@ -259,4 +347,6 @@ while :; do
   keep_postgres_up
   keep_pooler_up
   keep_web_server_up
+  TICKS=$((TICKS + 1))
+  [ $((TICKS % 10)) != 0 ] || bound_logs
 done

@@ -5,8 +5,9 @@ REPO="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 PG_BIN="/usr/lib/postgresql/15/bin"
 
 # Debian packages the build, the tests and the running application need.
-VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev libssl-dev locales
-  postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd pgbouncer curl
+VOR_PACKAGES=(g++ cmake make pkg-config libgtest-dev googletest libcrypt-dev nettle-dev locales
+  postgresql postgresql-15 libpq-dev odbc-postgresql unixodbc unixodbc-dev lighttpd lighttpd-mod-openssl pgbouncer curl
+  openssl logrotate systemd
   clang libclang-rt-14-dev chromium chromium-driver python3-selenium nodejs)
 
 install_packages() {
@@ -37,6 +38,12 @@ ensure_db_locale() {
   echo "the locale $VOR_DB_CTYPE could not be made (localedef, package locales)" >&2
   return 1
 }
+
+# Where the run command keeps the company's data (the database, keys, download files and logs)
+# unless VOR_RUN_DIR names another folder: Debian's place for a service's state, which
+# survives a reboot (/tmp is emptied at every boot).
+VOR_DEFAULT_RUN_DIR=/var/lib/vor
+run_dir() { echo "${VOR_RUN_DIR:-$VOR_DEFAULT_RUN_DIR}"; }
 
 # VOR_JOBS caps parallel builds and tests on a shared machine (default: every core).
 VOR_JOBS="${VOR_JOBS:-$(nproc)}"
@@ -99,7 +106,7 @@ INI
 #          (the programs, when they connect without the pooler). The socket folder admits the
 #          postgres account and WEB_ACCOUNT's group alone, so every other local account is
 #          turned away before authentication. Commits are durable (fsync and
-#          synchronous_commit on).
+#          synchronous_commit on); its log keeps no failed statement's text or values.
 pg_start() {
   local dir="$1" port="$2" auth="$3" web="${4:-}"
   local group=postgres mode=700 durability=()
@@ -119,13 +126,19 @@ pg_start() {
       group=postgres mode=755 durability=(-c fsync=off)
       ;;
     peer)
-      printf 'local all postgres peer\nlocal all vor peer map=vor\n' > "$dir/data/pg_hba.conf"
+      # The backup command's pg_basebackup connects as postgres for replication.
+      printf 'local all postgres peer\nlocal replication postgres peer\nlocal all vor peer map=vor\n' > "$dir/data/pg_hba.conf"
       printf 'vor postgres vor\n' > "$dir/data/pg_ident.conf"
       if [ -n "$web" ]; then
         printf 'vor %s vor\n' "$web" >> "$dir/data/pg_ident.conf"
         group=$(id -gn "$web") mode=750
       fi
       durability=(-c fsync=on -c synchronous_commit=on)
+      # A failed statement is logged without its text and its values (a key violation's
+      # detail names the key's values: a session id, a token); the programs log their own
+      # failures, values masked, in the SQL error log.
+      durability+=(-c log_min_error_statement=panic -c log_error_verbosity=terse)
+      pg_archive_conf "$dir/data" "${VOR_BACKUP_DIR:-}"
       ;;
     *) echo "pg_start: unknown authentication $auth" >&2; return 2 ;;
   esac
@@ -137,8 +150,62 @@ pg_start() {
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" reload >/dev/null
   else
     runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$dir/data" -l "$dir/postgres.log" -w -t 60 \
-      -o "-c listen_addresses='' -k $dir/sock -p $port -c max_connections=200 ${durability[*]}" start >/dev/null
+      -o "-c listen_addresses='' -k $dir/sock -p $port -c max_connections=$VOR_PG_MAX_CONNECTIONS ${durability[*]}" start >/dev/null
   fi
+}
+
+# The run command's connection limit; a copy of its cluster (a backup verified, a restore's
+# recovery) needs at least the same.
+VOR_PG_MAX_CONNECTIONS=200
+
+# pg_start_copy DATA SOCKET_DIR PORT LOG: a PostgreSQL on a copy of the run command's cluster
+# (a backup being verified, a restore recovering) that archives nothing, listens on
+# SOCKET_DIR only and waits until it accepts connections.
+pg_start_copy() {
+  local data="$1" sock="$2" port="$3" log="$4"
+  runuser -u postgres -- "$PG_BIN/pg_ctl" -D "$data" -l "$log" -w -t 3600 \
+    -o "-c listen_addresses='' -k $sock -p $port -c max_connections=$VOR_PG_MAX_CONNECTIONS -c archive_mode=off" start >/dev/null
+}
+
+# pg_conf_include DATA FILE: the cluster's postgresql.conf reads FILE of its folder when it is
+# there (vor_archive.conf, the write-ahead log's archiving; vor_recovery.conf, a restore's).
+pg_conf_include() {
+  local data="$1" f="$2"
+  grep -qx "include_if_exists = '$f'" "$data/postgresql.conf" ||
+    echo "include_if_exists = '$f'" >> "$data/postgresql.conf"
+}
+
+# backup_dir_prepare DIR: the backup folder with its wal/ and base/, PostgreSQL's account the
+# owner (the archiving and pg_basebackup write there), closed to every other account.
+backup_dir_prepare() {
+  local b="$1"
+  [[ "$b" = /* && "$b" != *"'"* && "$b" != *'"'* && "$b" != *'%'* ]] ||
+    { echo "VOR_BACKUP_DIR must be an absolute path without quotes or %: $b" >&2; return 2; }
+  mkdir -p "$b/wal" "$b/base"
+  chown postgres:postgres "$b" "$b/wal" "$b/base"
+  chmod 700 "$b"
+}
+
+# pg_archive_conf DATA [BACKUP_DIR]: with a backup folder, every completed write-ahead log
+# segment is copied into BACKUP_DIR/wal (at least once a minute, archive_timeout), each
+# written aside, flushed to disk and renamed, never over one already there (a copy the same
+# as the one there counts as archived); without one, nothing is archived. Takes effect at
+# the cluster's next start.
+pg_archive_conf() {
+  local data="$1" b="${2:-}" wal
+  pg_conf_include "$data" vor_archive.conf
+  if [ -z "$b" ]; then
+    echo "archive_mode = off" > "$data/vor_archive.conf"
+  else
+    backup_dir_prepare "$b"
+    wal="$b/wal"
+    cat > "$data/vor_archive.conf" <<CONF
+archive_mode = on
+archive_timeout = 60
+archive_command = 'if test -f "$wal/%f"; then cmp -s "%p" "$wal/%f"; else cp "%p" "$wal/%f.part" && sync "$wal/%f.part" && mv "$wal/%f.part" "$wal/%f" && sync "$wal"; fi'
+CONF
+  fi
+  chown postgres:postgres "$data/vor_archive.conf"
 }
 
 pg_stop() {
@@ -168,7 +235,14 @@ psql_as_vor() {
 # PASSWORD is vor's database password, for clients that must give one; empty for none (the
 # run command's local path needs none).
 load_database() {
-  local dir="$1" port="$2" db="$3" password="${4:-}" set_password="PASSWORD NULL"
+  make_database "$1" "$2" "$3" "${4:-}" "$REPO/db/company.sql" "$REPO/db/demo.sql"
+}
+
+# make_database DIR PORT DB PASSWORD DATA...: a new database DB (an old one of that name is
+# dropped) with the schema, the files DATA in their order, then the texts.
+make_database() {
+  local dir="$1" port="$2" db="$3" password="$4" set_password="PASSWORD NULL"
+  shift 4
   [ -n "$password" ] && set_password="PASSWORD '$password'"
   pg_super "$dir" "$port" postgres >/dev/null <<SQL
 DO \$\$ BEGIN
@@ -183,7 +257,7 @@ SQL
   pg_super "$dir" "$port" postgres -c "CREATE DATABASE $db OWNER vor ENCODING 'WIN1252' LC_COLLATE 'C' LC_CTYPE '$VOR_DB_CTYPE' TEMPLATE template0" >/dev/null
   local f
   # Texts rows come one file per program key (db/texts/*.sql), after the demo data.
-  for f in "$REPO/db/schema.sql" "$REPO/db/demo.sql" "$REPO"/db/texts/*.sql; do
+  for f in "$REPO/db/schema.sql" "$@" "$REPO"/db/texts/*.sql; do
     [ -f "$f" ] || continue
     psql_as_vor "$dir" "$port" "$db" -f - < "$f" >/dev/null
   done
@@ -220,6 +294,17 @@ process_runs() {
   for word in "$@"; do
     [[ "$cmd" == *"$word"* ]] || return 1
   done
+}
+
+# postgres_runs DATA: true when DATA/postmaster.pid names a live PostgreSQL server that works
+# in DATA (its own working folder, /proc/<pid>/cwd): never judged by its command line, which
+# pg_ctl's -o options and PGDATA change.
+postgres_runs() {
+  local data="$1" pid cwd
+  pid=$(head -n 1 "$data/postmaster.pid" 2>/dev/null || true)
+  [[ "$pid" =~ ^[0-9]+$ ]] || return 1
+  cwd=$(readlink "/proc/$pid/cwd" 2>/dev/null) || return 1
+  [ "$cwd" = "$(readlink -f "$data")" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = postgres ]
 }
 
 # stop_gracefully PID SECONDS: SIGINT, which lets lighttpd and pgbouncer finish what they

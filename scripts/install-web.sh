@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Lays out what the web server serves and what the programs read:
 #   install-web.sh BUILD_DIR RUN_DIR PG_SOCKET_DIR PG_PORT DB_PASSWORD
+# VOR_DEFAULT_LANGUAGE: the installation's default language (default UK).
 # RUN_DIR/www is the document root: /time/ the client material, /time/cgi/ the programs
 # (their working folder, with config.ini and logfile.log, neither of which is served),
 # /time/excelfiles/ the download folder and /cgi-bin/ the sign-in program.
 # Templates, help files and logs live outside the document root.
+# VOR_BIND: the address the web server listens on (default 127.0.0.1, this machine only).
 # VOR_HTTPS=1: the application is reached over HTTPS through a TLS proxy in front of the web
 # server (which keeps the Host header): the programs are told so (HTTPS=on), so that the
 # session cookie is marked Secure and posts from the https:// pages count as our own.
@@ -60,7 +62,7 @@ write_config() {
 SERVER VOR
 LOGIN vor
 PWD $DBPASS
-DEFAULTLANGUAGE UK
+DEFAULTLANGUAGE ${VOR_DEFAULT_LANGUAGE:-UK}
 LOGDIR $RUN/log/
 MALLPATH $RUN/templates/
 EXCELPATH $WWW/time/excelfiles/
@@ -92,11 +94,15 @@ chmod 644 "$RUN/odbc/"*.ini
 
 HTTPS_ENV=
 if [ "${VOR_HTTPS:-}" = 1 ]; then HTTPS_ENV=$',\n  "HTTPS" => "on"'; fi
+# VOR_TLS_CERT and VOR_TLS_KEY (PEM files): lighttpd serves HTTPS itself on the port, and
+# browsers are told to come back over HTTPS only (docs/https.md).
+HSTS=
+if [ -n "${VOR_TLS_CERT:-}" ]; then HSTS=$',\n    "Strict-Transport-Security" => "max-age=31536000"'; fi
 
 cat > "$RUN/lighttpd.conf.in" <<CONF
 server.modules = ("mod_access", "mod_setenv", "mod_cgi")
 server.document-root = "$WWW"
-server.bind = "127.0.0.1"
+server.bind = "${VOR_BIND:-127.0.0.1}"
 server.port = @PORT@
 server.username = "www-data"
 server.groupname = "www-data"
@@ -139,7 +145,7 @@ setenv.set-response-header = (
   "Cache-Control" => "no-store",
   "X-Content-Type-Options" => "nosniff",
   "Content-Security-Policy" => "frame-ancestors 'self'",
-  "X-Frame-Options" => "SAMEORIGIN"
+  "X-Frame-Options" => "SAMEORIGIN"$HSTS
 )
 # Download files are saved, never opened in the browser: the SIE and payroll files are
 # read by the accounting and payroll programs, and a spreadsheet by the spreadsheet.
@@ -149,7 +155,7 @@ setenv.set-response-header = (
     "X-Content-Type-Options" => "nosniff",
     "Content-Security-Policy" => "frame-ancestors 'self'",
     "X-Frame-Options" => "SAMEORIGIN",
-    "Content-Disposition" => "attachment"
+    "Content-Disposition" => "attachment"$HSTS
   )
 }
 # Only the programs themselves are reachable in the program folders: never config.ini or logs.
@@ -161,4 +167,23 @@ setenv.set-response-header = (
 }
 url.access-deny = ("~", ".ini", ".log")
 CONF
+# TLS 1.2 and 1.3 only; the plain port @HTTP_PORT@ sends every request to the same address
+# over HTTPS on @PORT@ (a request without a Host header gets nothing).
+if [ -n "${VOR_TLS_CERT:-}" ]; then
+  cat >> "$RUN/lighttpd.conf.in" <<CONF
+server.modules += ("mod_openssl", "mod_redirect")
+ssl.engine = "enable"
+ssl.pemfile = "$VOR_TLS_CERT"
+ssl.privkey = "$VOR_TLS_KEY"
+ssl.openssl.ssl-conf-cmd = ("MinProtocol" => "TLSv1.2")
+\$SERVER["socket"] == "${VOR_BIND:-127.0.0.1}:@HTTP_PORT@" {
+  ssl.engine = "disable"
+  \$HTTP["host"] =~ "^(\\[[0-9A-Fa-f:.]+\\]|[^:]+)" {
+    url.redirect = ("" => "https://%1@HTTPS_AUTHORITY_PORT@\${url.path}\${qsa}")
+  } else {
+    url.access-deny = ("")
+  }
+}
+CONF
+fi
 chown www-data:www-data "$RUN/lighttpd"

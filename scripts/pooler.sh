@@ -13,16 +13,17 @@
 
 VOR_POOLER_PORT=6432
 
-# pooler_start DIR PG_SOCKET_DIR PG_PORT WEB_ACCOUNT [POOL_SIZE]: starts pgbouncer with its
-# files in DIR; WEB_ACCOUNT's programs reach it at the socket folder DIR/sock, port
-# VOR_POOLER_PORT, as the account vor, for the database vor.
+# pooler_start DIR PG_SOCKET_DIR PG_PORT WEB_ACCOUNT [POOL_SIZE] [PASSWORD]: starts pgbouncer
+# with its files in DIR; WEB_ACCOUNT's programs reach it at the socket folder DIR/sock, port
+# VOR_POOLER_PORT, as the account vor, for the database vor. PG_SOCKET_DIR may be a host name;
+# PASSWORD is vor's there, when it asks for one.
 pooler_start() {
-  local dir="$1" pgsock="$2" pgport="$3" web="$4" pool="${5:-20}"
+  local dir="$1" pgsock="$2" pgport="$3" web="$4" pool="${5:-20}" password="${6:-}"
   pooler_stop "$dir"
   mkdir -p "$dir/sock"
   cat > "$dir/pgbouncer.ini" <<INI
 [databases]
-vor = host=$pgsock port=$pgport dbname=vor
+vor = host=$pgsock port=$pgport dbname=vor${password:+ password=$password}
 
 [pgbouncer]
 ; Unix socket only, as PostgreSQL itself. The socket stays open to all (pgbouncer cannot
@@ -54,6 +55,7 @@ INI
   # The one account the pooler knows; no password, as the folder has let the client in.
   printf '"vor" ""\n' > "$dir/userlist.txt"
   chown -R postgres:postgres "$dir"
+  chmod 600 "$dir/pgbouncer.ini"
   chmod 755 "$dir"
   chown "postgres:$(id -gn "$web")" "$dir/sock"
   chmod 750 "$dir/sock"

@@ -4,7 +4,7 @@
 # names that program of that folder. The web server stops gracefully: requests it serves
 # finish, for at most VOR_STOP_WAIT seconds (default 10).
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-RUN="${1:-${VOR_RUN_DIR:-/tmp/vor-app}}"
+RUN="${1:-$(run_dir)}"
 pid=$(lighttpd_pid "$RUN")
 # The file goes first: a running app.sh then knows the stop is meant, and starts nothing again.
 rm -f "$RUN/lighttpd.pid"

@@ -92,6 +92,7 @@ int getFormAmount(std::string_view name, double& value, double defaultValue)
     value = defaultValue;
     const FormEntry* entry = findFirstFormEntry(name);
     if (!entry) return FormNotFound;
+    if (entry->malformed) return FormBadType;
     if (isBlankEntry(entry->value)) return FormEmpty;
     const std::optional<double> amount = parseTypedAmount(entry->value);
     if (!amount) return FormBadType;

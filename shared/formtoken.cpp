@@ -6,6 +6,7 @@
 #include "download.h"
 #include "form.h"
 #include "login.h"
+#include "routes.h"
 #include "session.h"
 #include "sha256.h"
 #include "sqlbuilder.h"
@@ -111,6 +112,12 @@ std::string newSessionFormToken()
     return makeFormToken(*key, currentUser.SessionID).value_or(std::string());
 }
 
+bool formTokenOfSession(std::string_view token)
+{
+    const std::optional<std::string> key = installationKey();
+    return key && formTokenGenuine(*key, currentUser.SessionID, token);
+}
+
 FormTokenUse takeRequestFormToken(FormTokenForm form)
 {
     std::string token;
@@ -123,6 +130,14 @@ FormTokenUse takeRequestFormToken(FormTokenForm form)
         << text(token) << ")";
     // A parallel post of the same token waits here on the key until the first one's
     // transaction ends: then it is a repeat, or (rolled back) the token is still free.
+    // PostgreSQL is told to insert nothing for a used token rather than fail on the key,
+    // so that its own log never holds a session's id and token; the row count tells.
+    if (sqlDialect(dbDbmsName()) == SqlDialect::PostgreSQL) {
+        sql << " ON CONFLICT DO NOTHING";
+        const std::uint64_t before = dbSession.changesRun;
+        if (runChange(sql) == -1) return FormTokenUse::Failed;
+        return dbSession.changesRun != before ? FormTokenUse::Taken : FormTokenUse::Repeated;
+    }
     switch (runChangeUnlessClash(sql)) {
     case 0: return FormTokenUse::Taken;
     case kChangeClashed: return FormTokenUse::Repeated;
@@ -155,6 +170,11 @@ std::optional<int> repeatedCreatedKey()
     const std::optional<int> key = readInt(requestTokenRow(sql));
     if (!key || *key <= 0) return std::nullopt;
     return key;
+}
+
+void showRepeatedCreatedKey(int& key, int newKey)
+{
+    if (key == newKey && requestRepeated()) key = repeatedCreatedKey().value_or(newKey);
 }
 
 // A failure is logged with the session id masked, as the SQL error log masks every one.

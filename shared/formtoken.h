@@ -43,6 +43,9 @@ bool formTokenGenuine(std::string_view key, std::string_view sessionId, std::str
 // A fresh token of the signed-in session (the empty text when the installation has no key).
 std::string newSessionFormToken();
 
+// Whether `token` is a printed token of the signed-in session.
+bool formTokenOfSession(std::string_view token);
+
 enum class FormTokenUse {
     Taken,     // genuine and not used before: taken, inside the caller's transaction
     Repeated,  // used before: the change was made already
@@ -60,6 +63,10 @@ FormTokenUse takeRequestFormToken(FormTokenForm form = FormTokenForm::Printed);
 bool keepCreatedKey(int key);
 // For a post sent again (requestRepeated): the key that the first one kept, if it kept one.
 std::optional<int> repeatedCreatedKey();
+// A page's record number `key` that is still `newKey` (the form of a new one: 0, or -1 where
+// 0 is a record) becomes, for a post sent again, the key that the first one kept: the page
+// shows what was made.
+void showRepeatedCreatedKey(int& key, int newKey = 0);
 
 // Removes the tokens of one session (signing out).
 void forgetSessionTokens(std::string_view sessionId);

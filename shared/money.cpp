@@ -1,5 +1,7 @@
 #include "money.h"
 
+#include "dialect.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -92,4 +94,12 @@ InvoiceSums invoiceSumsOre(const std::vector<std::pair<double, double>>& valuedL
     sums.rounding = rounds ? roundToKronor(gross) - gross : 0;
     sums.receivable = gross + sums.rounding;
     return sums;
+}
+
+SqlPiece sqlInvoiceLineOre(std::string_view dbmsName, std::string_view alias)
+{
+    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) return sqlLineOre(dbmsName, alias);
+    const SqlPiece worked = sqlLineOre(dbmsName, alias);  // refuses an alias that is no identifier
+    if (!worked.valid()) return worked;
+    return sqlbuilder_detail::PieceMaker::make(std::string(alias) + ".LineOre");
 }

@@ -10,8 +10,11 @@
 //   VAT           net x VATPercent / 100, rounded the same way (VATPercent to 4 decimals)
 //   receivable    net + VAT rounded to whole kronor when the invoice rounds, else as it is
 //   rounding      receivable - (net + VAT); 0 writes no rounding anywhere
+#include "sqlbuilder.h"
+
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -72,4 +75,8 @@ InvoiceSums invoiceSumsOre(const std::vector<std::pair<double, double>>& valuedL
                            bool withoutVat, bool rounds);
 
 // lineAmountOre in SQL, where a statement must sum lines in the database: sqlLineOre
-// (dialect.h).
+// (dialect.h). A line of QZ_Invoice_Line under `alias` keeps it on PostgreSQL (the generated
+// column LineOre, whose expression is sqlLineOre's): sqlInvoiceLineOre reads it there, so
+// that a sum over every line of a journal does not work each line out again, and works it
+// out (sqlLineOre) elsewhere. An alias not shaped like an identifier gives an invalid piece.
+SqlPiece sqlInvoiceLineOre(std::string_view dbmsName, std::string_view alias);

@@ -2,12 +2,16 @@
 
 #include "config.h"
 #include "escape.h"
+#include "form.h"
+#include "formtoken.h"
 #include "login.h"
 #include "request.h"
 #include "textreply.h"
 
+#include <cctype>
 #include <cstdio>
 #include <string>
+#include <strings.h>
 
 namespace {
 
@@ -32,6 +36,28 @@ const OutageText& textOf(std::string_view code)
     return kTexts[1];
 }
 
+// The token the post was sent with, when it has a token's form (hex digits, a script's
+// ".<n>"); otherwise nothing, so that no other text of the request goes back into the page.
+std::string sentFormToken()
+{
+    std::string token;
+    if (getFormString(kFormTokenField, token, kFormTokenStoredWidth) != FormSuccess) return {};
+    for (char c : token)
+        if (!(std::isxdigit(static_cast<unsigned char>(c)) || c == '.')) return {};
+    return token;
+}
+
+// A post's answer in the frame below its form: the form's answer (pages.h, FormAnswer),
+// not saved and with the token it was sent with, and the script that hands it to the form,
+// so that its button is free again at once and a resend is refused if the first post was
+// stored after all.
+void appendFormAnswer(std::string& page)
+{
+    page += "<span id=\"FormAnswer\" hidden data-token=\"";
+    page += escapeHtmlAttribute(sentFormToken());
+    page += "\" data-outcome=\"refused\"></span>\n";
+}
+
 } // namespace
 
 std::string_view databaseUnreachableText(std::string_view code) { return textOf(code).message; }
@@ -51,9 +77,15 @@ void printDatabaseUnreachable(bool textReply)
         return;
     }
     printContentType("text/html");
+    const bool post = strcasecmp(cgiEnv.requestMethod.c_str(), "POST") == 0;
     std::string page = "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"><title>";
     page += escapeHtmlText(text.title);
-    page += "</title></head>\n<body>\n<h1>";
+    page += "</title>";
+    if (post) page += "<script src=\"../scripts/formanswer.js\"></script>";
+    page += "</head>\n";
+    page += post ? "<body onload=\"handOverToWaitingForm()\">\n" : "<body>\n";
+    if (post) appendFormAnswer(page);
+    page += "<h1>";
     page += escapeHtmlText(text.title);
     page += "</h1>\n<p class=\"error\">";
     page += escapeHtmlText(text.message);

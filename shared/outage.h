@@ -16,5 +16,6 @@ std::string_view databaseUnreachableText(std::string_view code);
 // Writes the whole answer: the status and Retry-After headers, then a page in the
 // configuration's DEFAULTLANGUAGE (no user's language is known without the session), or for
 // a client component's request (textReply) the plain-text reply with the message after
-// "$error$".
+// "$error$". The page of a post also answers the form that waits for it (FormAnswer: not
+// saved, the token it was sent with).
 void printDatabaseUnreachable(bool textReply);

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "escape.h"
+#include "form.h"
 #include "formtoken.h"
 #include "login.h"
 #include "routes.h"
@@ -37,7 +38,21 @@ void printFormTokenInput(PageOutput& out, std::string_view)
     out.write("\">");
 }
 
-void printSharedFormAnswer(PageOutput& out, std::string_view) { printFormAnswer(out, requestActionDone()); }
+void printSharedFormAnswer(PageOutput& out, std::string_view) { printFormAnswer(out, true); }
+
+// A saved post's form takes a fresh token for its next row. Any other answer hands back the
+// token the post was sent with (when it was one of this session's): nothing was stored with
+// it, or (a lost commit's answer) the same form sent again is refused as a repeat if the
+// first one was stored.
+std::string answerToken(bool saved)
+{
+    if (!saved) {
+        std::string sent;
+        if (getFormString(kFormTokenField, sent, kFormTokenStoredWidth) == FormSuccess && formTokenOfSession(sent))
+            return sent;
+    }
+    return newSessionFormToken();
+}
 
 constexpr std::array<TagEntry, 10> kSharedTags{{
     {"FrameSet", printFrameSet},
@@ -65,10 +80,13 @@ TagTable sharedPageTags() { return kSharedTags; }
 
 void printFormAnswer(PageOutput& out, bool saved)
 {
+    const bool answered = requestNamedAction();
+    // A repeat of a stored post is answered as the first one was: its handler did not run.
+    const bool stored = answered && (requestRepeated() ? requestSaved() : saved && requestActionDone());
     out.write("<span id=\"FormAnswer\" hidden data-token=\"");
-    out.write(newSessionFormToken());
+    out.write(answerToken(stored || !answered));
     out.write("\" data-outcome=\"");
-    if (requestNamedAction()) out.write(saved && requestActionDone() ? "saved" : "refused");
+    if (answered) out.write(stored ? "saved" : "refused");
     out.write("\"></span>\n");
 }
 
@@ -92,4 +110,23 @@ void printNothingFoundRow(int columns, PageOutput& out)
     printFormat(out, "<tr class=\"nothingFound\"><td colspan=\"%d\">", columns);
     printWord(kNothingFoundText, out);
     out.write("</td></tr>\n");
+}
+
+namespace {
+constexpr std::uint32_t kDeleteButtonText = 40004;  // shared: "Delete"
+} // namespace
+
+void printDeleteButton(PageOutput& out, std::string_view question, std::string_view itemName,
+                       std::string_view onClick)
+{
+    const std::string ask = std::string(question) + " \"" + std::string(itemName) + "\"?";
+    printFormat(out, "<input type=\"button\" value=\"%s\" data-ask=\"%s\" onClick=\"%s\">\n",
+                escapeHtmlAttribute(getWord(kDeleteButtonText)).c_str(), escapeHtmlAttribute(ask).c_str(),
+                escapeHtmlAttribute(onClick).c_str());
+}
+
+std::string printAccessTextAlone(PageOutput& out)
+{
+    printWord(kAccessText, out);
+    return {};
 }

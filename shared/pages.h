@@ -17,10 +17,12 @@ TagTable sharedPageTags();
 
 // The answer of a post to a form that stays on its page (time entry's and material's forms
 // post into the frame below them): a hidden element that the answer page's script hands to
-// the form, with a fresh one-time token for its next post and whether this post was saved.
-// The form is cleared only for a saved post, and a repeated post of the same form is still
-// refused, as it keeps the token it sent. On a page that answers no post (a plain load) it
-// says neither, and a form waiting for its answer ignores it.
+// the form, with its one-time token for the next post and whether this post was saved.
+// Only a saved post brings a fresh token and clears the form; a post sent again whose first
+// one was stored is answered as saved too. Any other answer stored nothing and hands back
+// the token that was sent, so that the same form sent again after an answer that could not
+// say (a lost commit) is refused as a repeat if the first one was stored, and stored if not.
+// On a page that answers no post (a plain load) it says neither, with a fresh token.
 //   <span id="FormAnswer" hidden data-token="..." data-outcome="saved|refused|"></span>
 // The shared tag FormAnswer prints it from what the dispatcher knows; a program whose
 // handlers keep their own messages prints it with its own verdict.
@@ -39,3 +41,14 @@ bool readRowTemplate(std::string_view name, std::string& buffer, std::size_t wid
 // The row a list of `columns` columns prints in place of its rows when nothing was found
 // (shared text 40025), so that an empty search says so.
 void printNothingFoundRow(int columns, PageOutput& out = stdoutPage());
+
+// The Delete button of an edit form: its dialog asks `question` with the item's name
+// ("Delete the group" and "Staff" ask: Delete the group "Staff"?), read by `onClick`
+// (a script call given `this`) from the button's data-ask attribute.
+void printDeleteButton(PageOutput& out, std::string_view question, std::string_view itemName,
+                       std::string_view onClick);
+
+// The whole answer of a page that the signed-in user's role may not open: the access text
+// alone (shared text 40019), no page around it. Returns the empty template name, so that a
+// page loader can return it as "printed in full".
+std::string printAccessTextAlone(PageOutput& out = stdoutPage());

@@ -3,6 +3,7 @@
 #include "registers.h"
 
 #include "escape.h"
+#include "formtoken.h"
 #include "login.h"
 #include "pages.h"
 #include "rights.h"
@@ -32,6 +33,13 @@ bool changeRefused() { return requestRefused() || roleRefused; }
 
 bool showsAdminPages() { return mayAdminister() && !changeRefused(); }
 
+// A saved row's number goes with the post's token, so that the same post sent again (a
+// reload, a double click) shows the row the first one made, not an empty form.
+void keepSavedKey(int key)
+{
+    if (!keepCreatedKey(key)) outcome = RegisterChange::Failed;
+}
+
 } // namespace
 
 void useRegisterProgram(const ContactRegister& reg, const RegisterProgram& p)
@@ -43,6 +51,7 @@ void useRegisterProgram(const ContactRegister& reg, const RegisterProgram& p)
 void saveOwnerAction()
 {
     if (administratorOnly()) outcome = program->saveOwner();
+    if (!roleRefused && outcome == RegisterChange::Done) keepSavedKey(registerOwnerID);
     if (!roleRefused && outcome == RegisterChange::Done) registerMessage = getWord(kSavedText);
 }
 
@@ -55,6 +64,7 @@ void removeOwnerAction()
 void saveContactAction()
 {
     if (administratorOnly()) outcome = saveRegisterContact(postedRegisterContact());
+    if (!roleRefused && outcome == RegisterChange::Done) keepSavedKey(registerContactID);
     if (!roleRefused && outcome == RegisterChange::Done) registerMessage = getWord(kSavedText);
 }
 
@@ -68,12 +78,14 @@ void exportAction() { exportWritten = program->writeExport() != ExportResult::No
 
 std::string ownerPage(std::string_view)
 {
+    showRepeatedCreatedKey(registerOwnerID);
     program->loadOwner();
     return std::string(showsAdminPages() ? program->ownerAdminPage : program->ownerPlainPage);
 }
 
 std::string contactPage(std::string_view)
 {
+    showRepeatedCreatedKey(registerContactID);
     loadRegisterContact(program->ownerNameColumn, program->ownerNameWidth);
     return std::string(showsAdminPages() ? program->contactAdminPage : program->contactPlainPage);
 }

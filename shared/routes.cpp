@@ -20,13 +20,62 @@ namespace {
 // Values longer than this are no route's value.
 constexpr std::size_t kRouteValueWidth = 256;
 
-bool refused = false;
-bool repeated = false;
-bool failed = false;
-bool actionDone = false;
-bool actionNamed = false;
-// The failures counted when the running change started.
-std::optional<std::uint64_t> failuresAtChange;
+// What became of the request's action, set as it runs; its answer is told from here alone
+// (text()), so that the order of the answers stands in one place.
+struct RequestOutcome {
+    bool named = false;      // the request named an action
+    bool refused = false;    // not allowed, not from this application, or no genuine token
+    bool malformed = false;  // a value of the request was malformed (form.h)
+    bool repeated = false;   // a creating post sent again: the first one's change stands
+    bool ran = false;        // the action ran to its end without being refused
+    bool failed = false;     // the database failed under the change before it was made durable
+    bool unknown = false;    // the change's commit went out and its answer was lost
+    bool readFailed = false; // the change was made durable, and a read after it failed
+
+    // The database's word first (a change that may have been made, then one that was not):
+    // whatever else the handler thought; then a refusal; then a repeat.
+    std::optional<std::uint32_t> text(RepeatTold repeat) const
+    {
+        if (unknown) return kOutcomeUnknownText;
+        if (failed) return kDatabaseFailureText;
+        if (refused) return kAccessText;
+        if (malformed) return kInvalidValueText;
+        if (repeated && repeat == RepeatTold::AsRepeat) return kRepeatedText;
+        return std::nullopt;
+    }
+    bool done() const { return ran && !failed && !unknown; }
+    bool saved() const { return done() || (repeated && !refused && !failed && !unknown); }
+};
+
+RequestOutcome outcome;
+
+// Where the database stood when the running change started.
+struct ChangeStart {
+    std::uint64_t failures;
+    std::uint64_t commits;
+};
+std::optional<ChangeStart> changeStart;
+
+ChangeStart startChange() { return {dbSession.failures, dbSession.commits}; }
+
+// The failures that count against the running change: all since it started, but for the
+// reads outside a transaction after its last commit (what it changed is saved then).
+std::uint64_t changeFailures(const ChangeStart& start)
+{
+    std::uint64_t count = dbSession.failures - start.failures;
+    if (dbSession.commits != start.commits) count -= dbSession.failedReadsSinceCommit;
+    return count;
+}
+
+void endChange()
+{
+    if (!changeStart) return;
+    outcome.failed = outcome.failed || changeFailures(*changeStart) != 0;
+    outcome.unknown = outcome.unknown || dbSession.commitOutcomeUnknown;
+    outcome.readFailed = outcome.readFailed
+                         || (dbSession.commits != changeStart->commits && dbSession.failedReadsSinceCommit != 0);
+    changeStart.reset();
+}
 
 // The field's value when it has one (empty and missing fields have none).
 std::optional<std::string> fieldValue(std::string_view field)
@@ -62,7 +111,7 @@ void runCreatingAction(const ActionRoute& action)
     }
     switch (takeRequestFormToken(action.token)) {
     case FormTokenUse::Taken: break;
-    case FormTokenUse::Repeated: repeated = true; return;
+    case FormTokenUse::Repeated: outcome.repeated = true; return;
     case FormTokenUse::Refused: refuseRequest(); return;
     case FormTokenUse::Failed: return;  // logged, so the request is told the database failed
     }
@@ -74,7 +123,7 @@ void runCreatingAction(const ActionRoute& action)
     if (dbSession.changesRun == before || dbSession.rollbackOnly || dbSession.failures != failuresBefore)
         transaction.rollback();
     else if (transaction.commit() != 0) logSqlError(std::string("COMMIT"));
-    else actionDone = !refused;
+    else outcome.ran = !outcome.refused;
 }
 
 void runAction(std::span<const ActionRoute> actions)
@@ -82,25 +131,30 @@ void runAction(std::span<const ActionRoute> actions)
     for (const ActionRoute& action : actions) {
         const bool present = action.value.empty() ? fieldValue(action.field).has_value() : holds(action.field, action.value);
         if (!present) continue;
-        actionNamed = true;
+        outcome.named = true;
         // A page elsewhere can make a browser send a GET or a POST here with the user's
         // cookie, but not with this application's origin.
         if (action.route != Route::ReadsOnly && !isSameOriginPost()) {
             refuseRequest();
             return;
         }
+        // A value cut at a zero byte, or a "%zz" read as one, would pass for a value nobody
+        // typed: the change is refused as for any value that is not valid.
+        if (action.route != Route::ReadsOnly && formHoldsMalformedValue()) {
+            outcome.malformed = true;
+            return;
+        }
         if (action.prepare) action.prepare();
         // Every failure of the database under a change is reported where it happens (the
         // SQL error log counts it): whatever the handler made of it, the change is told as
         // failed, never as done, refused or invalid.
-        if (action.route != Route::ReadsOnly) failuresAtChange = dbSession.failures;
+        if (action.route != Route::ReadsOnly) changeStart = startChange();
         if (action.route == Route::CreatesRows) runCreatingAction(action);
         else {
             action.run();
-            actionDone = !refused;
+            outcome.ran = !outcome.refused;
         }
-        failed = changeFailing();
-        failuresAtChange.reset();
+        endChange();
         return;
     }
 }
@@ -123,39 +177,36 @@ void dispatchRequest(const ProgramRoutes& routes, TagTable tags, const TemplateO
     showPage(routes.pages, tags, options);
 }
 
-void refuseRequest() { refused = true; }
+void refuseRequest() { outcome.refused = true; }
 
-bool requestRefused() { return refused; }
+bool requestRefused() { return outcome.refused; }
 
-bool requestRepeated() { return repeated; }
+bool requestRepeated() { return outcome.repeated; }
 
-bool requestActionDone() { return actionDone && !failed; }
+bool requestActionDone() { return outcome.done(); }
 
-bool requestNamedAction() { return actionNamed; }
+bool requestSaved() { return outcome.saved(); }
 
-bool requestFailed() { return failed; }
+bool requestNamedAction() { return outcome.named; }
 
-bool changeFailing() { return failuresAtChange && dbSession.failures != *failuresAtChange; }
+bool requestFailed() { return outcome.failed || outcome.unknown; }
+
+bool requestReadFailedAfterSave() { return outcome.readFailed && outcome.done(); }
+
+bool changeFailing() { return changeStart && changeFailures(*changeStart) != 0; }
 
 void runChangeInPage(const std::function<void()>& change)
 {
-    failuresAtChange = dbSession.failures;
+    changeStart = startChange();
     change();
-    failed = failed || changeFailing();
-    failuresAtChange.reset();
+    endChange();
 }
 
-std::optional<std::uint32_t> requestOutcomeText()
-{
-    if (failed) return kDatabaseFailureText;
-    if (refused) return kAccessText;
-    if (repeated) return kRepeatedText;
-    return std::nullopt;
-}
+std::optional<std::uint32_t> requestOutcomeText(RepeatTold repeat) { return outcome.text(repeat); }
 
-bool printAccessText(PageOutput& out)
+bool printAccessText(PageOutput& out, RepeatTold repeat)
 {
-    const std::optional<std::uint32_t> text = requestOutcomeText();
+    const std::optional<std::uint32_t> text = requestOutcomeText(repeat);
     if (!text) return false;
     printWord(*text, out);
     return true;

@@ -79,6 +79,10 @@ bool requestRefused();
 // not run, what the first post made stands.
 bool requestRepeated();
 
+// True when what the request asked for is stored: its action is done, or it was a repeat
+// of a post that was. A form answers such a post as saved (a repeat as the first was).
+bool requestSaved();
+
 // True when the request's action ran to its end: not refused, not a repeat, not failed, and
 // a creating action committed what it changed. A handler's own message (a refused value, a
 // row gone) is the program's to add: the page's answer to a form (printFormAnswer) says
@@ -88,9 +92,14 @@ bool requestActionDone();
 // True when the request named an action (whatever became of it): the page answers a post.
 bool requestNamedAction();
 
-// True when the database failed under the request's change: nothing of a creating change
-// was kept, and the page says so instead of what its handler said.
+// True when the database failed under the request's change (or its commit's answer was
+// lost): the page says so instead of what its handler said. A read that failed after the
+// change's last commit is none: the change is saved, only the page lacks what it read.
 bool requestFailed();
+
+// True when the change was done and a read after its commit failed: the page tells the
+// change as saved, and then what the read said.
+bool requestReadFailedAfterSave();
 
 // True while a change runs, once the database has failed under it: a long change that
 // prints its own end (a check, a fill with its progress) asks here how to end.
@@ -101,6 +110,8 @@ bool changeFailing();
 // the request failed.
 void runChangeInPage(const std::function<void()>& change);
 
+// Shared text 40012: the change was not saved, a value is not valid (or not allowed).
+inline constexpr std::uint32_t kInvalidValueText = 40012;
 // Shared text 40019: the change or page was refused.
 inline constexpr std::uint32_t kAccessText = 40019;
 // Shared text 40022: the post was sent before and saved then; nothing more changed.
@@ -109,19 +120,30 @@ inline constexpr std::uint32_t kRepeatedText = 40022;
 inline constexpr std::uint32_t kSavedText = 40023;
 // Shared text 40020: a database error occurred and the change was not saved.
 inline constexpr std::uint32_t kDatabaseFailureText = 40020;
+// Shared text 40026: the connection broke after the change was sent to be stored, so it may
+// have been saved: look before sending it again (the same form sent again is a repeat).
+inline constexpr std::uint32_t kOutcomeUnknownText = 40026;
+// Shared text 40027: a read of the page after its change failed (the change is saved).
+inline constexpr std::uint32_t kReadAfterSaveFailedText = 40027;
 // Shared text 40024: "Deleted.", the line a page shows after a deletion it made.
 inline constexpr std::uint32_t kDeletedText = 40024;
 // Shared text 40025: a search that found nothing says so where its rows would stand.
 inline constexpr std::uint32_t kNothingFoundText = 40025;
 
+// How a page tells a creating post sent again: with the repeat text, or as the first post
+// was told (a form that stays on its page, the line editor: what it shows after a save).
+enum class RepeatTold { AsRepeat, AsSaved };
+
 // The one shared text that tells a change's outcome in place of the page's own message:
-// the database-failure text when the database failed under it, else the access text when
-// it was refused, else the repeat text for a repeated post; nothing when it ran as asked.
+// the outcome-unknown text when its commit's answer was lost, else the database-failure
+// text when the database failed under it, else the access text when it was refused, else
+// the invalid-value text when a value was malformed (form.h), else the repeat text for a
+// repeated post (unless told as saved); nothing when it ran as asked.
 // Pages print it where they print their messages (printAccessText), replies after
 // "$error$".
-std::optional<std::uint32_t> requestOutcomeText();
+std::optional<std::uint32_t> requestOutcomeText(RepeatTold repeat = RepeatTold::AsRepeat);
 // Prints requestOutcomeText, when there is one; true when it printed.
-bool printAccessText(PageOutput& out);
+bool printAccessText(PageOutput& out, RepeatTold repeat = RepeatTold::AsRepeat);
 
 // "action<TAB>field<TAB>value<TAB>changes|creates|reads" (and "<TAB>counted" for a route that
 // takes counted tokens) and "page<TAB>field<TAB>value<TAB>template" lines, in table order.

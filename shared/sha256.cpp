@@ -1,35 +1,33 @@
 #include "sha256.h"
 
-#include <openssl/evp.h>
-#include <openssl/hmac.h>
+#include <nettle/hmac.h>
+#include <nettle/sha2.h>
 
 namespace {
 
-const unsigned char* bytesOf(std::string_view text)
-{
-    // An empty key or message still needs an address: libcrypto reads none of it.
-    static constexpr unsigned char kNothing = 0;
-    return text.empty() ? &kNothing : reinterpret_cast<const unsigned char*>(text.data());
-}
+const std::uint8_t* bytesOf(std::string_view text) { return reinterpret_cast<const std::uint8_t*>(text.data()); }
 
 } // namespace
 
-// Neither call can fail for SHA-256 short of memory exhausted, when the digest stays zero and
-// names nothing that a genuine one names.
+// Nettle's functions work on plain structs: nothing to start, nothing that can fail. An empty
+// key or message is read as no bytes at all (nettle reads none at its address).
 Sha256Digest sha256(std::string_view message)
 {
+    sha256_ctx ctx;
+    sha256_init(&ctx);
+    sha256_update(&ctx, message.size(), bytesOf(message));
     Sha256Digest digest{};
-    unsigned int length = 0;
-    EVP_Digest(bytesOf(message), message.size(), digest.data(), &length, EVP_sha256(), nullptr);
+    sha256_digest(&ctx, digest.size(), digest.data());
     return digest;
 }
 
 Sha256Digest hmacSha256(std::string_view key, std::string_view message)
 {
+    hmac_sha256_ctx ctx;
+    hmac_sha256_set_key(&ctx, key.size(), bytesOf(key));
+    hmac_sha256_update(&ctx, message.size(), bytesOf(message));
     Sha256Digest digest{};
-    unsigned int length = 0;
-    HMAC(EVP_sha256(), bytesOf(key), static_cast<int>(key.size()), bytesOf(message), message.size(), digest.data(),
-         &length);
+    hmac_sha256_digest(&ctx, digest.size(), digest.data());
     return digest;
 }
 

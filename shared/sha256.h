@@ -1,5 +1,5 @@
 #pragma once
-// SHA-256 and HMAC-SHA-256 (OpenSSL's libcrypto), for naming things by a keyed one-way hash
+// SHA-256 and HMAC-SHA-256 (nettle), for naming things by a keyed one-way hash
 // (download folders) and signing one-time tokens.
 #include <array>
 #include <cstdint>

@@ -267,7 +267,10 @@ int logSqlError(const std::string& sourceFile, int line, const std::string& stat
 {
     // Whatever becomes of the record, the request saw the database fail; a statement whose
     // value was refused before it was sent is the request's fault, not the database's.
-    if (!dbStatementRefused()) dbNoteFailure();
+    if (!dbStatementRefused()) dbNoteFailure(statement);
+    // Whoever reads the log must know whether to look for the change before it is sent again.
+    if (statement == "COMMIT" && dbSession.commitOutcomeUnknown)
+        return writeRecord(sourceFile, line, statement + " " + std::string(kCommitOutcomeUnknownNote));
     return writeRecord(sourceFile, line, statement);
 }
 

@@ -15,6 +15,9 @@
 #include <vector>
 
 inline constexpr const char* kSqlLogFileName = "QZ_sqllog.log";
+// Follows a COMMIT whose answer was lost with the connection (dbSession.commitOutcomeUnknown).
+inline constexpr std::string_view kCommitOutcomeUnknownNote =
+    "(the connection broke after the commit was sent: the change may have been saved)";
 
 // Appends one record for the statement; the source location is the caller's own.
 // 1 when the record was written, 0 when the log file could not be opened.

@@ -26,7 +26,8 @@ UploadRow splitRow(std::string_view line)
         const std::string_view field = line.substr(start, tab == std::string_view::npos ? line.npos : tab - start);
         if (field.empty() || field.front() != '#') {
             UploadColumn& c = row.columns[column++];
-            c.value = std::string(field.substr(0, c.maxLength));
+            c.tooLong = !c.cutToWidth && field.size() > c.maxLength;
+            c.value = std::string(c.cutToWidth ? field.substr(0, c.maxLength) : field);
         }
         if (tab == std::string_view::npos) break;
         start = tab + 1;
@@ -37,6 +38,7 @@ UploadRow splitRow(std::string_view line)
 void markMissing(UploadRow& row)
 {
     for (UploadColumn& c : row.columns) {
+        if (c.tooLong) row.rejected = true;
         if (!c.required || !c.value.empty()) continue;
         c.missing = true;
         row.rejected = true;
@@ -56,16 +58,17 @@ std::vector<UploadColumn> defineUserFileColumns()
         std::string_view name;
         bool required;
         std::size_t maxLength;
+        bool cutToWidth = true;
     };
     static constexpr Definition kColumns[kUserFileColumnCount] = {
-        {"UserName", true, 15},    {"PassWord", true, 15},         {"UserRole", true, 10},
+        {"UserName", true, 15},    {"PassWord", true, kImportPasswordWidth, false},        {"UserRole", true, 10},
         {"User_FName", true, 50},  {"User_LName", true, 50},       {"Address", false, 50},
         {"Zipcode", false, 20},    {"City", false, 50},            {"Phonenumber", false, 25},
         {"Cellphonenumber", false, 25}, {"Fax", false, 25},        {"Email", false, 100},
         {"Personal_Code_Number", false, 12}, {"Country", false, 50},
     };
     std::vector<UploadColumn> columns;
-    for (const Definition& d : kColumns) columns.push_back({d.name, d.required, 2, d.maxLength, {}, false});
+    for (const Definition& d : kColumns) columns.push_back({d.name, d.required, 2, d.maxLength, d.cutToWidth, {}, false, false});
     return columns;
 }
 
@@ -73,10 +76,13 @@ std::vector<UploadRow> readUserFile(std::string_view content, int& rejectedRowCo
 {
     std::vector<UploadRow> rows;
     std::string_view line;
+    std::size_t number = 0;
     while (nextLine(content, line)) {
+        ++number;
         if (line.empty()) break;
         if (line.front() == '#') continue;
         UploadRow row = splitRow(line);
+        row.line = number;
         markMissing(row);
         if (row.rejected) ++rejectedRowCount;
         rows.push_back(std::move(row));

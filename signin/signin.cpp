@@ -161,6 +161,7 @@ int signIn()
     else spendPasswordCheckTime(password);
 
     if (!accepted) {
+        countSignInFailure(form.userName);
         dbDisconnect();
         appendLog(kLibraryLogFile, "Sign-in refused for user %s from %s", printable(form.userName),
                   printable(cgiEnv.remoteAddr));

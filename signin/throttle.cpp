@@ -32,21 +32,15 @@ std::optional<FailureCount> readFailures(const std::string& userName)
     return count;
 }
 
-// 1 counted, 0 another request counted first, -1 failed (logged).
-int countFirstFailure(const std::string& userName)
+// 1 the try after the wait is this request's, 0 another request claimed it first (its
+// claim made the last failure new again), -1 failed (logged). The count stays: only a
+// wrong password adds to it.
+int claimTryAfterWait(const std::string& userName, int failuresRead, int delay)
 {
     SqlBuilder sql;
-    sql << "INSERT INTO VOR_SignInFailures (UserName, Failures, LastFailure) VALUES (" << text(userName) << ", 1, "
-        << sqlNowExpression(dbDbmsName()) << ")";
-    const int rc = runChangeUnlessClash(sql);
-    return rc == kChangeClashed ? 0 : rc == -1 ? -1 : 1;
-}
-
-int countNextFailure(const std::string& userName, int failuresRead)
-{
-    SqlBuilder sql;
-    sql << "UPDATE VOR_SignInFailures SET Failures = Failures + 1, LastFailure = " << sqlNowExpression(dbDbmsName())
-        << " WHERE UserName = " << text(userName) << " AND Failures = " << num(failuresRead);
+    sql << "UPDATE VOR_SignInFailures SET LastFailure = " << sqlNowExpression(dbDbmsName())
+        << " WHERE UserName = " << text(userName) << " AND Failures = " << num(failuresRead) << " AND "
+        << sqlSecondsSince(dbDbmsName(), "LastFailure") << " >= " << num(delay);
     const int rc = runChange(sql);
     return rc == 100 ? 0 : rc == -1 ? -1 : 1;
 }
@@ -66,17 +60,35 @@ SignInTry takeSignInTry(const std::string& userName)
     for (int attempt = 0; attempt < kTakeTries; ++attempt) {
         const std::optional<FailureCount> count = readFailures(userName);
         if (!count) return {SignInTry::Failed};
+        if (!count->found) return {SignInTry::Taken};
         const int delay = signInDelaySeconds(count->failures);
+        if (delay == 0) return {SignInTry::Taken};
         // A last failure later than now (a clock set back) counts as now.
         const std::int64_t since = std::max<std::int64_t>(0, count->secondsSince);
-        if (count->found && since < delay) return {SignInTry::Wait, static_cast<int>(delay - since)};
-        const int counted = count->found ? countNextFailure(userName, count->failures) : countFirstFailure(userName);
-        if (counted == 1) return {SignInTry::Taken};
-        if (counted == -1) return {SignInTry::Failed};
-        wait = std::max(1, signInDelaySeconds(count->failures + 1));
+        if (since < delay) return {SignInTry::Wait, static_cast<int>(delay - since)};
+        const int claimed = claimTryAfterWait(userName, count->failures, delay);
+        if (claimed == 1) return {SignInTry::Taken};
+        if (claimed == -1) return {SignInTry::Failed};
+        wait = delay;
     }
     // Every race lost: many tries for this name at this very moment.
     return {SignInTry::Wait, wait};
+}
+
+void countSignInFailure(const std::string& userName)
+{
+    for (int attempt = 0; attempt < kTakeTries; ++attempt) {
+        SqlBuilder next;
+        next << "UPDATE VOR_SignInFailures SET Failures = Failures + 1, LastFailure = "
+             << sqlNowExpression(dbDbmsName()) << " WHERE UserName = " << text(userName);
+        const int rc = runChange(next);
+        if (rc != 100) return;  // counted, or logged
+        SqlBuilder first;
+        first << "INSERT INTO VOR_SignInFailures (UserName, Failures, LastFailure) VALUES (" << text(userName)
+              << ", 1, " << sqlNowExpression(dbDbmsName()) << ")";
+        // A clash: another wrong password made the row first, and this one adds to it.
+        if (runChangeUnlessClash(first) != kChangeClashed) return;
+    }
 }
 
 void clearSignInFailures(const std::string& userName)

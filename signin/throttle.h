@@ -17,11 +17,16 @@ struct SignInTry {
     int waitSeconds = 0;  // Wait: whole seconds until the next try is taken (at least 1)
 };
 
-// Takes a try for the name when its wait has passed. The try is counted as a failure before
-// the password is checked, in one statement that holds only while the count is still the
-// one read: parallel posts never get more checks than the count allows. Failed: the
+// Takes a try for the name when its wait has passed. Only a wrong password counts
+// (countSignInFailure), never a try still being checked, so that parallel sign-ins of one
+// user with the right password all go through. Once the name waits, the try after the wait
+// is claimed in one statement that holds only while the last failure is still as old as the
+// wait: parallel posts after a wait get one check, and the others wait again. Failed: the
 // database could not be read or written (logged).
 SignInTry takeSignInTry(const std::string& userName);
+
+// A wrong password (or an unknown name): the name's count goes up by one, now.
+void countSignInFailure(const std::string& userName);
 
 // The right password: the name's count starts anew.
 void clearSignInFailures(const std::string& userName);

@@ -78,4 +78,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_DbHealth', 101, '-- välj --',                                        '-- choose --'),
     ('QZ_DbHealth', 102, 'Rader på fakturaunderlag eller fakturor: de ändras bara i faktureringen', 'Rows on invoice bases or invoices: only invoicing changes them'),
     ('QZ_DbHealth', 103, 'Ingenting ändrades för en rad som inte längre finns eller inte längre har felet den listades för. Kontrollera igen.', 'Nothing was changed for a row that is gone or no longer has the fault it was listed for. Run the check again.'),
-    ('QZ_DbHealth', 104, 'Kontrollen är klar. Fel på rader som ligger på fakturaunderlag eller fakturor finns kvar: de rättas i faktureringen.', 'The check is done. Faults are left on rows of invoice bases or invoices: they are mended in invoicing.');
+    ('QZ_DbHealth', 104, 'Kontrollen är klar. Fel på rader som ligger på fakturaunderlag eller fakturor finns kvar: de rättas i faktureringen.', 'The check is done. Faults are left on rows of invoice bases or invoices: they are mended in invoicing.'),
+    ('QZ_DbHealth', 105, 'SQL-felloggen är tom: inga databasfel har loggats.',     'The SQL error log is empty: no database error has been logged.');

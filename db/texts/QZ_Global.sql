@@ -1,4 +1,4 @@
--- Shared texts of every page (QZ_Global), IDs 40002 to 40025.
+-- Shared texts of every page (QZ_Global), IDs 40002 to 40027.
 SET client_encoding = 'UTF8';
 
 INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
@@ -30,4 +30,8 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
                          'This was saved already: the form was sent once more, and nothing more was changed.'),
     ('QZ_Global', 40023, 'Sparat.', 'Saved.'),
     ('QZ_Global', 40024, 'Borttaget.', 'Deleted.'),
-    ('QZ_Global', 40025, 'Inget hittades.', 'Nothing was found.');
+    ('QZ_Global', 40025, 'Inget hittades.', 'Nothing was found.'),
+    ('QZ_Global', 40026, 'Förbindelsen med databasen bröts efter att ändringen skickats för att sparas, så den kan ha sparats. Se efter om den finns innan du skickar den igen.',
+                         'The connection to the database broke after the change was sent to be saved, so it may have been saved. Look whether it is there before you send it again.'),
+    ('QZ_Global', 40027, 'Ett fel uppstod i databasen när sidan lästes efter ändringen: den visar kanske inte allt. Ladda om sidan.',
+                         'A database error occurred while the page was read after the change: it may not show everything. Reload the page.');

@@ -21,4 +21,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_HolidayPlan', 22, 'Helgdagen sparades inte: den behöver ett namn på varje språk.', 'The holiday was not saved: it needs a name in every language.'),
     ('QZ_HolidayPlan', 23, 'Land', 'Country'),
     ('QZ_HolidayPlan', 24, 'Veckans första dag', 'First day of the week'),
-    ('QZ_HolidayPlan', 25, 'Minsta antal dagar i vecka 1', 'Minimal days in week 1');
+    ('QZ_HolidayPlan', 25, 'Minsta antal dagar i vecka 1', 'Minimal days in week 1'),
+    ('QZ_HolidayPlan', 26, 'Ta bort helgdagen', 'Delete the public holiday');

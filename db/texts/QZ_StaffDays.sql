@@ -37,4 +37,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('QZ_StaffDays', 33, 'Till och med', 'To'),
     ('QZ_StaffDays', 34, 'Beskrivning', 'Description'),
     ('QZ_StaffDays', 38, 'Tar bort månadens arbetstid ...', 'Removing the month''s working time ...'),
-    ('QZ_StaffDays', 39, 'Fyller i arbetstid för', 'Filling in working time for');
+    ('QZ_StaffDays', 39, 'Fyller i arbetstid för', 'Filling in working time for'),
+    ('QZ_StaffDays', 40, 'Klart: månaden är ifylld från normalveckan.', 'Done: the month is filled from the default week.');

@@ -39,5 +39,5 @@ INSERT INTO VOR_MultiLingua (Program, ID, SE, UK) VALUES
     ('Time_Entry', 35, 'Välj en del.',                    'Choose a part.'),
     ('Time_Entry', 36, 'Material',                        'Material'),
     ('Time_Entry', 37, 'Datumet finns inte.',             'The date does not exist.'),
-    ('Time_Entry', 38, 'Skriv timmar och minuter som hela tal, inte negativa och högst ett dygn tillsammans.',
-                       'Write hours and minutes as whole numbers, not negative and at most one day together.');
+    ('Time_Entry', 38, 'Skriv timmar och minuter som hela tal, inte negativa, mer än noll och högst ett dygn tillsammans.',
+                       'Write hours and minutes as whole numbers, not negative, more than none and at most one day together.');

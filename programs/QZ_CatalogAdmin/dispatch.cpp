@@ -47,6 +47,7 @@ void saveArticle()
 {
     if (!administratorOnly()) return;
     changeResult = saveArticleRecord();
+    if (changeResult == 0 && !keepCreatedKey(articleId)) changeResult = 2;
     if (changeResult == 0) pageMessage = getWord(kSavedText);
 }
 
@@ -76,6 +77,7 @@ std::string languagesPage(std::string_view templateName)
 std::string savedPage(std::string_view templateName)
 {
     if (showsSearchInstead()) return "ArticleSearch2.htm";
+    showRepeatedCreatedKey(articleId);
     if (changeResult != 0) return "adm_articles_new.htm";
     loadArticleRecord();
     return std::string(templateName);

@@ -77,13 +77,12 @@ bool countCheckedTables(int slot)
 }
 
 // The counts after the pass: read again when a row may have gone, otherwise those before.
-void countAfterPass()
+// False when they had to be read again and could not be.
+bool countAfterPass()
 {
-    if (countsMayHaveChanged) {
-        countCheckedTables(1);
-        return;
-    }
+    if (countsMayHaveChanged) return countCheckedTables(1);
     for (CountedTable& t : countedTables) t.after = t.before;
+    return true;
 }
 
 void printCheckSummary()
@@ -588,11 +587,13 @@ void zeroNulls(std::string_view table, std::initializer_list<std::string_view> c
     repair(sql);
 }
 
-void printProgress(std::uint32_t textId)
+void printProgressLine(const std::string& text)
 {
-    printFormat(*page, "<script>setText('%s')</script>\n", escapeScriptString(getWord(textId)).c_str());
+    printFormat(*page, "<script>setText('%s')</script>\n", escapeScriptString(text).c_str());
     std::fflush(stdout);
 }
+
+void printProgress(std::uint32_t textId) { printProgressLine(getWord(textId)); }
 
 void printFixForm(std::string_view action, std::uint32_t caption, const std::vector<RowText>& rows,
                   const std::function<std::string(std::size_t)>& options)
@@ -691,7 +692,7 @@ void printInvoicedNotice(const std::vector<std::pair<std::string, std::string>>&
 
 void finishConsistencyCheck()
 {
-    countAfterPass();
+    const bool countsRead = countAfterPass();
     printCheckSummary();
     printFormat(*page,
                 "<br><form action=\"QZ_DbHealth.exe\" method=\"post\" target=\"%s\">\n<input type=\"hidden\" "
@@ -702,8 +703,10 @@ void finishConsistencyCheck()
     // A repair that the database did not make leaves the check unfinished, whatever it found.
     const bool failed = changeFailing();
     if (failed) printProgress(kDatabaseFailureText);
-    if (failed || issueCount > 0) {
-        if (!failed) printProgress(kTextIssuesLeft);
+    // The repairs are stored; only the counts after them are missing.
+    if (!failed && !countsRead) printProgressLine(getWord(kSavedText) + " " + getWord(kReadAfterSaveFailedText));
+    if (failed || !countsRead || issueCount > 0) {
+        if (!failed && countsRead) printProgress(kTextIssuesLeft);
         printFormat(*page, "<input type=\"button\" value=\"%s\" onClick=\"checkDatabase()\">",
                     attr(getWord(kTextRunAgain)).c_str());
     } else if (invoicedFaultCount > 0) {

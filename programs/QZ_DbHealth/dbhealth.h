@@ -22,6 +22,7 @@ inline constexpr std::uint32_t kTextRunAgain = 1;
 inline constexpr std::uint32_t kTextMessage = 3;
 inline constexpr std::uint32_t kTextDone = 4;
 inline constexpr std::uint32_t kTextErrorLog = 6;
+inline constexpr std::uint32_t kTextErrorLogEmpty = 105;
 inline constexpr std::uint32_t kTextOutOfMemory = 7;
 inline constexpr std::uint32_t kTextClean = 12;
 inline constexpr std::uint32_t kTextIssuesLeft = 21;

@@ -15,11 +15,14 @@ std::string errorLogPath()
 // A record is a line of time, source and user, then continuation lines that start with
 // tabs (the driver's message, the statement). The first tab closes the time cell; a line
 // starting with three tabs is a detail row. Logged statements may hold anything, so the
-// cells escape what would be markup.
+// cells escape what would be markup. A log that is missing or empty says so.
 void printErrorLog(PageOutput& out)
 {
     std::ifstream file(errorLogPath(), std::ios::binary);
-    if (!file) return;
+    if (!file || file.peek() == std::ifstream::traits_type::eof()) {
+        printFormat(out, "<tr><td id=\"ErrorLogEmpty\">%s</td></tr>", escapeHtmlText(getWord(kTextErrorLogEmpty)).c_str());
+        return;
+    }
     enum class Cell { None, Time, Text, Detail };
     Cell open = Cell::None;
     int rowClass = 0;

@@ -1,5 +1,5 @@
 // QZ_HolidayPlan: at most one change by Action, then the page that Action names. Anyone but
-// an administrator gets the company settings' top page with 40012.
+// an administrator gets the access text alone, whatever he asks.
 #include "holidayplan.h"
 
 #include <ctime>
@@ -13,22 +13,6 @@ void setPageMessage(std::uint32_t text)
 
 namespace {
 
-bool refused = false;
-
-bool refuseUnlessAdministrator()
-{
-    if (mayAdminister()) return false;
-    refused = true;
-    setPageMessage(kTextRefused);
-    return true;
-}
-
-template <void (*Action)()>
-void adminAction()
-{
-    if (!refuseUnlessAdministrator()) Action();
-}
-
 // The company settings' top page is labelled with that program's texts.
 std::string firmSetupTop()
 {
@@ -39,7 +23,7 @@ std::string firmSetupTop()
 
 std::string adminPage(std::string_view name)
 {
-    if (refused || refuseUnlessAdministrator() || name == "QZ_FirmSetup_top.htm") return firmSetupTop();
+    if (name == "QZ_FirmSetup_top.htm") return firmSetupTop();
     return std::string(name);
 }
 
@@ -55,6 +39,7 @@ std::string holidayRecordPage(std::string_view name)
 {
     const std::string chosen = adminPage(name);
     if (chosen != name) return chosen;
+    showRepeatedCreatedKey(page.HolidayID);
     const std::string typedDate = page.HolyDate;
     const int typedHalf = page.IsHalf;
     loadHolidayRecord();
@@ -73,10 +58,10 @@ void savedSettings()
 }
 
 constexpr ActionRoute kActions[] = {
-    {"saveWeekSettings", adminAction<savedSettings<saveWeekSettingsAction>>, Route::ChangesData},
-    {"copyHoliday", adminAction<copyHolidayAction>, Route::CreatesRows},
-    {"saveHoliday", adminAction<saveHolidayAction>, Route::CreatesRows},
-    {"deleteHoliday", adminAction<deleteHolidayAction>, Route::ChangesData},
+    {"saveWeekSettings", savedSettings<saveWeekSettingsAction>, Route::ChangesData},
+    {"copyHoliday", copyHolidayAction, Route::CreatesRows},
+    {"saveHoliday", saveHolidayAction, Route::CreatesRows},
+    {"deleteHoliday", deleteHolidayAction, Route::ChangesData},
 };
 
 constexpr PageRoute kPages[] = {
@@ -91,7 +76,7 @@ constexpr PageRoute kPages[] = {
     {"Action", "QZ_Adm_Holidays_list.htm", adminPage, "listHoliday"},
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "editHoliday"},
     {"Action", "QZ_Adm_Holidays_edit.htm", holidayRecordPage, "saveHoliday"},
-    {"Action", "QZ_Adm_Holidays_top.htm", adminPage, "deleteHoliday"},
+    {"Action", "QZ_Adm_Holidays_deleted.htm", nullptr, "deleteHoliday"},
     {"", "QZ_Adm_Holidays_top.htm", adminPage},
 };
 
@@ -103,6 +88,10 @@ const ProgramRoutes programRoutes{kActions, kPages};
 
 void holidayPlanDispatch()
 {
+    if (!mayAdminister()) {
+        printAccessTextAlone();
+        return;
+    }
     page.Action = formText("Action", kActionWidth);
     getFormInt("Year", page.Year, 0);
     page.Year = yearInRange(page.Year);

@@ -16,6 +16,7 @@ inline constexpr std::uint32_t kTextNewHoliday = 6;
 inline constexpr std::uint32_t kTextNotCopied = 20;
 inline constexpr std::uint32_t kTextSaved = 21;
 inline constexpr std::uint32_t kTextNameMissing = 22;
+inline constexpr std::uint32_t kTextDeleteQuestion = 26;  // "Delete the public holiday", the name follows
 inline constexpr std::uint32_t kTextRefused = 40012;
 
 inline constexpr std::size_t kActionWidth = 30;
@@ -38,7 +39,7 @@ struct HolidayPage {
     std::vector<std::pair<std::string, std::string>> typedNames;
     std::string typedUserName;  // the name in the signed-in user's language, posted or not
     bool keepTyped = false;
-    int savedYear = 0;  // a holiday was saved: the list beside it shows that year anew
+    int savedYear = 0;  // a holiday was saved or deleted: the list beside it shows that year anew
 };
 
 extern HolidayPage page;

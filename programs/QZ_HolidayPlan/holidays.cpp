@@ -114,6 +114,10 @@ void saveHolidayAction()
             return;
         }
         page.HolidayID = *id;
+        if (!keepCreatedKey(*id)) {
+            setPageMessage(kTextNotSaved);
+            return;
+        }
     }
     for (const auto& [code, name] : page.typedNames) {
         const std::optional<SqlPiece> column = languageColumnOf(code, languages);
@@ -130,11 +134,18 @@ void saveHolidayAction()
     setPageMessage(kTextSaved);
 }
 
+// The list beside the form is shown anew for the deleted holiday's year.
 void deleteHolidayAction()
 {
+    loadHolidayRecord();
     SqlBuilder sql;
     sql << "DELETE FROM QZ_Holidays WHERE HolidayID = " << num(page.HolidayID);
-    setPageMessage(runChange(sql) != 0 ? kTextRefused : kDeletedText);
+    if (runChange(sql) != 0) {
+        setPageMessage(kTextRefused);
+        return;
+    }
+    setPageMessage(kDeletedText);
+    if (const std::optional<IsoDate> day = parseIsoDate(page.HolyDate)) page.savedYear = day->year;
 }
 
 void copyHolidayAction()

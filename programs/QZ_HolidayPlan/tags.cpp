@@ -44,10 +44,9 @@ void tagCheckIsHalf(PageOutput& out, std::string_view arg)
 }
 void tagDeleteButton(PageOutput& out, std::string_view)
 {
-    if (page.HolidayID >= 1)
-        printFormat(out, "<input type=\"button\" value=\"%s\" onClick=\"deleteHoliday()\">\n", getWord(40004).c_str());
+    if (page.HolidayID >= 1) printDeleteButton(out, getWord(kTextDeleteQuestion), page.HolyName, "deleteHoliday(this)");
 }
-// After a save the list beside the form shows the holiday's year anew.
+// After a save or a deletion the list beside the form shows the holiday's year anew.
 void tagListRefresh(PageOutput& out, std::string_view)
 {
     if (page.savedYear > 0) printFormat(out, "<script>showHolidayList(%d);</script>\n", page.savedYear);

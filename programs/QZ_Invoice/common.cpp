@@ -44,6 +44,13 @@ void showInvoiceSqlError(const std::string& statement)
     }
 }
 
+void tellSaved()
+{
+    const std::string saved = getWord(kSavedText);
+    if (pageMessage.empty()) pageMessage = saved;
+    else if (pageMessage.rfind(saved, 0) != 0) pageMessage = saved + " " + pageMessage;
+}
+
 void reportInvoiceSqlError(const std::string& statement, std::source_location where)
 {
     showInvoiceSqlError(statement);

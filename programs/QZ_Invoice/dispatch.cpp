@@ -158,7 +158,7 @@ void printReplyRefusal(PageOutput& out)
 {
     needWords();
     std::string reply(kReplyOpen);
-    const std::optional<std::uint32_t> outcome = requestOutcomeText();
+    const std::optional<std::uint32_t> outcome = requestOutcomeText(request.Code == 5 ? RepeatTold::AsSaved : RepeatTold::AsRepeat);
     appendReplyError(reply, getWord(outcome ? *outcome : invoiceRoleRefused ? kAccessText : kTextRefused));
     reply += kReplyClose;
     out.write(reply);
@@ -175,7 +175,12 @@ std::string answerRequest(std::string_view)
         return "";
     }
     PageOutput& out = stdoutPage();
-    if (requestOutcomeText() || invoiceRefused) {
+    // The line editor's save sent again is answered as the first one was: the document as
+    // stored, which the editor takes with every new line's id, and no error ("Saved.").
+    const RepeatTold repeat = request.Code == 5 ? RepeatTold::AsSaved : RepeatTold::AsRepeat;
+    if (requestRepeated() && repeat == RepeatTold::AsSaved && !invoiceRefused && !requestOutcomeText(repeat))
+        sendLoadedInvoice();
+    if (requestOutcomeText(repeat) || invoiceRefused) {
         printReplyRefusal(out);
         return "";
     }
@@ -210,7 +215,10 @@ void moveStatusAndLoad()
 {
     if (invoiceRefused) return;
     changeInvoiceStatus();
-    if (!invoiceRefused) loadInvoiceHeader();
+    if (invoiceRefused) return;
+    // The move stands once committed; a reload that fails after it does not undo it.
+    const bool moved = request.InvoiceStatus == request.StatusNew;
+    if (loadInvoiceHeader() != 0 && moved) tellSaved();
 }
 
 // Every handler runs only when the dispatcher let the request through.

@@ -1,6 +1,7 @@
 // QZ_Invoice: the lists of the invoicing pages: open bases, invoices, bases waiting for an
 // invoice by customer, booked invoices for a journal and the journal just made.
 #include "invoice.h"
+#include "rowblocks.h"
 
 namespace {
 
@@ -134,7 +135,7 @@ void readInvoiceLists(InvoiceLists& lists)
     int openLine = 1;
     int closedLine = 1;
     std::string row;
-    lists.failed = !forEachRow(sql, kColumns, [&](const DocumentRow& r) {
+    lists.failed = !forEachRowInBlocks(sql, kColumns, [&](const DocumentRow& r) {
         const bool closed = r.InvoiceStatus >= kStatusBooked;
         int& line = closed ? closedLine : openLine;
         buildInvoiceRow(row, line, r);

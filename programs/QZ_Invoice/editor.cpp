@@ -302,6 +302,8 @@ void appendHeadAndLines()
     if (!read) showInvoiceSqlError(sql.str());
 }
 
+} // namespace
+
 // The reply for the posted document whose head exists.
 void sendLoadedInvoice()
 {
@@ -311,6 +313,8 @@ void sendLoadedInvoice()
     }
     appendHeadAndLines();
 }
+
+namespace {
 
 bool storedAlready(const EditorLine& posted, const EditorLine& stored)
 {

@@ -224,6 +224,11 @@ void billingDispatch();
 void reportInvoiceSqlError(const std::string& statement, std::source_location where = std::source_location::current());
 // The same for a failure already logged where it happened.
 void showInvoiceSqlError(const std::string& statement);
+// The line editor's reply for the posted document: its head's values, then its lines as stored.
+void sendLoadedInvoice();
+// A change that is stored: "Saved.", and after it the page's message when a read after the
+// change failed (its SQL error), so that a saved change is never told as not saved.
+void tellSaved();
 // Runs a change; false after its failure was reported.
 bool runInvoiceStatement(const SqlBuilder& sql, std::source_location where = std::source_location::current());
 // The request was refused: nothing changes, text 40012 shows.

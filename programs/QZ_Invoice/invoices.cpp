@@ -281,7 +281,7 @@ bool addToProjects(int number, int sign, std::optional<int> lineStatus)
     sql << "UPDATE QZ_Project SET RealPrice = COALESCE( RealPrice, 0 ) ";
     if (sign > 0) sql << "+";
     else sql << "-";
-    sql << " ( SELECT SUM( " << sqlLineOre(dbmsName, "l") << " ) / 100.0 FROM QZ_Invoice_Line l WHERE " << lines
+    sql << " ( SELECT SUM( " << sqlInvoiceLineOre(dbmsName, "l") << " ) / 100.0 FROM QZ_Invoice_Line l WHERE " << lines
         << " AND l.ProjectID = QZ_Project.ProjectID ) WHERE ProjectID IN ( SELECT l.ProjectID FROM QZ_Invoice_Line l"
            " WHERE "
         << lines << " )";
@@ -520,7 +520,7 @@ void saveInvoiceHeader()
     if (rc == kRefused) refuseInvoiceRequest();
     if (rc == kFailed && pageMessage.empty()) pageMessage = getWord(kTextDbFailed);
     if (rc != kFailed) loadInvoiceHeader();
-    if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
+    if (rc != kRefused && rc != kFailed) tellSaved();
 }
 
 // Code 4.
@@ -539,7 +539,7 @@ void registerPayment()
     const int rc = changeOne(sql);
     if (rc == kRefused) refuseInvoiceRequest();
     if (rc != kFailed) loadInvoiceHeader();
-    if (rc != kRefused && rc != kFailed && pageMessage.empty()) pageMessage = getWord(kSavedText);
+    if (rc != kRefused && rc != kFailed) tellSaved();
 }
 
 // Code 11: an approved invoice becomes booked, and its values are added to its projects.

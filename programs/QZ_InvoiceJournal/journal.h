@@ -3,6 +3,7 @@
 // directly, no template) and the accounting export Fakt.si. ListType chooses the view.
 // Administrators only: the books are the company's.
 #include "QZ_Global.h"
+#include "rowblocks.h"
 
 #include <cstdint>
 #include <optional>
@@ -61,24 +62,13 @@ void printRefusalPage(PageOutput& out, std::uint32_t textId);
 std::string word(std::uint32_t id);
 std::string cutText(std::string text, std::size_t length);
 
-// Hands each of the statement's rows to `use` as it is fetched, so that a long list is
-// never held; false when the statement failed (the caller prints the failure row: these
-// pages answer failures in the page, not in the SQL error log).
+// Hands each of the statement's rows to `use` as it is fetched, a block at a time, so that a
+// long list is never held whole; false when the statement failed (the caller prints the
+// failure row: these pages answer failures in the page, not in the SQL error log).
 template <class Row, std::size_t N, class Use>
 bool forEachListRow(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use&& use)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) return false;
-    Row row{};
-    statements_detail::BoundRow bound{st, {}};
-    statements_detail::bindColumns(bound, columns, row);
-    int rc = 0;
-    while ((rc = st.fetch()) == 0) {
-        statements_detail::finishRow(bound);
-        use(row);
-        row = Row{};
-    }
-    return rc != -1;
+    return forEachRowInBlocks(sql, columns, use, false);
 }
 
 // The statement's rows, or nothing when it failed (as forEachListRow).

@@ -44,7 +44,7 @@ std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
 
 // The line amounts of a group summed in the database, in whole öre, each line rounded as the
 // invoice rounds it: one row per group instead of every line of every journalled invoice.
-void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << sqlLineOre(dbmsName, "l") << " ) AS BIGINT )"; }
+void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << sqlInvoiceLineOre(dbmsName, "l") << " ) AS BIGINT )"; }
 
 // The heads of the requested invoices, h, beside their journalled lines summed per invoice and
 // `groups` (columns of l, "l.Conto"), s: s.<group>, s.LineSum; `lines` adds conditions on l
@@ -195,7 +195,7 @@ void printAccountsView(PageOutput& out)
         Ore accountSum = 0, total = 0;
         std::optional<std::string> conto;  // of the row before
         std::string line;
-        const bool read = forEachRow(sql, kAccountColumns, [&](const AccountRow& row) {
+        const bool read = forEachRowInBlocks(sql, kAccountColumns, [&](const AccountRow& row) {
             if (conto && row.Conto != *conto) {
                 printAccountSum(accountSum);
                 accountSum = 0;
@@ -252,7 +252,7 @@ void printResultUnitsView(PageOutput& out)
         Ore unitSum = 0, total = 0;
         std::optional<std::string> unit;  // of the row before
         std::string line;
-        const bool read = forEachRow(sql, kResultUnitColumns, [&](const ResultUnitRow& row) {
+        const bool read = forEachRowInBlocks(sql, kResultUnitColumns, [&](const ResultUnitRow& row) {
             if (!unit || row.ResultUnit != *unit) {
                 if (unit)
                     printFormat(out, "<tr><td colspan='6'>&nbsp;</td><td align='right' nowrap><b>%s</b></td></tr>\n",

@@ -25,8 +25,15 @@ void showSavedReportInEditor()
                                 "&FrameSet=" + escapeUrlValue(frameSet);
 }
 
+// Definitions are made, changed and deleted by those who may report: a member's change is
+// refused with the access text above his list, and the editor answers him with the access
+// text alone.
 void saveReport()
 {
+    if (!mayReport()) {
+        refuseRequest();
+        return;
+    }
     if (saveReportDefinition() != 0 || !keepCreatedKey(report.ReportID)) {
         monthPage.message = getWord(kTextFailed);
         return;
@@ -37,6 +44,10 @@ void saveReport()
 
 void deleteReport()
 {
+    if (!mayReport()) {
+        refuseRequest();
+        return;
+    }
     if (deleteReportDefinition() != 0) {
         monthPage.message = getWord(kTextFailed);
         return;
@@ -57,11 +68,11 @@ std::string loadTopAfterSave(std::string_view templateName)
     return std::string(templateName);
 }
 
-// A member only reads definitions; the editor offers him nothing to load.
+// A member only reads definitions: the editor is not his.
 std::string loadEditor(std::string_view templateName)
 {
-    if (!mayReport()) monthPage.message = getWord(kTextFailed);
-    else if (report.ReportID == 0) report.ReportTitle = getWord(kNewReportTitle);
+    if (!mayReport()) return printAccessTextAlone();
+    if (report.ReportID == 0) report.ReportTitle = getWord(kNewReportTitle);
     else if (loadReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
     return std::string(templateName);
 }

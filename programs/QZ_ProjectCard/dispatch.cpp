@@ -45,9 +45,11 @@ std::string choosePricePage(std::string_view)
 // The head page of the posted project: the create page for id 0 and for a user who may not
 // change the project (which then starts from id 0, so submitting it cannot touch the
 // project); the card for those who may; "wrong.htm" when there is no such project (or its
-// head rows are broken, so that the loader drops it).
+// head rows are broken, so that the loader drops it). A user who may neither create nor
+// change projects gets the access text alone.
 std::string chooseHeadPage(std::string_view)
 {
+    if (!mayManageProjects()) return printAccessTextAlone();
     // The same new project sent again shows the card of the project the first post made.
     if (cardProjectID == 0 && requestRepeated()) cardProjectID = repeatedCreatedKey().value_or(0);
     if (cardProjectID == 0) {

@@ -113,6 +113,20 @@ std::string holidayMain(std::string_view name)
     return std::string(name);
 }
 
+// The end of a fill that went through: a line that says so, and the way back to the month's
+// calendar as it was shown.
+void printFillDone(PageOutput& out)
+{
+    const std::string calendar = formatString(
+        "QZ_StaffDays.exe?Action=loadCalendarMain&TopAction=loadCalendarMain&UserName=%s&UserGroupID=%d&Year=%d"
+        "&Month=%d&DimensionID=%d&TimeFormat=%d&FrameSet=%s",
+        escapeUrlValue(page.UserName).c_str(), page.UserGroupID, page.Year, page.Month, page.DimensionID,
+        page.TimeFormat, escapeUrlValue(frameSet).c_str());
+    printFormat(out, "<p id=\"fillDone\">%s</p>\n<p><a id=\"calendarLink\" href=\"%s\">%s</a></p>\n",
+                escapeHtmlText(getWord(kTextFillDone)).c_str(), escapeHtmlAttribute(calendar).c_str(),
+                escapeHtmlText(getWord(kTextShowCalendar)).c_str());
+}
+
 // The month fill streams its progress into the page it has opened, so that a long fill
 // shows which user it has reached.
 std::string insertDefaultPage(std::string_view name)
@@ -130,6 +144,8 @@ std::string insertDefaultPage(std::string_view name)
         if (rc != 0 || requestFailed()) {
             const std::uint32_t text = requestOutcomeText().value_or(kTextRefused);
             printFormat(out, "<script>alert('%s')</script>\n", escapeScriptString(getWord(text)).c_str());
+        } else {
+            printFillDone(out);
         }
     }
     out.write("</BODY>\n</HTML>\n");

@@ -14,6 +14,8 @@
 
 inline constexpr const char* kStaffDaysKey = "QZ_StaffDays";
 inline constexpr std::uint32_t kTextRefused = 40012;
+inline constexpr std::uint32_t kTextShowCalendar = 18;
+inline constexpr std::uint32_t kTextFillDone = 40;
 
 // Widths of the request's texts (the end of text included).
 inline constexpr std::size_t kActionWidth = 30;

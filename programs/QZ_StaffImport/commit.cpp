@@ -14,6 +14,23 @@ bool namesSignedInUser()
     return rowExists(sql);
 }
 
+// Imported users are in group 0 and start with its default week, as a user made on the
+// users' page starts with his group's (none when the group has none); a replaced user's own
+// week goes with his other rows.
+bool copyGroupDefaultWeek(const std::string& admin)
+{
+    SqlBuilder remove;
+    remove << "DELETE FROM QZ_DefaultTimes WHERE UserName IN (SELECT UserName FROM TEMP_QZ_Users WHERE UploadID = "
+           << text(admin) << ")";
+    if (runChange(remove) == -1) return false;
+    SqlBuilder copy;
+    copy << "INSERT INTO QZ_DefaultTimes ( UserGroupID, UserName, Sunday, Monday, Tuesday, Wednesday, Thursday,"
+            " Friday, Saturday ) SELECT g.UserGroupID, t.UserName, g.Sunday, g.Monday, g.Tuesday, g.Wednesday,"
+            " g.Thursday, g.Friday, g.Saturday FROM TEMP_QZ_Users t, QZ_DefaultTimes g WHERE t.UploadID = "
+         << text(admin) << " AND g.UserGroupID = " << num(kImportedUsersGroup) << " AND g.UserName = 'X'";
+    return runChange(copy) != -1;
+}
+
 bool commitSteps()
 {
     const std::string& admin = currentUser.UserName;
@@ -40,7 +57,8 @@ bool commitSteps()
              " CostPerHour, PricePerHour, UserGroupID, User_Rights, TimeFormat, EmployeNumber, EmployeType,"
              " PlanSavedTime ) SELECT UserName, UserRole, QZ_Active_Status, 0, 0, "
           << text(unit) << ", 0, 0, 0, 0, 0, 0, 0, 0 FROM TEMP_QZ_Users WHERE UploadID = " << text(admin);
-    return runChange(roles) != -1;
+    if (runChange(roles) == -1) return false;
+    return copyGroupDefaultWeek(admin);
 }
 
 } // namespace

@@ -18,7 +18,7 @@ int staffImportMain()
     printContentType("text/html");
     words = getWords(kStaffImportKey, 1);
     if (!mayAdminister()) {
-        printWord(kAccessText, stdoutPage());
+        printAccessTextAlone();
         freeWords(words);
         dbDisconnect();
         return 0;

@@ -1,5 +1,7 @@
 // QZ_StaffImport: one staged row shown, dropped or renamed. Every statement names the row by
-// its Cnt within this administrator's upload, and by the name that the page showed.
+// its Cnt within this administrator's upload, and by the name that the page showed. A drop or
+// rename waits for a running commit (the upload's lock): a row changed under the commit's
+// statements would be deleted from one users' table and not written to the other.
 #include "staffimport.h"
 
 StagedRow stagedRow;
@@ -54,6 +56,7 @@ void deleteUploadRowAction()
 {
     const std::string& admin = currentUser.UserName;
     const bool done = inTransaction<bool>(true, false, [&] {
+        if (!lockStagedUpload()) return false;
         SqlBuilder remove;
         remove << "DELETE FROM TEMP_QZ_Users WHERE Cnt = " << num(requestCnt) << " AND UploadID = " << text(admin)
                << " AND UserName = " << text(requestUserName);
@@ -81,6 +84,7 @@ void renameUploadRowAction()
     }
     const std::string& admin = currentUser.UserName;
     const bool done = inTransaction<bool>(true, false, [&] {
+        if (!lockStagedUpload()) return false;
         const int storedNew = storedCount(newName);
         const int stagedNew = stagedCount(newName);
         SqlBuilder rename;

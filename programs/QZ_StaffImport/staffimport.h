@@ -22,6 +22,7 @@ inline constexpr std::uint32_t kTextNamesSignedIn = 56;   // the upload names th
 inline constexpr std::uint32_t kTextNoAdministrator = 57; // the commit would leave no active administrator
 inline constexpr std::uint32_t kTextStopped = 58;         // the client went away during the upload
 inline constexpr std::uint32_t kTextChanged = 59;         // the staged rows changed since the page showed them
+inline constexpr std::uint32_t kTextPasswordTooLong = 60; // followed by the file's rows whose password is too long
 inline constexpr std::uint32_t kTextDbFailed = 40020;     // shared: the database failed
 
 // A real import (a company's staff) fits well below this; each row's password is hashed as
@@ -35,6 +36,8 @@ inline constexpr std::string_view kStagedSetField = "StagedSet";
 inline constexpr std::size_t kStagedSetWidth = 65;
 
 inline constexpr std::size_t kActionWidth = 255;
+// The group imported users are put in (QZ_Users.UserGroupID).
+inline constexpr int kImportedUsersGroup = 0;
 // Names are read whole: a longer one is refused, never cut into another name.
 inline constexpr std::size_t kWholeNameWidth = 257;
 
@@ -62,8 +65,9 @@ extern int rejectedRowCount;
 
 // upload.cpp
 void uploadUsersAction();
-// Upload and commit of one administrator's staged rows take turns on this lock, each for
-// its whole transaction: a commit copies the rows its page showed, never an upload's half.
+// Upload, rename, drop and commit of one administrator's staged rows take turns on this
+// lock, each for its whole transaction: a commit copies the rows its page showed, never an
+// upload's half nor a row renamed between its statements.
 bool lockStagedUpload();
 // review.cpp
 void printUploadReview(PageOutput& out);

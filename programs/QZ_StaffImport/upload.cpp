@@ -115,6 +115,19 @@ bool holdsNulByte(const UploadRow& row)
     return false;
 }
 
+// The rows whose password is longer than a password may be, by their numbers in the file
+// ("3, 7"); empty when there are none.
+std::string rowsWithLongPasswords(const std::vector<UploadRow>& rows)
+{
+    std::string numbers;
+    for (const UploadRow& row : rows) {
+        if (!row.columns[ufPassWord].tooLong) continue;
+        if (!numbers.empty()) numbers += ", ";
+        numbers += std::to_string(row.line);
+    }
+    return numbers;
+}
+
 enum class Hashing { Done, ClientGone };
 
 // Each accepted row's password becomes its hash. Between rows it asks whether anybody still
@@ -167,6 +180,8 @@ void uploadUsersAction()
         pageMessage = getWord(kTextStopped);
         return;
     }
+    const std::string longPasswords = rowsWithLongPasswords(rows);
+    if (!longPasswords.empty()) pageMessage = getWord(kTextPasswordTooLong) + " " + longPasswords;
     uploadRows = std::move(rows);
     rejectedRowCount = rejected;
     if (!stageUploadRows()) pageMessage = getWord(kTextDbFailed);

@@ -23,9 +23,19 @@ std::string editingPage(std::string_view name)
     return "User_own.htm";
 }
 
+// The same save sent again shows the user the first one saved: a new user by the name the
+// form gave him.
+void showRepeatedUser()
+{
+    if (!requestRepeated()) return;
+    userForm.UserName = postedUserName();
+    if (userForm.UserName.empty()) userForm.UserName = postedNewUserName();
+}
+
 std::string afterSave(std::string_view name)
 {
     if (refused()) return "UserSearch.htm";
+    showRepeatedUser();
     if (lastSaveResult() < 0) return "user_newuser.htm";
     loadUserRecord();
     return editingPage(name);
@@ -34,6 +44,7 @@ std::string afterSave(std::string_view name)
 std::string recordPage(std::string_view name)
 {
     if (refused()) return "UserSearch.htm";
+    showRepeatedUser();
     loadUserRecord();
     return std::string(name);
 }

@@ -82,6 +82,8 @@ extern std::string excelLink;
 // userform.cpp
 // The request's UserName, whole: a longer text than a name can be names nobody.
 std::string postedUserName();
+// The name a new user's form gives him.
+std::string postedNewUserName();
 void readUserForm();
 void loadUserRecord();
 bool isOwnRecord(std::string_view userName);

@@ -25,6 +25,13 @@ std::string postedUserName()
     return name;
 }
 
+std::string postedNewUserName()
+{
+    std::string name;
+    getFormString("NewUserName", name, kWholeNameWidth);
+    return name;
+}
+
 bool isOwnRecord(std::string_view userName) { return !userName.empty() && userName == currentUser.UserName; }
 
 // Texts stay as typed: they are quoted only where a statement takes them.

@@ -157,13 +157,13 @@ bool isProgramAddress(std::string_view address)
     return false;
 }
 
-// The catalogue is kept by administrators only; a change without a page to return to
-// runs nothing.
+// The catalogue is kept by administrators only (anyone else gets the access text alone); a
+// change without a page to return to runs nothing.
 void structureStoreDispatch()
 {
     if (!mayAdminister()) {
-        refuseRequest();
-        fillTemplate(htmlPage("wrong.htm"), adminTags());
+        htmlPage("");
+        printAccessTextAlone();
         return;
     }
     if (!formText("Source", kSourceWidth).empty() && !readRedirectTarget()) {

@@ -1,5 +1,5 @@
 // QZ_TeamAdmin: at most one change by Action, then the page that Action names. Groups are
-// kept by administrators only: anyone else gets the top page with 40012.
+// kept by administrators only: anyone else gets the access text alone, whatever he asks.
 #include "teamadmin.h"
 
 GroupPage page;
@@ -11,52 +11,26 @@ void setPageMessage(std::uint32_t text)
 
 namespace {
 
-bool refused = false;
-
-bool refuseUnlessAdministrator()
-{
-    if (mayAdminister()) return false;
-    refused = true;
-    setPageMessage(kTextRefused);
-    return true;
-}
-
-void saveGroup()
-{
-    if (!refuseUnlessAdministrator()) saveUserGroupAction();
-}
-
-void deleteGroup()
-{
-    if (!refuseUnlessAdministrator()) deleteUserGroupAction();
-}
-
-std::string adminPage(std::string_view name)
-{
-    if (refused || refuseUnlessAdministrator()) return "QZ_TeamAdmin_top.htm";
-    return std::string(name);
-}
-
 // The name shown is read after a save or delete, so that it is the stored one.
 std::string groupPage(std::string_view name)
 {
-    const std::string chosen = adminPage(name);
-    if (chosen == name) loadUserGroupName();
-    return chosen;
+    showRepeatedCreatedKey(page.UserGroupID, -1);
+    loadUserGroupName();
+    return std::string(name);
 }
 
 constexpr ActionRoute kActions[] = {
-    {"saveUserGroup", saveGroup, Route::CreatesRows},
-    {"deleteUserGroup", deleteGroup, Route::ChangesData},
+    {"saveUserGroup", saveUserGroupAction, Route::CreatesRows},
+    {"deleteUserGroup", deleteUserGroupAction, Route::ChangesData},
 };
 
 constexpr PageRoute kPages[] = {
-    {"Action", "QZ_TeamAdmin_top.htm", adminPage, "getGroupTop"},
-    {"Action", "QZ_TeamAdmin_list.htm", adminPage, "getGroupList"},
+    {"Action", "QZ_TeamAdmin_top.htm", nullptr, "getGroupTop"},
+    {"Action", "QZ_TeamAdmin_list.htm", nullptr, "getGroupList"},
     {"Action", "QZ_TeamAdmin_edit.htm", groupPage, "editUserGroup"},
     {"Action", "QZ_TeamAdmin_edit.htm", groupPage, "saveUserGroup"},
-    {"Action", "QZ_TeamAdmin_list.htm", adminPage, "deleteUserGroup"},
-    {"", "QZ_TeamAdmin_top.htm", adminPage},
+    {"Action", "QZ_TeamAdmin_list.htm", nullptr, "deleteUserGroup"},
+    {"", "QZ_TeamAdmin_top.htm"},
 };
 
 } // namespace
@@ -65,6 +39,10 @@ const ProgramRoutes programRoutes{kActions, kPages};
 
 void teamAdminDispatch()
 {
+    if (!mayAdminister()) {
+        printAccessTextAlone();
+        return;
+    }
     page.Action = formText("Action", kActionWidth);
     if (getFormString("Anchor", page.Anchor, kAnchorWidth) != FormSuccess) page.Anchor = "Company";
     getFormInt("UserGroupID", page.UserGroupID, 0);

@@ -53,6 +53,7 @@ void saveUserGroupAction()
         }
         page.UserGroupID = *id;
         if (!copyCompanyDefaultWeek(*id)) setPageMessage(kTextRefused);
+        if (!keepCreatedKey(*id)) setPageMessage(kTextFailed);
     }
     std::vector<std::string> posted;
     getFormStrings("LanguageID", posted);

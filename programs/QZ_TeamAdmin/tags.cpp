@@ -21,7 +21,7 @@ void tagListChanged(PageOutput& out, std::string_view) { out.write(page.listChan
 void tagDeleteButton(PageOutput& out, std::string_view)
 {
     if (page.UserGroupID >= 1)
-        printFormat(out, "<input type=\"button\" value=\"%s\" onClick=\"deleteUserGroup()\">\n", getWord(40004).c_str());
+        printDeleteButton(out, getWord(kTextDeleteQuestion), page.UserGroupName, "deleteUserGroup(this)");
 }
 
 const std::array<TagEntry, 11> kTeamAdminTags{{

@@ -12,6 +12,7 @@ inline constexpr const char* kTeamAdminKey = "QZ_TeamAdmin";
 inline constexpr std::uint32_t kTextNewGroup = 1;
 inline constexpr std::uint32_t kTextFailed = 6;
 inline constexpr std::uint32_t kTextHasUsers = 7;
+inline constexpr std::uint32_t kTextDeleteQuestion = 8;  // "Delete the group", the name follows
 inline constexpr std::uint32_t kTextRefused = 40012;
 
 inline constexpr std::size_t kActionWidth = 20;

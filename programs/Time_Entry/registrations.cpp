@@ -119,10 +119,13 @@ std::optional<NewRow> readNewRow(ChangeMessage& message)
 
     // An empty or missing field is none of that unit; anything else must be a whole number.
     // Neither part may be negative (-1 h and 90 min is no half hour), and the two together
-    // fit in one day. Wide enough that no pair of posted numbers can overflow.
+    // fit in one day. Wide enough that no pair of posted numbers can overflow. A row of no
+    // time is never useful (a cleared form sent again makes one) and would be a zero line on
+    // an invoice.
     const auto readable = [](int code) { return code == FormSuccess || code == FormEmpty || code == FormNotFound; };
     const std::int64_t total = static_cast<std::int64_t>(hours) * 60 + minutes;
-    if (!readable(hoursRead) || !readable(minutesRead) || hours < 0 || minutes < 0 || total > kMinutesPerDay) {
+    if (!readable(hoursRead) || !readable(minutesRead) || hours < 0 || minutes < 0 || total > kMinutesPerDay
+        || total == 0) {
         message = ChangeMessage::BadTime;
         return std::nullopt;
     }

@@ -81,9 +81,9 @@ std::uint32_t messageText(ChangeMessage message)
 // The access text when the request was refused; else why its change was not made.
 void printErrorMessage(PageOutput& out, std::string_view)
 {
-    if (changeMessage == ChangeMessage::None && !requestOutcomeText()) return;
+    if (changeMessage == ChangeMessage::None && !requestOutcomeText(RepeatTold::AsSaved)) return;
     out.write("<p class=\"error\">");
-    if (!printAccessText(out)) out.write(getWord(messageText(changeMessage)));
+    if (!printAccessText(out, RepeatTold::AsSaved)) out.write(getWord(messageText(changeMessage)));
     out.write("</p>\n");
 }
 

@@ -43,7 +43,7 @@ enum class ChangeMessage {
     Failed,       // the database failed
     DayChanged,   // the row the page showed is no longer at its place
     NoSuchDay,    // a date written as YYYY-MM-DD that does not exist
-    BadTime,      // hours or minutes not whole, negative, or more than a day together
+    BadTime,      // hours or minutes not whole, negative, none at all, or more than a day together
 };
 extern ChangeMessage changeMessage;
 

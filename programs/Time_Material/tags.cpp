@@ -60,9 +60,9 @@ void printHelpAnchor(PageOutput& out, std::string_view)
 // The access text when the request was refused, else the text of a refused or failed change.
 void printErrorMsg(PageOutput& out, std::string_view)
 {
-    if (materialMessage == 0 && !requestOutcomeText()) return;
+    if (materialMessage == 0 && !requestOutcomeText(RepeatTold::AsSaved)) return;
     out.write("<p class=\"error\">");
-    if (!printAccessText(out)) printWord(materialMessage, out);
+    if (!printAccessText(out, RepeatTold::AsSaved)) printWord(materialMessage, out);
     out.write("</p>\n");
 }
 

@@ -92,7 +92,7 @@ void createActivity()
         for (const LanguageEntry& l : languages)
             if (runChange(updateTexts(l.LanguageID, name, description, *id)) != 0) return false;
         created = *id;
-        return true;
+        return keepCreatedKey(created);
     });
     activityID = done ? created : 0;
     pageMessage = getWord(done ? kSavedText : kTextFailed);

@@ -20,6 +20,7 @@ std::string loadLanguagePage(std::string_view templateName)
 // Those who do not keep the register see its list, whatever else they ask for.
 std::string chooseActivityPage(std::string_view)
 {
+    showRepeatedCreatedKey(activityID);
     if (!mayAdminister() || activityID < 0) return "adm_activities_list.htm";
     if (activityID == 0) return "adm_activities_new.htm";
     loadActivity();

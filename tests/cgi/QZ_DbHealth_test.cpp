@@ -669,7 +669,12 @@ TEST_F(DbHealth, LeadersAndMembersCanNeitherCheckRepairNorTouchTheLog)
 TEST_F(DbHealth, TheErrorLogIsShownEscapedAndDeleted)
 {
     const std::string log = env_.logDir() + "QZ_sqllog.log";
-    EXPECT_EQ(post({{"Action", "getErrorLog"}}).find("<tr>"), std::string::npos);  // no file: no rows
+    // No file, or an empty one: the page says that the log is empty.
+    const std::string kEmpty = "<tr><td id=\"ErrorLogEmpty\">The SQL error log is empty: no database error has been"
+                               " logged.</td></tr>";
+    EXPECT_TRUE(contains(post({{"Action", "getErrorLog"}}), kEmpty));
+    testsupport::writeFile(log, "");
+    EXPECT_TRUE(contains(post({{"Action", "getErrorLog"}}), kEmpty));
     testsupport::writeFile(log,
                            "2025-01-01 10:00:00\ta.cpp  line:5  user:Alice Andersson\n"
                            "\t\t\t42P01: no such table\n"
@@ -698,6 +703,7 @@ TEST_F(DbHealth, TheErrorLogIsShownEscapedAndDeleted)
     EXPECT_FALSE(testsupport::fileExists(log));
     const std::string again = post({{"Action", "deleteErrorLog"}});  // no file: nothing to do
     EXPECT_FALSE(contains(again, "listLine"));
+    EXPECT_TRUE(contains(again, kEmpty));
 }
 
 TEST_F(DbHealth, TheLogTopLoadsTheLogOnlyWhenAsked)

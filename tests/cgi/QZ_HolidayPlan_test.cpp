@@ -15,6 +15,8 @@ using testsupport::TestDatabase;
 namespace {
 
 const std::string kRefused = "The change was not saved: a value is not valid or the change is not allowed.";
+const std::string kAccess =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
 const std::string kNotSaved = "The holiday was not saved: its date is not valid.";
 const std::string kNotCopied = "A holiday was not copied: its day does not exist in that year.";
 
@@ -175,8 +177,27 @@ TEST_F(HolidayPlan, OnlyAdministratorsSeeThePages)
 {
     const std::string page =
         cgiBody(env_.get("QZ_HolidayPlan", "Action=listHoliday&Year=2031", env_.signIn("leader")).out);
-    EXPECT_TRUE(contains(page, kRefused)) << page;
-    EXPECT_TRUE(contains(page, "tabHolidays"));
+    EXPECT_EQ(page, kAccess);
+}
+
+// The delete dialog asks its question with the holiday's name. The deletion answers in the
+// edit frame with "Deleted." alone and has the list beside it read again for its year.
+TEST_F(HolidayPlan, ADeletionSaysDeletedAndRefreshesTheList)
+{
+    db_.exec("INSERT INTO QZ_Holidays (HolidayID, HolidayDate, IsHalfHoliday, SE, UK) VALUES"
+             " (70, '2031-05-01', 0, 'Forsta maj', 'May Day')");
+    const std::string edit =
+        cgiBody(env_.get("QZ_HolidayPlan", "Action=editHoliday&HolidayID=70", env_.signIn("admin")).out);
+    EXPECT_TRUE(contains(edit, "data-ask=\"Delete the public holiday &#34;May Day&#34;?\"")) << edit;
+    const std::string page = post({{"Action", "deleteHoliday"}, {"HolidayID", "70"}});
+    EXPECT_EQ(holidays("2031"), "");
+    EXPECT_TRUE(contains(page, "<p class=\"error\" id=\"ErrorMsg\">Deleted.</p>")) << page;
+    EXPECT_TRUE(contains(page, "showHolidayList(2031)")) << page;
+    EXPECT_FALSE(contains(page, "iframe")) << page;
+    // Gone already: nothing is deleted and nothing refreshed.
+    const std::string again = post({{"Action", "deleteHoliday"}, {"HolidayID", "70"}});
+    EXPECT_TRUE(contains(again, kRefused)) << again;
+    EXPECT_FALSE(contains(again, "showHolidayList"));
 }
 
 } // namespace

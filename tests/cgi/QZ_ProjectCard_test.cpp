@@ -125,13 +125,14 @@ TEST_F(ProjectCard, OthersCannotChangeAProject)
 
     db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language) VALUES ('lena', 'Lena', 'Lind', 'UK');"
              "INSERT INTO QZ_Users (UserName, User_Role, Active_Status, ResultUnit) VALUES ('lena', 2, 1, '100');");
+    // A leader of other projects gets the create page, which starts from id 0 so that
+    // submitting it changes nothing; a member, who creates no projects, the access text alone.
     for (const std::string user : {"lena", "member"}) {
         const std::string page = post(user, change);
         EXPECT_TRUE(contains(page, kAccess)) << user;
-        // The create page, which starts from id 0 so that submitting it changes nothing.
-        EXPECT_TRUE(contains(page, "<h1>New project</h1>")) << user;
-        EXPECT_TRUE(contains(page, "name=\"ProjectID\" value=\"0\"")) << user;
-        EXPECT_TRUE(contains(page, "reloadUpperFrame(1)")) << user;
+        EXPECT_EQ(contains(page, "<h1>New project</h1>"), user == "lena") << user;
+        EXPECT_EQ(contains(page, "name=\"ProjectID\" value=\"0\""), user == "lena") << user;
+        EXPECT_EQ(contains(page, "reloadUpperFrame(1)"), user == "lena") << user;
         EXPECT_EQ(q("SELECT * FROM QZ_Project WHERE ProjectID = 1"), before) << user;
     }
     EXPECT_EQ(q("SELECT COUNT(*) FROM QZ_Project_Phase WHERE ProjectID = 1 AND Responsible_UserName <> 'leader'"), "0");
@@ -146,7 +147,8 @@ TEST_F(ProjectCard, OthersCannotChangeAProject)
 TEST_F(ProjectCard, AMemberCannotCreateAProject)
 {
     const std::string page = post("member", newProject("Not mine to make"));
-    EXPECT_TRUE(contains(page, kAccess));
+    EXPECT_EQ(page, kAccess);
+    EXPECT_EQ(get("member", ""), kAccess);
     EXPECT_EQ(projects(), "1");
 }
 

@@ -236,6 +236,14 @@ TEST_F(StaffDays, FillSkipsHolidaysAndHalvesHalfHolidaysDownwards)
              " ('2031-02-28', 'member', 60), ('2031-04-01', 'member', 60);");
     const std::string page = post(marchFields("insertDefault", "member"));
     EXPECT_FALSE(contains(page, "alert(")) << page;
+    // The page ends saying that the month is filled, with the way back to its calendar.
+    const std::size_t done = page.find("<p id=\"fillDone\">Done: the month is filled from the default week.</p>");
+    ASSERT_NE(done, std::string::npos) << page;
+    const std::string end = page.substr(done);
+    EXPECT_TRUE(contains(end, "<a id=\"calendarLink\" href=\"QZ_StaffDays.exe?Action=loadCalendarMain&amp;"
+                              "TopAction=loadCalendarMain&amp;UserName=member&amp;")) << end;
+    EXPECT_TRUE(contains(end, "&amp;Year=2031&amp;Month=3&amp;")) << end;
+    EXPECT_TRUE(end.ends_with("\">Show calendar</a></p>\n</BODY>\n</HTML>\n")) << end;
     EXPECT_EQ(calendar("member", "2031-02-28", "2031-03-14"),
               "02-28=60,03-04=225,03-05=451,03-06=451,03-07=451,03-13=451,03-14=451");
     EXPECT_EQ(calendar("member", "2031-04-01", "2031-04-01"), "04-01=60");

@@ -357,6 +357,84 @@ TEST_F(StaffImport, AnUploadDuringARunningCommitWaitsForIt)
     EXPECT_TRUE(signsIn("ann", "pwA"));
 }
 
+// A rename or a drop of a staged row sent while a commit runs (slowed here between its
+// deletion of the replaced users' settings and the rest) waits for the commit: the commit
+// writes the rows its page showed into both users' tables, and the change comes after it.
+TEST_F(StaffImport, ARenameOrDropDuringARunningCommitWaitsForIt)
+{
+    struct Case {
+        const char* action;
+        FormFields extra;
+        std::string role;  // each commit gives racey another role and password
+        const char* stagedAfter;
+    };
+    const Case cases[] = {
+        {"SaveUploadUser", {{"newUserName", "racey2"}}, "2", "racey2:0"},
+        {"DeleteUploadUser", {}, "1", ""},
+    };
+    upload("racey\tpwOld\t3\tRa\tCy\n");
+    ASSERT_TRUE(contains(commit(), "The users are imported."));
+    db_.exec("CREATE FUNCTION slow_delete() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(1); RETURN NULL; END $$"
+             " LANGUAGE plpgsql;"
+             "CREATE TRIGGER slow_delete AFTER DELETE ON QZ_Users FOR EACH STATEMENT EXECUTE FUNCTION slow_delete();");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        upload("racey\tpw" + c.role + "\t" + c.role + "\tRa\tCy\n");
+        const std::string reviewed = reviewPage();
+        const std::string cnt = cntOf("racey", "Ra");
+        std::string committed;
+        std::thread committing([&] { committed = commit(reviewed); });
+        bool running = false;
+        for (int i = 0; i < 500 && !running; ++i) {
+            running = db_.query("SELECT count(*) FROM pg_stat_activity WHERE query LIKE '%DELETE FROM QZ_Users%' AND"
+                                " wait_event = 'PgSleep' AND pid <> pg_backend_pid()") != "0";
+            if (!running) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(running) << "the commit was not seen running";
+        FormFields change{{"Action", c.action}, {"Cnt", cnt}, {"UserName", "racey"}};
+        change.insert(change.end(), c.extra.begin(), c.extra.end());
+        post(change);
+        committing.join();
+
+        EXPECT_TRUE(contains(committed, "The users are imported.")) << committed;
+        EXPECT_EQ(db_.query("SELECT string_agg(a.UserName || ':' || coalesce(b.User_Role::text, 'none'), ','"
+                            " ORDER BY a.UserName) FROM VOR_Users a LEFT JOIN QZ_Users b ON b.UserName = a.UserName"
+                            " WHERE a.UserName IN ('racey', 'racey2')"),
+                  "racey:" + c.role);
+        EXPECT_EQ(marks(), c.stagedAfter);
+        EXPECT_TRUE(signsIn("racey", "pw" + c.role));
+    }
+}
+
+// A long password is imported whole: the user signs in with the one he was given. One
+// longer than the sign-in takes is refused, and the page names its row of the file.
+TEST_F(StaffImport, PasswordsAreImportedWholeOrTheirRowIsNamed)
+{
+    const std::string long40(40, 'q');
+    const std::string page =
+        upload("#name\tpassword\nann\t" + long40 + "\t3\tAnn\tAlm\nbo\t" + std::string(257, 'r') + "\t3\tBo\tEk\n");
+    EXPECT_TRUE(contains(page, "The password is longer than 256 characters (the row was not read in; give a shorter"
+                               " password) on the file's row 3")) << page;
+    EXPECT_EQ(marks(), "ann:0");
+    EXPECT_TRUE(contains(commit(), "The users are imported."));
+    EXPECT_TRUE(signsIn("ann", long40));
+    EXPECT_FALSE(signsIn("ann", long40.substr(0, 15)));
+}
+
+// Imported users start with their group's default week (group 0), as users made on the
+// users' page do, so a month fill gives them working time; a week left under the name
+// before is replaced.
+TEST_F(StaffImport, ImportedUsersGetTheirGroupsDefaultWeek)
+{
+    db_.exec("UPDATE QZ_DefaultTimes SET Friday = 240 WHERE UserGroupID = 0 AND UserName = 'X';"
+             "INSERT INTO QZ_DefaultTimes (UserGroupID, UserName, Monday) VALUES (0, 'bo', 60)");
+    upload("ann\tpwA\t3\tAnn\tAlm\nbo\tpwB\t3\tBo\tEk\n");
+    ASSERT_TRUE(contains(commit(), "The users are imported."));
+    EXPECT_EQ(db_.query("SELECT string_agg(UserName || ':' || UserGroupID || ':' || Monday || ':' || Friday, ','"
+                        " ORDER BY UserName) FROM QZ_DefaultTimes WHERE UserName IN ('ann', 'bo')"),
+              "ann:0:480:240,bo:0:480:240");
+}
+
 TEST_F(StaffImport, OpenedWithoutFieldsItShowsTheImportForm)
 {
     const std::string page = cgiBody(env_.get("QZ_StaffImport", "", cookie_).out);

@@ -17,6 +17,9 @@ namespace {
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+const std::string kAccessText =
+    "You may not do this, or the request did not come from this application's own pages. Nothing was changed.";
+
 // The demo catalogue: type 1 with phases 1 (part 1) and 2 (parts 2 and 3).
 class StructureStore : public ::testing::Test {
 protected:
@@ -127,9 +130,8 @@ TEST_F(StructureStore, OnlyAdministratorsChangeTheCatalogue)
                             {"TargetLocation", "QZ_StructureStore.exe?Page=Phases"}},
                            user);
         EXPECT_EQ(location(r), "") << user;
-        EXPECT_TRUE(contains(cgiBody(r.out), "The page cannot be shown")) << user;
-        EXPECT_TRUE(contains(cgiBody(env_.get("QZ_StructureStore", "Page=Types", env_.signIn(user)).out),
-                             "The page cannot be shown"));
+        EXPECT_EQ(cgiBody(r.out), kAccessText) << user;
+        EXPECT_EQ(cgiBody(env_.get("QZ_StructureStore", "Page=Types", env_.signIn(user)).out), kAccessText) << user;
     }
     EXPECT_EQ(q("SELECT State FROM QZ_Phase WHERE PhaseID = 1"), "1");
 }

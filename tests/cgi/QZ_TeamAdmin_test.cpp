@@ -96,6 +96,17 @@ TEST_F(TeamAdmin, AGroupWithAnyUserIsNotDeleted)
     EXPECT_EQ(db_.query("SELECT UserText FROM QZ_UserHolidays WHERE UserGroupID = 6"), "Own");
 }
 
+// The delete dialog asks its question with the group's name; group 0 offers no deletion.
+TEST_F(TeamAdmin, TheDeleteDialogAsksWithTheGroupsName)
+{
+    db_.exec("INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Forsaljning', 'Sales & <Support>')");
+    const std::string admin = env_.signIn("admin");
+    const std::string page = cgiBody(env_.get("QZ_TeamAdmin", "Action=editUserGroup&UserGroupID=5", admin).out);
+    EXPECT_TRUE(contains(page, "data-ask=\"Delete the group &#34;Sales &amp; &lt;Support&gt;&#34;?\"")) << page;
+    EXPECT_TRUE(contains(page, "onClick=\"deleteUserGroup(this)\""));
+    EXPECT_FALSE(contains(cgiBody(env_.get("QZ_TeamAdmin", "Action=editUserGroup&UserGroupID=0", admin).out), "data-ask"));
+}
+
 TEST_F(TeamAdmin, TheListShowsGroupsWhoseNameContainsTheSearch)
 {
     db_.exec("INSERT INTO QZ_UserGroups (UserGroupID, SE, UK) VALUES (5, 'Forsaljning', 'Sales'), (6, 'Lager', 'Stock')");

@@ -25,7 +25,7 @@ constexpr const char* kDayChangedText = "<p class=\"error\">The day has changed 
 constexpr const char* kFailedText = "<p class=\"error\">A database error occurred and the change was not saved.";
 constexpr const char* kNoSuchDayText = "<p class=\"error\">The date does not exist.</p>";
 constexpr const char* kBadTimeText =
-    "<p class=\"error\">Write hours and minutes as whole numbers, not negative and at most one day together.</p>";
+    "<p class=\"error\">Write hours and minutes as whole numbers, not negative, more than none and at most one day together.</p>";
 
 class TimeEntry : public ::testing::Test {
 protected:
@@ -287,6 +287,8 @@ TEST_F(TimeEntry, RefusedRequestsChangeNothingAndShowTheErrorText)
         {"hours not a number", {{"Hours", "NaN"}}, kBadTimeText},
         {"hours infinite", {{"Hours", "inf"}}, kBadTimeText},
         {"decimal minutes", {{"Minutes", "30.5"}}, kBadTimeText},
+        {"no time (a cleared form sent again)", {{"Hours", "0"}, {"Minutes", "0"}}, kBadTimeText},
+        {"no time, both fields empty", {{"Hours", ""}, {"Minutes", ""}}, kBadTimeText},
         {"update without old date", {{"Action", "Update"}, {"Position", "1"}, {"RowID", "11"}}},
         {"update with bad old date", {{"Action", "Update"}, {"Position", "1"}, {"RowID", "11"}, {"OldDate", "2025-3-10"}}},
         {"update without position", {{"Action", "Update"}, {"OldDate", kDay}, {"RowID", "11"}}},

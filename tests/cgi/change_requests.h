@@ -659,6 +659,18 @@ inline std::vector<ChangeRequest> changeRequests()
     };
 }
 
+// An attribute of the answer a form that stays on its page reads (its FormAnswer element),
+// "(none)" when the page has no such element or attribute.
+inline std::string formAnswerAttribute(const std::string& page, const std::string& name)
+{
+    const std::size_t element = page.find("<span id=\"FormAnswer\"");
+    if (element == std::string::npos) return "(none)";
+    const std::size_t start = page.find(name + "=\"", element);
+    if (start == std::string::npos) return "(none)";
+    const std::size_t from = start + name.size() + 2;
+    return page.substr(from, page.find('"', from) - from);
+}
+
 // The row of that name (a test names one that is there).
 inline const ChangeRequest& changeRequest(const std::string& name)
 {

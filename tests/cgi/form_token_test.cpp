@@ -1,5 +1,6 @@
-// The one-time token of the posts that create rows, as a person meets it: the page says that
-// a repeated post was saved already, two tabs posting one page's form at once create once,
+// The one-time token of the posts that create rows, as a person meets it: a repeated post is
+// answered as the first one was (a page that makes a record says it was saved already above
+// what the first one made), two tabs posting one page's form at once create once,
 // and a post that changed nothing (a refused value) leaves its token for the corrected post.
 // Only the line editor counts its posts on its page's token; tokens end with their session.
 #include "change_requests.h"
@@ -17,6 +18,7 @@
 using changerequests::invoiceCode;
 using changerequests::kInvoiceDocuments;
 using changerequests::materialRow;
+using changerequests::formAnswerAttribute;
 using changerequests::timeRow;
 using testsupport::cgiBody;
 using testsupport::CgiResult;
@@ -47,7 +49,7 @@ protected:
     ProgramEnv env_{db_};
 };
 
-TEST_F(FormTokens, ARepeatedPostSaysItWasSavedAndShowsTheFirstRow)
+TEST_F(FormTokens, ARepeatedPostIsAnsweredAsTheFirstWasWithTheFirstRow)
 {
     const std::string cookie = env_.signIn("member");
     const FormFields post = withToken(timeRow("Insert"), env_.formToken(cookie));
@@ -55,7 +57,9 @@ TEST_F(FormTokens, ARepeatedPostSaysItWasSavedAndShowsTheFirstRow)
     EXPECT_EQ(cgiBody(first.out).find(kSavedAlready), std::string::npos);
     const CgiResult again = env_.post("Time_Entry", post, cookie);
     EXPECT_EQ(again.exitCode, 0);
-    EXPECT_NE(cgiBody(again.out).find(kSavedAlready), std::string::npos);
+    EXPECT_EQ(cgiBody(again.out).find(kSavedAlready), std::string::npos);
+    EXPECT_EQ(cgiBody(again.out).find("class=\"error\""), std::string::npos) << cgiBody(again.out);
+    EXPECT_NE(cgiBody(again.out).find("new"), std::string::npos) << "the day's list with the row";
     EXPECT_EQ(timeRows(), 1);
     // The page that answers a creating post prints a fresh token for the next one.
     EXPECT_NE(cgiBody(first.out).find("name=\"FormToken\""), std::string::npos);
@@ -111,15 +115,20 @@ TEST_F(FormTokens, OnlyTheLineEditorCountsItsPostsOnOnePagesToken)
     } saves[] = {
         {".1", "a", "a"},
         {".2", "b", "b"},
-        {".2", "c", "b"},       // sent twice: taken once
+        {".2", "c", "b"},       // sent twice: taken once, answered as the first was
         {".02", "d", "b"},      // ".2" once more, spelt otherwise
         {".3", "e", "e"},
         {".0", "f", "e"},
         {".1000000000", "g", "e"},
     };
     for (const auto& s : saves) {
-        env_.post("QZ_Invoice", editorSave(s.txt, token + s.count), cookie);
+        const std::string reply = cgiBody(env_.post("QZ_Invoice", editorSave(s.txt, token + s.count), cookie).out);
         EXPECT_EQ(lineText(), s.stored) << s.count;
+        // A save sent again is answered with the document as stored and no error: "Saved."
+        if (std::string(s.count) == ".2" && std::string(s.txt) == "c") {
+            EXPECT_EQ(reply.find("$error$"), std::string::npos) << reply;
+            EXPECT_NE(reply.find("\tb\t"), std::string::npos) << reply;
+        }
     }
     EXPECT_EQ(db_.query("SELECT count(*) FROM QZ_FormTokens"), "3");
 
@@ -158,8 +167,9 @@ TEST_F(FormTokens, ALineEditorSaveThatChangesNothingStoresNoToken)
 
 // The form of time entry and of material stays on its page and posts into the frame below
 // it: each answer hands it a fresh token and says whether the row was saved, so one opened
-// form registers row after row, a post sent again is still refused, and a refused post does
-// not clear what the user typed.
+// form registers row after row, a post sent again is answered as saved without storing again
+// (the form is cleared, as after the first), and a refused post does not clear what the user
+// typed and hands back the token it sent.
 struct StayingForm {
     const char* program;
     FormFields row;
@@ -173,16 +183,6 @@ FormFields replaced(FormFields fields, const std::string& name, const std::strin
     for (auto& field : fields)
         if (field.first == name) field.second = value;
     return fields;
-}
-
-std::string answerAttribute(const std::string& page, const std::string& name)
-{
-    const std::size_t element = page.find("<span id=\"FormAnswer\"");
-    if (element == std::string::npos) return "(none)";
-    const std::size_t start = page.find(name + "=\"", element);
-    if (start == std::string::npos) return "(none)";
-    const std::size_t from = start + name.size() + 2;
-    return page.substr(from, page.find('"', from) - from);
 }
 
 TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
@@ -199,27 +199,28 @@ TEST_F(FormTokens, AFormThatStaysOnItsPageGetsANewTokenWithEveryAnswer)
         const std::string before = db_.query(form.rowsCount);
         // A page loaded without a post answers no form: it says neither saved nor refused.
         const std::string loaded = cgiBody(env_.get(form.program, form.page, cookie).out);
-        EXPECT_EQ(answerAttribute(loaded, "data-outcome"), "");
+        EXPECT_EQ(formAnswerAttribute(loaded, "data-outcome"), "");
 
         std::string token = env_.formToken(cookie);
         std::vector<std::string> sent;
         for (int i = 0; i < 3; ++i) {
             const std::string page = cgiBody(env_.post(form.program, withToken(form.row, token), cookie).out);
-            EXPECT_EQ(answerAttribute(page, "data-outcome"), "saved");
+            EXPECT_EQ(formAnswerAttribute(page, "data-outcome"), "saved");
             sent.push_back(token);
-            token = answerAttribute(page, "data-token");
+            token = formAnswerAttribute(page, "data-token");
             EXPECT_EQ(token.size(), 64u);
             for (const std::string& used : sent) EXPECT_NE(token, used);
         }
         EXPECT_EQ(std::stoi(db_.query(form.rowsCount)), std::stoi(before) + 3);
 
-        // The last post sent once more: refused as a repeat, nothing stored.
+        // The last post sent once more: answered as the first was, nothing stored.
         const std::string again = cgiBody(env_.post(form.program, withToken(form.row, sent.back()), cookie).out);
-        EXPECT_NE(again.find(kSavedAlready), std::string::npos);
-        EXPECT_EQ(answerAttribute(again, "data-outcome"), "refused");
+        EXPECT_EQ(again.find(kSavedAlready), std::string::npos);
+        EXPECT_EQ(formAnswerAttribute(again, "data-outcome"), "saved");
         // A refused value: the form keeps what was typed, and the token it sent.
         const std::string bad = cgiBody(env_.post(form.program, withToken(form.badRow, token), cookie).out);
-        EXPECT_EQ(answerAttribute(bad, "data-outcome"), "refused");
+        EXPECT_EQ(formAnswerAttribute(bad, "data-outcome"), "refused");
+        EXPECT_EQ(formAnswerAttribute(bad, "data-token"), token);
         EXPECT_EQ(std::stoi(db_.query(form.rowsCount)), std::stoi(before) + 3);
     }
 }
@@ -244,6 +245,68 @@ TEST_F(FormTokens, ARepeatedCreateShowsWhatTheFirstOneMade)
         ASSERT_TRUE(std::regex_search(again, shown, shownProject)) << name << "\n" << again;
         EXPECT_EQ(shown[1], made[1]) << name << "\n" << again;
         EXPECT_EQ(db.query("SELECT count(*) FROM QZ_Project"), "2") << name;
+    }
+}
+
+// Every other create the token guards, sent twice, shows the second time the record the
+// first one made (its number in the page's form), under "This was saved already", never an
+// empty form for another new one that a user would fill in again.
+TEST_F(FormTokens, EveryRepeatedCreateShowsTheMadeRecord)
+{
+    struct Case {
+        const char* name;
+        const char* program;
+        FormFields fields;
+        const char* shownKey;  // the made record's number (or name) in the answer page
+        const char* fixture = "";
+    };
+    const Case cases[] = {
+        {"customer", "QZ_ClientRegistry", {{"Action", "SaveCustomer"}, {"CustomerID", "0"}, {"Company", "New AB"}},
+         "name=\"CustomerID\" value=\"([0-9]+)\""},
+        {"customer contact", "QZ_ClientRegistry",
+         {{"Action", "SaveContact"}, {"CustomerID", "1"}, {"ContactID", "0"}, {"LName", "Other"}},
+         "name=\"ContactID\" value=\"([0-9]+)\""},
+        {"supplier", "QZ_SupplierRegistry", {{"Action", "SaveDeliverer"}, {"DelivID", "0"}, {"Company", "New AB"}},
+         "name=\"DelivID\" value=\"([0-9]+)\""},
+        {"supplier contact", "QZ_SupplierRegistry",
+         {{"Action", "SaveContact"}, {"DelivID", "1"}, {"ContactID", "0"}, {"LName", "Other"}},
+         "name=\"ContactID\" value=\"([0-9]+)\""},
+        {"article", "QZ_CatalogAdmin", {{"Action", "saveArticle"}, {"ArtID", "0"}, {"ArticleName", "Tape"}},
+         "name=\"ArtID\" value=\"([0-9]+)\""},
+        {"activity", "Time_TaskTypes",
+         {{"SaveNew", "Save"}, {"ActivityID", "0"}, {"ActivityName", "Support"}, {"PricePerHour", "700"}},
+         "name=\"ActivityID\" value=\"([0-9]+)\""},
+        {"group", "QZ_TeamAdmin",
+         {{"Action", "saveUserGroup"}, {"UserGroupID", "-1"}, {"UserGroup#UK", "Sales"}, {"LanguageID", "UK"}},
+         "name=\"UserGroupID\" value=\"([0-9]+)\""},
+        {"public holiday", "QZ_HolidayPlan",
+         {{"Action", "saveHoliday"}, {"HolidayID", "0"}, {"HolyDate", "2031-05-01"}, {"HolyName#UK", "May Day"},
+          {"LanguageID", "UK"}},
+         "name=\"HolidayID\" value=\"([0-9]+)\""},
+        {"user", "QZ_StaffRegistry",
+         {{"Action", "SaveUser"}, {"UserName", ""}, {"NewUserName", "newbie"}, {"Password", "pw"},
+          {"UserLanguage", "UK"}, {"Resultunit", "100"}, {"User_Role", "3"}},
+         "name=\"UserName\" value=\"([^\"]+)\""},
+        {"user taken in", "QZ_StaffRegistry", {{"Action", "ImportUser"}, {"UserName", "olle"}},
+         "name=\"UserName\" value=\"([^\"]+)\"",
+         "INSERT INTO VOR_Users (UserName, Active_Status, CompID) VALUES ('olle', 1, 1);"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestDatabase db;
+        ProgramEnv env(db);
+        if (*c.fixture) db.exec(c.fixture);
+        const std::string cookie = env.signIn("admin");
+        const FormFields post = withToken(c.fields, env.formToken(cookie));
+        const std::string first = cgiBody(env.post(c.program, post, cookie).out);
+        const std::string again = cgiBody(env.post(c.program, post, cookie).out);
+        const std::regex key(c.shownKey);
+        std::smatch made, shown;
+        ASSERT_TRUE(std::regex_search(first, made, key)) << first;
+        EXPECT_NE(made[1], "0") << first;
+        EXPECT_NE(again.find(kSavedAlready), std::string::npos) << again;
+        ASSERT_TRUE(std::regex_search(again, shown, key)) << again;
+        EXPECT_EQ(shown[1], made[1]) << again;
     }
 }
 

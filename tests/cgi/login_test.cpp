@@ -93,6 +93,30 @@ TEST_F(LoginCheck, DatabaseOutOfReachAnswers503)
     EXPECT_EQ(probe("").out, kSignInRedirect);
 }
 
+// A post answered 503 hands its form the answer at once: not saved, and the token it was
+// sent with (a resend is refused if the first post was stored after all). Only a token's
+// form goes back into the page.
+TEST_F(LoginCheck, DatabaseOutOfReachAnswersThePostsForm)
+{
+    const std::string cookie = env_.signIn("member");
+    env_.writeConfig("SERVER NOSUCHDSN\nLOGIN vor\nPWD vor\nDEFAULTLANGUAGE UK\n");
+    const std::string token = std::string(64, 'a') + ".3";
+    struct Case {
+        std::string sent;
+        std::string answered;
+    };
+    const Case cases[] = {{token, token}, {"", ""}, {"\"><script>x</script>", ""}};
+    for (const Case& c : cases) {
+        const CgiResult r = env_.post("Time_Entry", {{"Action", "Insert"}, {"FormToken", c.sent}}, cookie);
+        EXPECT_EQ(cgiHeaders(r.out), "Status: 503 Service Unavailable\nRetry-After: 5\nContent-type: text/html\n\n");
+        EXPECT_NE(r.out.find("<script src=\"../scripts/formanswer.js\"></script></head>\n"
+                             "<body onload=\"handOverToWaitingForm()\">\n<span id=\"FormAnswer\" hidden data-token=\"" +
+                             c.answered + "\" data-outcome=\"refused\"></span>\n<h1>The database does not answer</h1>"),
+                  std::string::npos)
+            << r.out;
+    }
+}
+
 TEST_F(LoginCheck, NoSessionRowOrHostileCookieRedirectsWithCheckFailed)
 {
     env_.signIn("member");

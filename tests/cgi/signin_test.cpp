@@ -274,6 +274,21 @@ TEST_F(SignIn, ParallelTriesAfterAWaitGetOneCheck)
     EXPECT_EQ(failures("member"), "12");
 }
 
+// Only a wrong password counts: a try still being checked is no failure, so parallel sign-ins
+// of one user with the right password all go through, also after a few wrong ones.
+TEST_F(SignIn, ParallelRightSignInsAllSucceed)
+{
+    db_.exec("INSERT INTO VOR_SignInFailures (UserName, Failures) VALUES ('member', 3);");
+    constexpr int kTries = 16;
+    std::vector<CgiResult> results(kTries);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kTries; ++i) threads.emplace_back([&, i] { results[i] = signIn("member", "member123"); });
+    for (std::thread& t : threads) t.join();
+    for (const CgiResult& r : results) EXPECT_NE(issuedCookie(r), "") << message(r);
+    EXPECT_EQ(sessionRows("member"), std::to_string(kTries));
+    EXPECT_EQ(failures("member"), "");
+}
+
 TEST_F(SignIn, ASignInRemovesSessionsPastTheirLifetime)
 {
     db_.exec("INSERT INTO VOR_UserSessions (SessionID, UserName, Created) VALUES"

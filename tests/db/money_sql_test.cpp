@@ -1,5 +1,6 @@
 // The line amount in SQL (sqlLineOre) is the server's rule to the öre, on the doubles that the
-// line columns hold: in 64-bit integers and, for lines too large for them, in decimals.
+// line columns hold: in 64-bit integers and, for lines too large for them, in decimals; and
+// the amount each line keeps in the schema (LineOre) is the same.
 #include "dialect.h"
 #include "money.h"
 #include "testdb.h"
@@ -37,19 +38,30 @@ TEST(MoneySql, RoundingInTheDatabaseIsTheRule)
         std::getline(in, price, '\t');
         if (kind == "line") factors.push_back({amount, price});
     }
-    std::string expected;
+    std::string expected, negated;
     for (std::size_t i = 0; i < factors.size(); ++i) {
         insert += (i ? ", (" : "(") + std::string("1, ") + std::to_string(i + 1) + ", 4, " + factors[i].first + ", " +
                   factors[i].second + ")";
         const Ore ore = lineAmountOre(std::strtod(factors[i].first.c_str(), nullptr),
                                       std::strtod(factors[i].second.c_str(), nullptr));
         expected += (i ? "\n" : "") + std::to_string(ore);
+        negated += (i ? "\n" : "") + std::to_string(lineAmountOre(std::strtod(factors[i].first.c_str(), nullptr),
+                                                                    -std::strtod(factors[i].second.c_str(), nullptr)));
     }
     db.exec(insert + ";");
     const SqlPiece ore = sqlLineOre("PostgreSQL", "l");
     ASSERT_TRUE(ore.valid());
     EXPECT_EQ(db.query("SELECT " + ore.sql() + " FROM QZ_Invoice_Line l WHERE InvoiceNumber = 1 ORDER BY LinePos"),
               expected);
+    // The amount the line keeps (what the journals sum) is the same rule, on every case.
+    const SqlPiece kept = sqlInvoiceLineOre("PostgreSQL", "l");
+    ASSERT_TRUE(kept.valid());
+    EXPECT_EQ(db.query("SELECT " + kept.sql() + " FROM QZ_Invoice_Line l WHERE InvoiceNumber = 1 ORDER BY LinePos"),
+              expected);
+    // A changed factor changes it with the row.
+    db.exec("UPDATE QZ_Invoice_Line SET Price = -Price WHERE InvoiceNumber = 1;");
+    EXPECT_EQ(db.query("SELECT " + kept.sql() + " FROM QZ_Invoice_Line l WHERE InvoiceNumber = 1 ORDER BY LinePos"),
+              negated);
 }
 
 } // namespace

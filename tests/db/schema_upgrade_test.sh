@@ -31,6 +31,7 @@ describe() {
   q "$1" "
     SELECT 'column ' || c.relname || '.' || a.attname || ' ' || format_type(a.atttypid, a.atttypmod)
            || CASE WHEN a.attnotnull THEN ' not null' ELSE '' END || ' ' || a.attidentity::text
+           || CASE a.attgenerated WHEN 's' THEN ' generated' ELSE '' END
            || coalesce(' default ' || pg_get_expr(d.adbin, d.adrelid), '')
       FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace
       LEFT JOIN pg_attrdef d ON d.adrelid = a.attrelid AND d.adnum = a.attnum
@@ -69,6 +70,9 @@ INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, InvoiceStatus, Journal
   VALUES (91, 1, 5, -1), (92, 1, 6, 3), (93, 1, 6, 3);
 INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, InvoiceStatus)
   VALUES (91, 10, 1, -1, 5), (92, 10, 1, -1, 6), (93, 1, 1, 1, 6), (93, 2, 4, 1, 6);
+ALTER TABLE QZ_Invoice_Line DROP COLUMN LineOre;
+INSERT INTO QZ_Invoice_Line (InvoiceNumber, LinePos, LineType, ProjectID, Amount, Price, InvoiceStatus)
+  VALUES (93, 3, 4, 1, 3, 0.335, 6);
 SQL
 
 upgrade_database "$DIR" "$PORT" "$OLD" || fail "the upgrade failed"
@@ -82,6 +86,9 @@ diff <(describe "$FRESH") <(describe "$OLD") || fail "the upgraded schema differ
 [ "$(q "$OLD" "SELECT count(*) FROM TIME_TimeTable WHERE RowID IS NOT NULL")" = 1 ] || fail "the kept time row got no RowID"
 [ "$(q "$OLD" "SELECT string_agg(UserName, ',') FROM TEMP_QZ_Users")" = hashed ] ||
   fail "a staged clear password was kept, or a hashed one lost"
+# A line kept from before gets its amount in öre (3 x 0.335 = 1.005, half away from zero).
+[ "$(q "$OLD" "SELECT LineOre FROM QZ_Invoice_Line WHERE InvoiceNumber = 93 AND LinePos = 3")" = 101 ] ||
+  fail "a kept line got no amount in öre"
 # Invoices cancelled before the mark was kept: out of a journal (-1) and in one (its one line
 # the cancellation note); a journalled invoice of lines stays as it is.
 [ "$(q "$OLD" "SELECT string_agg(InvoiceNumber || ':' || Cancelled, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header

@@ -3,10 +3,13 @@ application, the browser and its frames, signing in, the menu, the lists, downlo
 
 Every road (walk_*.py) is run as
     python3 tests/e2e/walk_<road>.py BASE_URL (e.g. http://127.0.0.1:8080/) [SHOT_DIR]
-with VOR_E2E_PGDIR naming the run command's database folder, where the roads set their own data."""
+with VOR_E2E_PGDIR naming the run command's database folder, where the roads set their own data.
+VOR_E2E_CA names the certificate (PEM) that an https:// BASE_URL's server is checked against
+(by the roads' own downloads; the browser, which keeps no such file, takes the server's)."""
 import os
 import shutil
 import signal
+import ssl
 import subprocess
 import sys
 import tempfile
@@ -29,6 +32,7 @@ ACTIVITY = "Development"
 PART_ID = "2"
 PART = "Programming"
 ARTICLE = "Network cable"
+CA = os.environ.get("VOR_E2E_CA", "")
 PASSWORDS = {"member": "member123", "leader": "leader123", "admin": "admin123"}
 
 # The project that the projects road creates, with the member on it; the reports read it.
@@ -74,6 +78,8 @@ def make_driver(profile):
                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
                 "--disable-dev-shm-usage", "--window-size=1200,900", "--user-data-dir=" + profile):
         options.add_argument(arg)
+    if CA:
+        options.add_argument("--ignore-certificate-errors")
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
 
 
@@ -252,7 +258,8 @@ def download(driver, address):
     """The file at the address, fetched with the browser's session."""
     cookie = "; ".join(c["name"] + "=" + c["value"] for c in driver.get_cookies())
     request = urllib.request.Request(address, headers={"Cookie": cookie})
-    return urllib.request.urlopen(request, timeout=WAIT_SECONDS).read()
+    context = ssl.create_default_context(cafile=CA) if CA else None
+    return urllib.request.urlopen(request, timeout=WAIT_SECONDS, context=context).read()
 
 
 def in_new_window(driver, click, condition, what):

@@ -60,7 +60,8 @@ def database_check(driver):
     enter(driver, *log_rows)
     driver.find_element(By.ID, "DeleteLog").click()
     accept_alert(driver)
-    wait_in(driver, log_rows, lambda d: d.find_element(By.ID, "ErrorLogTable").text.strip() == "", "the empty log")
+    wait_in(driver, log_rows, lambda d: d.find_element(By.ID, "ErrorLogTable").text.strip()
+            == "The SQL error log is empty: no database error has been logged.", "the empty log")
     assert not os.path.exists(log)
     print("e2e: an administrator ran the consistency check, answered its forms until it ended clean, read the"
           " SQL error log and deleted it")

@@ -3,10 +3,12 @@ on the demo project, part and activity, sees it listed with the day's sum, opens
 material and registers one article there, goes back to time entry, changes the row to 8 h and
 deletes it; with a project title that opens an HTML comment and a script, he registers and
 deletes a row again; from one opened form he registers three rows over two days (one by a
-double click on Register) and two articles from one opened material form; he signs out, and
+double click on Register) and two articles from one opened material form; he double clicks
+Register 150 ms and 400 ms apart after the answer (one row each) and sends a stored post again
+(answered as saved, the form cleared, one row); he signs out, and
 neither Back nor the framed pages show a page of the signed-out user.
 Usage: walk_time.py BASE_URL [SHOT_DIR] (see steps.py)"""
-import datetime
+import time
 
 from selenium.webdriver.common.action_chains import ActionChains
 
@@ -203,6 +205,46 @@ def several_rows_from_one_form(driver):
           " one opened material form two articles")
 
 
+def clicks_after_the_answer_and_a_resent_stored_post(driver):
+    """After a saved answer the form is cleared and its Register stays off for a double
+    click's moment: the second click of a double click (150 ms or 400 ms after the first)
+    posts nothing. A post sent again whose first one was stored (its answer lost, the form
+    still holding what was typed and the token it was sent with) is answered as saved: the
+    form is cleared and the row stands once."""
+    open_entry_on_demo_part(driver, ACTIVITY)
+    day = driver.find_element(By.ID, "RegDate").get_attribute("value")
+    rows = ("SELECT string_agg(RegTime || ':' || Comments, ',' ORDER BY DayPos) FROM TIME_TimeTable"
+            " WHERE UserName = 'member' AND RegDate = '" + day + "'")
+    expected = []
+    for gap, comment in ((0.15, "Gap row 150"), (0.4, "Gap row 400")):
+        def double(button, gap=gap):
+            button.click()
+            time.sleep(gap)
+            button.click()
+        register_time(driver, "2", comment, double)
+        expected.append(("2:00", comment))
+        wait_in(driver, LIST, lambda d, e=list(expected): day_rows(d) == e, "the row of a %d ms double click" % (gap * 1000))
+        wait_in(driver, ENTRY, form_cleared, "the form cleared after the %d ms double click" % (gap * 1000))
+    time.sleep(1)
+    assert sql_value(rows) == "120:Gap row 150,120:Gap row 400", sql_value(rows)
+
+    # The answer of a stored post lost: the form as it was when it was sent.
+    enter(driver, *ENTRY)
+    sent = driver.execute_script("return document.getElementsByName('FormToken')[0].value")
+    register_time(driver, "1", "Resent row")
+    expected.append(("1:00", "Resent row"))
+    wait_in(driver, LIST, lambda d: day_rows(d) == expected, "the row sent first")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the first post")
+    driver.execute_script("document.getElementsByName('FormToken')[0].value = arguments[0]", sent)
+    register_time(driver, "1", "Resent row")
+    wait_in(driver, ENTRY, form_cleared, "the form cleared after the resent post")
+    wait_in(driver, LIST, lambda d: day_rows(d) == expected, "the day's list with the row, once")
+    assert sql_value(rows) == "120:Gap row 150,120:Gap row 400,60:Resent row", sql_value(rows)
+    sql("DELETE FROM TIME_TimeTable WHERE UserName = 'member' AND RegDate = '" + day + "'")
+    print("e2e: double clicks 150 ms and 400 ms apart after the answer registered one row each;"
+          " a resent stored post was answered as saved and stored once")
+
+
 def signing_out(driver):
     """Signing out ends the session and its tokens; Back and the framed pages ask for a new sign-in."""
 
@@ -236,7 +278,8 @@ def signing_out(driver):
 
 
 
-ROAD = (time_entry_on_a_day, several_rows_from_one_form, signing_out)
+ROAD = (time_entry_on_a_day, several_rows_from_one_form, clicks_after_the_answer_and_a_resent_stored_post,
+        signing_out)
 
 if __name__ == "__main__":
     sys.exit(walk(*ROAD))

@@ -5,7 +5,8 @@
 # each row with a comment of its own. In the middle of the load PostgreSQL is restarted (a
 # fast shutdown, as an administrator does), later pgbouncer. Then:
 #   - every post answered as saved (the answer tells the form so) is stored, once;
-#   - no row is stored for a post that was not answered as saved;
+#   - no row is stored for a post that was not answered as saved, but for one told that its
+#     commit's answer was lost ("may have been saved"), which may be stored once or not;
 #   - the first request after the service answers again succeeds within 2 s of it, and every
 #     request that starts later succeeds too: the outage costs what it lasted, no more.
 # Every target is the loopback web server or a Unix socket of the run folder.
@@ -86,6 +87,7 @@ client() {
     # browser reads it. The day's list on the same page is a read of its own, after the
     # commit: a restart at that moment leaves it empty although the row is stored.
     if grep -q 'id="FormAnswer"[^>]*data-outcome="saved"' <<<"$reply"; then verdict=saved
+    elif grep -qE "so it may have been saved|kan ha sparats" <<<"$reply"; then verdict=unknown
     elif grep -qi "^Location:.*VOR_SignIn" <<<"$reply"; then verdict=signin
     else verdict=failed; fi
     echo "$comment $t0 $t1 $verdict post" >> "$out"
@@ -156,7 +158,8 @@ check_phase() {
   sort "$stored" > "$RUN/$phase.stored.sorted"
   local lost extra
   lost=$(comm -23 "$RUN/$phase.acked" "$RUN/$phase.stored.sorted")
-  extra=$(comm -13 "$RUN/$phase.acked" "$RUN/$phase.stored.sorted")
+  awk '$4 == "unknown" {print $1}' "$results" | sort > "$RUN/$phase.unknown"
+  extra=$(comm -13 "$RUN/$phase.acked" "$RUN/$phase.stored.sorted" | comm -23 - "$RUN/$phase.unknown")
   [ -z "$lost" ] || fail "$phase: saved posts without their row: $(echo $lost | head -c 300)"
   [ -z "$extra" ] || fail "$phase: rows stored for posts that failed: $(echo $extra | head -c 300)"
   # Recovery: the first request that ends after the service answers again and succeeds ends

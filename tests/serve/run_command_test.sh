@@ -2,9 +2,9 @@
 # The run command serves the application: start it on a private folder and port, fetch the
 # landing page, sign in through the web server and fetch one page of each program with the
 # response headers every answer carries, and the user manuals; check that configuration and
-# logs are not served, that a second start on a taken port or a broken database fails with a
-# message and no address, that a stale process-id file (the web server's, the pooler's) stops
-# nothing else; stop it (TERM, as Ctrl-C does for a person); start it again served as HTTPS
+# logs are not served, that PostgreSQL's log keeps no failed statement's values, that a
+# second start on a taken port or a broken database fails with a message and no address, that
+# a stale process-id file (the web server's, the pooler's) stops nothing else; stop it (TERM, as Ctrl-C does for a person); start it again served as HTTPS
 # behind a proxy (VOR_HTTPS=1) for the Secure cookie.
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -36,16 +36,6 @@ fail() {
   cat "$LOG"
   [ -f "$RUN/lighttpd/error.log" ] && cat "$RUN/lighttpd/error.log"
   exit 1
-}
-
-stop_app() {
-  kill -TERM "$APP"
-  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
-  wait "$APP"
-  local rc=$?
-  APP=
-  [ "$rc" = 0 ] || fail "the run command stopped with exit $rc"
 }
 
 # The headers every answer carries, each exactly once.
@@ -95,6 +85,16 @@ sign_in admin admin123 "http://evil.example" | grep -q '^Set-Cookie:' && fail "a
 cookie=$(sign_in admin admin123 "http://127.0.0.1:$port" | sed -n 's/^Set-Cookie: \(SessionID=[A-Za-z0-9]*\);.*/\1/p')
 [ -n "$cookie" ] || fail "no session cookie from a sign-in of our own origin"
 sign_in admin admin123 "http://127.0.0.1:$port" | grep '^Set-Cookie:' | grep -q Secure && fail "Secure cookie over plain HTTP"
+
+# A statement that fails leaves neither its text nor its values in PostgreSQL's log: a
+# repeated one-time token names the session id and the token in its key's detail.
+for _ in 1 2; do
+  runuser -u postgres -- psql -X -q -h "$RUN/pg/sock" -p 5432 -U vor -d vor \
+    -c "INSERT INTO QZ_FormTokens (SessionID, Token) VALUES ('logsecretsession', 'logsecrettoken')" >/dev/null 2>&1
+done
+runuser -u postgres -- psql -X -q -h "$RUN/pg/sock" -p 5432 -U vor -d vor -c "DELETE FROM QZ_FormTokens WHERE SessionID = 'logsecretsession'" >/dev/null
+grep -q "duplicate key" "$RUN/pg/postgres.log" || fail "the repeated token's failure is not in PostgreSQL's log"
+grep -q "logsecret" "$RUN/pg/postgres.log" && fail "PostgreSQL's log holds a session id or token: $(grep logsecret "$RUN/pg/postgres.log")"
 
 # The about page lists each manual with its size, and the web server serves the manual itself
 # (signed in as the demo member, as a browser would be).

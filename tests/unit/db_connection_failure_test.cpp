@@ -27,6 +27,9 @@ TEST(DbConnectionFailure, TellsABrokenLinkFromAFailedStatement)
         {"HY000", "FATAL: terminating connection due to administrator command", true},
         {"HY000", "could not send data to server: Broken pipe", true},
         {"HY000", "FATAL: the database system is shutting down", true},
+        // pgbouncer's refusal while its own login to the server has been failing.
+        {"08P01", "FATAL: server login has been failing, try again later (server_login_retry)", true},
+        {"HY000", "server login has been failing, try again later (server_login_retry)", true},
         // The statement, not the link: never run again.
         {"42P01", "ERROR: relation \"nosuchtable\" does not exist", false},
         {"23505", "ERROR: duplicate key value violates unique constraint", false},
@@ -38,6 +41,15 @@ TEST(DbConnectionFailure, TellsABrokenLinkFromAFailedStatement)
     };
     for (const Case& c : cases)
         EXPECT_EQ(isConnectionFailure(c.sqlState, c.message), c.connectionFailure) << c.sqlState << " " << c.message;
+}
+
+// Only the pooler's retry state makes the connect wait before its retry; any other broken
+// link is tried again at once.
+TEST(DbConnectionFailure, KnowsThePoolersLoginRetryState)
+{
+    EXPECT_TRUE(isPoolerLoginRetry("FATAL: server login has been failing, try again later (server_login_retry)"));
+    EXPECT_FALSE(isPoolerLoginRetry("ERROR: pgbouncer cannot connect to server"));
+    EXPECT_FALSE(isPoolerLoginRetry("[unixODBC]Communication link failure"));
 }
 
 } // namespace

@@ -69,27 +69,70 @@ TEST_F(FormTest, UrlEncodedPairsSplitAtFirstEqualsAndNextAmpersand)
     }
 }
 
-TEST_F(FormTest, UrlDecodeHexDigitsAndCutEscapes)
+TEST_F(FormTest, UrlDecodeHexDigitsAndMalformedEscapes)
 {
     struct Case {
         std::string in;
         std::string out;
+        bool malformed;
     };
     const std::vector<Case> cases = {
-        {"a+b", "a b"},
-        {"%41%62", "Ab"},
-        {"%4G", "@"},        // a non-hex digit counts as 0
-        {"%4g%e4", "@\xe4"}, // lower-case hex digits
-        {"ab%4", "ab"},      // an escape cut short writes nothing
-        {"ab%", "ab"},
-        {"%%41", "\x04" "1"}, // "%%4" is 0 * 16 + 4, then "1"
-        {"a%zzb", "a"},      // a zero byte ends the text
-        {"%00", ""},
+        {"a+b", "a b", false},
+        {"%41%62", "Ab", false},
+        {"%4g%e4", "%4g\xe4", true},   // a "%" without two hex digits stays as it is
+        {"%E4%e4", "\xe4\xe4", false}, // either case of hex digit
+        {"ab%4", "ab%4", true},         // an escape cut short
+        {"ab%", "ab%", true},
+        {"%%41", "%A", true},
+        {"a%zzb", "a%zzb", true},
+        {"%00", std::string(1, '\0'), true},
+        {"1%00999", std::string("1\0" "999", 5), true},
+        {"%2500", "%00", false},        // an escaped "%" is a "%"
     };
     for (const Case& c : cases) {
         std::string out = "old";
-        ASSERT_EQ(urlDecode(out, c.in), 0);
+        bool malformed = !c.malformed;
+        ASSERT_EQ(urlDecode(out, c.in, malformed), 0);
         EXPECT_EQ(out, c.out) << "in: " << c.in;
+        EXPECT_EQ(malformed, c.malformed) << "in: " << c.in;
+    }
+}
+
+// A value with a zero byte or a bad escape is taken by no accessor, whatever its kind: a
+// date, a number or a text is refused as malformed, never read up to the zero.
+TEST_F(FormTest, MalformedValuesAreRefusedByEveryAccessor)
+{
+    struct Case {
+        std::string data;  // one field, v
+        bool malformed;
+    };
+    const std::vector<Case> cases = {
+        {"v=2026-11-02%zzjunk", true}, {"v=2026-12-01%00", true}, {"v=2026-12-01", false},
+        {"v=1%00999", true},           {"v=12%4", true},          {"v=12", false},
+        {"v=3.5%", true},              {"v=Ann%00Lee", true},     {"v=Ann+%25+Lee", false},
+        {"v%00x=1", true},             {"v=", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.data);
+        freeFormEntries();
+        parse(c.data);
+        ASSERT_EQ(formEntries.size(), 1u);
+        EXPECT_EQ(formHoldsMalformedValue(), c.malformed);
+        if (!c.malformed) continue;
+        const std::string name = formEntries[0].name;
+        std::string text = "old";
+        EXPECT_EQ(getFormString(name, text, 256), FormBadType);
+        EXPECT_EQ(text, "");
+        std::vector<std::string> all{"old"};
+        EXPECT_EQ(getFormStrings(name, all), FormBadType);
+        EXPECT_TRUE(all.empty());
+        int n = 0;
+        EXPECT_EQ(getFormInt(name, n, -1), FormBadType);
+        EXPECT_EQ(n, -1);
+        double d = 0;
+        EXPECT_EQ(getFormDouble(name, d, -1.5), FormBadType);
+        EXPECT_EQ(d, -1.5);
+        EXPECT_EQ(hasFormField(name), FormSuccess);
     }
 }
 

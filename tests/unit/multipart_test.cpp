@@ -175,13 +175,17 @@ TEST_F(MultipartTest, ValueEndsWhereTheBoundaryTextFollows)
          "\r\nabc"},
         {"the body ends without a closing boundary", head + "\r\nabc\r\n", "abc"},
         {"an empty value", head + "\r\n\r\n" + closing(), ""},
-        {"a zero byte ends the text", head + "\r\nab" + std::string(1, '\0') + "cd\r\n" + closing(), "ab"},
+        {"a zero byte makes the value malformed", head + "\r\nab" + std::string(1, '\0') + "cd\r\n" + closing(), "ab"},
     };
     for (const Case& c : cases) {
         freeFormEntries();
         ASSERT_EQ(parse(c.body), 0) << c.what;
         ASSERT_GE(formEntries.size(), 1u) << c.what;
         EXPECT_EQ(formEntries[0].value, c.value) << c.what;
+        const bool nul = c.body.find('\0') != std::string::npos;
+        EXPECT_EQ(formEntries[0].malformed, nul) << c.what;
+        std::string read;
+        EXPECT_EQ(getFormString("v", read, 100) == FormBadType, nul) << c.what;
     }
 }
 
@@ -288,6 +292,18 @@ TEST_F(UploadTest, NumberingTakesTheFirstFreeName)
     EXPECT_EQ(e.storedName, "Upload3.dat");
     EXPECT_EQ(readFile(dir + "/Upload1.dat"), "old1");
     EXPECT_EQ(readFile(dir + "/Upload3.dat"), "new");
+}
+
+// A file is binary: its zero bytes and "%" signs are stored as sent, and make no request
+// malformed.
+TEST_F(UploadTest, AFileKeepsItsZeroBytes)
+{
+    const std::string data = std::string("a\0b%zz", 6) + std::string(1, '\0');
+    FormEntry e = upload("users.bin", data);
+    EXPECT_EQ(e.uploadStatus, UploadStored);
+    EXPECT_FALSE(e.malformed);
+    EXPECT_FALSE(formHoldsMalformedValue());
+    EXPECT_EQ(readFile(dir + "/" + e.storedName), data);
 }
 
 TEST_F(UploadTest, WhenEveryNumberIsTakenOverwriteDecides)

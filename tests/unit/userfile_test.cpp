@@ -53,6 +53,27 @@ TEST(UserFile, RowsFieldsAndCuts)
     }
 }
 
+// A password is taken whole up to the longest the sign-in takes; a longer one is never cut
+// into another password: its row is rejected, and says which row of the file it was.
+TEST(UserFile, PasswordsAreTakenWholeOrTheRowIsRejected)
+{
+    struct Case {
+        std::size_t length;
+        bool rejected;
+    };
+    for (const Case c : {Case{15, false}, Case{16, false}, Case{40, false}, Case{256, false}, Case{257, true}}) {
+        const std::string password(c.length, 'p');
+        int rejected = 0;
+        const std::vector<UploadRow> rows = readUserFile("#head\nann\t" + password + "\t3\tAnn\tAlm\n", rejected);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].rejected, c.rejected) << c.length;
+        EXPECT_EQ(rows[0].columns[ufPassWord].tooLong, c.rejected) << c.length;
+        EXPECT_EQ(rows[0].columns[ufPassWord].value, password) << c.length;
+        EXPECT_EQ(rows[0].line, 2u);
+        EXPECT_EQ(rejected, c.rejected ? 1 : 0);
+    }
+}
+
 TEST(UserFile, RoleWordsAreComparedExactly)
 {
     struct Case {

@@ -5,9 +5,9 @@ function editHoliday(id) {
     target.location.href = "QZ_HolidayPlan.exe?Action=editHoliday&HolidayID=" + id;
     return false;
 }
-function deleteHoliday() {
+function deleteHoliday(button) {
     var form = document.holidayForm;
-    if (!confirm(document.title)) return;
+    if (!confirm(button.getAttribute("data-ask"))) return;
     form.Action.value = "deleteHoliday";
     form.submit();
 }

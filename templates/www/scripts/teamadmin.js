@@ -9,9 +9,9 @@ function editUserGroup(id) {
     target.location.href = "QZ_TeamAdmin.exe?Action=editUserGroup&UserGroupID=" + id;
     return false;
 }
-function deleteUserGroup() {
+function deleteUserGroup(button) {
     var form = document.groupForm;
-    if (!confirm(document.title)) return;
+    if (!confirm(button.getAttribute("data-ask"))) return;
     form.Action.value = "deleteUserGroup";
     form.submit();
 }
