@@ -246,6 +246,22 @@ def register_hours(driver, hours, minutes="0"):
     driver.find_element(By.ID, "SaveButton").click()
 
 
+def register_one_row(driver, hours, what):
+    """Registers whole hours in the open entry form on an empty day and waits for the day to
+    list that one row; the row."""
+    register_hours(driver, hours)
+    wait_in(driver, LIST, rows_show([hours + ":00"]), what)
+    return driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+
+
+def fill(driver, element_id, text):
+    """Types the text over what the field holds; the field."""
+    box = driver.find_element(By.ID, element_id)
+    box.clear()
+    box.send_keys(text)
+    return box
+
+
 def open_entry_on_demo_part(driver, activity):
     """Opens time entry from the menu shown (on an empty day) and chooses the demo project,
     its part and the activity."""

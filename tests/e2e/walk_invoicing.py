@@ -120,9 +120,7 @@ def exported_journal(driver, journal, list_type):
         wait_in(driver, MENU, lambda d: d.find_element(By.ID, "menuAdministration"), "the main menu")
     open_register(driver, "menuJournals")
     wait_in(driver, PAGE, lambda d: d.find_element(By.ID, "ExportJournal"), "the journal views' page")
-    box = driver.find_element(By.ID, "ExportJournal")
-    box.clear()
-    box.send_keys(journal)
+    fill(driver, "ExportJournal", journal)
     driver.find_element(By.CSS_SELECTOR, "#exportForm input[name=ListType][value='%d']" % list_type).click()
     main_window = in_new_window(driver, lambda: driver.find_element(By.ID, "exportJournal").click(),
                                 lambda d: d.find_elements(By.CSS_SELECTOR, "a[href*='Fakt.si']"), "the export's link")

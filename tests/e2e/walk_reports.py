@@ -74,9 +74,7 @@ def leader_opens_new_report(driver, title):
     open_monthly_report(driver)
     driver.find_element(By.ID, "newReport").click()
     wait_in(driver, MONTH_MAIN, lambda d: d.find_element(By.ID, "reportTitle"), "the report editor")
-    field = driver.find_element(By.ID, "reportTitle")
-    field.clear()
-    field.send_keys(title)
+    fill(driver, "reportTitle", title)
 
 
 def monthly_reports(driver):
@@ -147,9 +145,7 @@ def monthly_report_saved_twice(driver):
     leader_opens_new_report(driver, "Saved twice")
     driver.find_element(By.ID, "saveReport").click()
     wait_in(driver, MONTH_MAIN, editor_shows_saved_report("Saved twice"), "the saved report in the editor")
-    title = driver.find_element(By.ID, "reportTitle")
-    title.clear()
-    title.send_keys("Saved twice, changed")
+    title = fill(driver, "reportTitle", "Saved twice, changed")
     driver.find_element(By.ID, "perUser").click()
     driver.find_element(By.ID, "saveReport").click()
     # The answer opens the saved report in the editor anew.

@@ -61,9 +61,7 @@ def time_entry_on_a_day(driver):
     wait_in(driver, ARTICLE_LIST, lambda d: d.find_element(By.ID, "ArticleRows"), "the empty material list")
     enter(driver, *ARTICLE_FORM)
     Select(driver.find_element(By.ID, "Article")).select_by_visible_text(ARTICLE)
-    quantity = driver.find_element(By.ID, "Quantity")
-    quantity.clear()
-    quantity.send_keys("2")
+    fill(driver, "Quantity", "2")
     driver.find_element(By.ID, "SaveButton").click()
     wait_in(driver, ARTICLE_LIST,
             lambda d: [r.text for r in d.find_elements(By.CSS_SELECTOR, "#ArticleRows tr[id^='row']")],
@@ -109,9 +107,7 @@ def time_entry_on_a_day(driver):
                                          for o in Select(d.find_element(By.ID, "ProjectID")).options),
             "the project list with the hostile title")
     choose_place(driver, PROJECT_ID, ACTIVITY)
-    register_hours(driver, "1")
-    wait_in(driver, LIST, rows_show(["1:00"]), "the row on the project with the hostile title")
-    row = driver.find_element(By.CSS_SELECTOR, "#RegisteredRows tr[id^='row']")
+    row = register_one_row(driver, "1", "the row on the project with the hostile title")
     assert hostile in row.text and PART in row.text, row.text
     driver.find_element(By.LINK_TEXT, "Delete").click()
     accept_alert(driver)
@@ -188,9 +184,7 @@ def several_rows_from_one_form(driver):
     for count, quantity in ((listed + 1, "2,5"), (listed + 2, "1")):
         enter(driver, *ARTICLE_FORM)
         Select(driver.find_element(By.ID, "Article")).select_by_visible_text(ARTICLE)
-        field = driver.find_element(By.ID, "Quantity")
-        field.clear()
-        field.send_keys(quantity)
+        fill(driver, "Quantity", quantity)
         driver.find_element(By.ID, "SaveButton").click()
         wait_in(driver, ARTICLE_LIST,
                 lambda d, n=count: len(d.find_elements(By.CSS_SELECTOR, "#ArticleRows tr[id^='row']")) == n,
