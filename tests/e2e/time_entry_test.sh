@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The main road in a real browser: start the application with the run command on a private
-# folder and port, walk through sign-in, time entry and sign-out in headless Chromium
-# (time_entry_walk.py), then stop everything, whatever happened.
+# The browser walk: start the application with the run command on a private folder and port,
+# walk its roads in headless Chromium (walk_<road>.py, sharing steps.py) one after another on
+# the same data, then stop everything, whatever happened.
+# Usage: time_entry_test.sh [ROAD...]   (time projects reports admin invoicing check; all by
+# default, in that order: the reports read the projects road's project, the check comes last)
 set -uo pipefail
 REPO="$(cd "$(dirname "$0")/../.." && pwd)"
 source "$REPO/tests/support/runapp.sh"
@@ -38,14 +40,26 @@ for tool in /usr/bin/chromium /usr/bin/chromedriver; do
 done
 /usr/bin/python3 -c "import selenium" 2>/dev/null || fail "python3-selenium is missing"
 
+roads=("$@")
+[ ${#roads[@]} -gt 0 ] || roads=(time projects reports admin invoicing check)
+for road in "${roads[@]}"; do
+  [ -f "$REPO/tests/e2e/walk_$road.py" ] || fail "no road $road (tests/e2e/walk_$road.py)"
+done
+
 port=$(free_port 18600)
 start_app
 
 mkdir -p "$RUN/shots"
-VOR_E2E_PGDIR="$RUN/pg" setsid timeout 1620 /usr/bin/python3 "$REPO/tests/e2e/time_entry_walk.py" "http://127.0.0.1:$port/" "$RUN/shots" &
-WALK=$!
-wait "$WALK"
-status=$?
-WALK=
-[ "$status" = 0 ] || fail "the browser walk did not pass (exit $status)"
-echo "browser walk passed: time entry, material, projects, reports, settings, registers, users, invoice bases"
+deadline=$((SECONDS + 1620))
+for road in "${roads[@]}"; do
+  left=$((deadline - SECONDS))
+  [ "$left" -gt 0 ] || fail "the browser walk ran out of time before the road $road"
+  VOR_E2E_PGDIR="$RUN/pg" setsid timeout "$left" /usr/bin/python3 "$REPO/tests/e2e/walk_$road.py" \
+    "http://127.0.0.1:$port/" "$RUN/shots" &
+  WALK=$!
+  wait "$WALK"
+  status=$?
+  WALK=
+  [ "$status" = 0 ] || fail "the browser walk's road $road did not pass (exit $status)"
+done
+echo "browser walk passed: ${roads[*]}"

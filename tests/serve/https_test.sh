@@ -77,7 +77,7 @@ if [ -x /usr/bin/chromium ] && [ -x /usr/bin/chromedriver ] && /usr/bin/python3 
   VOR_E2E_CA="$CERT" VOR_E2E_PGDIR="$RUN/pg" VOR_E2E_DIR="$REPO/tests/e2e" setsid timeout 300 /usr/bin/python3 - "$base/" <<'PY' || fail "the browser did not sign in and open time entry over HTTPS"
 import os, shutil, sys, tempfile
 sys.path.insert(0, os.environ["VOR_E2E_DIR"])
-import time_entry_walk as walk
+import steps as walk
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import Select
 profile = tempfile.mkdtemp(prefix="vor-https-profile-")
