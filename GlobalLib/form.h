@@ -114,7 +114,7 @@ int getFormInt(std::string_view name, int& value, int defaultValue);
 int formInt(std::string_view name, int defaultValue = 0);
 std::string formText(std::string_view name, std::size_t width);
 // Read as getFormInt reads (above). Amounts that people type (prices, quantities) are read
-// with getFormAmount (shared/amounts.h), which also takes a decimal comma and digit groups.
+// with getFormAmount (shared/money/amounts.h), which also takes a decimal comma and digit groups.
 int getFormDouble(std::string_view name, double& value, double defaultValue);
 
 // 0 when a field of that name exists, else 4.

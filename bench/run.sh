@@ -296,7 +296,7 @@ wal_position() { psql_vor -d vor -c "SELECT pg_current_wal_lsn() - '0/0'"; }
 #                           "cookie<TAB>token" lines; wrk.lua (BENCH_TOKENS) counts its posts
 #                           on them.
 # A token is 32 random hex digits and the first 32 of HMAC-SHA-256 over "FormToken", NUL, the
-# session id, NUL and them, keyed with the installation's key (shared/formtoken.h). Under load
+# session id, NUL and them, keyed with the installation's key (shared/request/formtoken.h). Under load
 # each post sends its cookie's token with a count of its own (".<n>"), as the line editor
 # counts its saves: every request is a fresh token.
 form_tokens_for_cookies() {

@@ -6,8 +6,8 @@
 //   vor_setpassword --hash                prints the hash of the password read from stdin
 //
 // The password never comes from the command line, where other users could see it.
-#include "QZ_Global.h"
-#include "password.h"
+#include "request/QZ_Global.h"
+#include "records/password.h"
 
 #include <cstdio>
 #include <filesystem>

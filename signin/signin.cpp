@@ -2,9 +2,9 @@
 // a POST from this application's own origin checks the password (unless the user name must
 // wait after failed tries, throttle.h), opens a session (a VOR_UserSessions row and the
 // session cookie) and sends the browser to the time module's start page.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 #include "origin.h"
-#include "password.h"
+#include "records/password.h"
 #include "sessionid.h"
 #include "throttle.h"
 

@@ -1,7 +1,7 @@
 #include "throttle.h"
 
-#include "QZ_Global.h"
-#include "formtoken.h"
+#include "request/QZ_Global.h"
+#include "request/formtoken.h"
 
 #include <algorithm>
 #include <cstdint>

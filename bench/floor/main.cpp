@@ -9,7 +9,7 @@
 // inside the process:
 //   <!-- phases ms: config C connect N query Q disconnect D -->
 #include "VOR_Global.h"
-#include "escape.h"
+#include "request/escape.h"
 
 #include <chrono>
 #include <cstdio>

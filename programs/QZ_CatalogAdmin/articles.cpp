@@ -1,7 +1,7 @@
 // QZ_CatalogAdmin: saving, naming, deleting and loading one article.
 #include "catalog.h"
 
-#include "accounts.h"
+#include "money/accounts.h"
 
 #include <algorithm>
 #include <cctype>

@@ -2,7 +2,7 @@
 // QZ_CatalogAdmin: the catalogue of articles and services that material registrations take
 // their article, unit, price and supplier from. Everybody searches it; only an
 // administrator creates, changes, names and deletes articles.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 // QZ_ClientRegistry: the customer register with its contact persons. Everybody searches,
 // views and exports it; only an administrator changes it.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

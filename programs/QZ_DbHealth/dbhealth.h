@@ -2,7 +2,7 @@
 // QZ_DbHealth: the administrator's tools for the shared database. The consistency check
 // walks the tables stage by stage, repairs what is certain and lists the rest in fix forms
 // whose choices post repair actions; the SQL error log view shows and deletes the log file.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

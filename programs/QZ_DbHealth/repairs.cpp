@@ -9,7 +9,7 @@
 // repaired only while it is none of the three.
 #include "dbhealth.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include <cstdint>
 #include <ctime>

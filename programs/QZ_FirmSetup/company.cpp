@@ -2,9 +2,9 @@
 // accounts, the languages and the minute step.
 #include "firmsetup.h"
 
-#include "accounts.h"
+#include "money/accounts.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include <cctype>
 #include <charconv>

@@ -3,7 +3,7 @@
 // number series of invoice bases, invoices and journals with the invoice defaults, the
 // booking accounts, the languages, the minute step of time entry, and the registers of
 // result units and time types.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // used unit's code and a used time type.
 #include "firmsetup.h"
 
-#include "accounts.h"
+#include "money/accounts.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // QZ_Guide: the help text of a page, chosen by the page's help key, the user's language
 // and, for some keys, the user's role; read from the help folder HELPDIR.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <string>
 #include <string_view>

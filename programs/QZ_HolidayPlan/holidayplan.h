@@ -1,8 +1,8 @@
 #pragma once
 // QZ_HolidayPlan: the company's public holidays, named in every language, listed and copied
 // by year, and the two week settings every week number follows. Administrators only.
-#include "QZ_Global.h"
-#include "languagecolumns.h"
+#include "request/QZ_Global.h"
+#include "records/languagecolumns.h"
 
 #include <cstddef>
 #include <cstdint>

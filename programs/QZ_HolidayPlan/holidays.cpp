@@ -1,7 +1,7 @@
 // QZ_HolidayPlan: public holidays and the week settings.
 #include "holidayplan.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include <optional>
 

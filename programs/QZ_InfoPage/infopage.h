@@ -1,7 +1,7 @@
 #pragma once
 // QZ_InfoPage: the about page, a top part and a main part, with the user manual offered
 // for download in each active language.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // preview, built in memory only), and the write-off of such registrations.
 #include "invoice.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include <cmath>
 #include <limits>

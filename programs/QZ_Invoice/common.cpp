@@ -1,6 +1,6 @@
 // QZ_Invoice: what every handler shares: the table words, failure reports, accounts.
 #include "invoice.h"
-#include "textreply.h"
+#include "request/textreply.h"
 
 std::string contoTable[kCountryGroups][kContoRows];
 

@@ -1,7 +1,7 @@
 // QZ_Invoice: the Code of a request chooses its handler, who may run it and how it is
 // answered. A Code without a row opens the first page, as the bare address does.
 #include "invoice.h"
-#include "textreply.h"
+#include "request/textreply.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // QZ_Invoice: the lists of the invoicing pages: open bases, invoices, bases waiting for an
 // invoice by customer, booked invoices for a journal and the journal just made.
 #include "invoice.h"
-#include "rowblocks.h"
+#include "records/rowblocks.h"
 
 namespace {
 

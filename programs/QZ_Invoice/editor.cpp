@@ -1,12 +1,12 @@
 // QZ_Invoice: the line editor's requests: a document's values and lines, browsing between
-// documents, and saving edited and new lines. Replies are plain text (shared/textreply.h).
+// documents, and saving edited and new lines. Replies are plain text (shared/request/textreply.h).
 #include "invoice.h"
-#include "textreply.h"
+#include "request/textreply.h"
 
-#include "accounts.h"
-#include "amounts.h"
-#include "linevalues.h"
-#include "money.h"
+#include "money/accounts.h"
+#include "money/amounts.h"
+#include "money/linevalues.h"
+#include "money/money.h"
 
 #include <charconv>
 #include <cmath>

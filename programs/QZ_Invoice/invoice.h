@@ -2,8 +2,8 @@
 // QZ_Invoice: invoice bases and invoices, their states and numbers. One request does one
 // thing, chosen by the integer field Code; page Codes end in a template, the line editor's
 // Codes in a framed plain-text reply.
-#include "QZ_Global.h"
-#include "invoicenumbers.h"
+#include "request/QZ_Global.h"
+#include "money/invoicenumbers.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,10 +2,10 @@
 // one), the head and payment, booking, journals and cancelling. Each change claims its
 // document by a conditional update inside its transaction, so a repeated post acts once.
 #include "invoice.h"
-#include "textreply.h"
+#include "request/textreply.h"
 #include "dialect.h"
-#include "money.h"
-#include "accounts.h"
+#include "money/money.h"
+#include "money/accounts.h"
 
 #include <algorithm>
 #include <charconv>

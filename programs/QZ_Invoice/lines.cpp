@@ -2,7 +2,7 @@
 // and the article catalogue, storing them and the head, and the head's total.
 #include "invoice.h"
 
-#include "money.h"
+#include "money/money.h"
 
 #include <cmath>
 #include <map>

@@ -1,6 +1,6 @@
 // QZ_Invoice: the page entry.
 #include "invoice.h"
-#include "textreply.h"
+#include "request/textreply.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // posted for them is never kept.
 #include "invoice.h"
 
-#include "linevalues.h"
-#include "money.h"
+#include "money/linevalues.h"
+#include "money/money.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 // 0.00, stops the export, named.
 #include "journal.h"
 
-#include "accounts.h"
-#include "download.h"
-#include "linevalues.h"
-#include "money.h"
-#include "sie.h"
+#include "money/accounts.h"
+#include "money/download.h"
+#include "money/linevalues.h"
+#include "money/money.h"
+#include "money/sie.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -2,8 +2,8 @@
 // QZ_InvoiceJournal: the bookkeeping views of journalled invoices (printable pages written
 // directly, no template) and the accounting export Fakt.si. ListType chooses the view.
 // Administrators only: the books are the company's.
-#include "QZ_Global.h"
-#include "rowblocks.h"
+#include "request/QZ_Global.h"
+#include "records/rowblocks.h"
 
 #include <cstdint>
 #include <optional>

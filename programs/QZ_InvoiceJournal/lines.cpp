@@ -4,7 +4,7 @@
 // balance as the invoices do.
 #include "journal.h"
 
-#include "money.h"
+#include "money/money.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "journal.h"
 
 #include "dialect.h"
-#include "money.h"
+#include "money/money.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // reply frame: the head template once, the body template per page.
 #include "print.h"
 
-#include "textreply.h"
+#include "request/textreply.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // could be loaded.
 #include "print.h"
 
-#include "textreply.h"
+#include "request/textreply.h"
 
 namespace {
 

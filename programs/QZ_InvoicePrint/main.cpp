@@ -1,7 +1,7 @@
 // QZ_InvoicePrint: the page entry.
 #include "print.h"
 
-#include "textreply.h"
+#include "request/textreply.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // QZ_InvoicePrint: a table that a client-side component prepared (the line editor's lines, or
 // any tabular report) printed through a head template and a body template per page, inside
 // the plain-text reply frame. Every request prints; the program writes nothing.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // the data rows. A posted cell is a flag digit (1 bold, 2 italic, 4 underline) and its text.
 #include "print.h"
 
-#include "linevalues.h"
+#include "money/linevalues.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "monthsheet.h"
 #include "report.h"
 
-#include "formtoken.h"
+#include "request/formtoken.h"
 
 #include <climits>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 #pragma once
 // QZ_MonthSheet: saved monthly report definitions and the month's working, planned,
 // registered and debitable time per day and week, grouped by up to eight dimensions.
-#include "QZ_Global.h"
-#include "monthweeks.h"
+#include "request/QZ_Global.h"
+#include "time/monthweeks.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 // QZ_MonthSheet: the report's rows, one per combination of its grouping levels.
-#include "periodtime.h"
+#include "time/periodtime.h"
 #include "report.h"
 
 #include <cstdint>

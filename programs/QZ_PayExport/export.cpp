@@ -4,9 +4,9 @@
 // salary material after the user's time lines.
 #include "payexport.h"
 
-#include "money.h"
-#include "payroll.h"
-#include "sie.h"
+#include "money/money.h"
+#include "money/payroll.h"
+#include "money/sie.h"
 
 #include <array>
 #include <charconv>

@@ -3,7 +3,7 @@
 // type, and the salary material of each user) and, for administrators, the payroll file
 // written from the same rows: the fixed-width file of the Hogia payroll program or the
 // SIE-type file lon.si, in the session's download folder.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <functional>
 #include <map>

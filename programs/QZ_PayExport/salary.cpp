@@ -1,7 +1,7 @@
 // QZ_PayExport: the salary lists, the salary material, and the report's user blocks.
 #include "payexport.h"
 
-#include "money.h"
+#include "money/money.h"
 
 #include "dialect.h"
 

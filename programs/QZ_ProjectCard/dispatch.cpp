@@ -1,7 +1,7 @@
 // QZ_ProjectCard: at most one save, then the project type, a price page or the head page.
 #include "projectcard.h"
 
-#include "formtoken.h"
+#include "request/formtoken.h"
 
 int cardProjectID = 0;
 ProjectInfo cardProject;

@@ -1,7 +1,7 @@
 #pragma once
 // QZ_ProjectCard: a project's head data (create and change), a project type's description
 // and the project's prices, one page per price type.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <string>

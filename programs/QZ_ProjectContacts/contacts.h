@@ -1,6 +1,6 @@
 #pragma once
 // QZ_ProjectContacts: which contact persons of a project's customer belong to the project.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstdint>
 

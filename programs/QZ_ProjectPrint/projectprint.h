@@ -2,7 +2,7 @@
 // QZ_ProjectPrint: a print template filled with one project's and one customer's head data;
 // a placeholder stands in for what was not given, so that an empty form can be printed.
 // Writes nothing; open to every signed-in user, like the project finder's view.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <string>
 

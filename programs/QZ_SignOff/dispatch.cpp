@@ -2,7 +2,7 @@
 // application's own sign-out form ends the session.
 #include "signoff.h"
 
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // QZ_SignOff: ends the signed-in session and shows the signed-out page. The headers are
 // written by the dispatch: only a sign-out that ran clears the cookie.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 #include "signoff.h"
 
 int signOffMain()

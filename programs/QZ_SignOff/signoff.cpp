@@ -1,7 +1,7 @@
 #include "signoff.h"
 
-#include "QZ_Global.h"
-#include "formtoken.h"
+#include "request/QZ_Global.h"
+#include "request/formtoken.h"
 
 // The session's one-time tokens end with it.
 bool deleteSessionRow()

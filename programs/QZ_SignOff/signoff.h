@@ -1,5 +1,5 @@
 #pragma once
-#include "template.h"
+#include "request/template.h"
 
 int signOffMain();
 // Ends the session only for the sign-out post from this application's own pages (the

@@ -1,6 +1,6 @@
 #include "signoff.h"
 
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // QZ_StaffDays: the calendar grid of whole weeks and its save, which spreads the user's
 // planned time anew.
 #include "staffdays.h"
-#include "replan.h"
+#include "time/replan.h"
 
 #include <array>
 #include <optional>

@@ -3,8 +3,8 @@
 // weeks of a month, the holidays of a user, a group or the company, the default weeks, and
 // the month filled from the default weeks. Members keep their own calendar; administrators
 // any user's, a group's defaults and the company's.
-#include "QZ_Global.h"
-#include "monthweeks.h"
+#include "request/QZ_Global.h"
+#include "time/monthweeks.h"
 
 #include <array>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // QZ_StaffImport: the review of the staged upload and the list of rejected file rows.
 #include "staffimport.h"
 
-#include "sha256.h"
+#include "request/sha256.h"
 
 #include <algorithm>
 #include <utility>

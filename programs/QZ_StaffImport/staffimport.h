@@ -2,9 +2,9 @@
 // QZ_StaffImport: users taken in from a file. An administrator uploads a user file, reviews
 // the staged rows (names that exist or come twice are marked), renames or drops rows and
 // commits them into the users' tables.
-#include "QZ_Global.h"
-#include "userfile.h"
-#include "usernames.h"
+#include "request/QZ_Global.h"
+#include "records/userfile.h"
+#include "records/usernames.h"
 
 #include <cstdint>
 #include <optional>

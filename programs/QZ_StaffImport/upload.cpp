@@ -4,7 +4,7 @@
 #include "staffimport.h"
 
 #include "multipart.h"
-#include "password.h"
+#include "records/password.h"
 
 #include <csignal>
 #include <cstdio>

@@ -2,8 +2,8 @@
 // QZ_StaffRegistry: the users' page. Search, view and keep users; administrators create,
 // take in, deactivate and re-activate them; everybody keeps his own record and writes the
 // list of colleagues as a spreadsheet file.
-#include "QZ_Global.h"
-#include "usernames.h"
+#include "request/QZ_Global.h"
+#include "records/usernames.h"
 
 #include <cstddef>
 #include <cstdint>

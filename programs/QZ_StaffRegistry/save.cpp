@@ -2,7 +2,7 @@
 // his own record, and only its personal fields.
 #include "registry.h"
 
-#include "password.h"
+#include "records/password.h"
 
 #include <functional>
 #include <optional>

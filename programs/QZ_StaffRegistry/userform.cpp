@@ -1,7 +1,7 @@
 // QZ_StaffRegistry: the record of the one user shown or saved, from the form or the database.
 #include "registry.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include <utility>
 

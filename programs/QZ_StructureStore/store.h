@@ -2,7 +2,7 @@
 // QZ_StructureStore: the catalogue of project types, phases and parts. Administration pages
 // post one change, named by the field Source, and are sent back to the page named by
 // TargetLocation; the same program shows those administration pages (field Page).
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // QZ_StructureStore: project types and the phases and parts they list.
 #include "store.h"
 
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include "newrecord.h"
 

@@ -2,7 +2,7 @@
 // QZ_SupplierRegistry: the supplier register with its contact persons, kept like the
 // customer register. Supplier 0 is the "no supplier" row of articles and material rows:
 // never listed, exported or deleted.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,9 +3,9 @@
 // plain-text reply ("$new$" ... "$end$"): filter option lists, the rows of a free list whose
 // columns come from the column catalogue, the catalogue's names, approved bases, journal
 // invoices and a project's customer. No template, no change to any data.
-#include "QZ_Global.h"
-#include "listcatalogue.h"
-#include "textreply.h"
+#include "request/QZ_Global.h"
+#include "records/listcatalogue.h"
+#include "request/textreply.h"
 
 #include <optional>
 #include <string>

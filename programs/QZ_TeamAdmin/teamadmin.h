@@ -1,8 +1,8 @@
 #pragma once
 // QZ_TeamAdmin: the user groups. Administrators list, create, rename and delete them; a new
 // group starts with a copy of the company's default week.
-#include "QZ_Global.h"
-#include "languagecolumns.h"
+#include "request/QZ_Global.h"
+#include "records/languagecolumns.h"
 
 #include <cstddef>
 #include <cstdint>

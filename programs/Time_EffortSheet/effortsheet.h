@@ -5,7 +5,7 @@
 // spreadsheet file in the session's download folder, which the page links to. Each tag that
 // writes to the file appends its fragment right after its HTML, so the templates' tag order
 // decides the file's layout.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <map>
 #include <memory>

@@ -2,7 +2,7 @@
 // material report) and the tag tables of their row templates.
 #include "effortsheet.h"
 
-#include "money.h"
+#include "money/money.h"
 
 #include <array>
 #include <map>

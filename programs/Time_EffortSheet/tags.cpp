@@ -2,7 +2,7 @@
 // the open spreadsheet file (nothing when none is open).
 #include "effortsheet.h"
 
-#include "money.h"
+#include "money/money.h"
 
 #include <array>
 #include <map>

@@ -1,7 +1,7 @@
 // Time_Entry: whose rows, the minute step, at most one change, then one of five pages.
 #include "timeentry.h"
 
-#include "settings.h"
+#include "records/settings.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Time_Entry: the day's registered rows, expanded from the row template, with their sum.
 #include "timeentry.h"
 #include "tags.h"
-#include "timefmt_user.h"
+#include "time/timefmt_user.h"
 
 #include <array>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // holding the lock of the user's day, so a failure part-way never loses or doubles a row.
 #include "timeentry.h"
 
-#include "bookkeeping.h"
+#include "money/bookkeeping.h"
 #include "dialect.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 #include "timeentry.h"
 #include "tags.h"
 
-#include "options.h"
+#include "request/options.h"
 
 #include <array>
 

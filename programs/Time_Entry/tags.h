@@ -1,6 +1,6 @@
 #pragma once
 // Time_Entry: the printing functions behind the page tags.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <string_view>
 

@@ -2,8 +2,8 @@
 // Time_Entry: users register, change and delete their working time per day, project and
 // activity. The request's state lives in the globals below for the one request; the
 // handlers (registrations.cpp) run before the page is chosen, the tags read the state.
-#include "QZ_Global.h"
-#include "rows.h"
+#include "request/QZ_Global.h"
+#include "records/rows.h"
 
 #include <cstddef>
 #include <string>

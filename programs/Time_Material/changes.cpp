@@ -1,7 +1,7 @@
 // Time_Material: saving (new or changed) and deleting one material row.
 #include "material.h"
 
-#include "money.h"
+#include "money/money.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // row templates, and the row tag table.
 #include "material.h"
 
-#include "money.h"
+#include "money/money.h"
 
 #include <array>
 #include <map>

@@ -3,9 +3,9 @@
 // registered on one place of work, a project, an activity and a part, for a user. The
 // request's state lives in the globals below for the one request; a save or delete runs
 // before the page is chosen, so the list of the same request already shows it.
-#include "QZ_Global.h"
-#include "money.h"
-#include "rows.h"
+#include "request/QZ_Global.h"
+#include "money/money.h"
+#include "records/rows.h"
 
 #include <cstddef>
 #include <cstdint>

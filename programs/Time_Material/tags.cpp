@@ -1,7 +1,7 @@
 // Time_Material: the page tag table and the names and catalogue the pages show.
 #include "material.h"
 
-#include "options.h"
+#include "request/options.h"
 
 #include <array>
 

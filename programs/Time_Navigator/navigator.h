@@ -1,7 +1,7 @@
 #pragma once
 // Time_Navigator: the menu frame of the time module: the main menu, the report and
 // administration menus by role, and a fifth page.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <string>
 

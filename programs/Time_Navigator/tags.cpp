@@ -2,8 +2,8 @@
 // may use it; for other roles the tag prints nothing and the template greys the entry.
 #include "navigator.h"
 
-#include "settings.h"
-#include "timefmt_user.h"
+#include "records/settings.h"
+#include "time/timefmt_user.h"
 
 #include <array>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // project's edit or view page by role.
 #include "finder.h"
 
-#include "formtoken.h"
+#include "request/formtoken.h"
 
 int finderProjectID = 0;
 std::optional<ProjectInfo> finderProject;

@@ -1,7 +1,7 @@
 #pragma once
 // Time_ProjectFinder: find projects by a word of their title, view one, and (for those who
 // may) create, change and delete projects from the time module.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 // Time_SheetA: one user's month day by day: every day's heading (holidays and Sundays
 // marked), his registrations of the day, the day totals and the month total. Reads only.
-#include "QZ_Global.h"
-#include "monthreport.h"
+#include "request/QZ_Global.h"
+#include "time/monthreport.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 // Time_SheetC: one user's month summed per project and activity, with a subtotal per
 // project and the month total. Reads only.
-#include "QZ_Global.h"
-#include "monthreport.h"
+#include "request/QZ_Global.h"
+#include "time/monthreport.h"
 
 #include <string>
 #include <vector>

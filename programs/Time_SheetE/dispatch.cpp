@@ -1,7 +1,7 @@
 // Time_SheetE: Top chooses the search form, anything else the list.
 #include "sheete.h"
 
-#include "monthreport.h"
+#include "time/monthreport.h"
 
 namespace {
 

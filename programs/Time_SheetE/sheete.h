@@ -1,7 +1,7 @@
 #pragma once
 // Time_SheetE: the active activities with their names and descriptions in the user's
 // language, narrowed by a search word found in the name or the description. Reads only.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 int sheetEMain();
 void sheetEDispatch();

@@ -2,7 +2,7 @@
 // Time_TaskTypes: the register of activities (TIME_Activity): new activities with cost and
 // price per hour, their name and description in every language, the list with its search,
 // and deleting by marking. Changes are the administrator's; others read the list.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // QZ_InvoiceJournal run as the web server runs it: the accounting export Fakt.si byte for byte,
 // written whole or not at all, and the journal and account views of a small journal.
 #include "change_requests.h"
-#include "money.h"
+#include "money/money.h"
 #include "sieread.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // accounting exports agree with them; amounts and accounts that the exports cannot carry are
 // refused where they are typed and before booking.
 #include "change_requests.h"
-#include "money.h"
+#include "money/money.h"
 #include "sieread.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // QZ_TableView run as the web server runs it: the plain-text frames of every Code, the free
 // list's joins, union, grouping and value rules over a small fixture, no secret in any
 // list, hostile filters, and who may ask what.
-#include "listcatalogue.h"
+#include "records/listcatalogue.h"
 #include "pageenv.h"
 
 #include <gtest/gtest.h>

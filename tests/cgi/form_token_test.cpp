@@ -4,7 +4,7 @@
 // and a post that changed nothing (a refused value) leaves its token for the corrected post.
 // Only the line editor counts its posts on its page's token; tokens end with their session.
 #include "change_requests.h"
-#include "formtoken.h"
+#include "request/formtoken.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Recently used projects, the project's first-registration state move and the re-planning stamp.
-#include "bookkeeping.h"
+#include "money/bookkeeping.h"
 
 #include "page_services_db.h"
 

@@ -1,5 +1,5 @@
 // One customer's head data for the print pages.
-#include "customer.h"
+#include "records/customer.h"
 
 #include "page_services_db.h"
 

@@ -1,6 +1,6 @@
 // Time per day against the real database: which users and projects a choice selects, and
 // the measured and derived slots of each day.
-#include "daytotals.h"
+#include "time/daytotals.h"
 
 #include "signed_in_db.h"
 

@@ -1,5 +1,5 @@
 // Taking invoice, base and journal numbers from the counters of QZ_InvoiceInfo.
-#include "invoicenumbers.h"
+#include "money/invoicenumbers.h"
 
 #include "page_services_db.h"
 

@@ -3,7 +3,7 @@
 // config.ini (LOGDIR log/, DEFAULTLANGUAGE UK) and the connection is open.
 #include "config.h"
 #include "db.h"
-#include "login.h"
+#include "request/login.h"
 
 #include "cgirun.h"
 #include "shared_database.h"

@@ -1,5 +1,5 @@
 // The user's language as a column name: only an installed code of letters.
-#include "login.h"
+#include "request/login.h"
 
 #include "login_fixture.h"
 

@@ -1,6 +1,6 @@
 // The member loader: who is listed for a project, phase, part or the company, and the sums of
 // each member's registrations.
-#include "memberinfo.h"
+#include "records/memberinfo.h"
 
 #include "page_services_db.h"
 

@@ -2,7 +2,7 @@
 // line columns hold: in 64-bit integers and, for lines too large for them, in decimals; and
 // the amount each line keeps in the schema (LineOre) is the same.
 #include "dialect.h"
-#include "money.h"
+#include "money/money.h"
 #include "testdb.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Each option list's exact output on a small fixture.
-#include "options.h"
+#include "request/options.h"
 
-#include "pageout.h"
+#include "request/pageout.h"
 
 #include "page_services_db.h"
 

@@ -5,7 +5,7 @@
 // tables it changes with keepTables, and they are put back as they were when it ends.
 #include "config.h"
 #include "db.h"
-#include "login.h"
+#include "request/login.h"
 
 #include "cgirun.h"
 #include "shared_database.h"

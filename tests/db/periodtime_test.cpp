@@ -1,6 +1,6 @@
 // A period's time read once and summed in memory gives, for every selection, the days that
 // timePerday gives with one statement per selection.
-#include "periodtime.h"
+#include "time/periodtime.h"
 
 #include "signed_in_db.h"
 

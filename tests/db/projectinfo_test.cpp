@@ -1,8 +1,8 @@
 // The project, phase and part loaders and their sums on a fixture with time of every kind of
 // rate source, planned time, material and invoice heads in every state.
-#include "projectinfo.h"
+#include "records/projectinfo.h"
 
-#include "words.h"
+#include "request/words.h"
 
 #include "page_services_db.h"
 

@@ -1,6 +1,6 @@
 // The reference lists against the real database: holidays, user and group holidays, time
 // dimensions, time types and languages, with their filters and orders.
-#include "reflists.h"
+#include "records/reflists.h"
 
 #include "signed_in_db.h"
 

@@ -1,7 +1,7 @@
 // The time and material row loaders and the activity totals on a small fixture.
-#include "rows.h"
+#include "records/rows.h"
 
-#include "pageout.h"
+#include "request/pageout.h"
 
 #include "page_services_db.h"
 

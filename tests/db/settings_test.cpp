@@ -1,5 +1,5 @@
 // The settings table: reading and writing one value by name.
-#include "settings.h"
+#include "records/settings.h"
 
 #include "page_services_db.h"
 

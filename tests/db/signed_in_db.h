@@ -5,7 +5,7 @@
 // A test lays out its own rows with `exec` and removes them in its TearDown.
 #include "config.h"
 #include "db.h"
-#include "login.h"
+#include "request/login.h"
 
 #include "cgirun.h"
 #include "shared_database.h"

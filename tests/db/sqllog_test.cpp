@@ -1,5 +1,5 @@
 // The SQL error log written for a statement that failed in the real database.
-#include "sqllog.h"
+#include "request/sqllog.h"
 
 #include "login_fixture.h"
 

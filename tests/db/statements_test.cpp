@@ -1,6 +1,6 @@
 // The statement helpers against the real database: what they read, what they log, and how
 // a new key is taken when a concurrent request took the same one.
-#include "statements.h"
+#include "records/statements.h"
 
 #include "page_services_db.h"
 

@@ -1,8 +1,8 @@
 // Week numbers that follow the stored week settings.
-#include "timefmt_user.h"
+#include "time/timefmt_user.h"
 
-#include "settings.h"
-#include "timefmt.h"
+#include "records/settings.h"
+#include "time/timefmt.h"
 
 #include "page_services_db.h"
 

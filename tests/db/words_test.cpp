@@ -1,5 +1,5 @@
 // The page texts read from VOR_MultiLingua in the signed-in user's language.
-#include "words.h"
+#include "request/words.h"
 
 #include "login_fixture.h"
 

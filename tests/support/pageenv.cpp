@@ -1,7 +1,7 @@
 #include "pageenv.h"
 
-#include "download.h"
-#include "formtoken.h"
+#include "money/download.h"
+#include "request/formtoken.h"
 
 #include <cctype>
 #include <filesystem>

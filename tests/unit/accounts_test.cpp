@@ -1,5 +1,5 @@
 // The one rule for booking accounts and result units: what the accounting export can write.
-#include "accounts.h"
+#include "money/accounts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "amounts.h"
+#include "money/amounts.h"
 
 #include "commalocale.h"
 #include "form.h"

@@ -1,7 +1,7 @@
 // The calendar's arithmetic: the whole weeks a month page shows under each week rule, and
 // planned time spread anew over a membership's working days.
-#include "monthweeks.h"
-#include "replan.h"
+#include "time/monthweeks.h"
+#include "time/replan.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The derived slots of time per day.
-#include "daytotals.h"
+#include "time/daytotals.h"
 
 #include <gtest/gtest.h>
 

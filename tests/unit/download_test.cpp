@@ -1,5 +1,5 @@
 // The download folder of a session and files written into it.
-#include "download.h"
+#include "money/download.h"
 
 #include "cgirun.h"
 

@@ -1,4 +1,4 @@
-#include "escape.h"
+#include "request/escape.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The one-time tokens' forms: the printed token everywhere, a script's counted posts on it
 // only where a route takes them, and each count with one spelling.
-#include "formtoken.h"
+#include "request/formtoken.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "linevalues.h"
+#include "money/linevalues.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "listcatalogue.h"
+#include "records/listcatalogue.h"
 
 #include <gtest/gtest.h>
 

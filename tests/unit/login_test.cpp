@@ -1,4 +1,4 @@
-#include "login.h"
+#include "request/login.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The project state filter shared by the project option list and the project loaders.
-#include "options.h"
+#include "request/options.h"
 
 #include <gtest/gtest.h>
 

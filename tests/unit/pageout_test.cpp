@@ -1,6 +1,6 @@
 // Formatting of printed pieces: whole at every length, the short ones formatted in one pass
 // and the long ones measured and formatted again.
-#include "pageout.h"
+#include "request/pageout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The fixed-width fields of the payroll file.
-#include "payroll.h"
+#include "money/payroll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Which reads of a batch go to the database as one request, and how they are joined.
-#include "statements.h"
+#include "records/statements.h"
 
 #include "sqlbuilder.h"
 

@@ -1,8 +1,8 @@
 // The table of rights: which role may do what, and the project-rights check on a stored
 // leader. (The checks that read the database run in the program tests.)
 #include "form.h"
-#include "login.h"
-#include "rights.h"
+#include "request/login.h"
+#include "request/rights.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // changes data runs only for a POST from this application's own origin.
 #include "db.h"
 #include "form.h"
-#include "routes.h"
+#include "request/routes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // SHA-256 (FIPS 180-2 examples) and HMAC-SHA-256 (RFC 4231 test cases).
-#include "sha256.h"
+#include "request/sha256.h"
 
 #include <gtest/gtest.h>
 

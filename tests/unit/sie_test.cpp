@@ -1,4 +1,4 @@
-#include "sie.h"
+#include "money/sie.h"
 
 #include <gtest/gtest.h>
 

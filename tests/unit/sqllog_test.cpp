@@ -1,4 +1,4 @@
-#include "sqllog.h"
+#include "request/sqllog.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "template.h"
+#include "request/template.h"
 
 #include <gtest/gtest.h>
 

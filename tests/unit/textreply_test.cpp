@@ -1,4 +1,4 @@
-#include "textreply.h"
+#include "request/textreply.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "timefmt.h"
+#include "time/timefmt.h"
 
 #include <gtest/gtest.h>
 

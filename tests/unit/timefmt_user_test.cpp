@@ -1,7 +1,7 @@
 // Durations in the signed-in user's time format.
-#include "timefmt_user.h"
+#include "time/timefmt_user.h"
 
-#include "login.h"
+#include "request/login.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The user import's file format and the names a new user may get.
-#include "userfile.h"
-#include "usernames.h"
+#include "records/userfile.h"
+#include "records/usernames.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "template.h"
-#include "words.h"
+#include "request/template.h"
+#include "request/words.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Text fields of the tab-separated spreadsheet files.
-#include "wordtab.h"
+#include "money/wordtab.h"
 
 #include "cgirun.h"
 #include "tsvread.h"
-#include "words.h"
+#include "request/words.h"
 
 #include <gtest/gtest.h>
 

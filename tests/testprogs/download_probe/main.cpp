@@ -1,7 +1,7 @@
 // A page that writes the field Text into the signed-in session's download folder as
 // report.xls and prints the link, for the black-box download tests.
-#include "QZ_Global.h"
-#include "download.h"
+#include "request/QZ_Global.h"
+#include "money/download.h"
 
 int pageMain()
 {

@@ -1,5 +1,5 @@
 // A page that runs the login check and prints what it found, for the black-box login tests.
-#include "QZ_Global.h"
+#include "request/QZ_Global.h"
 
 #include <cstdio>
 
