@@ -238,6 +238,11 @@ void endTransactionState()
 int endTransaction(SQLSMALLINT completion)
 {
     SQLRETURN rc = SQLEndTran(SQL_HANDLE_DBC, dbSession.connection.get(), completion);
+    // Setting the connection back to autocommit clears its diagnostics: the failure is kept
+    // first, so that it is logged and told as the database said it.
+    DbDiagnostic failure;
+    if (!ok(rc) && readDiagnostic(SQL_HANDLE_DBC, dbSession.connection.get(), 1, failure))
+        dbSession.ownDiagnostic = failure;
     SQLSetConnectAttr(dbSession.connection.get(), SQL_ATTR_AUTOCOMMIT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_AUTOCOMMIT_ON)), 0);
     endTransactionState();
@@ -618,8 +623,7 @@ int dbCommit()
     }
     dbNoteFailure();
     // The COMMIT went out and the link broke before its answer came: it may have been made.
-    DbDiagnostic failure;
-    if (firstRecordIsConnectionFailure(SQL_HANDLE_DBC, dbSession.connection.get(), failure))
+    if (dbSession.ownDiagnostic && isConnectionFailure(dbSession.ownDiagnostic->sqlState, dbSession.ownDiagnostic->message))
         dbSession.commitOutcomeUnknown = true;
     return rc;
 }

@@ -127,6 +127,8 @@ void printDeleteButton(PageOutput& out, std::string_view question, std::string_v
 
 std::string printAccessTextAlone(PageOutput& out)
 {
+    out.write("<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"></head>\n<body>\n<p class=\"error\">");
     printWord(kAccessText, out);
+    out.write("</p>\n</body></html>\n");
     return {};
 }

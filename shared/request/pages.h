@@ -48,7 +48,7 @@ void printNothingFoundRow(int columns, PageOutput& out = stdoutPage());
 void printDeleteButton(PageOutput& out, std::string_view question, std::string_view itemName,
                        std::string_view onClick);
 
-// The whole answer of a page that the signed-in user's role may not open: the access text
-// alone (shared text 40019), no page around it. Returns the empty template name, so that a
+// The whole answer of a page that the signed-in user's role may not open: a page that holds
+// the access text (shared text 40019) alone, no form and no other page around it. Returns the empty template name, so that a
 // page loader can return it as "printed in full".
 std::string printAccessTextAlone(PageOutput& out = stdoutPage());

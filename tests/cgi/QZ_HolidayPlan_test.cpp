@@ -177,7 +177,7 @@ TEST_F(HolidayPlan, OnlyAdministratorsSeeThePages)
 {
     const std::string page =
         cgiBody(env_.get("QZ_HolidayPlan", "Action=listHoliday&Year=2031", env_.signIn("leader")).out);
-    EXPECT_EQ(page, kAccess);
+    EXPECT_EQ(page, testsupport::accessTextAlonePage(kAccess));
 }
 
 // The delete dialog asks its question with the holiday's name. The deletion answers in the

@@ -207,7 +207,7 @@ TEST_F(MonthSheet, TheEditorOpensADefinitionOrAnEmptyOne)
     EXPECT_TRUE(contains(empty, "name=\"ReportCode\" value=\"0\" onClick=\"checkReportCode()\" checked>"));
 
     // A member reads reports only; the editor answers him with the access text alone.
-    EXPECT_EQ(get("member", "Action=editReport&ReportID=1"), kAccess);
+    EXPECT_EQ(get("member", "Action=editReport&ReportID=1"), testsupport::accessTextAlonePage(kAccess));
 }
 
 TEST_F(MonthSheet, TheEditorListsAnInactiveUserOnlyWithHistory)

@@ -147,8 +147,8 @@ TEST_F(ProjectCard, OthersCannotChangeAProject)
 TEST_F(ProjectCard, AMemberCannotCreateAProject)
 {
     const std::string page = post("member", newProject("Not mine to make"));
-    EXPECT_EQ(page, kAccess);
-    EXPECT_EQ(get("member", ""), kAccess);
+    EXPECT_EQ(page, testsupport::accessTextAlonePage(kAccess));
+    EXPECT_EQ(get("member", ""), testsupport::accessTextAlonePage(kAccess));
     EXPECT_EQ(projects(), "1");
 }
 

@@ -84,7 +84,7 @@ TEST(AccessTexts, PagesOfOtherRolesAnswerWithTheAccessTextAlone)
         {"member", "QZ_MonthSheet", "Action=editReport&ReportID=1"},
         {"member", "QZ_StaffImport", ""},
     };
-    for (const PageCase& c : cases) EXPECT_EQ(openedPage(env, c), kAccess) << c.user << " " << c.program << "?" << c.query;
+    for (const PageCase& c : cases) EXPECT_EQ(openedPage(env, c), testsupport::accessTextAlonePage(kAccess)) << c.user << " " << c.program << "?" << c.query;
     // A member's change of a report definition is refused with the access text, and his list
     // of reports stays his to read.
     const std::string member = env.signIn("member");

@@ -65,7 +65,7 @@ TEST_F(PageTextsDb, SharedTextsJoinTheProgramsTexts)
     EXPECT_EQ(getWord(1), "Ett");
     EXPECT_EQ(getWord(40014), "Anv\xE4ndare");
     EXPECT_EQ(getWord(2), "");
-    EXPECT_EQ(words.back().ID, 40025u);
+    EXPECT_EQ(words.back().ID, 40027u);
 }
 
 TEST_F(PageTextsDb, LanguageNotInstalledFallsBackToTheDefault)

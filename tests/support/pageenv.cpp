@@ -35,6 +35,12 @@ std::string cgiHeaders(const std::string& out)
     return end == std::string::npos ? out : out.substr(0, end + 2);
 }
 
+std::string accessTextAlonePage(const std::string& text)
+{
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"windows-1252\"></head>\n<body>\n<p class=\"error\">" + text +
+           "</p>\n</body></html>\n";
+}
+
 ProgramEnv::ProgramEnv(TestDatabase& db, const std::string& extraConfig)
     : db_(db), workDir_(makeTempDir()), extraConfig_(extraConfig)
 {

@@ -87,4 +87,7 @@ std::string randomSessionId();
 std::string cgiBody(const std::string& out);
 std::string cgiHeaders(const std::string& out);
 
+// The whole page a program answers a role that may not open it with: the text alone.
+std::string accessTextAlonePage(const std::string& text);
+
 } // namespace testsupport
