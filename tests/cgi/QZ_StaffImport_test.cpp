@@ -445,8 +445,8 @@ TEST_F(StaffImport, OpenedWithoutFieldsItShowsTheImportForm)
 TEST_F(StaffImport, OthersGetTheAccessTextAndStoreNoFile)
 {
     const std::string page = upload("bo\tpw\t3\tBo\tEk\n", true, "leader");
-    EXPECT_EQ(page, "You may not do this, or the request did not come from this application's own pages. Nothing was"
-                    " changed.");
+    EXPECT_EQ(page, testsupport::accessTextAlonePage("You may not do this, or the request did not come from this "
+                                                     "application's own pages. Nothing was changed."));
     EXPECT_FALSE(uploadsLeft());
     EXPECT_EQ(marks(), "");
 }

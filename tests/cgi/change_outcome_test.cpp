@@ -53,10 +53,11 @@ protected:
 };
 
 // When the change's table commits, another table that only the read after the change uses
-// is renamed with it: the change stands, the read fails.
+// is renamed with it: the change stands, the read fails. (A change that writes its row twice
+// fires the trigger twice: the second finds the table renamed already.)
 std::string renameAtCommit(const std::string& changed, const std::string& read)
 {
-    return "CREATE FUNCTION t_break_read() RETURNS trigger AS $$ BEGIN EXECUTE 'ALTER TABLE " + read + " RENAME TO "
+    return "CREATE FUNCTION t_break_read() RETURNS trigger AS $$ BEGIN EXECUTE 'ALTER TABLE IF EXISTS " + read + " RENAME TO "
            + read + "_gone'; RETURN NULL; END $$ LANGUAGE plpgsql;"
              "CREATE CONSTRAINT TRIGGER t_break_read AFTER INSERT OR UPDATE OR DELETE ON " + changed
            + " DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION t_break_read();";
@@ -96,7 +97,7 @@ TEST_F(ChangeOutcomes, AReadThatFailsAfterTheCommitIsToldAsSavedThenTheReadsFail
         const bool invoice = c.fields.front().first == "Code";
         const CgiResult r = env.post(invoice ? "QZ_Invoice" : "QZ_DbHealth", c.fields, cookie);
         EXPECT_EQ(r.exitCode, 0) << r.err;
-        EXPECT_EQ(db.query(c.stored), c.expected);
+        EXPECT_EQ(db.query(c.stored), c.expected) << env.sqlLog();
         const std::string body = cgiBody(r.out);
         EXPECT_FALSE(contains(body, kNotSaved)) << body;
         EXPECT_TRUE(contains(body, kSaved + " " + c.readFailure)) << body;
