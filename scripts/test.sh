@@ -69,7 +69,8 @@ run_stage ctest --test-dir "$REPO/build" --output-on-failure -j"$VOR_JOBS" "$@" 
 # table-driven suites that post every change of every program once per role and per kind of
 # forgery (rights, forged requests, one-time tokens) run the same code paths as the programs'
 # own tests, many times over: they run in the first pass only, which keeps the command
-# within the time CI gives it.
+# within the time CI gives it. So does the warm parent's crash test: the sanitizers take the
+# signal its request process raises on purpose, and end it their own way.
 if [ "${VOR_SKIP_SANITIZE:-}" != 1 ]; then
   # -O1 -g1 keep the build short (line tables are enough for the reports);
   # -Wno-maybe-uninitialized: GCC's false alarms in std::regex under the sanitizers.
@@ -81,7 +82,7 @@ if [ "${VOR_SKIP_SANITIZE:-}" != 1 ]; then
     ASAN_OPTIONS="detect_leaks=1" LSAN_OPTIONS="suppressions=$REPO/tests/lsan.supp:print_suppressions=0" \
       UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
       run_stage ctest --test-dir "$REPO/build-asan" -L '^(unit|db|cgi)$' \
-        -E '^cgi\.(Programs/RightsMatrix|BuiltPrograms/(OneTimeTokens|ForgedRequests))\.' \
+        -E '^cgi\.((Programs/RightsMatrix|BuiltPrograms/(OneTimeTokens|ForgedRequests))\.|WarmParent\.ACrash)' \
         --output-on-failure -j"$VOR_JOBS" "$@" ||
       status=$?
   else

@@ -130,8 +130,10 @@ TEST_F(StructureStore, OnlyAdministratorsChangeTheCatalogue)
                             {"TargetLocation", "QZ_StructureStore.exe?Page=Phases"}},
                            user);
         EXPECT_EQ(location(r), "") << user;
-        EXPECT_EQ(cgiBody(r.out), kAccessText) << user;
-        EXPECT_EQ(cgiBody(env_.get("QZ_StructureStore", "Page=Types", env_.signIn(user)).out), kAccessText) << user;
+        EXPECT_EQ(cgiBody(r.out), testsupport::accessTextAlonePage(kAccessText)) << user;
+        EXPECT_EQ(cgiBody(env_.get("QZ_StructureStore", "Page=Types", env_.signIn(user)).out),
+                  testsupport::accessTextAlonePage(kAccessText))
+            << user;
     }
     EXPECT_EQ(q("SELECT State FROM QZ_Phase WHERE PhaseID = 1"), "1");
 }
