@@ -36,8 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (missing > 0) check(r == 2);
 
     for (const FormEntry& e : formEntries) {
-        check(e.name.find('\0') == std::string::npos);
-        check(e.value.find('\0') == std::string::npos);
+        // A zero byte in a text part makes it malformed: no accessor hands it out.
+        check(e.malformed || e.name.find('\0') == std::string::npos);
+        check(e.malformed || e.value.find('\0') == std::string::npos);
         check(e.storedName.empty());
         if (!e.isFile) {
             check(e.value.size() <= kPlainPartValueMax);
@@ -49,9 +50,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else {
             check(e.fileData.empty());
         }
+        // The accessors read the first part of a name: a malformed one is a bad value.
+        const FormEntry* first = &e;
+        for (const FormEntry& other : formEntries)
+            if (other.name == e.name) {
+                first = &other;
+                break;
+            }
         std::string s;
         int rs = getFormString(e.name, s, 64);
-        check(rs == FormSuccess || rs == FormTruncated || rs == FormEmpty);
+        if (first->malformed) check(rs == FormBadType && s.empty());
+        else check(rs == FormSuccess || rs == FormTruncated || rs == FormEmpty);
     }
     freeFormEntries();
     return 0;
