@@ -30,7 +30,10 @@
 #include <variant>
 #include <vector>
 
-inline constexpr SQLUINTEGER kDbLoginTimeoutSeconds = 5;
+// How long a connection may take to be made. A database server that is only busy (many
+// requests starting at once) must not be told to the user as unreachable: one that is down
+// refuses at once, whatever this is.
+inline constexpr SQLUINTEGER kDbLoginTimeoutSeconds = 15;
 inline constexpr std::size_t kDbmsNameWidth = 50;         // the DBMS name: at most 49 characters
 inline constexpr std::size_t kDbErrorMessageWidth = 512;  // a diagnostic message: at most 511
 

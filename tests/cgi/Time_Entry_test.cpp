@@ -114,6 +114,7 @@ protected:
     {
         std::vector<std::string> cookies;
         for (std::size_t i = 0; i < posts.size(); ++i) cookies.push_back(env_.signIn("member"));
+        const testsupport::BurstGate burst;
         std::vector<CgiResult> results(posts.size());
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < posts.size(); ++i)

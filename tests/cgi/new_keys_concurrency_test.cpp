@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -49,7 +50,19 @@ protected:
                     env_.post(program, fields(i), cookies[static_cast<std::size_t>(i)]);
             });
         for (std::thread& t : threads) t.join();
-        for (const CgiResult& r : results) EXPECT_EQ(r.exitCode, 0) << r.err;
+        answers_.clear();
+        for (const CgiResult& r : results) {
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            answers_[r.out.substr(0, r.out.find('\n'))]++;
+        }
+    }
+
+    // The answers' first lines and how many of each, for a failure's message.
+    std::string answers() const
+    {
+        std::string out;
+        for (const auto& [line, n] : answers_) out += "\n  " + std::to_string(n) + " x " + line;
+        return out;
     }
 
     // Each of the `count` marks "<prefix><i>" stands exactly once in `column` of `table`
@@ -61,7 +74,7 @@ protected:
             lines(db_.query("SELECT " + column + " FROM " + table + " WHERE " + condition + " ORDER BY " + column));
         std::multiset<std::string> expected;
         for (int i = 0; i < count; ++i) expected.insert(prefix + std::to_string(i));
-        EXPECT_EQ(std::multiset<std::string>(marks.begin(), marks.end()), expected) << table;
+        EXPECT_EQ(std::multiset<std::string>(marks.begin(), marks.end()), expected) << table << answers();
         const std::vector<std::string> keys =
             lines(db_.query("SELECT " + key + " FROM " + table + " WHERE " + condition));
         EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), keys.size()) << table << ": a key twice";
@@ -83,8 +96,10 @@ protected:
                        "post ", count);
     }
 
+    testsupport::BurstGate burst_;
     TestDatabase db_;
     ProgramEnv env_{db_};
+    std::map<std::string, int> answers_;
 };
 
 } // namespace

@@ -33,6 +33,20 @@ void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 bool fileExists(const std::string& path);
 
+// Held while a test sends many posts at once: such bursts, from tests that ctest runs in
+// parallel, wait for each other (a lock on a file every test process shares), so that a
+// machine loaded by them does not keep each connection waiting past its login timeout.
+class BurstGate {
+public:
+    BurstGate();
+    ~BurstGate();
+    BurstGate(const BurstGate&) = delete;
+    BurstGate& operator=(const BurstGate&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
 // "a=b&c=d" from pairs, with form urlencoding of the values.
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
 
