@@ -45,8 +45,25 @@ ensure_db_locale() {
 VOR_DEFAULT_RUN_DIR=/var/lib/vor
 run_dir() { echo "${VOR_RUN_DIR:-$VOR_DEFAULT_RUN_DIR}"; }
 
-# VOR_JOBS caps parallel builds and tests on a shared machine (default: every core).
-VOR_JOBS="${VOR_JOBS:-$(nproc)}"
+# The cores this process may use: nproc, or fewer where a container's CPU quota says so
+# (cgroup v2 cpu.max or v1 cfs quota), as nproc counts the host's.
+usable_cores() {
+  local n quota period
+  n=$(nproc)
+  if [ -r /sys/fs/cgroup/cpu.max ]; then
+    read -r quota period < /sys/fs/cgroup/cpu.max
+  elif [ -r /sys/fs/cgroup/cpu/cpu.cfs_quota_us ] && [ -r /sys/fs/cgroup/cpu/cpu.cfs_period_us ]; then
+    quota=$(cat /sys/fs/cgroup/cpu/cpu.cfs_quota_us) period=$(cat /sys/fs/cgroup/cpu/cpu.cfs_period_us)
+  fi
+  if [[ "${quota:-}" =~ ^[0-9]+$ && "${period:-}" =~ ^[1-9][0-9]*$ ]]; then
+    local q=$(((quota + period - 1) / period))
+    [ "$q" -ge 1 ] && [ "$q" -lt "$n" ] && n=$q
+  fi
+  echo "$n"
+}
+
+# VOR_JOBS caps parallel builds and tests on a shared machine (default: every usable core).
+VOR_JOBS="${VOR_JOBS:-$(usable_cores)}"
 
 # ccache, where the machine has it, keeps a rebuild of unchanged sources short.
 cmake_launcher() {
