@@ -30,6 +30,10 @@
 #   VOR_BENCH_CONNECTIONS  concurrent connections of the load (default twice the cores)
 #   VOR_BENCH_SETTLE       seconds to wait at most for the load average to fall to one per
 #                          four cores before measuring (default 60; 0 does not wait)
+#   VOR_BENCH_ONLY         measure only these pages (labels of bench/pages.txt, separated by
+#                          commas) besides the floor
+#   VOR_BENCH_MEDIUM       a large run's own work is held against the medium run's, kept as
+#                          own-work-medium.tsv in the same folder; or the file named here
 #   VOR_BENCH_INDEXES=0    measure the pages without the schema's secondary indexes
 #   VOR_BENCH_PERF=1       also profile the floor under load with perf (by process and library)
 #   VOR_BENCH_RELOAD=1     generate the company anew even when it is loaded
@@ -711,7 +715,9 @@ trim() {
 while IFS= read -r line; do
   [[ "$line" =~ ^[[:space:]]*(#|$) ]] && continue
   IFS='|' read -r label program method does data user <<<"$line"
-  prepare_page "$(trim "$label")" "$(trim "$program")" "$(trim "$method")" "$(trim "$does")" "$(trim "$data")" "$(trim "$user")"
+  label=$(trim "$label")
+  [ -z "${VOR_BENCH_ONLY:-}" ] || [ "$label" = floor ] || [[ ",$VOR_BENCH_ONLY," == *",$label,"* ]] || continue
+  prepare_page "$label" "$(trim "$program")" "$(trim "$method")" "$(trim "$does")" "$(trim "$data")" "$(trim "$user")"
 done < "$REPO/bench/pages.txt"
 FLOOR_OTHER="floor $OTHER_PATH"
 prepare_page "$FLOOR_OTHER" vor_bench_floor GET read "" @user "$PORT_OTHER"
@@ -749,17 +755,35 @@ row_field() {
   done
 }
 
+# The pages that must read every row of the company or of a period: their own work may be up
+# to 25 ms on the medium company, the consistency check's up to 50 ms; every other page's up
+# to 5 ms. On the large company a page that prints a bounded list (any other) may do at most
+# twice its medium own work, the consistency check ten times.
+EVERY_ROW_PAGES=" db-check list-time-per-user salary-report salary-sie calendar-fill calendar-save
+  effort-report invoice-projects journal-view journal-accounts journal-units journal-ledger journal-sie
+  journal-sie-inv invoice-print "
+own_work_bar() {
+  case "$1" in
+    db-check) echo 50 ;;
+    *) [[ "$EVERY_ROW_PAGES" == *" $1 "* ]] && echo 25 || echo 5 ;;
+  esac
+}
+# Each run keeps its pages' own work by size, so that a large run is held against the medium
+# one of the same folder (or of VOR_BENCH_MEDIUM, a results file of one).
+OWN_WORK_FILE="$RUN/own-work-$SIZE.tsv"
+MEDIUM_OWN_WORK="${VOR_BENCH_MEDIUM:-$RUN/own-work-medium.tsv}"
+
 # The floor on each path and the process-start limit, and the page figures against the bar:
 # the floor at least 0.9 of the process start's requests per second and alone at most 1.5
-# times its latency, every read page 0.9 of the floor and every change 0.8, one request's
-# peak memory under 12 MB and on the warm path its private memory under 4 MB.
+# times its latency; each page's own work within its bar (above); one request's peak memory
+# under 12 MB and on the warm path its private memory under 4 MB; on the large company each
+# page's own work against its medium figure.
 summary() {
-  local start start_alone floor_alone direct pooled floor floor_cpu label ratio memory cpu by_cpu bar verdict misses=0
+  local start start_alone floor_alone direct pooled floor label own memory bar verdict misses=0 medium growth limit
   start=$(row_field "floor: process start only" 3)
   start_alone=$(row_field "floor: process start only" 7)
   floor_alone=$(row_field floor 7)
   floor=$(row_field floor 3)
-  floor_cpu=$(row_field floor 10)
   if [ "$POOLER" = 1 ]; then pooled=$floor direct=$(row_field "$FLOOR_OTHER" 3); else direct=$floor pooled=$(row_field "$FLOOR_OTHER" 3); fi
   echo "| floor variant (same run) | requests/s |"
   echo "|---|---:|"
@@ -777,19 +801,31 @@ summary() {
     'BEGIN { print (s > 0 && f / s >= 0.9 && sa > 0 && fa > 0 && fa / sa <= 1.5) ? "met" : "MISSED" }')
   [ "$verdict" = met ] || misses=$((misses + 1))
   echo "- the floor: ${floor:-?} requests/s, $(awk -v f="${floor:-0}" -v s="${start:-0}" 'BEGIN { if (s > 0) printf "%.2f", f / s }') of the process start (at least 0.9); alone ${floor_alone:-?} ms, $(awk -v f="${floor_alone:-0}" -v s="${start_alone:-0}" 'BEGIN { if (s > 0) printf "%.2f", f / s }') times its ${start_alone:-?} ms (at most 1.5): $verdict"
+  : > "$OWN_WORK_FILE"
   for row in "${TABLE[@]}"; do
     label=${row%%|*}
     case "$label" in floor*) continue ;; esac
-    ratio=$(cut -d'|' -f6 <<<"$row")
+    own=$(cut -d'|' -f8 <<<"$row")
     memory=$(cut -d'|' -f9 <<<"$row")
-    cpu=$(cut -d'|' -f10 <<<"$row")
-    [ -n "$ratio" ] || continue
-    if [ "${PAGE_DOES[$label]:-read}" = change ]; then bar=0.8; else bar=0.9; fi
-    verdict=$(awk -v r="$ratio" -v b="$bar" -v m="${memory:-0}" 'BEGIN { split(m, p, "/"); print (r >= b && p[1] + 0 < 12 && (p[2] == "" || p[2] + 0 < 4)) ? "met" : "MISSED" }')
+    [ -n "$own" ] || continue
+    printf '%s\t%s\n' "$label" "$own" >> "$OWN_WORK_FILE"
+    bar=$(own_work_bar "$label")
+    growth=
+    if [ "$SIZE" = large ] && [ -f "$MEDIUM_OWN_WORK" ]; then
+      medium=$(awk -F'\t' -v l="$label" '$1 == l { print $2 }' "$MEDIUM_OWN_WORK")
+      limit=2
+      [ "$label" = db-check ] && limit=10
+      [[ "$EVERY_ROW_PAGES" == *" $label "* ]] && [ "$label" != db-check ] && limit=
+      [ -n "$medium" ] && growth=$(awk -v o="$own" -v m="$medium" -v l="$limit" 'BEGIN {
+        if (m <= 0) m = 0.1; g = (o < 0 ? 0 : o) / m
+        printf "%.1f times its medium %.1f ms%s", g, m, (l == "" ? "" : sprintf(" (at most %d)", l))
+        if (l != "" && g > l && o > 1) printf " MISSED"
+      }')
+    fi
+    verdict=$(awk -v o="$own" -v b="$bar" -v m="${memory:-0}" -v g="$growth" 'BEGIN {
+      split(m, p, "/"); print (o + 0 <= b && p[1] + 0 < 12 && (p[2] == "" || p[2] + 0 < 4) && g !~ /MISSED/) ? "met" : "MISSED" }')
     [ "$verdict" = met ] || misses=$((misses + 1))
-    # What the ratio would be if processor time alone set it (as on a saturated, quiet machine).
-    by_cpu=$(awk -v f="${floor_cpu:-0}" -v p="${cpu:-0}" 'BEGIN { if (f > 0 && p > 0) printf "; by processor time %.2f", f / p }')
-    echo "- $label: $ratio of the floor (at least $bar)$by_cpu, $MEMORY_LABEL ${memory:-?} MB ($MEMORY_BAR): $verdict"
+    echo "- $label: own work ${own} ms (at most $bar)${growth:+, ${growth% MISSED}}, $MEMORY_LABEL ${memory:-?} MB ($MEMORY_BAR): $verdict"
   done
   [ "$misses" = 0 ] && echo "- every figure meets the bar" || echo "- $misses figure(s) miss the bar"
 }
