@@ -168,7 +168,7 @@ sleep 1
 kill -TERM "$APP"
 wait "$slow"
 grep -q "slowpost" "$RUN/slow" || fail "the post running at the stop was not answered: $(head -c 300 "$RUN/slow")"
-for _ in $(seq 150); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 600); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
 wait "$APP"
 rc=$?

@@ -40,7 +40,7 @@ fail() {
 
 stop_app() {
   kill -TERM "$APP"
-  for _ in $(seq 150); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
   wait "$APP"
   APP=

@@ -23,11 +23,12 @@ start_app() {
   fail "the run command printed no address"
 }
 
-# stop_app: TERM to the run command, as Ctrl-C stops it for a person; it must end within
-# 10 s with exit 0.
+# stop_app: TERM to the run command, as Ctrl-C stops it for a person; it must end, with exit
+# 0, within its own bounds (running requests and the warm parents get VOR_STOP_WAIT each, then
+# the pooler and PostgreSQL stop): at most 60 s here, which a loaded machine may need.
 stop_app() {
   kill -TERM "$APP"
-  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+  for _ in $(seq 600); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
   kill -0 "$APP" 2>/dev/null && fail "the run command did not stop"
   wait "$APP"
   local rc=$?
