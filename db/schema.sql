@@ -911,6 +911,9 @@ CREATE INDEX time_timetable_free           ON TIME_TimeTable (ProjectID, TimeTyp
     INCLUDE (RegDate, RegTime, PhaseID, PartID) WHERE InvoiceStatus = 0;
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
+-- The salary material of a period (the salary report, the payroll files) reads that period's
+-- rows, not every user's history.
+CREATE INDEX time_extra_regdate            ON TIME_Extra (RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);
 CREATE INDEX time_extra_place             ON TIME_Extra (ProjectID, PhaseID, PartID);
 -- The free material, as above.
