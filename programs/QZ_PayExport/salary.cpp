@@ -100,7 +100,9 @@ struct LineBlock {
 // Each user's lines are summed from that user's own index entries (user and date, which carry
 // project, type and minutes), so the month is read from the index alone and grouped a user at
 // a time; numbered and packed there too, so that a sort sees one user's lines at a time, by
-// their day, project and type, and only the blocks are put in the users' name order.
+// their day, project and type, and only the blocks are put in the users' name order. Time on a
+// project not in the register is left out before the sums, the registered projects looked up
+// in one hash a user rather than one index probe a line.
 SqlBuilder lineBlocksSql()
 {
     SqlBuilder sql;
@@ -111,8 +113,9 @@ SqlBuilder lineBlocksSql()
            " SELECT a.RegDate, a.ProjectID, a.TimeTypeID, SUM(a.RegTime) AS Minutes FROM TIME_TimeTable a"
            " WHERE a.UserName = b.UserName AND "
         << inPeriod("a.RegDate") << chosenUserFilter()
-        << " GROUP BY a.RegDate, a.ProjectID, a.TimeTypeID ) s, QZ_TimeTypes c, QZ_Project d"
-           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND s.ProjectID = d.ProjectID ) l"
+        << " AND a.ProjectID IN ( SELECT d.ProjectID FROM QZ_Project d )"
+           " GROUP BY a.RegDate, a.ProjectID, a.TimeTypeID ) s, QZ_TimeTypes c"
+           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 ) l"
            " GROUP BY ( l.n - 1 ) / "
         << num(kLinesPerBlock) << " ) k ORDER BY b.UserName, k.Block";
     return sql;
