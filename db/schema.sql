@@ -900,6 +900,9 @@ CREATE INDEX time_timetable_user_date      ON TIME_TimeTable (UserName, RegDate)
 CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)
     INCLUDE (RegTime, TimeTypeID, PhaseID);
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
+-- The lists of each user's time per project over a period sum a user's minutes project by
+-- project as the index gives them, without the rows.
+CREATE INDEX time_timetable_user_project   ON TIME_TimeTable (UserName, ProjectID, RegDate) INCLUDE (RegTime);
 -- Whether a time type is in use (the company settings keep a used type from deletion).
 CREATE INDEX time_timetable_timetype      ON TIME_TimeTable (TimeTypeID);
 -- Lists that join time rows to the phases and parts they were registered on.
@@ -911,6 +914,9 @@ CREATE INDEX time_timetable_free           ON TIME_TimeTable (ProjectID, TimeTyp
     INCLUDE (RegDate, RegTime, PhaseID, PartID) WHERE InvoiceStatus = 0;
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
+-- The salary material of a period (the salary report, the payroll files) reads that period's
+-- rows, not every user's history.
+CREATE INDEX time_extra_regdate            ON TIME_Extra (RegDate);
 CREATE INDEX time_extra_project_status     ON TIME_Extra (ProjectID, InvoiceStatus);
 CREATE INDEX time_extra_place             ON TIME_Extra (ProjectID, PhaseID, PartID);
 -- The free material, as above.

@@ -99,20 +99,25 @@ struct LineBlock {
 
 // Each user's lines are summed from that user's own index entries (user and date, which carry
 // project, type and minutes), so the month is read from the index alone and grouped a user at
-// a time, before the types and projects join the sums.
+// a time; numbered and packed there too, so that a sort sees one user's lines at a time, by
+// their day, project and type, and only the blocks are put in the users' name order. Time on a
+// project not in the register is left out before the sums, the registered projects looked up
+// in one hash a user rather than one index probe a line.
 SqlBuilder lineBlocksSql()
 {
     SqlBuilder sql;
-    sql << "SELECT l.UserName, l.EmployeNumber, STRING_AGG(l.TypeNumber || ' ' || l.Minutes, ' ' ORDER BY l.n)"
-           " FROM ( SELECT b.UserName, b.EmployeNumber, c.TypeNumber, s.Minutes, ROW_NUMBER() OVER"
-           " ( PARTITION BY b.UserName ORDER BY s.RegDate, s.ProjectID, c.TypeNumber, c.TimeTypeID ) AS n"
-           " FROM vw_VOR_QZ_Users b CROSS JOIN LATERAL ( SELECT a.RegDate, a.ProjectID, a.TimeTypeID,"
-           " SUM(a.RegTime) AS Minutes FROM TIME_TimeTable a WHERE a.UserName = b.UserName AND "
+    sql << "SELECT b.UserName, b.EmployeNumber, k.Lines FROM vw_VOR_QZ_Users b CROSS JOIN LATERAL ( SELECT ( l.n - 1 ) / "
+        << num(kLinesPerBlock)
+        << " AS Block, STRING_AGG(l.TypeNumber || ' ' || l.Minutes, ' ' ORDER BY l.n) AS Lines FROM ( SELECT c.TypeNumber,"
+           " s.Minutes, ROW_NUMBER() OVER ( ORDER BY s.RegDate, s.ProjectID, c.TypeNumber, c.TimeTypeID ) AS n FROM ("
+           " SELECT a.RegDate, a.ProjectID, a.TimeTypeID, SUM(a.RegTime) AS Minutes FROM TIME_TimeTable a"
+           " WHERE a.UserName = b.UserName AND "
         << inPeriod("a.RegDate") << chosenUserFilter()
-        << " GROUP BY a.RegDate, a.ProjectID, a.TimeTypeID ) s, QZ_TimeTypes c, QZ_Project d"
-           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 AND s.ProjectID = d.ProjectID ) l"
-           " GROUP BY l.UserName, l.EmployeNumber, ( l.n - 1 ) / "
-        << num(kLinesPerBlock) << " ORDER BY l.UserName, ( l.n - 1 ) / " << num(kLinesPerBlock);
+        << " AND a.ProjectID IN ( SELECT d.ProjectID FROM QZ_Project d )"
+           " GROUP BY a.RegDate, a.ProjectID, a.TimeTypeID ) s, QZ_TimeTypes c"
+           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 ) l"
+           " GROUP BY ( l.n - 1 ) / "
+        << num(kLinesPerBlock) << " ) k ORDER BY b.UserName, k.Block";
     return sql;
 }
 

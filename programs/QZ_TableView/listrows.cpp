@@ -152,9 +152,17 @@ bool groupsRowsFirst(const ListRequest& r, const std::vector<PickedColumn>& pick
 
 // The list over the time rows grouped by their columns and project in a derived table under
 // the alias t: a sum is read there as "s<position>", any other time column by its own name.
+// On PostgreSQL a list grouped by the user as well sums one user's rows at a time: the users
+// are the distinct names of the time rows, found from the key a name at a time, and each
+// user's rows come from that user's index entries in project order, so that the groups are
+// summed as they come instead of looking every row's user and project up in a hash table.
+// (OFFSET 0 keeps the users' sums a table of their own, joined to the projects once, not
+// once a user.)
 SqlBuilder rowsFirstHalf(const ListRequest& r, const std::vector<PickedColumn>& picked, const QueryParts& q)
 {
+    constexpr std::string_view kUser = "t.UserName";
     SqlBuilder rowColumns(" t.ProjectID");
+    SqlBuilder userRowColumns(" t.ProjectID");  // a user's: all but the user
     SqlBuilder sums;
     std::vector<std::string_view> grouped{"t.ProjectID"};
     SqlBuilder sql("SELECT ");
@@ -171,11 +179,26 @@ SqlBuilder rowsFirstHalf(const ListRequest& r, const std::vector<PickedColumn>& 
             if (std::find(grouped.begin(), grouped.end(), e.text) != grouped.end()) continue;
             grouped.push_back(e.text);
             rowColumns << "," << e;
+            if (e.text != kUser) userRowColumns << "," << e;
         }
     }
-    sql << " FROM QZ_Project p, (SELECT" << rowColumns << sums << " FROM TIME_TimeTable t where 1=1" << q.rowPeriod
-        << q.invoiceState << q.member << q.activity << " group by" << rowColumns << ") t where 1=1" << q.projectPeriod
-        << " AND t.ProjectID = p.ProjectID" << q.state << q.customer << q.type << q.costType << q.leader << q.project;
+    const bool byUser = std::find(grouped.begin(), grouped.end(), kUser) != grouped.end();
+    SqlBuilder rows;
+    if (byUser && sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        SqlBuilder users("WITH RECURSIVE u (UserName) AS ( SELECT MIN(x.UserName) FROM TIME_TimeTable x UNION ALL"
+                         " SELECT ( SELECT MIN(x.UserName) FROM TIME_TimeTable x WHERE x.UserName > u.UserName )"
+                         " FROM u WHERE u.UserName IS NOT NULL ) ");
+        users << sql;
+        sql = std::move(users);
+        rows << "SELECT u.UserName, g.* FROM u CROSS JOIN LATERAL (SELECT" << userRowColumns << sums
+             << " FROM TIME_TimeTable t where t.UserName = u.UserName" << q.rowPeriod << q.invoiceState << q.member
+             << q.activity << " group by" << userRowColumns << ") g OFFSET 0";
+    } else {
+        rows << "SELECT" << rowColumns << sums << " FROM TIME_TimeTable t where 1=1" << q.rowPeriod << q.invoiceState
+             << q.member << q.activity << " group by" << rowColumns;
+    }
+    sql << " FROM QZ_Project p, (" << rows << ") t where 1=1" << q.projectPeriod << " AND t.ProjectID = p.ProjectID"
+        << q.state << q.customer << q.type << q.costType << q.leader << q.project;
     return sql;
 }
 

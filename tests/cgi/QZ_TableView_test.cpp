@@ -171,6 +171,47 @@ TEST_F(TableView, FreeListJoinsUnitesGroupsAndShowsValues)
         << env_.sqlLog();
 }
 
+// Each user's time per project over a period: every day of the period counts, its first and
+// last included, and none outside it; users by name, a user's projects by their number and
+// name as text; a name not in the user register is listed too, a project not in the project
+// register is not.
+TEST_F(TableView, TimePerUserAndProjectSumsEveryDayOfThePeriod)
+{
+    db_.exec(kFixture);
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, State, CustomerID)"
+             " VALUES (1000, 'Alfa', 'anna', 2, 51);"
+             "INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID) VALUES"
+             " ('anna', 2, '2025-01-03', 15, 1000, 0, 0), ('anna', 1, '2025-01-31', 45, 501, 0, 0),"
+             " ('anna', 1, '2025-02-01', 500, 501, 0, 0), ('anna', 1, '2025-01-10', 20, 502, 0, 0),"
+             " ('bo', 1, '2025-01-20', 25, 502, 0, 0), ('bo', 2, '2025-01-20', 5, 999, 0, 0),"
+             " ('ghost', 1, '2025-01-05', 7, 501, 0, 0), ('cecilia', 1, '2025-01-01', 100, 501, 0, 0);");
+    const FormFields period = {{"Code", "3"}, {"RealTime", "1"}, {"RealFrom", "2025-01-02"}, {"RealTo", "2025-01-31"}};
+    const struct {
+        const char* what;
+        FormFields fields;
+        std::string rows;
+    } cases[] = {
+        {"every user",
+         {{"Col", col(9, 0)}, {"Col", col(0, 10)}, {"Col", col(9, 10)}},
+         "anna\t1000 - Alfa\t15\nanna\t501 - Bro\t105\nanna\t502 - Tunnel\t20\nbo\t502 - Tunnel\t55\n"
+         "ghost\t501 - Bro\t7\n"},
+        {"one member", {{"Col", col(9, 0)}, {"Col", col(0, 10)}, {"Col", col(9, 10)}, {"Member", "bo"}},
+         "bo\t502 - Tunnel\t55\n"},
+        {"a member's days",
+         {{"Col", col(9, 0)}, {"Col", col(0, 10)}, {"Col", col(9, 1)}, {"Col", col(9, 10)}, {"Member", "anna"}},
+         "anna\t1000 - Alfa\t2025-01-03\t15\nanna\t501 - Bro\t2025-01-03\t60\nanna\t501 - Bro\t2025-01-31\t45\n"
+         "anna\t502 - Tunnel\t2025-01-10\t20\n"},
+        {"the project first",
+         {{"Col", col(0, 0)}, {"Col", col(9, 0)}, {"Col", col(9, 10)}},
+         "501\tanna\t105\n501\tghost\t7\n502\tanna\t20\n502\tbo\t55\n1000\tanna\t15\n"},
+    };
+    for (const auto& c : cases) {
+        FormFields fields = period;
+        fields.insert(fields.end(), c.fields.begin(), c.fields.end());
+        EXPECT_EQ(ask("admin", fields), "$new$\n" + c.rows + "$end$\n") << c.what << "\n" << env_.sqlLog();
+    }
+}
+
 TEST_F(TableView, CascadedListsFollowTheOtherFilters)
 {
     db_.exec(kFixture);
