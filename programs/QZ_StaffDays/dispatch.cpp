@@ -185,16 +185,23 @@ void setPageMessage(std::uint32_t text)
 
 int weekdayAt(int n) { return (((page.firstWeekDay + n) % 7) + 7) % 7; }
 
-void loadDayNames(const char* key)
+void addDayNames(ReadBatch& batch, const char* key)
 {
     struct DayName {
         std::string name;
     };
-    constexpr Column<DayName> kDayNameColumns[] = {{&DayName::name, 20}};
+    static constexpr Column<DayName> kDayNameColumns[] = {{&DayName::name, 20}};
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = " << text(key) << " ORDER BY ID";
     page.dayNames.clear();
-    for (DayName& d : readRows(sql, kDayNameColumns)) page.dayNames.push_back(std::move(d.name));
+    batch.add(sql, kDayNameColumns, [](DayName& d) { page.dayNames.push_back(std::move(d.name)); });
+}
+
+void loadDayNames(const char* key)
+{
+    ReadBatch batch;
+    addDayNames(batch, key);
+    batch.run();
     page.dayNames.resize(7);
 }
 
