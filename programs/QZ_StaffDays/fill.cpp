@@ -83,6 +83,7 @@ bool prepareDays(MonthFill& m)
 // A day of a user's new month.
 struct NewDay {
     IsoDate date;
+    int offset = 0;  // days after the first of the month
     const std::string* user = nullptr;
     int minutes = 0;
 };
@@ -101,75 +102,46 @@ void appendUserDays(const MonthFill& m, const FillUser& user, std::vector<NewDay
         int minutes = own->second.days[d.weekday];
         if (d.halfHoliday) minutes /= 2;
         if (minutes == 0) continue;
-        rows.push_back(NewDay{d.date, &user.UserName, minutes});
+        rows.push_back(NewDay{d.date, static_cast<int>(d.day - m.firstDay), &user.UserName, minutes});
     }
 }
 
-// The INSERT of the days as the program worked them out; an empty builder when there is none.
-SqlBuilder insertDays(const std::vector<NewDay>& rows)
+// The INSERT of the days; an empty builder when there is none. PostgreSQL gets them as
+// arrays: each day as its distance from the first of the month, each user as his place in
+// the list of the users, which is written once. Parsing and planning a company's month as a
+// VALUES list takes the server longer than writing it, and every other fill of the month
+// waits meanwhile.
+SqlBuilder insertDays(const MonthFill& m, const std::vector<NewDay>& rows)
 {
     SqlBuilder insert;
     if (rows.empty()) return insert;
-    insert << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) VALUES ";
+    insert << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) ";
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        std::vector<std::string> names;
+        std::vector<int> offsets, places, minutes;
+        offsets.reserve(rows.size());
+        places.reserve(rows.size());
+        minutes.reserve(rows.size());
+        const std::string* last = nullptr;
+        for (const NewDay& d : rows) {
+            if (d.user != last) names.push_back(*d.user);  // a user's days follow each other
+            last = d.user;
+            offsets.push_back(d.offset);
+            places.push_back(static_cast<int>(names.size()));  // arrays count from 1
+            minutes.push_back(d.minutes);
+        }
+        insert << "SELECT CAST( " << date(m.first) << " AS date ) + r.d, ( CAST( " << sqlArrayLiteral(names)
+               << " AS varchar[] ) )[r.u], r.w FROM unnest( CAST( " << sqlArrayLiteral(offsets)
+               << " AS integer[] ), CAST( " << sqlArrayLiteral(places) << " AS integer[] ), CAST( "
+               << sqlArrayLiteral(minutes) << " AS integer[] ) ) AS r ( d, u, w )";
+        return insert;
+    }
+    insert << "VALUES ";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (i > 0) insert << ", ";
         insert << "( " << date(rows[i].date) << ", " << text(*rows[i].user) << ", " << num(rows[i].minutes) << " )";
     }
     return insert;
-}
-
-// Where the database makes the month itself (PostgreSQL): the users' days in one INSERT ...
-// SELECT, by the rules of appendUserDays: every day of the month for each listed user with a
-// default week of his own, his minutes of the day's weekday, none on a whole public holiday
-// or on a day of a holiday of the company, of his group or of his own, half (rounded down)
-// on a half holiday, no row for 0 minutes. A day with several public holidays is a whole
-// one unless all of them are half. A user with several weeks has the one of the lowest
-// group. The holidays, the users' holidays and their weeks are then not read by the program.
-bool databaseFills() { return sqlDialect(dbmsName) == SqlDialect::PostgreSQL; }
-
-SqlBuilder fillStatement(const MonthFill& m, const std::vector<const FillUser*>& users)
-{
-    SqlBuilder sql;
-    if (users.empty()) return sql;
-    std::tm first{};
-    timeToTm(first, m.firstDay * kSecondsPerDay);
-    SqlBuilder week;
-    week << "( ARRAY[ t.Sunday, t.Monday, t.Tuesday, t.Wednesday, t.Thursday, t.Friday, t.Saturday ] )[ s.wd ]";
-    sql << "INSERT INTO QZ_UserCalendar ( RegDate, UserName, WorkingTime ) SELECT x.d, x.UserName, x.w FROM ("
-           " SELECT s.d, u.UserName, CASE WHEN h.half THEN " << week << " / 2 ELSE " << week << " END AS w"
-           " FROM QZ_Users u JOIN QZ_DefaultTimes t ON t.UserName = u.UserName AND t.UserName <> 'X'"
-           " AND NOT EXISTS ( SELECT 1 FROM QZ_DefaultTimes o WHERE o.UserName = t.UserName"
-           " AND o.UserGroupID < t.UserGroupID )"
-           " CROSS JOIN ( SELECT CAST( " << date(m.first) << " AS date ) + n AS d, ( n + " << num(first.tm_wday)
-        << " ) % 7 + 1 AS wd FROM generate_series( 0, " << num(m.lastDay - m.firstDay) << " ) AS n ) s"
-           " LEFT JOIN ( SELECT HolidayDate, BOOL_AND( IsHalfHoliday = 1 ) AS half FROM QZ_Holidays"
-           " WHERE HolidayDate >= " << date(m.first) << " AND HolidayDate <= " << date(m.last)
-        << " GROUP BY HolidayDate ) h ON h.HolidayDate = s.d"
-           " WHERE ( h.half IS NULL OR h.half ) AND u.UserName IN ( ";
-    for (std::size_t i = 0; i < users.size(); ++i) {
-        if (i > 0) sql << ", ";
-        sql << text(users[i]->UserName);
-    }
-    sql << " ) AND NOT EXISTS ( SELECT 1 FROM QZ_UserHolidays v WHERE v.DateTo >= " << date(m.first)
-        << " AND v.DateFrom <= " << date(m.last) << " AND v.DateFrom <= s.d AND v.DateTo >= s.d"
-           " AND ( v.UserGroupID < 0 OR v.UserName = u.UserName OR ( v.UserName = 'X'"
-           " AND v.UserGroupID = u.UserGroupID ) ) ) ) x WHERE x.w <> 0";
-    return sql;
-}
-
-// The INSERT of the users' new month.
-SqlBuilder insertMonth(const MonthFill& m, const std::vector<FillUser>& users, std::size_t only = SIZE_MAX)
-{
-    if (databaseFills()) {
-        std::vector<const FillUser*> listed;
-        for (std::size_t i = 0; i < users.size(); ++i)
-            if (only == SIZE_MAX || i == only) listed.push_back(&users[i]);
-        return fillStatement(m, listed);
-    }
-    std::vector<NewDay> rows;
-    for (std::size_t i = 0; i < users.size(); ++i)
-        if (only == SIZE_MAX || i == only) appendUserDays(m, users[i], rows);
-    return insertDays(rows);
 }
 
 // The users whose month rows a fill of everyone's month clears although no filled user gets
@@ -184,12 +156,14 @@ void appendOthers(SqlBuilder& sql)
 }
 
 // The statements are built before the month's lock is taken: other fills wait while it is held.
-int fillUser(const MonthFill& m, const std::vector<FillUser>& users, std::size_t which)
+int fillUser(const MonthFill& m, const FillUser& user)
 {
     SqlBuilder remove;
     remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
-           << " AND UserName = " << text(users[which].UserName);
-    const SqlBuilder insert = insertMonth(m, users, which);
+           << " AND UserName = " << text(user.UserName);
+    std::vector<NewDay> rows;
+    appendUserDays(m, user, rows);
+    const SqlBuilder insert = insertDays(m, rows);
     if (!lockCalendarMonths(m.first, m.last)) return 3;
     if (runChange(remove) == -1) return 3;
     if (!insert.empty() && runChange(insert) == -1) return 4;
@@ -215,9 +189,11 @@ int fillAllUsers(const MonthFill& m, const std::vector<FillUser>& users)
     SqlBuilder remove;
     remove << "DELETE FROM QZ_UserCalendar WHERE RegDate >= " << date(m.first) << " AND RegDate <= " << date(m.last)
            << " AND ( UserName IN ( ";
+    std::vector<NewDay> rows;
     for (std::size_t i = 0; i < users.size(); ++i) {
         if (i > 0) remove << ", ";
         remove << text(users[i].UserName);
+        appendUserDays(m, users[i], rows);
     }
     remove << " )";
     if (isGroupLevel()) {
@@ -225,39 +201,10 @@ int fillAllUsers(const MonthFill& m, const std::vector<FillUser>& users)
         appendOthers(remove);
     }
     remove << " )";
-    const SqlBuilder insert = insertMonth(m, users);
+    const SqlBuilder insert = insertDays(m, rows);
     if (!lockCalendarMonths(m.first, m.last)) return 3;
     if (runChange(remove) == -1) return 3;
     if (!insert.empty() && runChange(insert) == -1) return 4;
-    return 0;
-}
-
-// What the program needs to work out the users' days itself: the public holidays, the
-// holidays of the users, their groups and the company, and the users' default weeks.
-int readMonthRules(MonthFill& m)
-{
-    for (const Holiday& h : getHolidays(userLanguageColumn(), page.monthFirst, page.monthLast))
-        m.holidays[dayOf(h.HolidayDate)] = h.IsHalfHoliday == 1;
-
-    SqlBuilder holidaysSql;
-    holidaysSql << "SELECT UserHolidayID, UserGroupID, UserName, DateFrom, DateTo FROM QZ_UserHolidays"
-                   " WHERE DateTo >= " << date(m.first) << " AND DateFrom <= " << date(m.last);
-    constexpr Column<UserHoliday> kHolidayColumns[] = {
-        {&UserHoliday::UserHolidayID}, {&UserHoliday::UserGroupID}, {&UserHoliday::UserName, kUserNameWidth},
-        {&UserHoliday::DateFrom}, {&UserHoliday::DateTo},
-    };
-    if (!readRowsInto(m.userHolidays, holidaysSql, kHolidayColumns)) return 2;
-
-    SqlBuilder weeksSql;
-    weeksSql << "SELECT UserName, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday"
-                " FROM QZ_DefaultTimes WHERE UserName <> 'X'";
-    if (!isGroupLevel()) weeksSql << " AND UserName = " << text(page.UserName);
-    weeksSql << " ORDER BY UserGroupID";  // the first week of a user is his
-    std::vector<OwnWeek> weeks;
-    if (!readRowsInto(weeks, weeksSql, kOwnWeekColumns)) return 2;
-    for (OwnWeek& w : weeks) m.weeks.emplace(w.UserName, w);
-
-    if (!prepareDays(m)) return 4;
     return 0;
 }
 
@@ -275,6 +222,9 @@ int fillMonthFromDefaults(PageOutput& out)
     m.firstDay = dateToLocalSeconds(page.monthFirst).value_or(0) / kSecondsPerDay;
     m.lastDay = dateToLocalSeconds(page.monthLast).value_or(0) / kSecondsPerDay;
 
+    // The users, the public holidays, the holidays of the users, their groups and the
+    // company, and the users' default weeks, in one request.
+    ReadBatch batch;
     SqlBuilder usersSql;
     usersSql << "SELECT UserName, UserGroupID FROM QZ_Users WHERE ";
     if (!isGroupLevel()) usersSql << "UserName = " << text(page.UserName);
@@ -283,13 +233,36 @@ int fillMonthFromDefaults(PageOutput& out)
     else usersSql << "Active_Status = 1";
     usersSql << " ORDER BY UserName";
     std::vector<FillUser> users;
-    if (!readRowsInto(users, usersSql, kFillUserColumns)) return 2;
+    batch.add(usersSql, kFillUserColumns, [&users](FillUser& u) { users.push_back(std::move(u)); });
+
+    HolidayList holidays;
+    addHolidays(batch, holidays, userLanguageColumn(), page.monthFirst, page.monthLast);
+
+    SqlBuilder holidaysSql;
+    holidaysSql << "SELECT UserHolidayID, UserGroupID, UserName, DateFrom, DateTo FROM QZ_UserHolidays"
+                   " WHERE DateTo >= " << date(m.first) << " AND DateFrom <= " << date(m.last);
+    static constexpr Column<UserHoliday> kHolidayColumns[] = {
+        {&UserHoliday::UserHolidayID}, {&UserHoliday::UserGroupID}, {&UserHoliday::UserName, kUserNameWidth},
+        {&UserHoliday::DateFrom}, {&UserHoliday::DateTo},
+    };
+    batch.add(holidaysSql, kHolidayColumns, [&m](UserHoliday& h) { m.userHolidays.push_back(std::move(h)); });
+
+    SqlBuilder weeksSql;
+    weeksSql << "SELECT UserName, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday"
+                " FROM QZ_DefaultTimes WHERE UserName <> 'X'";
+    if (!isGroupLevel()) weeksSql << " AND UserName = " << text(page.UserName);
+    weeksSql << " ORDER BY UserGroupID";  // of several weeks of a user, the one of his lowest group
+    batch.add(weeksSql, kOwnWeekColumns, [&m](OwnWeek& w) { m.weeks.emplace(w.UserName, w); });
+    if (!batch.run()) return 2;
 
     progress(out, "setText", getWord(39));
-    if (!databaseFills()) {
-        const int rc = readMonthRules(m);
-        if (rc != 0) return rc;
+    // A day of several public holidays is a half one only when all of them are.
+    for (const Holiday& h : holidays) {
+        const auto [day, added] = m.holidays.emplace(dayOf(h.HolidayDate), h.IsHalfHoliday == 1);
+        if (!added) day->second = day->second && h.IsHalfHoliday == 1;
     }
+
+    if (!prepareDays(m)) return 4;
     // The users' names go to the page together: the month is written in one step after them.
     for (const FillUser& user : users) progress(out, "setUser", user.UserName, false);
     std::fflush(stdout);
@@ -297,8 +270,8 @@ int fillMonthFromDefaults(PageOutput& out)
 
     // Something refused the whole fill: user by user, each in a step of his own, so that
     // those before the one that fails keep their new month.
-    for (std::size_t i = 0; i < users.size(); ++i) {
-        const int rc = inTransaction<int>(0, 4, [&] { return fillUser(m, users, i); });
+    for (const FillUser& user : users) {
+        const int rc = inTransaction<int>(0, 4, [&] { return fillUser(m, user); });
         if (rc != 0) return rc;
     }
     return clearOthers(m);
