@@ -108,13 +108,35 @@ void saveCalendarDays()
     setPageMessage(kSavedText);  // when nothing above went wrong
 }
 
+// The calendar's reads in one request: the day names, the days' totals, the holidays, the
+// user's holidays and the name of the dimension shown.
 void loadCalendarMain()
 {
-    loadDayNames("Time_ShortDay");
-    page.dayTotals = timePerday(0, 0, 0, "", 0, 0, 0, "", page.UserGroupID, page.UserName, page.weeks.periodStart,
-                                page.weeks.periodEnd, kSlotMeasures[page.DimensionID]);
-    page.holidays = getHolidays(userLanguageColumn(), page.weeks.periodStart, page.weeks.periodEnd);
-    page.userHolidays = getUserHolidays(page.UserGroupID, page.UserName, page.weeks.periodStart, page.weeks.periodEnd);
+    ReadBatch batch;
+    addDayNames(batch, "Time_ShortDay");
+    page.dayTotals.clear();
+    DayChoice choice;
+    choice.userGroupId = page.UserGroupID;
+    choice.userName = page.UserName;
+    addTimePerday(batch, page.dayTotals, choice, page.weeks.periodStart, page.weeks.periodEnd,
+                  kSlotMeasures[page.DimensionID]);
+    page.holidays.clear();
+    addHolidays(batch, page.holidays, userLanguageColumn(), page.weeks.periodStart, page.weeks.periodEnd);
+    page.userHolidays.clear();
+    addUserHolidays(batch, page.userHolidays, page.UserGroupID, page.UserName, page.weeks.periodStart,
+                    page.weeks.periodEnd);
+    struct Name {
+        std::string text;
+    };
+    static constexpr Column<Name> kNameColumns[] = {{&Name::text, kDimensionLongNameWidth}};
+    SqlBuilder dimension;
+    dimension << "SELECT " << userLanguageIdent("long") << " FROM QZ_TimeDimensions WHERE DimensionID = "
+              << num(page.DimensionID);
+    page.dimensionName.clear();
+    batch.add(dimension, kNameColumns, [](Name& n) { page.dimensionName = std::move(n.text); });
+    batch.run();
+    page.dimensionNameRead = true;
+    page.dayNames.resize(7);
     page.monthTotal = 0;
     for (const DayTotals& d : page.dayTotals)
         if (d.date.tm_mon + 1 == page.Month && d.date.tm_year + 1900 == page.Year)

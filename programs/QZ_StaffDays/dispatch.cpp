@@ -66,11 +66,29 @@ void lookUpNames()
             page.UserGroupID = readInt(group).value_or(0);
         }
     }
+}
+
+// The group's name and the week settings in one request.
+WeekSettings readGroupAndWeek()
+{
+    WeekSettings week;
+    ReadBatch batch;
     if (page.UserGroupID >= 0) {
+        struct Name {
+            std::string text;
+        };
+        static constexpr Column<Name> kNameColumns[] = {{&Name::text, kGroupNameWidth}};
         SqlBuilder sql;
         sql << "SELECT " << userLanguageIdent() << " FROM QZ_UserGroups WHERE UserGroupID = " << num(page.UserGroupID);
-        page.groupName = readText(sql, kGroupNameWidth).value_or("");
+        bool first = true;
+        batch.add(sql, kNameColumns, [&first](Name& n) {
+            if (first) page.groupName = std::move(n.text);  // the first row, as readText takes it
+            first = false;
+        });
     }
+    addWeekSettings(batch, week);
+    batch.run();
+    return week;
 }
 
 void readRequest()
@@ -93,7 +111,7 @@ void readRequest()
     page.TopAction = formText("TopAction", kTopActionWidth);
     lookUpNames();
 
-    const WeekSettings week = getWeekSettings();
+    const WeekSettings week = readGroupAndWeek();
     page.firstWeekDay = week.firstWeekDay;
     page.minimalDays = week.minimalDays;
     page.weeks = monthWeeks(page.Year, page.Month, page.firstWeekDay, page.minimalDays);
@@ -185,16 +203,23 @@ void setPageMessage(std::uint32_t text)
 
 int weekdayAt(int n) { return (((page.firstWeekDay + n) % 7) + 7) % 7; }
 
-void loadDayNames(const char* key)
+void addDayNames(ReadBatch& batch, const char* key)
 {
     struct DayName {
         std::string name;
     };
-    constexpr Column<DayName> kDayNameColumns[] = {{&DayName::name, 20}};
+    static constexpr Column<DayName> kDayNameColumns[] = {{&DayName::name, 20}};
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = " << text(key) << " ORDER BY ID";
     page.dayNames.clear();
-    for (DayName& d : readRows(sql, kDayNameColumns)) page.dayNames.push_back(std::move(d.name));
+    batch.add(sql, kDayNameColumns, [](DayName& d) { page.dayNames.push_back(std::move(d.name)); });
+}
+
+void loadDayNames(const char* key)
+{
+    ReadBatch batch;
+    addDayNames(batch, key);
+    batch.run();
     page.dayNames.resize(7);
 }
 

@@ -222,6 +222,9 @@ int fillMonthFromDefaults(PageOutput& out)
     m.firstDay = dateToLocalSeconds(page.monthFirst).value_or(0) / kSecondsPerDay;
     m.lastDay = dateToLocalSeconds(page.monthLast).value_or(0) / kSecondsPerDay;
 
+    // The users, the public holidays, the holidays of the users, their groups and the
+    // company, and the users' default weeks, in one request.
+    ReadBatch batch;
     SqlBuilder usersSql;
     usersSql << "SELECT UserName, UserGroupID FROM QZ_Users WHERE ";
     if (!isGroupLevel()) usersSql << "UserName = " << text(page.UserName);
@@ -230,28 +233,34 @@ int fillMonthFromDefaults(PageOutput& out)
     else usersSql << "Active_Status = 1";
     usersSql << " ORDER BY UserName";
     std::vector<FillUser> users;
-    if (!readRowsInto(users, usersSql, kFillUserColumns)) return 2;
+    batch.add(usersSql, kFillUserColumns, [&users](FillUser& u) { users.push_back(std::move(u)); });
 
-    progress(out, "setText", getWord(39));
-    for (const Holiday& h : getHolidays(userLanguageColumn(), page.monthFirst, page.monthLast))
-        m.holidays[dayOf(h.HolidayDate)] = h.IsHalfHoliday == 1;
+    HolidayList holidays;
+    addHolidays(batch, holidays, userLanguageColumn(), page.monthFirst, page.monthLast);
 
     SqlBuilder holidaysSql;
     holidaysSql << "SELECT UserHolidayID, UserGroupID, UserName, DateFrom, DateTo FROM QZ_UserHolidays"
                    " WHERE DateTo >= " << date(m.first) << " AND DateFrom <= " << date(m.last);
-    constexpr Column<UserHoliday> kHolidayColumns[] = {
+    static constexpr Column<UserHoliday> kHolidayColumns[] = {
         {&UserHoliday::UserHolidayID}, {&UserHoliday::UserGroupID}, {&UserHoliday::UserName, kUserNameWidth},
         {&UserHoliday::DateFrom}, {&UserHoliday::DateTo},
     };
-    if (!readRowsInto(m.userHolidays, holidaysSql, kHolidayColumns)) return 2;
+    batch.add(holidaysSql, kHolidayColumns, [&m](UserHoliday& h) { m.userHolidays.push_back(std::move(h)); });
 
     SqlBuilder weeksSql;
     weeksSql << "SELECT UserName, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday, Saturday"
                 " FROM QZ_DefaultTimes WHERE UserName <> 'X'";
     if (!isGroupLevel()) weeksSql << " AND UserName = " << text(page.UserName);
-    std::vector<OwnWeek> weeks;
-    if (!readRowsInto(weeks, weeksSql, kOwnWeekColumns)) return 2;
-    for (OwnWeek& w : weeks) m.weeks.emplace(w.UserName, w);
+    weeksSql << " ORDER BY UserGroupID";  // of several weeks of a user, the one of his lowest group
+    batch.add(weeksSql, kOwnWeekColumns, [&m](OwnWeek& w) { m.weeks.emplace(w.UserName, w); });
+    if (!batch.run()) return 2;
+
+    progress(out, "setText", getWord(39));
+    // A day of several public holidays is a half one only when all of them are.
+    for (const Holiday& h : holidays) {
+        const auto [day, added] = m.holidays.emplace(dayOf(h.HolidayDate), h.IsHalfHoliday == 1);
+        if (!added) day->second = day->second && h.IsHalfHoliday == 1;
+    }
 
     if (!prepareDays(m)) return 4;
     // The users' names go to the page together: the month is written in one step after them.

@@ -58,6 +58,8 @@ struct CalendarPage {
     HolidayList holidays;
     UserHolidayList userHolidays;
     int monthTotal = 0;
+    std::string dimensionName;      // read with the calendar's days
+    bool dimensionNameRead = false;
 };
 
 extern CalendarPage page;
@@ -91,3 +93,5 @@ int fillMonthFromDefaults(PageOutput& out);
 TagTable staffDaysTags();
 void staffDaysDispatch();
 void loadDayNames(const char* key);
+// The same read added to a batch; the caller makes the list seven names long after the run.
+void addDayNames(ReadBatch& batch, const char* key);

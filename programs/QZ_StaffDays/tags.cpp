@@ -25,6 +25,10 @@ void tagIsEditable(PageOutput& out, std::string_view) { out.write(page.editable 
 
 void tagTimeDimensionName(PageOutput& out, std::string_view)
 {
+    if (page.dimensionNameRead) {
+        printHtmlText(page.dimensionName, out);
+        return;
+    }
     SqlBuilder sql;
     sql << "SELECT " << userLanguageIdent("long") << " FROM QZ_TimeDimensions WHERE DimensionID = "
         << num(page.DimensionID);

@@ -109,10 +109,23 @@ DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std:
                          std::string_view userName, std::string_view fromDate, std::string_view toDate, int flags)
 {
     DayTotalsList days;
-    if ((flags & (kDayWorking | kDayPlanned | kDayRegistered | kDayDebitable)) == 0) return days;
+    ReadBatch batch;
+    addTimePerday(batch, days, DayChoice{projectGroup, projectType, customerId, projectResultUnit, projectId, phaseId,
+                                         partId, userResultUnit, userGroupId, userName},
+                  fromDate, toDate, flags);
+    batch.run();
+    return days;
+}
+
+void addTimePerday(ReadBatch& batch, DayTotalsList& days, const DayChoice& choice, std::string_view fromDate,
+                   std::string_view toDate, int flags)
+{
+    const auto& [projectGroup, projectType, customerId, projectResultUnit, projectId, phaseId, partId, userResultUnit,
+                 userGroupId, userName] = choice;
+    if ((flags & (kDayWorking | kDayPlanned | kDayRegistered | kDayDebitable)) == 0) return;
     const std::optional<SqlBuilder> condition =
         userAndDateCondition(userResultUnit, userGroupId, userName, fromDate, toDate);
-    if (!condition) return days;
+    if (!condition) return;
 
     // Working time belongs to users, not to projects: only the later branches are narrowed
     // to the place and to the project's attributes.
@@ -156,12 +169,12 @@ DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std:
     }
     sql << " ORDER BY 1";
 
-    std::int64_t currentDay = 0;
-    for (const DayRow& row : readRows(sql, kDayRowColumns)) {
+    // The first row opens the first record; later ones only when the date moves on. The
+    // derived slots are worked out anew with each row, so that the list is complete whenever
+    // the batch stops reading.
+    batch.add(sql, kDayRowColumns, [&days, currentDay = std::int64_t{0}](DayRow& row) mutable {
         const std::int64_t day = timestampToLocalSeconds(row.date);
-        // The first row opens the first record; later ones only when the date moves on.
         if (days.empty() || day != currentDay) {
-            if (!days.empty()) completeDayTotals(days.back());
             days.emplace_back();
             currentDay = day;
         }
@@ -171,9 +184,8 @@ DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std:
         d.slots[kSlotPlanned] += row.planned;
         d.slots[kSlotRegistered] += row.registered;
         d.slots[kSlotDebitable] += row.debitable;
-    }
-    if (!days.empty()) completeDayTotals(days.back());
-    return days;
+        completeDayTotals(d);
+    });
 }
 
 void freeDayTotals(DayTotalsList& list) { DayTotalsList().swap(list); }

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 // The measures a caller asks for (the flags of timePerday); a slot whose measures were not
 // asked for is computed from zeros.
 inline constexpr int kDayWorking = 1;     // WorkingTime of QZ_UserCalendar
@@ -65,6 +67,25 @@ using DayTotalsList = std::vector<DayTotals>;
 DayTotalsList timePerday(int projectGroup, int projectType, int customerId, std::string_view projectResultUnit,
                          int projectId, int phaseId, int partId, std::string_view userResultUnit, int userGroupId,
                          std::string_view userName, std::string_view fromDate, std::string_view toDate, int flags);
+
+// The choice of users and projects of timePerday, in its order.
+struct DayChoice {
+    int projectGroup = 0;
+    int projectType = 0;
+    int customerId = 0;
+    std::string_view projectResultUnit;
+    int projectId = 0;
+    int phaseId = 0;
+    int partId = 0;
+    std::string_view userResultUnit;
+    int userGroupId = -1;
+    std::string_view userName;
+};
+
+// The same read added to a batch, with the page's other reads: `days` (empty before) is
+// filled when the batch runs.
+void addTimePerday(ReadBatch& batch, DayTotalsList& days, const DayChoice& choice, std::string_view fromDate,
+                   std::string_view toDate, int flags);
 
 void freeDayTotals(DayTotalsList& list);
 

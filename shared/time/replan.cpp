@@ -1,7 +1,9 @@
 // Spreading planned time anew over a user's calendar.
 #include "time/replan.h"
 
+#include "dialect.h"
 #include "money/bookkeeping.h"
+#include "request/login.h"
 #include "records/statements.h"
 #include "time/timefmt.h"
 
@@ -75,8 +77,9 @@ constexpr Column<PlannedSum> kPlannedSumColumns[] = {
 std::int64_t dayOf(const std::tm& tm) { return tmToLocalSeconds(tm) / kSecondsPerDay; }
 
 // The user's memberships as the project, phase and part loaders walk them (each level
-// overlapping the period), of those the ones strictly across the period.
-SqlBuilder membershipStatement(const IsoDate& from, const IsoDate& to, std::string_view userName)
+// overlapping the period), of those the ones strictly across the period; in place order
+// when `ordered`.
+SqlBuilder membershipStatement(const IsoDate& from, const IsoDate& to, std::string_view userName, bool ordered = true)
 {
     SqlBuilder sql;
     sql << "SELECT m.ProjectID, m.PhaseID, m.PartID, m.StartDate, m.EndDate"
@@ -87,12 +90,60 @@ SqlBuilder membershipStatement(const IsoDate& from, const IsoDate& to, std::stri
         << " AND b.StartDate <= " << date(to) << " AND b.EndDate >= " << date(from)
         << " AND c.StartDate <= " << date(to) << " AND c.EndDate >= " << date(from)
         << " AND m.UserName = " << text(userName) << " AND m.StartDate < " << date(to)
-        << " AND m.EndDate > " << date(from) << " ORDER BY m.ProjectID, m.PhaseID, m.PartID";
+        << " AND m.EndDate > " << date(from);
+    if (ordered) sql << " ORDER BY m.ProjectID, m.PhaseID, m.PartID";
+    return sql;
+}
+
+// The whole re-plan as one statement where the database runs a DELETE inside a WITH and
+// hands back its rows (PostgreSQL): the memberships m; their old rows, deleted, give each
+// membership its P; the new rows are those of spreadPlannedTime, worked out by the database
+// (the shares on the days with working minutes, or P over the days; the rest of the
+// truncation on the first row, or on the first day when no share is left); the user's plan
+// is stamped as saved when he has a membership. The insert reads the sums of the deleted
+// rows, so that it runs after the delete has ended.
+SqlBuilder replanStatement(const IsoDate& from, const IsoDate& to, std::string_view userName)
+{
+    const std::int64_t now = std::time(nullptr);
+    SqlBuilder sql;
+    sql << "WITH m AS ( " << membershipStatement(from, to, userName, false)
+        << " ), d AS ( DELETE FROM QZ_PlannedTime p USING m WHERE p.UserName = " << text(userName)
+        << " AND p.ProjectID = m.ProjectID AND p.PhaseID = m.PhaseID AND p.PartID = m.PartID"
+           " RETURNING p.ProjectID, p.PhaseID, p.PartID, p.RegDate, p.PlannedTime ),"
+           // P of each membership that has any; a P of 0 gives no row.
+           " s AS ( SELECT m.ProjectID, m.PhaseID, m.PartID, m.StartDate, m.EndDate, SUM( d.PlannedTime ) AS pt"
+           " FROM m JOIN d ON d.ProjectID = m.ProjectID AND d.PhaseID = m.PhaseID AND d.PartID = m.PartID"
+           " AND d.RegDate >= m.StartDate AND d.RegDate <= m.EndDate"
+           " GROUP BY m.ProjectID, m.PhaseID, m.PartID, m.StartDate, m.EndDate HAVING SUM( d.PlannedTime ) <> 0 ),"
+           // W: the working minutes within the membership's dates.
+           " t AS ( SELECT s.*, COALESCE( ( SELECT SUM( c.WorkingTime ) FROM QZ_UserCalendar c WHERE c.UserName = "
+        << text(userName)
+        << " AND c.RegDate >= s.StartDate AND c.RegDate <= s.EndDate ), 0 ) AS wt FROM s ),"
+           " a AS ( SELECT t.ProjectID, t.PhaseID, t.PartID, c.RegDate AS day,"
+           " CAST( c.WorkingTime AS bigint ) * t.pt / t.wt AS share FROM t JOIN QZ_UserCalendar c ON c.UserName = "
+        << text(userName)
+        << " AND c.RegDate >= t.StartDate AND c.RegDate <= t.EndDate WHERE t.wt > 0"
+           " UNION ALL SELECT t.ProjectID, t.PhaseID, t.PartID, t.StartDate + g.n,"
+           " t.pt / ( t.EndDate - t.StartDate + 1 ) FROM t CROSS JOIN LATERAL"
+           " generate_series( 0, t.EndDate - t.StartDate ) AS g ( n ) WHERE t.wt <= 0 ),"
+           " z AS ( SELECT a.*, ROW_NUMBER() OVER ( PARTITION BY a.ProjectID, a.PhaseID, a.PartID ORDER BY a.day ) AS k,"
+           " SUM( a.share ) OVER ( PARTITION BY a.ProjectID, a.PhaseID, a.PartID ) AS given FROM a WHERE a.share <> 0 ),"
+           " r AS ( SELECT z.ProjectID, z.PhaseID, z.PartID, z.day, CASE WHEN z.k = 1 THEN z.share + t.pt - z.given"
+           " ELSE z.share END AS minutes FROM z JOIN t ON t.ProjectID = z.ProjectID AND t.PhaseID = z.PhaseID"
+           " AND t.PartID = z.PartID UNION ALL SELECT t.ProjectID, t.PhaseID, t.PartID, t.StartDate, t.pt FROM t"
+           " WHERE NOT EXISTS ( SELECT 1 FROM z WHERE z.ProjectID = t.ProjectID AND z.PhaseID = t.PhaseID"
+           " AND z.PartID = t.PartID ) ),"
+           " u AS ( UPDATE QZ_Users SET PlanSavedTime = " << num(now) << " WHERE UserName = " << text(userName)
+        << " AND EXISTS ( SELECT 1 FROM m ) )"
+           " INSERT INTO QZ_PlannedTime ( RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime )"
+           " SELECT r.day, " << text(userName) << ", r.ProjectID, r.PhaseID, r.PartID, r.minutes FROM r"
+           " WHERE r.minutes <> 0";
     return sql;
 }
 
 int replanSteps(const IsoDate& from, const IsoDate& to, std::string_view userName)
 {
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) return runChange(replanStatement(from, to, userName)) == -1 ? 2 : 0;
     std::vector<Membership> memberships;
     if (!readRowsInto(memberships, membershipStatement(from, to, userName), kMembershipColumns)) return 1;
 

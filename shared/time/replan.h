@@ -28,6 +28,7 @@ std::vector<PlanDay> spreadPlannedTime(std::int64_t firstDay, std::int64_t lastD
 // Re-plans the user's memberships whose own dates lie strictly across the period (starting
 // before its last day and ending after its first): each membership's planned rows are
 // replaced as a whole, also outside the period, and the user's plan is stamped as saved.
-// A fixed number of statements, in one transaction. 0 done; 1 reading or deleting failed;
-// 2 writing the new rows failed (nothing changed then). Dates are "YYYY-MM-DD".
+// One transaction: on PostgreSQL one statement, elsewhere a fixed number of them. 0 done;
+// 1 reading or deleting failed; 2 writing the new rows failed (on PostgreSQL: the statement
+// failed); nothing changed then. Dates are "YYYY-MM-DD".
 int replanPlannedTime(std::string_view fromDate, std::string_view toDate, std::string_view userName);

@@ -249,6 +249,39 @@ TEST_F(StaffDays, FillSkipsHolidaysAndHalvesHalfHolidaysDownwards)
     EXPECT_EQ(calendar("member", "2031-04-01", "2031-04-01"), "04-01=60");
 }
 
+TEST_F(StaffDays, ACompanyFillGivesEachUserHisOwnWeekAndHolidays)
+{
+    // fa (group 5) and fb (group 0) with weeks of their own; fb has a second week under
+    // group 7, which the week of his lowest group outranks. 3 March is a whole holiday, 4 and
+    // 6 March half ones, 5 March both a half and a whole one; 10 March the company's holiday,
+    // 11 March group 5's, 12 to 14 March fb's own. fa's old 20 March (a Thursday, none in his
+    // week) goes.
+    db_.exec("INSERT INTO QZ_Users (UserName, Active_Status, UserGroupID) VALUES ('fa', 1, 5), ('fb', 1, 0);"
+             "INSERT INTO QZ_DefaultTimes (UserGroupID, UserName, Sunday, Monday, Tuesday, Wednesday, Thursday, Friday,"
+             " Saturday) VALUES (5, 'fa', 0, 100, 201, 60, 0, 7, 50), (0, 'fb', 30, 0, 20, 301, 41, 480, 0),"
+             " (7, 'fb', 999, 999, 999, 999, 999, 999, 999);"
+             "INSERT INTO QZ_Holidays (HolidayID, HolidayDate, IsHalfHoliday, SE, UK) VALUES"
+             " (90, '2031-03-03', 0, 'Hel', 'Whole'), (91, '2031-03-04', 1, 'Halv', 'Half'),"
+             " (92, '2031-03-05', 1, 'Halv', 'Half'), (93, '2031-03-05', 0, 'Hel', 'Whole'),"
+             " (94, '2031-03-06', 1, 'Halv', 'Half'), (95, '2031-03-06', 1, 'Halv', 'Half too');"
+             "INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName, DateFrom, DateTo, UserText) VALUES"
+             " (80, -1, 'X', '2031-03-10', '2031-03-10', 'Company'), (81, 5, 'X', '2031-03-11', '2031-03-11', 'Group'),"
+             " (82, 0, 'fb', '2031-03-12', '2031-03-14', 'Own');"
+             "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2031-03-20', 'fa', 1),"
+             " ('2031-03-31', 'fb', 1);");
+    const std::string page = post(marchFields("insertDefault", "X"));
+    EXPECT_FALSE(contains(page, "alert(")) << page;
+    auto days = [&](const std::string& user) {
+        return db_.query("SELECT string_agg(to_char(RegDate, 'DD') || ':' || WorkingTime, ',' ORDER BY RegDate)"
+                         " FROM QZ_UserCalendar WHERE UserName = '" + user + "' AND RegDate BETWEEN '2031-03-01' AND"
+                         " '2031-03-31'");
+    };
+    EXPECT_EQ(days("fa"), "01:50,04:100,07:7,08:50,12:60,14:7,15:50,17:100,18:201,19:60,21:7,22:50,24:100,25:201,"
+                          "26:60,28:7,29:50,31:100");
+    EXPECT_EQ(days("fb"), "02:30,04:10,06:20,07:480,09:30,11:20,16:30,18:20,19:301,20:41,21:480,23:30,25:20,26:301,"
+                          "27:41,28:480,30:30");
+}
+
 TEST_F(StaffDays, AFillThatFailsLeavesEachUserHisOldOrHisNewMonth)
 {
     db_.exec("INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES"

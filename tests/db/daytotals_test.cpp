@@ -2,6 +2,7 @@
 // the measured and derived slots of each day.
 #include "time/daytotals.h"
 
+#include "records/statements.h"
 #include "signed_in_db.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,26 @@ TEST_F(TimePerDay, SelectsUsersProjectsAndDates)
         freeDayTotals(days);
         EXPECT_TRUE(days.empty());
     }
+    EXPECT_EQ(sqlLog(), "");
+}
+
+TEST_F(TimePerDay, ABatchGivesEachChoiceItsOwnDays)
+{
+    // Two choices read together, one of them with the derived slots: each list is the one
+    // that timePerday gives alone, a choice that runs nothing leaves its list empty.
+    DayTotalsList company, anna, none;
+    ReadBatch batch;
+    addTimePerday(batch, company, DayChoice{.userName = "X"}, "2031-03-03", "2031-03-05", 15);
+    addTimePerday(batch, anna, DayChoice{.projectId = 1, .userName = "dt_anna"}, "2031-01-01", "2031-12-31", 3);
+    addTimePerday(batch, none, DayChoice{.userName = "X"}, "2031-02-30", "2031-12-31", 15);
+    EXPECT_EQ(batch.size(), 2u);
+    EXPECT_TRUE(batch.run());
+    const DayTotalsList alone = timePerday(0, 0, 0, "", 0, 0, 0, "", -1, "X", "2031-03-03", "2031-03-05", 15);
+    ASSERT_EQ(company.size(), alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) EXPECT_EQ(company[i].slots, alone[i].slots) << i;
+    EXPECT_EQ(measured(anna), (std::vector<Day>{{"2031-03-03", 480, 240, 0, 0}, {"2031-03-04", 480, 0, 0, 0}}));
+    EXPECT_EQ(anna[0].slots[kSlotWorkMinusPlanned], 240);
+    EXPECT_TRUE(none.empty());
     EXPECT_EQ(sqlLog(), "");
 }
 
