@@ -200,6 +200,10 @@ bool ReadBatch::run()
                 all = reads[done].read(reads[done].sql, &st) && all;
             }
         }
+        // The request was one transaction: a failure in it undid its changes.
+        if (done < reads.size())
+            for (std::size_t i = 0; i < done; ++i)
+                if (reads[i].changes) all = reads[i].read(reads[i].sql, nullptr) && all;
     }
     for (; done < reads.size(); ++done) all = reads[done].read(reads[done].sql, nullptr) && all;
     return all;

@@ -317,10 +317,25 @@ public:
                                                                       DbStatement* together) mutable {
                               if (!together) return forEachRow(alone, columns, use, where);
                               return statements_detail::readResult(*together, columns, use, where);
-                          }});
+                          },
+                          false});
     }
 
-    // Runs the reads added (and forgets them); false when any of them failed (logged).
+    // A change run in its place among the reads (its result holds no rows). Where the batch
+    // goes as one request, that request is one transaction: when any statement of it fails,
+    // nothing of it stands, and each change runs again alone, as do the reads not yet read.
+    // So a change of a batch must leave the same rows whether it runs once or twice, as a
+    // repair that sets a faulty value right does.
+    void change(const SqlBuilder& sql, std::source_location where = std::source_location::current())
+    {
+        reads_.push_back({sql,
+                          [where](const SqlBuilder& alone, DbStatement* together) {
+                              return together || runChange(alone, where) != -1;
+                          },
+                          true});
+    }
+
+    // Runs the reads and changes added (and forgets them); false when any of them failed (logged).
     bool run();
 
     std::size_t size() const { return reads_.size(); }
@@ -330,6 +345,7 @@ private:
         SqlBuilder sql;
         // Reads the rows of `together`'s current result, or runs the read alone (nullptr).
         std::function<bool(const SqlBuilder& alone, DbStatement* together)> read;
+        bool changes = false;
     };
     std::vector<Read> reads_;
 };
