@@ -504,6 +504,15 @@ int dbNextResult()
     return folded(SQLMoreResults(st.handle.get()));
 }
 
+int dbChangeResult()
+{
+    if (!dbSession.statement) return SQL_INVALID_HANDLE;
+    SQLLEN rows = -1;
+    if (ok(SQLRowCount(dbSession.statement->handle.get(), &rows)) && rows == 0) return SQL_NO_DATA;
+    noteChangeRun();
+    return 0;
+}
+
 int dbFreeStatement()
 {
     startDiagnostics();
@@ -693,3 +702,5 @@ int DbStatement::execute() { return current() ? dbExecute() : SQL_INVALID_HANDLE
 int DbStatement::fetch() { return current() ? dbFetch() : SQL_INVALID_HANDLE; }
 
 int DbStatement::nextResult() { return current() ? dbNextResult() : SQL_INVALID_HANDLE; }
+
+int DbStatement::changeResult() { return current() ? dbChangeResult() : SQL_INVALID_HANDLE; }

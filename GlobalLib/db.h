@@ -186,6 +186,9 @@ int dbFetch();
 // by semicolons, give one result each. 0 when there is one (the columns are unbound: bind
 // them anew for it), 100 when there is none, -1 error.
 int dbNextResult();
+// The current result, reached by dbNextResult, as an UPDATE's or DELETE's: 0 when it touched
+// a row (counted as a change run, as dbExecute counts the first), 100 when none.
+int dbChangeResult();
 
 // Releases the current statement; -2 when there is none.
 int dbFreeStatement();
@@ -250,6 +253,7 @@ public:
     int execute();
     int fetch();
     int nextResult();
+    int changeResult();
     template <class T>
     int bindCol(int column, T& target)
     {

@@ -53,11 +53,10 @@ constexpr Column<TableCount> kTableCountColumns[] = {{&TableCount::Place}, {&Tab
 // All tables are counted by one statement, each count named by its table's place in the list.
 // Each count is a subquery of its own: counts as branches of the union itself would be
 // planned together, and PostgreSQL then starts worker processes for them, which costs more
-// than the counting. False when the counts could not be read.
-bool countCheckedTables(int slot)
+// than the counting.
+SqlBuilder countStatement(int slot)
 {
     const int used = std::clamp(countedTableCount, 0, static_cast<int>(countedTables.size()));
-    if (used == 0) return true;
     const bool oracle = sqlDialect(dbmsName) == SqlDialect::Oracle;
     SqlBuilder sql;
     for (int i = 0; i < used; ++i) {
@@ -67,13 +66,39 @@ bool countCheckedTables(int slot)
         sql << "SELECT " << num(i) << ", ( SELECT COUNT(*) FROM " << ident(t.name, kCountedNames) << " )";
         if (oracle) sql << " FROM DUAL";
     }
-    const std::vector<TableCount> counts = readRows(sql, kTableCountColumns);
+    return sql;
+}
+
+// True when every count was read.
+bool takeCounts(int slot, const std::vector<TableCount>& counts)
+{
+    const int used = std::clamp(countedTableCount, 0, static_cast<int>(countedTables.size()));
     for (const TableCount& c : counts) {
         if (c.Place < 0 || c.Place >= used) continue;
         CountedTable& t = countedTables[static_cast<std::size_t>(c.Place)];
         (slot == 0 ? t.before : t.after) = c.Count;
     }
     return counts.size() == static_cast<std::size_t>(used);
+}
+
+// False when the counts could not be read.
+bool countCheckedTables(int slot)
+{
+    if (countedTableCount <= 0) return true;
+    return takeCounts(slot, readRows(countStatement(slot), kTableCountColumns));
+}
+
+// Queues the counts before the pass. Counts that could not be read are read again at the end,
+// as after a deleting repair.
+void queueCountsBefore()
+{
+    countsMayHaveChanged = false;
+    if (countedTableCount <= 0) return;
+    const auto counts = queueRead(countStatement(0), kTableCountColumns);
+    then([counts] {
+        if (!takeCounts(0, *counts)) countsMayHaveChanged = true;
+        return true;
+    });
 }
 
 // The counts after the pass: read again when a row may have gone, otherwise those before.
@@ -115,13 +140,24 @@ constexpr Column<UserRow> kUserColumns[] = {
     {&UserRow::UserName, kUserNameWidth}, {&UserRow::FName, 51}, {&UserRow::LName, 51}, {&UserRow::Email, 151},
 };
 
+void printUserForm(std::string_view action, std::uint32_t caption, std::string_view selectName,
+                   const std::vector<UserRow>& users, const std::function<void(PageOutput&)>& options);
+
 void userForm(std::string_view action, std::uint32_t caption, std::string_view selectName, const SqlBuilder& where,
               const std::function<void(PageOutput&)>& options)
 {
     SqlBuilder sql;
     sql << "SELECT UserName, User_FName, User_LName, Email FROM vw_VOR_QZ_Users WHERE " << where
         << " ORDER BY UserName";
-    const std::vector<UserRow> users = readRows(sql, kUserColumns);
+    then([users = queueRead(sql, kUserColumns), action, caption, selectName, options] {
+        printUserForm(action, caption, selectName, *users, options);
+        return true;
+    });
+}
+
+void printUserForm(std::string_view action, std::uint32_t caption, std::string_view selectName,
+                   const std::vector<UserRow>& users, const std::function<void(PageOutput&)>& options)
+{
     if (users.empty()) return;
     std::vector<RowText> rows;
     for (const UserRow& u : users)
@@ -139,23 +175,36 @@ void userForm(std::string_view action, std::uint32_t caption, std::string_view s
 // (only 0 is refused), so the repair deactivates him: it runs under the administrators' lock
 // and stands only when an active administrator is left; otherwise the administrators keep
 // their state and only the others are repaired.
+// The others are repaired at once, in the batch (either way they end at 0); only an
+// administrator out of range takes the lock.
+struct Flag {
+    int set = 0;
+};
+constexpr Column<Flag> kFlagColumns[] = {{&Flag::set}};
+
 void repairActiveStates()
 {
     const SqlLiteral outOfRange = "UPDATE QZ_Users SET Active_Status = 0 WHERE ( Active_Status IS NULL OR Active_Status > 1 )";
-    const bool repaired = inTransaction<bool>(true, false, [&] {
-        if (!lockAdministrators()) return false;
-        repair(SqlBuilder(outOfRange));
-        return hasActiveAdministrator();
-    });
-    if (repaired) return;
+    const SqlPiece administrator = num(roleNumber(Role::Administrator));
     SqlBuilder others(outOfRange);
-    others << " AND ( User_Role IS NULL OR User_Role <> " << num(roleNumber(Role::Administrator)) << " )";
+    others << " AND ( User_Role IS NULL OR User_Role <> " << administrator << " )";
     repair(others);
+    SqlBuilder left;
+    left << "SELECT 1 FROM QZ_Users WHERE ( Active_Status IS NULL OR Active_Status > 1 ) AND User_Role = " << administrator;
+    then([found = queueRead(left, kFlagColumns), outOfRange] {
+        if (found->empty()) return true;
+        inTransaction<bool>(true, false, [&] {
+            if (!lockAdministrators()) return false;
+            runChange(SqlBuilder(outOfRange));
+            return hasActiveAdministrator();
+        });
+        return true;
+    });
 }
 
 void checkUsers()
 {
-    printProgress(13);
+    queueProgress(13);
     repairActiveStates();
     // No form of this stage reads these columns, and the forms do not stop it: their NULLs
     // are mended in one statement.
@@ -180,12 +229,23 @@ struct ProjectRow {
 };
 constexpr Column<ProjectRow> kProjectColumns[] = {{&ProjectRow::ProjectID}, {&ProjectRow::Title, kDescriptionWidth}};
 
+void printProjectForm(std::string_view action, std::uint32_t caption, std::string_view selectName,
+                      const std::vector<ProjectRow>& projects, const std::function<void(PageOutput&)>& options);
+
 void projectForm(std::string_view action, std::uint32_t caption, std::string_view selectName, const SqlBuilder& where,
                  const std::function<void(PageOutput&)>& options)
 {
     SqlBuilder sql;
     sql << "SELECT ProjectID, Project_Title FROM QZ_Project WHERE " << where << " ORDER BY ProjectID";
-    const std::vector<ProjectRow> projects = readRows(sql, kProjectColumns);
+    then([projects = queueRead(sql, kProjectColumns), action, caption, selectName, options] {
+        printProjectForm(action, caption, selectName, *projects, options);
+        return true;
+    });
+}
+
+void printProjectForm(std::string_view action, std::uint32_t caption, std::string_view selectName,
+                      const std::vector<ProjectRow>& projects, const std::function<void(PageOutput&)>& options)
+{
     if (projects.empty()) return;
     std::vector<RowText> rows;
     for (const ProjectRow& p : projects)
@@ -200,7 +260,7 @@ void projectForm(std::string_view action, std::uint32_t caption, std::string_vie
 
 void checkProjects()
 {
-    printProgress(32);
+    queueProgress(32);
     projectForm("updateProjectCustomers", 35, "CustomerID",
                 SqlBuilder("CustomerID IS NULL OR CustomerID NOT IN( SELECT CustomerID FROM QZ_Customers )"),
                 [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
@@ -219,7 +279,7 @@ void checkProjects()
     projectForm("updateProjectLeaders", 34, "LeaderName",
                 SqlBuilder("ProjectLeader_UserName IS NULL OR ProjectLeader_UserName NOT IN( SELECT UserName FROM "
                            "QZ_Users WHERE User_Role < 3 )"),
-                [&me](PageOutput& out) { printUserOptions(me, kOptionCut, 0, out); });
+                [me](PageOutput& out) { printUserOptions(me, kOptionCut, 0, out); });
     repair(SqlBuilder("UPDATE QZ_Project SET ProjectGroup = 1 WHERE ProjectGroup IS NULL OR ProjectGroup < 1 OR "
                       "ProjectGroup > 2"));
     projectForm("updateProjectResultUnits", 37, "ResultUnit",
@@ -239,13 +299,14 @@ constexpr Column<ArticleRow> kArticleColumns[] = {{&ArticleRow::ArtID}, {&Articl
 
 void checkArticles()
 {
-    printProgress(17);
+    queueProgress(17);
     repair(SqlBuilder("UPDATE QZ_ArticlesAndServices SET DelivID = 0 WHERE DelivID IS NULL"));
     SqlBuilder sql;
     sql << "SELECT ArtID, " << userLanguageIdent()
         << " FROM QZ_ArticlesAndServices WHERE DelivID NOT IN( SELECT DelivID FROM QZ_Deliverers ) ORDER BY ArtID";
-    const std::vector<ArticleRow> articles = readRows(sql, kArticleColumns);
-    if (!articles.empty()) {
+    then([found = queueRead(sql, kArticleColumns)] {
+        const std::vector<ArticleRow>& articles = *found;
+        if (articles.empty()) return true;
         const std::string noSupplier = html(getWord(kTextNoSupplier));
         std::vector<RowText> rows;
         for (const ArticleRow& a : articles)
@@ -257,7 +318,8 @@ void checkArticles()
             });
         const std::string list = optionText([](PageOutput& out) { printDelivererOptions(0, kOptionCut, out); });
         printFixForm("updateArticleDeliverers", 18, rows, [&](std::size_t) { return list; });
-    }
+        return true;
+    });
     zeroNulls("QZ_ArticlesAndServices", {"Art_Price", "Art_Cost", "OnSalary", "SalaryType"});
 }
 
@@ -287,7 +349,7 @@ constexpr Column<MaterialRow> kMaterialColumns[] = {
 };
 
 // The rows of one material check, the catalogue's name in the user's language beside each.
-std::vector<MaterialRow> readMaterialRows(const SqlBuilder& where, bool withProject)
+std::shared_ptr<std::vector<MaterialRow>> readMaterialRows(const SqlBuilder& where, bool withProject)
 {
     SqlBuilder sql;
     sql << "SELECT e.MKey, e.ArtID, e.RegDate, e.UserName, e.Article, e.Quantity * e.Price, a." << userLanguageIdent()
@@ -297,7 +359,7 @@ std::vector<MaterialRow> readMaterialRows(const SqlBuilder& where, bool withProj
     sql << ", e.InvoiceStatus FROM TIME_Extra e JOIN QZ_ArticlesAndServices a ON a.ArtID = e.ArtID";
     if (withProject) sql << " JOIN QZ_Project p ON p.ProjectID = e.ProjectID";
     sql << " WHERE " << where << " ORDER BY e.MKey";
-    return readRows(sql, kMaterialColumns);
+    return queueRead(sql, kMaterialColumns);
 }
 
 std::string materialDescription(const MaterialRow& m, bool withTitle)
@@ -336,9 +398,10 @@ bool materialForm(std::string_view action, std::uint32_t caption, const std::vec
     return true;
 }
 
+// False when a form stopped the pass.
 bool checkMaterialRows()
 {
-    printProgress(41);
+    queueProgress(41);
     repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE Article IS NULL"));
     // Value repairs leave rows on invoice bases and invoices alone. A key that is NULL has no
     // match either, so NOT EXISTS alone finds it. Beside an "IS NULL OR" the test cannot be
@@ -353,39 +416,38 @@ bool checkMaterialRows()
                       "TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
     zeroNulls("TIME_Extra", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price"});
 
-    const std::vector<MaterialRow> lost =
-        readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = e.ProjectID )"), false);
-    if (!lost.empty()) {
+    then([lost = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = e.ProjectID )"),
+                                  false)] {
+        if (lost->empty()) return true;
         const std::vector<PhasePart> suggested = readSuggestedProjects();
         const std::string list = optionText([](PageOutput& out) { printProjectOptions(0, 0, 0, -1, kOptionCut, out); });
-        if (materialForm("updateExtraProjectID", 50, lost, false,
-                         [](int) { return std::string("<select name=\"ProjectID\">\n"); },
-                         [&](const MaterialRow& m) { return withChoice(list, suggestedProject(suggested, m.PhaseID, m.PartID)); }))
-            return false;
-    }
-    const std::vector<MaterialRow> noActivity = readMaterialRows(
-        SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"), false);
-    if (!noActivity.empty()) {
+        return !materialForm("updateExtraProjectID", 50, *lost, false,
+                             [](int) { return std::string("<select name=\"ProjectID\">\n"); },
+                             [&](const MaterialRow& m) { return withChoice(list, suggestedProject(suggested, m.PhaseID, m.PartID)); });
+    });
+    then([noActivity = readMaterialRows(
+              SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"), false)] {
+        if (noActivity->empty()) return true;
         const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
         const std::string open = html(getWord(kTextActivity)) + ": <select name=\"ActivityID\">\n";
-        if (materialForm("updateTimeExtraActivities", 96, noActivity, false, [&](int) { return open; },
-                         [&](const MaterialRow&) { return list; }))
-            return false;
-    }
+        return !materialForm("updateTimeExtraActivities", 96, *noActivity, false, [&](int) { return open; },
+                             [&](const MaterialRow&) { return list; });
+    });
+    // The repairs below wait for the forms above: a form stops the pass before them.
+    if (!runBatch()) return false;
     repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE Quantity IS NULL"));
     repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE Unit IS NULL"));
     // A row without a user name is listed too: NULL matches no user.
-    const std::vector<MaterialRow> noUser =
-        readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName )"), true);
-    if (!noUser.empty()) {
+    then([noUser = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName )"),
+                                    true)] {
+        if (noUser->empty()) return true;
         const std::string me = currentUser.UserName;
         const std::string list = optionText([&me](PageOutput& out) { printUserOptions(me, kOptionCut, 1, out); });
-        if (materialForm("updateTimeExtraUserName", 55, noUser, true,
-                         [](int) { return std::string("<select name=\"UserName\">\n"); },
-                         [&](const MaterialRow&) { return list; }))
-            return false;
-    }
-    return true;
+        return !materialForm("updateTimeExtraUserName", 55, *noUser, true,
+                             [](int) { return std::string("<select name=\"UserName\">\n"); },
+                             [&](const MaterialRow&) { return list; });
+    });
+    return runBatch();
 }
 
 // ---- Stage 5: time rows --------------------------------------------------------------------
@@ -407,14 +469,14 @@ constexpr Column<TimeRow> kTimeColumns[] = {
     {&TimeRow::PartID}, {&TimeRow::InvoiceStatus}, {&TimeRow::RowID},
 };
 
-std::vector<TimeRow> readTimeRows(const SqlBuilder& where, bool ofProjects)
+std::shared_ptr<std::vector<TimeRow>> readTimeRows(const SqlBuilder& where, bool ofProjects)
 {
     SqlBuilder sql;
     sql << "SELECT t.UserName, t.DayPos, t.RegDate, t.Comments, t.RegTime, t.PhaseID, t.PartID, t.InvoiceStatus,"
            " t.RowID FROM TIME_TimeTable t";
     if (ofProjects) sql << " JOIN QZ_Project p ON p.ProjectID = t.ProjectID";
     sql << " WHERE " << where << " ORDER BY t.RegDate, t.UserName, t.DayPos";
-    return readRows(sql, kTimeColumns);
+    return queueRead(sql, kTimeColumns);
 }
 
 std::string timeDescription(const TimeRow& t)
@@ -483,9 +545,11 @@ SqlBuilder withUnmatchedKey(const SqlBuilder& test, const TimeKey& key)
     return sql;
 }
 
+// False when a form stopped the pass. Its reads go in one batch with its repairs: it repairs
+// nothing after its first form.
 bool checkTimeRows()
 {
-    printProgress(40);
+    queueProgress(40);
     zeroNulls("TIME_TimeTable", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus"});
     // A NULL time type has no match: NOT EXISTS alone finds it, as an anti-join (see the
     // material rows).
@@ -497,50 +561,68 @@ bool checkTimeRows()
                                  kTimeTypeKey);
     repair(timeType);
 
-    const std::vector<TimeRow> lost = readTimeRows(
-        withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = t.ProjectID )"),
-                         kProjectKey),
-        false);
-    if (!lost.empty()) {
+    then([lost = readTimeRows(withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = "
+                                                          "t.ProjectID )"),
+                                               kProjectKey),
+                              false)] {
+        if (lost->empty()) return true;
         const std::vector<PhasePart> suggested = readSuggestedProjects();
         const std::string list = optionText([](PageOutput& out) { printProjectOptions(0, 0, 0, -1, kOptionCut, out); });
-        if (timeForm("updateTimeTableProjectID", 53, lost, "UserName", "<select name=\"ProjectID\">\n",
-                     [&](const TimeRow& t) { return withChoice(list, suggestedProject(suggested, t.PhaseID, t.PartID)); }))
-            return false;
-    }
-    const std::vector<TimeRow> noActivity = readTimeRows(
-        withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = t.PhaseID )"),
-                         kActivityKey),
-        false);
-    if (!noActivity.empty()) {
+        return !timeForm("updateTimeTableProjectID", 53, *lost, "UserName", "<select name=\"ProjectID\">\n",
+                         [&](const TimeRow& t) { return withChoice(list, suggestedProject(suggested, t.PhaseID, t.PartID)); });
+    });
+    then([noActivity = readTimeRows(
+              withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity a WHERE a.ActivityID = t.PhaseID )"),
+                               kActivityKey),
+              false)] {
+        if (noActivity->empty()) return true;
         const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
-        if (timeForm("updateTimeTableActivities", 97, noActivity, "UserName", "<select name=\"ActivityID\">\n",
-                     [&](const TimeRow&) { return list; }))
-            return false;
-    }
+        return !timeForm("updateTimeTableActivities", 97, *noActivity, "UserName", "<select name=\"ActivityID\">\n",
+                         [&](const TimeRow&) { return list; });
+    });
     // Unlike material rows, a time row always has a user name (it is part of the key).
-    const std::vector<TimeRow> noUser = readTimeRows(
-        withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = t.UserName )"), kUserKey),
-        true);
-    if (!noUser.empty()) {
+    then([noUser = readTimeRows(
+              withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = t.UserName )"),
+                               kUserKey),
+              true)] {
+        if (noUser->empty()) return true;
         const std::string me = currentUser.UserName;
         const std::string list = optionText([&me](PageOutput& out) { printUserOptions(me, kOptionCut, 1, out); });
-        if (timeForm("updateTimeTableUserName", 56, noUser, "OldUserName", "<select name=\"NewUserName\">\n",
-                     [&](const TimeRow&) { return list; }))
-            return false;
-    }
-    return true;
+        return !timeForm("updateTimeTableUserName", 56, *noUser, "OldUserName", "<select name=\"NewUserName\">\n",
+                         [&](const TimeRow&) { return list; });
+    });
+    return runBatch();
 }
 
 } // namespace
 
 // ---- Shared pieces -------------------------------------------------------------------------
 
-void repair(const SqlBuilder& sql) { runChange(sql); }
+ReadBatch batch;
+
+namespace {
+std::vector<std::function<bool()>> steps;
+} // namespace
+
+void repair(const SqlBuilder& sql) { batch.change(sql); }
 
 void removeRows(const SqlBuilder& sql)
 {
-    if (runChange(sql) != 100) countsMayHaveChanged = true;
+    batch.change(sql, [](int rc) {
+        if (rc != 100) countsMayHaveChanged = true;
+    });
+}
+
+void then(std::function<bool()> step) { steps.push_back(std::move(step)); }
+
+bool runBatch()
+{
+    batch.run();
+    std::vector<std::function<bool()>> queued = std::move(steps);
+    steps.clear();
+    for (const auto& step : queued)
+        if (!step()) return false;
+    return true;
 }
 
 bool onPostgreSql() { return sqlDialect(dbmsName) == SqlDialect::PostgreSQL; }
@@ -594,6 +676,14 @@ void printProgressLine(const std::string& text)
 }
 
 void printProgress(std::uint32_t textId) { printProgressLine(getWord(textId)); }
+
+void queueProgress(std::uint32_t textId)
+{
+    then([textId] {
+        printProgress(textId);
+        return true;
+    });
+}
 
 void printFixForm(std::string_view action, std::uint32_t caption, const std::vector<RowText>& rows,
                   const std::function<std::string(std::size_t)>& options)
@@ -725,13 +815,14 @@ int runConsistencyCheck(PageOutput& out)
     page = &out;
     issueCount = 0;
     invoicedFaultCount = 0;
-    // Counts that could not be read are read again at the end, as after a deleting repair.
-    countsMayHaveChanged = !countCheckedTables(0);
+    queueCountsBefore();
     checkUsers();
+    runBatch();
     if (issueCount > 0) {
         finishConsistencyCheck();
         return issueCount;
     }
+    // Projects and articles stop nothing: their batch goes on into the material rows.
     checkProjects();
     checkArticles();
     if (!checkMaterialRows() || !checkTimeRows()) {

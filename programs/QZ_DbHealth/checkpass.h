@@ -6,6 +6,8 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +19,39 @@ extern PageOutput* page;
 // end as consistent while there are any.
 extern int invoicedFaultCount;
 
+// The pass's statements go to the database in batches (one request each on PostgreSQL), in
+// the order they are queued; what a stage prints from them is queued as steps, which run in
+// their order once the batch has run. A batch ends where the pass may stop: a repair queued
+// after a form that stops the pass must not have run.
+//
+// Queues a repair: it runs in its place and the pass goes on whatever happens (a failure is
+// logged). A repair of a batch must leave the same rows when it runs twice (see ReadBatch).
 void repair(const SqlBuilder& sql);
 // A repair that deletes rows. Only these change what the tables count: the counts at the end
 // of the pass are read again only when one of them removed a row or failed.
 void removeRows(const SqlBuilder& sql);
+extern ReadBatch batch;
+// Queues a read; its rows are in the list when the steps run.
+template <class Row, std::size_t N>
+std::shared_ptr<std::vector<Row>> queueRead(const SqlBuilder& sql, const Column<Row> (&columns)[N],
+                                            std::source_location where = std::source_location::current())
+{
+    auto rows = std::make_shared<std::vector<Row>>();
+    batch.add(sql, columns, [rows](Row& row) { rows->push_back(std::move(row)); }, where);
+    return rows;
+}
+// Queues a step; one that says false stops the pass: the steps after it are dropped.
+void then(std::function<bool()> step);
+// Runs the batch, then its steps; false when a step stopped the pass.
+bool runBatch();
 // True when the SQL is PostgreSQL's: its catalog and its recursive queries are used there.
 bool onPostgreSql();
 // Sets each NULL of the columns to 0, the columns of one call in one statement (a row with
 // a NULL in any of them is rewritten once, the others keep their values).
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);
 void printProgress(std::uint32_t textId);
+// Queues the progress line.
+void queueProgress(std::uint32_t textId);
 
 // One listed row's text up to its select (its hidden fields and the select's opening tag
 // included), given the row class 1 or 2.

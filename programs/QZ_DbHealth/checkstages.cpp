@@ -20,10 +20,10 @@ constexpr Column<ContactRow> kContactColumns[] = {
 
 // Contacts whose owner is gone: moved to another owner or deleted. Nothing is chosen at
 // first, so that no contact is deleted by a post that did not mean it.
-void contactForm(std::string_view action, std::uint32_t caption, const SqlBuilder& sql, std::string_view ownerField,
-                 std::string_view newField, const std::function<void(PageOutput&)>& options)
+void printContactForm(std::string_view action, std::uint32_t caption, const std::vector<ContactRow>& contacts,
+                      std::string_view ownerField, std::string_view newField,
+                      const std::function<void(PageOutput&)>& options)
 {
-    const std::vector<ContactRow> contacts = readRows(sql, kContactColumns);
     if (contacts.empty()) return;
     const std::string head = formatString("<option value=\"\" selected>%s</option>\n<option value=\"-1\">%s</option>\n",
                                           html(getWord(kTextChoose)).c_str(), html(getWord(kTextDelete)).c_str());
@@ -41,6 +41,15 @@ void contactForm(std::string_view action, std::uint32_t caption, const SqlBuilde
     printFixForm(action, caption, rows, [&](std::size_t) { return list; });
 }
 
+void contactForm(std::string_view action, std::uint32_t caption, const SqlBuilder& sql, std::string_view ownerField,
+                 std::string_view newField, const std::function<void(PageOutput&)>& options)
+{
+    then([contacts = queueRead(sql, kContactColumns), action, caption, ownerField, newField, options] {
+        printContactForm(action, caption, *contacts, ownerField, newField, options);
+        return true;
+    });
+}
+
 struct CustomerRow {
     int CustomerID = 0;
     std::string Company;
@@ -50,19 +59,19 @@ constexpr Column<CustomerRow> kCustomerColumns[] = {{&CustomerRow::CustomerID},
 
 void checkCustomers()
 {
-    printProgress(19);
+    queueProgress(19);
     contactForm("updateCustomerContacts", 20,
                 SqlBuilder("SELECT CustomerID, ContactID, FName, LName, Email FROM QZ_Customer_Contacts WHERE CustomerID "
                            "NOT IN( SELECT CustomerID FROM QZ_Customers ) ORDER BY CustomerID, ContactID"),
                 "OldCustomerID", "NewCustomerID", [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
-    printProgress(23);
+    queueProgress(23);
     // The country group form reads neither column: one statement for their NULLs.
     zeroNulls("QZ_Customers", {"CostPerHour", "PricePerHour"});
-    const std::vector<CustomerRow> customers =
-        readRows(SqlBuilder("SELECT CustomerID, Company FROM QZ_Customers WHERE CountryGroup IS NULL OR CountryGroup NOT "
-                            "IN( SELECT CountryGroup FROM QZ_CountryGroup ) ORDER BY CustomerID"),
-                 kCustomerColumns);
-    if (!customers.empty()) {
+    then([found = queueRead(SqlBuilder("SELECT CustomerID, Company FROM QZ_Customers WHERE CountryGroup IS NULL OR "
+                                       "CountryGroup NOT IN( SELECT CountryGroup FROM QZ_CountryGroup ) ORDER BY CustomerID"),
+                            kCustomerColumns)] {
+        const std::vector<CustomerRow>& customers = *found;
+        if (customers.empty()) return true;
         std::vector<RowText> rows;
         for (const CustomerRow& c : customers)
             rows.push_back([&c](int cls) {
@@ -72,7 +81,8 @@ void checkCustomers()
             });
         const std::string list = optionText([](PageOutput& out) { printCountryGroupOptions(0, 0, out); });
         printFixForm("updateCustomerCountryGroups", 24, rows, [&](std::size_t) { return list; });
-    }
+        return true;
+    });
     // A link stays only while its project exists, its customer is that project's customer,
     // and its contact is a contact of that customer.
     removeRows(SqlBuilder("DELETE FROM QZ_ProjectContacts WHERE NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = "
@@ -83,7 +93,7 @@ void checkCustomers()
 
 void checkSupplierContacts()
 {
-    printProgress(26);
+    queueProgress(26);
     contactForm("updateDelivererContacts", 27,
                 SqlBuilder("SELECT DelivID, ContactID, FName, LName, Email FROM QZ_Deliverer_Contacts WHERE DelivID NOT "
                            "IN( SELECT DelivID FROM QZ_Deliverers ) ORDER BY DelivID, ContactID"),
@@ -92,7 +102,7 @@ void checkSupplierContacts()
 
 void checkActivities()
 {
-    printProgress(49);
+    queueProgress(49);
     zeroNulls("TIME_Activity", {"CostPerHour", "PricePerHour"});
     SqlBuilder owner;
     owner << "UPDATE TIME_Activity SET CreatedBy = " << text(currentUser.UserName)
@@ -108,23 +118,26 @@ struct GroupRow {
 constexpr Column<GroupRow> kGroupColumns[] = {
     {&GroupRow::UserName, kUserNameWidth}, {&GroupRow::RowGroup}, {&GroupRow::UserGroup}};
 
-// False when a regrouping failed: the pass then ends at once.
+// False when a regrouping failed: the pass then ends at once. The batch runs up to the
+// regrouping, which waits for its read.
 bool checkCalendars()
 {
-    printProgress(25);
+    queueProgress(25);
     removeRows(SqlBuilder("DELETE FROM QZ_DefaultTimes WHERE UserName IS NULL OR ( UserName <> 'X' AND UserName NOT IN( "
                       "SELECT UserName FROM QZ_Users ) )"));
     // A user's default week always carries the user's own group.
-    const std::vector<GroupRow> regroup = readRows(
-        SqlBuilder("SELECT DISTINCT a.UserName, a.UserGroupID, b.UserGroupID FROM QZ_DefaultTimes a, QZ_Users b WHERE "
-                   "a.UserName = b.UserName AND a.UserGroupID <> b.UserGroupID"),
-        kGroupColumns);
-    for (const GroupRow& g : regroup) {
-        SqlBuilder sql;
-        sql << "UPDATE QZ_DefaultTimes SET UserGroupID = " << num(g.UserGroup) << " WHERE UserName = " << text(g.UserName)
-            << " AND UserGroupID = " << num(g.RowGroup);
-        if (runChange(sql) == -1) return false;
-    }
+    then([regroup = queueRead(SqlBuilder("SELECT DISTINCT a.UserName, a.UserGroupID, b.UserGroupID FROM QZ_DefaultTimes "
+                                         "a, QZ_Users b WHERE a.UserName = b.UserName AND a.UserGroupID <> b.UserGroupID"),
+                              kGroupColumns)] {
+        for (const GroupRow& g : *regroup) {
+            SqlBuilder sql;
+            sql << "UPDATE QZ_DefaultTimes SET UserGroupID = " << num(g.UserGroup) << " WHERE UserName = "
+                << text(g.UserName) << " AND UserGroupID = " << num(g.RowGroup);
+            if (runChange(sql) == -1) return false;
+        }
+        return true;
+    });
+    if (!runBatch()) return false;
     removeRows(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR WorkingTime "
                       "IS NULL OR WorkingTime = 0"));
     // A holiday of "X" belongs to a group, of group -1 to the whole company.
@@ -164,8 +177,9 @@ void checkHeads(std::string_view table, std::string_view key, std::string_view a
     sql << "SELECT " << ident(key, kHeadKeys) << ", NumberPrefix, RegDate FROM " << t
         << " WHERE CustomerID IS NULL OR CustomerID NOT IN( SELECT CustomerID FROM QZ_Customers ) ORDER BY "
         << ident(key, kHeadKeys);
-    const std::vector<InvoiceRow> heads = readRows(sql, kInvoiceColumns);
-    if (!heads.empty()) {
+    then([found = queueRead(sql, kInvoiceColumns), key, action] {
+        const std::vector<InvoiceRow>& heads = *found;
+        if (heads.empty()) return true;
         std::vector<RowText> rows;
         for (const InvoiceRow& h : heads)
             rows.push_back([&h, key](int cls) {
@@ -176,7 +190,8 @@ void checkHeads(std::string_view table, std::string_view key, std::string_view a
             });
         const std::string list = optionText([](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
         printFixForm(action, 31, rows, [&](std::size_t) { return list; });
-    }
+        return true;
+    });
 
     // The other repairs of a head and its customer form read none of these columns: one
     // statement for their NULLs.
@@ -199,7 +214,7 @@ void checkHeads(std::string_view table, std::string_view key, std::string_view a
 
 void checkInvoices()
 {
-    printProgress(30);
+    queueProgress(30);
     checkHeads("QZ_Invoice_Header", "InvoiceNumber", "updateInvoiceCustomers");
     checkHeads("QZ_InvoiceBase_Header", "InvoiceBaseNumber", "updateInvoiceBaseCustomers");
     removeRows(SqlBuilder("DELETE FROM QZ_LastProjects WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID "
@@ -208,7 +223,7 @@ void checkInvoices()
 
 void checkPlansAndOwners()
 {
-    printProgress(48);
+    queueProgress(48);
     removeRows(SqlBuilder("DELETE FROM QZ_PlannedTime WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID NOT "
                       "IN( SELECT ProjectID FROM QZ_Project )"));
     zeroNulls("QZ_TimeTypes",
@@ -229,11 +244,11 @@ bool runRegisterStages()
     checkSupplierContacts();
     checkActivities();
     if (!checkCalendars()) return false;
-    printProgress(29);
+    queueProgress(29);
     zeroNulls("QZ_Holidays", {"IsHalfHoliday"});
     checkInvoices();
     checkPlansAndOwners();
-    return true;
+    return runBatch();
 }
 
 } // namespace checkpass

@@ -194,12 +194,20 @@ bool ReadBatch::run()
     if (joined) {
         DbStatement st(*joined);
         // A failure here read nothing: every read runs alone below and logs its own.
-        if (st.execute() != -1) {
+        const int executed = st.execute();
+        if (executed != -1) {
             for (; done < reads.size(); ++done) {
                 if (done > 0 && st.nextResult() != 0) break;
-                all = reads[done].read(reads[done].sql, &st) && all;
+                Read& r = reads[done];
+                if (!r.changes) all = r.read(r.sql, &st) && all;
+                // The first statement's rows touched are what the execution said.
+                else if (*r.changes) (*r.changes)(done == 0 ? executed : st.changeResult());
             }
         }
+        // The request was one transaction: a failure in it undid its changes.
+        if (done < reads.size())
+            for (std::size_t i = 0; i < done; ++i)
+                if (reads[i].changes) all = reads[i].read(reads[i].sql, nullptr) && all;
     }
     for (; done < reads.size(); ++done) all = reads[done].read(reads[done].sql, nullptr) && all;
     return all;

@@ -317,10 +317,29 @@ public:
                                                                       DbStatement* together) mutable {
                               if (!together) return forEachRow(alone, columns, use, where);
                               return statements_detail::readResult(*together, columns, use, where);
-                          }});
+                          },
+                          std::nullopt});
     }
 
-    // Runs the reads added (and forgets them); false when any of them failed (logged).
+    // An UPDATE or DELETE run in its place among the reads; `outcome`, when given, hears
+    // what runChange would say of it (0 touched a row, 100 none, -1 failed). Where the batch
+    // goes as one request, that request is one transaction: when any statement of it fails,
+    // nothing of it stands, and each change runs again alone, as do the reads not yet read.
+    // So a change of a batch must leave the same rows whether it runs once or twice, as a
+    // repair that sets a faulty value right does.
+    void change(const SqlBuilder& sql, std::function<void(int)> outcome = {},
+                std::source_location where = std::source_location::current())
+    {
+        reads_.push_back({sql,
+                          [where, outcome](const SqlBuilder& alone, DbStatement*) {
+                              const int rc = runChange(alone, where);
+                              if (outcome) outcome(rc);
+                              return rc != -1;
+                          },
+                          std::move(outcome)});
+    }
+
+    // Runs the reads and changes added (and forgets them); false when any of them failed (logged).
     bool run();
 
     std::size_t size() const { return reads_.size(); }
@@ -330,6 +349,8 @@ private:
         SqlBuilder sql;
         // Reads the rows of `together`'s current result, or runs the read alone (nullptr).
         std::function<bool(const SqlBuilder& alone, DbStatement* together)> read;
+        // Set for a change (an empty function where none is told): run alone by `read`.
+        std::optional<std::function<void(int)>> changes;
     };
     std::vector<Read> reads_;
 };

@@ -738,7 +738,7 @@ TEST_F(DbHealth, AFormOfThirtyRowsRunsAsManyStatementsAsOneOfThree)
     const std::string cookie = env_.signIn("admin");
     db_.exec(orphans(3));
     const int three = statementsOf(env_, cookie, {{"Action", "checkDatabase"}});
-    EXPECT_GT(three, 10);
+    EXPECT_GT(three, 3) << "the trace counts the pass's requests";
     db_.exec(orphans(30));
     const int thirty = statementsOf(env_, cookie, {{"Action", "checkDatabase"}});
     EXPECT_EQ(thirty, three);

@@ -156,6 +156,40 @@ TEST_F(Statements, AFailingReadOfABatchIsLoggedAtItsLineAndTheOthersReadAllTheSa
     EXPECT_EQ(log.find("line:", log.find("line:") + 1), std::string::npos) << "one failure, logged once: " << log;
 }
 
+// A change of a batch runs in its place: the reads after it see what it did, those before
+// do not; each tells whether it touched a row. When a statement of the request fails, the changes before it (undone with the
+// request) run again alone, and the failure is logged once, at its own line.
+TEST_F(Statements, ABatchRunsItsChangesInTheirPlace)
+{
+    for (const bool failing : {false, true}) {
+        db_.exec("UPDATE t_keys SET name = 'n' || k");
+        std::vector<std::string> names;
+        std::vector<int> outcomes;
+        const auto name = [&](KeyRow& r) { names.push_back(r.name); };
+        const auto outcome = [&](int rc) { outcomes.push_back(rc); };
+        const SqlLiteral first("SELECT k, name, stamp, amount FROM t_keys WHERE k = 1");
+        ReadBatch batch;
+        batch.add(first, kKeyColumns, name);
+        batch.change(SqlLiteral("UPDATE t_keys SET name = 'changed' WHERE k = 1"), outcome);
+        batch.change(SqlLiteral("DELETE FROM t_keys WHERE k = 9"), outcome);
+        batch.add(first, kKeyColumns, name);
+        const int line = __LINE__ + 1;
+        if (failing) batch.change(SqlLiteral("UPDATE t_keys SET nothing = 1"));
+        batch.change(SqlLiteral("UPDATE t_keys SET name = 'two' WHERE k = 2 AND name = 'n2'"), outcome);
+        batch.add(SqlLiteral("SELECT k, name, stamp, amount FROM t_keys WHERE k = 2"), kKeyColumns, name);
+        EXPECT_EQ(batch.run(), !failing);
+        EXPECT_EQ(names, (std::vector<std::string>{"n1", "changed", "two"})) << failing;
+        EXPECT_EQ(outcomes, (std::vector<int>{0, 100, 0})) << failing;
+        EXPECT_EQ(db_.query("SELECT string_agg(name, ',' ORDER BY k) FROM t_keys"), "changed,two,n3") << failing;
+        const std::string log = sqlLog();
+        if (!failing) EXPECT_EQ(log, "");
+        else {
+            EXPECT_NE(log.find("statements_test.cpp  line:" + std::to_string(line)), std::string::npos) << log;
+            EXPECT_EQ(log.find("line:", log.find("line:") + 1), std::string::npos) << "logged once: " << log;
+        }
+    }
+}
+
 // Inside the caller's transaction the reads go one by one, as alone.
 TEST_F(Statements, InsideATransactionABatchReadsOneByOne)
 {
