@@ -912,6 +912,9 @@ CREATE INDEX time_timetable_place          ON TIME_TimeTable (ProjectID, PhaseID
 -- minutes are summed by time type from the index alone.
 CREATE INDEX time_timetable_free           ON TIME_TimeTable (ProjectID, TimeTypeID)
     INCLUDE (RegDate, RegTime, PhaseID, PartID) WHERE InvoiceStatus = 0;
+-- The time report's registrations of one user on the chosen projects and period: each
+-- project's rows of that user are side by side, in date order.
+CREATE INDEX time_timetable_project_user   ON TIME_TimeTable (ProjectID, UserName, RegDate);
 
 CREATE INDEX time_extra_user_date          ON TIME_Extra (UserName, RegDate);
 -- The salary material of a period (the salary report, the payroll files) reads that period's

@@ -104,10 +104,17 @@ void tagHelpPage(PageOutput& out, std::string_view) { out.write(helpPage); }
 
 bool showsLists() { return !invoiceRefused && !requestRefused(); }
 
-// The option lists of a base: the posted project's and customer's stored values chosen.
+// The option lists of a base: the posted project's and customer's stored values chosen. The
+// three lists, which follow each other on the page, are read in one statement as the first
+// of them prints.
 void tagPriceType(PageOutput& out, std::string_view)
 {
     if (!showsLists() || !mayBillProject(request.Project)) return;
+    readOptionListsAhead([](PageOutput& ahead) {
+        printPriceTypeOptions(0, 0, ahead);
+        printResultUnitOptions("", 0, 0, ahead);
+        printCountryGroupOptions(0, 0, ahead);
+    });
     printPriceTypeOptions(baseChoices().PriceType, 0, out);
 }
 void tagResultUnit(PageOutput& out, std::string_view)

@@ -279,13 +279,12 @@ std::string filterValue(const ListRequest& r, int list)
 
 } // namespace
 
-bool runOptionList(std::string& reply, const SqlBuilder& sql)
+namespace {
+
+// The current result of an executed statement as the reply's entries of one list. A fetch
+// that fails is told in the reply and logged when `report` is set; false then.
+bool appendOptionRows(std::string& reply, DbStatement& st, bool report)
 {
-    DbStatement st(sql);
-    if (st.execute() == -1) {
-        reportListSqlError(reply, st);
-        return false;
-    }
     std::string id, name;
     st.bindCol(1, id, kOptionValueWidth);
     st.bindCol(2, name, kOptionTextWidth);
@@ -300,10 +299,57 @@ bool runOptionList(std::string& reply, const SqlBuilder& sql)
         reply += replyField(id) + "\n" + replyField(name) + "\n";
     }
     if (rc == -1) {
-        reportListSqlError(reply, st);
+        if (report) reportListSqlError(reply, st);
         return false;
     }
     return true;
+}
+
+// A list's head line in the reply and its statement.
+struct ListToRead {
+    std::string head;
+    SqlBuilder sql;
+};
+
+// The lists in order, sent to the database as one request where it runs several statements
+// so (PostgreSQL, outside a transaction). Where that request fails in any way the lists run
+// one by one as before: the reply then ends with the first list that fails, and its error.
+void runOptionLists(std::string& reply, const std::vector<ListToRead>& lists)
+{
+    std::vector<const SqlBuilder*> statements;
+    for (const ListToRead& list : lists) statements.push_back(&list.sql);
+    const std::optional<SqlBuilder> joined =
+        dbSession.transactionDepth == 0 ? batchedStatement(dbmsName, statements) : std::nullopt;
+    if (joined) {
+        std::string together;
+        DbStatement st(*joined);
+        bool read = st.execute() != -1;
+        for (std::size_t n = 0; read && n < lists.size(); ++n) {
+            read = n == 0 || st.nextResult() == 0;
+            together += lists[n].head;
+            read = read && appendOptionRows(together, st, false);
+        }
+        if (read) {
+            reply += together;
+            return;
+        }
+    }
+    for (const ListToRead& list : lists) {
+        reply += list.head;
+        if (!runOptionList(reply, list.sql)) return;
+    }
+}
+
+} // namespace
+
+bool runOptionList(std::string& reply, const SqlBuilder& sql)
+{
+    DbStatement st(sql);
+    if (st.execute() == -1) {
+        reportListSqlError(reply, st);
+        return false;
+    }
+    return appendOptionRows(reply, st, true);
 }
 
 void printOptionLists(const ListRequest& r, std::string& reply)
@@ -312,12 +358,10 @@ void printOptionLists(const ListRequest& r, std::string& reply)
                               kListPhases,   kListParts,  kListMembers, kListInvoiceStates, kListCostTypes,
                               kListBases,    kListInvoices, kListActivities};
     const int wanted = wantedLists(r);
-    for (int list : kOrder) {
-        if (!wants(wanted, list)) continue;
-        reply += kReplyOpen;
-        reply += formatString("%d\n-1\n", list);
-        if (!runOptionList(reply, fullListStatement(list))) return;
-    }
+    std::vector<ListToRead> lists;
+    for (int list : kOrder)
+        if (wants(wanted, list)) lists.push_back({std::string(kReplyOpen) + formatString("%d\n-1\n", list), fullListStatement(list)});
+    runOptionLists(reply, lists);
 }
 
 void printCascadedOptions(const ListRequest& r, std::string& reply)
@@ -330,13 +374,13 @@ void printCascadedOptions(const ListRequest& r, std::string& reply)
     const bool unionRows = r.unionRows && (probe.tableUse & kUseRows);
     const RowTable firstRows = r.usesTime ? RowTable::Time : RowTable::Extra;
     const int wanted = wantedLists(r);
+    std::vector<ListToRead> lists;
     for (int list : kOrder) {
         if (!wants(wanted, list) || wants(r.changed, list)) continue;
-        reply += kReplyOpen;
-        reply += formatString("%d\n", list) + filterValue(r, list) + "\n";
         SqlBuilder sql = cascadeHalf(r, list, firstRows);
         if (unionRows) sql << " union " << cascadeHalf(r, list, RowTable::Extra);
         appendCascadeOrder(sql, list, unionRows);
-        if (!runOptionList(reply, sql)) return;
+        lists.push_back({std::string(kReplyOpen) + formatString("%d\n", list) + filterValue(r, list) + "\n", std::move(sql)});
     }
+    runOptionLists(reply, lists);
 }

@@ -91,7 +91,6 @@ std::string choosePage(std::string_view searchPage)
     if (search || material) {
         if (!fileAllowed) return refusedPage();
         if (!validPeriod()) return badPeriodPage();
-        if (!effortRequest.UserName.empty()) loadChosenUserName();
         return search ? reportPage(searchPage) : materialPage(searchPage);
     }
     if (!top.empty()) return top == "excel" ? "report_6_excel.htm" : "report_6_top.htm";
@@ -131,21 +130,9 @@ void readEffortRequest()
     getFormString("DateTo", r.DateTo, kEffortDateWidth);
 }
 
-void loadChosenUserName()
+void setChosenUserLabel(const std::string& name)
 {
-    SqlBuilder sql;
-    sql << "SELECT User_FName, User_LName FROM VOR_Users WHERE UserName = " << text(effortRequest.UserName);
-    struct Names {
-        std::string first;
-        std::string last;
-    };
-    static constexpr Column<Names> kColumns[] = {{&Names::first, kRowPersonNameWidth}, {&Names::last, kRowPersonNameWidth}};
-    const std::vector<Names> rows = readRows(sql, kColumns);
-    if (rows.empty()) {
-        logSqlError(sql);
-        return;
-    }
-    chosenUserLabel = rows.front().first + " " + rows.front().last;
+    chosenUserLabel = name;
     if (chosenUserLabel.size() >= kChosenUserLabelWidth) chosenUserLabel.resize(kChosenUserLabelWidth - 1);
 }
 

@@ -35,7 +35,7 @@ struct EffortRequest {
     std::string DateTo;
 };
 extern EffortRequest effortRequest;
-// "<first> <last>" of the chosen user; empty when none or not found.
+// "<first> <last>" of the chosen user, read with the time report; empty when none or not found.
 extern std::string chosenUserLabel;
 // The session's download folder once a report file is being written.
 extern std::optional<DownloadFolder> sheetFolder;
@@ -43,7 +43,7 @@ extern std::optional<DownloadFolder> sheetFolder;
 int effortSheetMain();
 void effortSheetDispatch();
 void readEffortRequest();
-void loadChosenUserName();
+void setChosenUserLabel(const std::string& name);
 
 // Appends to the open spreadsheet file; nothing when no file is open.
 void writeSheet(std::string_view bytes);
@@ -60,7 +60,7 @@ void commitSheet();
 int projectStateCode(int projectStatus);
 
 // The time report's projects and the registrations chosen by period and user, read for all
-// posted projects at once. A project is listed when the project loader would list it; its
+// posted projects at once, with the chosen user's name (chosenUserLabel). A project is listed when the project loader would list it; its
 // sums are the registered and planned minutes and the material price, its activities those
 // with time, planned time or material, each with its registered minutes.
 struct EffortReport {

@@ -1,6 +1,7 @@
 // Time_EffortSheet: what the time report prints, read for all posted projects at once: one
 // statement for the projects' head data, one for their sums and activities, one for the chosen
-// registrations, however many projects are posted.
+// registrations (and the chosen user's name), however many projects are posted, sent to the
+// database together (ReadBatch).
 #include "effortsheet.h"
 
 #include "dialect.h"
@@ -56,24 +57,24 @@ SqlBuilder inList(const std::set<int>& ids)
     return sql;
 }
 
-void loadHeads(EffortReport& report, const std::set<int>& ids, int stateCode)
+void addHeads(ReadBatch& batch, EffortReport& report, const SqlBuilder& in, int stateCode)
 {
     SqlBuilder sql;
     sql << "SELECT a.ProjectID, a.Project_Title, b.User_FName, b.User_LName, c.Company" << kProjectListJoinsSql
-        << " AND a.ProjectID" << inList(ids);
+        << " AND a.ProjectID" << in;
     if (const SqlBuilder state = buildStateFilter(stateCode); !state.empty()) sql << " " << state;
-    for (ProjectInfo& project : readRows(sql, kHeadColumns))
-        report.projects.emplace(project.ProjectID, std::move(project));
+    batch.add(sql, kHeadColumns,
+              [&report](ProjectInfo& project) { report.projects.emplace(project.ProjectID, std::move(project)); });
 }
 
 // A project's registered and planned minutes count every row; its activities are the ids
 // with an activity that have time, planned time or material, in id order. The material price
 // is one SUM over the project's rows, as the project loader sums it: adding up the
 // activities' sums instead could end in another last digit. Each row counts in whole öre (money.h). The rows are summed before the
-// activities join them, so the join sees one row per project and id.
-void loadSums(EffortReport& report, const std::set<int>& ids)
+// activities join them, so the join sees one row per project and id. The rows of a posted
+// project that the heads do not list are read and passed over (the heads are read first).
+void addSums(ReadBatch& batch, EffortReport& report, const SqlBuilder& in)
 {
-    const SqlBuilder in = inList(ids);
     const SqlPiece language = userLanguageIdent();
     const SqlLiteral z = moneyZero();
     SqlBuilder sql;
@@ -86,35 +87,35 @@ void loadSums(EffortReport& report, const std::set<int>& ids)
         << ") u GROUP BY ProjectID, PhaseID) t LEFT JOIN TIME_Activity b ON b.ActivityID = t.PhaseID"
         << " UNION ALL SELECT -1, e.ProjectID, 0, '', 0, 0, SUM(" << sqlMaterialOre(dbmsName, "e")
         << ") / 100.0 FROM TIME_Extra e WHERE e.ProjectID" << in << " GROUP BY e.ProjectID ORDER BY 2, 3";
-    for (const SumRow& row : readRows(sql, kSumColumns)) {
+    batch.add(sql, kSumColumns, [&report](const SumRow& row) {
         const auto found = report.projects.find(row.ProjectID);
-        if (found == report.projects.end()) continue;
+        if (found == report.projects.end()) return;
         ProjectInfo& project = found->second;
         if (row.named < 0) {
             project.sums.ExtraPrice = row.ExtraPrice;
-            continue;
+            return;
         }
         project.sums.Registered += row.Registered;
         project.sums.Planned += row.Planned;
-        if (row.named == 0) continue;
+        if (row.named == 0) return;
         ActivityTotals activity;
         activity.ProjectID = row.ProjectID;
         activity.ActivityID = row.PhaseID;
         activity.ActivityName = row.ActivityName;
         activity.Registered = row.Registered;
         project.activities.push_back(std::move(activity));
-    }
+    });
 }
 
 // The registrations of the period and user chosen (all of them when none is chosen), or only
 // their sums per project and activity when the page does not list them. The joins are the
 // registration loader's that can drop a row: a row whose id names no activity belongs to no
-// listed activity, and the listed projects exist.
-void loadChosen(EffortReport& report, const std::set<int>& ids, bool withRows)
+// listed activity, and a project the heads do not list is not looked up.
+void addChosen(ReadBatch& batch, EffortReport& report, const SqlBuilder& in, bool withRows)
 {
     SqlBuilder filter;
     filter << " FROM TIME_TimeTable a, VOR_Users b, QZ_Users c, QZ_TimeTypes d WHERE a.UserName = b.UserName"
-              " AND a.UserName = c.UserName AND a.TimeTypeID = d.TimeTypeID AND a.ProjectID" << inList(ids);
+              " AND a.UserName = c.UserName AND a.TimeTypeID = d.TimeTypeID AND a.ProjectID" << in;
     // A date that is no real day chooses nothing.
     std::optional<SqlPiece> from, to;
     if (!dateBound(effortRequest.DateFrom, from) || !dateBound(effortRequest.DateTo, to)) return;
@@ -126,7 +127,7 @@ void loadChosen(EffortReport& report, const std::set<int>& ids, bool withRows)
     if (withRows) {
         sql << "SELECT a.ProjectID, a.PhaseID, a.RegDate, b.User_FName, b.User_LName, a.Comments, a.RegTime" << filter
             << " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.DayPos";
-        forEachRow(sql, kChosenRowColumns, [&](TimeRow& row) {
+        batch.add(sql, kChosenRowColumns, [&report](TimeRow& row) {
             const std::pair key{row.ProjectID, row.PhaseID};
             report.chosenMinutes[key] += row.RegTime;
             report.chosenRows[key].push_back(std::move(row));
@@ -134,8 +135,22 @@ void loadChosen(EffortReport& report, const std::set<int>& ids, bool withRows)
         return;
     }
     sql << "SELECT a.ProjectID, a.PhaseID, SUM(a.RegTime)" << filter << " GROUP BY a.ProjectID, a.PhaseID";
-    forEachRow(sql, kChosenSumColumns,
-               [&](const TimeRow& row) { report.chosenMinutes[{row.ProjectID, row.PhaseID}] = row.RegTime; });
+    batch.add(sql, kChosenSumColumns,
+              [&report](const TimeRow& row) { report.chosenMinutes[{row.ProjectID, row.PhaseID}] = row.RegTime; });
+}
+
+struct PersonName {
+    std::string first;
+    std::string last;
+};
+constexpr Column<PersonName> kPersonNameColumns[] = {{&PersonName::first, kRowPersonNameWidth},
+                                                     {&PersonName::last, kRowPersonNameWidth}};
+
+SqlBuilder chosenUserSql()
+{
+    SqlBuilder sql;
+    sql << "SELECT User_FName, User_LName FROM VOR_Users WHERE UserName = " << text(effortRequest.UserName);
+    return sql;
 }
 
 } // namespace
@@ -148,11 +163,22 @@ EffortReport loadEffortReport(const std::vector<int>& projectIds, int stateCode,
     for (const int id : projectIds)
         if (id > 0) ids.insert(id);
     if (ids.empty()) return report;
-    loadHeads(report, ids, stateCode);
-    ids.clear();
-    for (const auto& [id, project] : report.projects) ids.insert(id);
-    if (ids.empty()) return report;
-    loadSums(report, ids);
-    loadChosen(report, ids, withRows);
+    const SqlBuilder in = inList(ids);
+    ReadBatch batch;
+    // "<first> <last>" of the chosen user, for the sections' chosen time.
+    std::optional<PersonName> chosenUser;
+    const SqlBuilder userSql = chosenUserSql();
+    if (!effortRequest.UserName.empty())
+        batch.add(userSql, kPersonNameColumns, [&chosenUser](PersonName& name) {
+            if (!chosenUser) chosenUser = std::move(name);
+        });
+    addHeads(batch, report, in, stateCode);
+    addSums(batch, report, in);
+    addChosen(batch, report, in, withRows);
+    batch.run();
+    if (!effortRequest.UserName.empty()) {
+        if (!chosenUser) logSqlError(userSql);
+        else setChosenUserLabel(chosenUser->first + " " + chosenUser->last);
+    }
     return report;
 }

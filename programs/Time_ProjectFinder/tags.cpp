@@ -134,9 +134,19 @@ void tagContactPerson(PageOutput& out, std::string_view)
     withProject([&](const ProjectInfo&) { printProjectContactList(out); });
 }
 
+// The edit page's six option lists follow the leader's: all are read in one statement as the
+// leader's prints.
 void tagLeaderOptions(PageOutput& out, std::string_view)
 {
     withProject([&](const ProjectInfo& p) {
+        readOptionListsAhead([](PageOutput& ahead) {
+            printLeaderOptions("", 0, 1, ahead);
+            printProjectStatusOptions(0, 0, ahead);
+            printCustomerOptions(0, kCustomerCut, ahead);
+            printResultUnitOptions("", 0, 0, ahead);
+            printCostTypeOptions(0, 0, ahead);
+            printPriceTypeOptions(0, 0, ahead);
+        });
         printLeaderOptions(finderProjectID == 0 ? std::string_view(currentUser.UserName) : p.ProjectLeader_UserName, 0,
                            1, out);
     });

@@ -212,6 +212,31 @@ TEST_F(TableView, TimePerUserAndProjectSumsEveryDayOfThePeriod)
     }
 }
 
+// The lists of one answer are read together; when one of them fails the answer is the one the
+// lists read one by one give: the lists before it, then its error, and nothing after it. Only
+// that failure is logged.
+TEST_F(TableView, AFailingListEndsTheAnswerWithItsError)
+{
+    db_.exec(kFixture);
+    db_.exec("INSERT INTO QZ_Invoice_Status (InvoiceStatusID, SE, UK) VALUES (0, 'Free', 'Free')"
+             " ON CONFLICT (InvoiceStatusID) DO UPDATE SET SE = EXCLUDED.SE, UK = EXCLUDED.UK;"
+             "ALTER TABLE QZ_Phase RENAME TO QZ_Phase_Gone;");
+    // Code 2 in its order: invoice states (8) before activities (14); phases (6) before both.
+    const std::string wanted = std::to_string((1 << 6) | (1 << 8) | (1 << 14));
+    const std::string cascaded = ask("admin", {{"Code", "2"}, {"Wanted", wanted}, {"Changed", "0"}, {"Project", "501"}});
+    EXPECT_TRUE(cascaded.starts_with("$new$\n6\n-1\n$error$\nSQL-fel i fr\xE5ga = SELECT DISTINCT a.PhaseID"))
+        << cascaded;
+    EXPECT_EQ(cascaded.find("$new$\n8\n"), std::string::npos) << cascaded;
+    db_.exec("ALTER TABLE QZ_Phase_Gone RENAME TO QZ_Phase; ALTER TABLE TIME_Activity RENAME TO TIME_Activity_Gone;");
+    const std::string last = ask("admin", {{"Code", "2"}, {"Wanted", wanted}, {"Changed", "0"}, {"Project", "501"}});
+    EXPECT_TRUE(last.starts_with("$new$\n6\n-1\n-1\nAlla\n901\nPhase one\n902\nPhase two\n$new$\n8\n-1\n-1\nAlla\n0\nFree\n"
+                                 "$new$\n14\n-1\n$error$\nSQL-fel i fr\xE5ga = SELECT DISTINCT a.ActivityID"))
+        << last;
+    const std::string log = env_.sqlLog();
+    EXPECT_NE(log.find("QZ_Phase"), std::string::npos) << log;
+    EXPECT_NE(log.find("TIME_Activity"), std::string::npos) << log;
+}
+
 TEST_F(TableView, CascadedListsFollowTheOtherFilters)
 {
     db_.exec(kFixture);

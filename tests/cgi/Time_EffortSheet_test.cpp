@@ -136,6 +136,37 @@ TEST_F(EffortSheet, ProjectsReadTogetherKeepTheirOwnSumsAndRows)
     }
 }
 
+// The report's sums are read for every posted project at once, the ones the state choice
+// leaves out included: a closed project's registrations (project 2, the leader's 0:15 on
+// Development in March) add to no listed project, and an open project with no time, plan or
+// material at all gets its section of zeros without activities.
+TEST_F(EffortSheet, AProjectLeftOutOrWithoutTimeLendsNoSums)
+{
+    db_.exec("INSERT INTO QZ_Project (ProjectID, Project_Title, ProjectLeader_UserName, ProjectStart, ProjectEnd,"
+             " State, ProjectType, CustomerID, Description, DescLanguage, ResultUnit, CostType, PriceType,"
+             " NoOfPayments, ProjectGroup) SELECT 3, 'Empty', ProjectLeader_UserName, ProjectStart, ProjectEnd,"
+             " State, ProjectType, CustomerID, '', DescLanguage, ResultUnit, CostType, PriceType, 1, 1"
+             " FROM QZ_Project WHERE ProjectID = 1;");
+    FormFields fields = kReport;
+    fields.erase(fields.begin() + 1, fields.begin() + 4);
+    fields.insert(fields.begin() + 1, {{"ProjectID", "2"}, {"ProjectID", "3"}, {"ProjectID", "1"}});
+    for (auto& [name, value] : fields) {
+        if (name == "UserName") value = "leader";
+        if (name == "ProjectStatus") value = "2";  // open projects only: 1 and 3
+    }
+    const auto [page, file] = post("leader", fields, "leader_report\\.xls");
+    const std::string chosen = "\r\n\r\n\t\tChosen: Lars Larsson 2025-03-01 - 2025-03-31\t\t";
+    EXPECT_EQ(file, "\r\nProject\tEmpty\tPlanned time:\t\t0.00\tRegistered time:\t\t0.00\tRemaining time:\t\t0.00"
+                    "\r\nProject leader:\tLars Larsson\r\nCustomer:\tExempelkunden AB\r\nMaterial\t0.00" + chosen + "0.00"
+                    "\r\nProject\tWeb shop for Exempelkunden\tPlanned time:\t\t1.00\tRegistered time:\t\t5.00"
+                    "\tRemaining time:\t\t-4.00\r\nProject leader:\tLars Larsson\r\nCustomer:\tExempelkunden AB"
+                    "\r\nMaterial\t69.50"
+                    "\r\nDevelopment\r\n\t\tRegistered\t\t4.00" + chosen + "0.50"
+                    "\r\n2025-03-11\tLars Larsson\tReview\t0.50"
+                    "\r\nMeeting\r\n\t\tRegistered\t\t1.00" + chosen + "0.00" + chosen + "0.50");
+    EXPECT_FALSE(contains(file, "Second")) << file;
+}
+
 // Each posted id has its section where it was posted, a project posted twice two; a project
 // whose leader row is gone is not listed, and the page says so where it was posted.
 TEST_F(EffortSheet, SectionsFollowThePostedIdsAndABrokenProjectSaysSo)
