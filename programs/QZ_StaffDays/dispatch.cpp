@@ -73,6 +73,7 @@ WeekSettings readGroupAndWeek()
 {
     WeekSettings week;
     ReadBatch batch;
+    bool first = true;  // read when the batch runs, after the block below
     if (page.UserGroupID >= 0) {
         struct Name {
             std::string text;
@@ -80,7 +81,6 @@ WeekSettings readGroupAndWeek()
         static constexpr Column<Name> kNameColumns[] = {{&Name::text, kGroupNameWidth}};
         SqlBuilder sql;
         sql << "SELECT " << userLanguageIdent() << " FROM QZ_UserGroups WHERE UserGroupID = " << num(page.UserGroupID);
-        bool first = true;
         batch.add(sql, kNameColumns, [&first](Name& n) {
             if (first) page.groupName = std::move(n.text);  // the first row, as readText takes it
             first = false;
