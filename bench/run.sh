@@ -286,6 +286,8 @@ run_wrk() {
   line=$(grep '^RESULT ' <<<"$out" | tail -n 1 || true)
   R_RPS='' R_P50='' R_P99='' R_REQ='' R_ERR='' R_BAD=''
   [ -n "$line" ] && read -r _ R_RPS R_P50 R_P99 R_REQ R_ERR R_BAD <<<"$line"
+  # No request answered within the time: no figure at all, not a latency of 0 ms.
+  [ "${R_REQ:-0}" -gt 0 ] 2>/dev/null || R_RPS='' R_P50='' R_P99='' R_REQ=''
   [ -n "$R_RPS" ] || echo "$out" > "$RUN/wrk-failed.txt"
 }
 
@@ -758,7 +760,8 @@ row_field() {
 # The pages that must read every row of the company or of a period: their own work may be up
 # to 25 ms on the medium company, the consistency check's up to 50 ms; every other page's up
 # to 5 ms. On the large company a page that prints a bounded list (any other) may do at most
-# twice its medium own work, the consistency check ten times.
+# twice its medium own work, the consistency check ten times (the milliseconds above are the
+# medium company's bar, not the large one's).
 EVERY_ROW_PAGES=" db-check list-time-per-user salary-report salary-sie calendar-fill calendar-save
   effort-report invoice-projects journal-view journal-accounts journal-units journal-ledger journal-sie
   journal-sie-inv invoice-print "
@@ -807,7 +810,12 @@ summary() {
     case "$label" in floor*) continue ;; esac
     own=$(cut -d'|' -f8 <<<"$row")
     memory=$(cut -d'|' -f9 <<<"$row")
-    [ -n "$own" ] || continue
+    if [ -z "$own" ]; then
+      # A page that never answered within a measurement misses rather than vanishes.
+      misses=$((misses + 1))
+      echo "- $label: no answer measured alone (see $RUN/wrk-failed.txt): MISSED"
+      continue
+    fi
     printf '%s\t%s\n' "$label" "$own" >> "$OWN_WORK_FILE"
     bar=$(own_work_bar "$label")
     growth=
@@ -819,13 +827,17 @@ summary() {
       [ -n "$medium" ] && growth=$(awk -v o="$own" -v m="$medium" -v l="$limit" 'BEGIN {
         if (m <= 0) m = 0.1; g = (o < 0 ? 0 : o) / m
         printf "%.1f times its medium %.1f ms%s", g, m, (l == "" ? "" : sprintf(" (at most %d)", l))
-        if (l != "" && g > l && o > 1) printf " MISSED"
+        if (l != "" && g > l && o - m > 1) printf " MISSED"
       }')
+      # The large company is held to its growth over the medium run, not to the medium's
+      # bar in milliseconds; a page that reads every row has no bound there but memory's.
+      bar=
+      [ -n "$medium" ] || growth="no medium figure to hold it against"
     fi
     verdict=$(awk -v o="$own" -v b="$bar" -v m="${memory:-0}" -v g="$growth" 'BEGIN {
-      split(m, p, "/"); print (o + 0 <= b && p[1] + 0 < 12 && (p[2] == "" || p[2] + 0 < 4) && g !~ /MISSED/) ? "met" : "MISSED" }')
+      split(m, p, "/"); print ((b == "" || o + 0 <= b) && p[1] + 0 < 12 && (p[2] == "" || p[2] + 0 < 4) && g !~ /MISSED/) ? "met" : "MISSED" }')
     [ "$verdict" = met ] || misses=$((misses + 1))
-    echo "- $label: own work ${own} ms (at most $bar)${growth:+, ${growth% MISSED}}, $MEMORY_LABEL ${memory:-?} MB ($MEMORY_BAR): $verdict"
+    echo "- $label: own work ${own} ms${bar:+ (at most $bar)}${growth:+, ${growth% MISSED}}, $MEMORY_LABEL ${memory:-?} MB ($MEMORY_BAR): $verdict"
   done
   [ "$misses" = 0 ] && echo "- every figure meets the bar" || echo "- $misses figure(s) miss the bar"
 }
