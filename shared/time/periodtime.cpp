@@ -95,9 +95,16 @@ bool isSingleUser(std::string_view name) { return !name.empty() && name != "X"; 
 void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
                       PeriodDetail detail)
 {
-    if (!onlyUser.empty()) detail.users = true;
     // The attributes and the period's time in one request where the database takes several.
     ReadBatch batch;
+    addReads(batch, fromDate, toDate, onlyUser, detail);
+    batch.run();
+}
+
+void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::string_view toDate,
+                          std::string_view onlyUser, PeriodDetail detail)
+{
+    if (!onlyUser.empty()) detail.users = true;
     if (detail.users && detail.userAttributes)
         batch.add(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns,
                   [this](UserRow& u) { users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)}; });
@@ -110,10 +117,7 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
 
     const std::optional<SqlPiece> from = sqlDate(dbmsName, fromDate);
     const std::optional<SqlPiece> to = sqlDate(dbmsName, toDate);
-    if (!from || !to) {
-        batch.run();
-        return;
-    }
+    if (!from || !to) return;
     SqlBuilder where;
     where << " WHERE a.RegDate >= " << *from << " AND a.RegDate <= " << *to;
     if (!onlyUser.empty()) where << " AND a.UserName = " << text(onlyUser);
@@ -262,7 +266,6 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
             if (placesAsked) placeDays(false, true, true);
         }
     }
-    batch.run();
 }
 
 bool PeriodTime::userSelected(const std::string& name, const DaySelection& filter) const
