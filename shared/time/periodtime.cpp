@@ -195,6 +195,11 @@ void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::stri
         sums << (places && plannedAsked ? SqlLiteral("SUM(x.p)") : SqlLiteral("0")) << ", "
              << (places && registeredAsked ? SqlLiteral("SUM(x.r)") : SqlLiteral("0")) << ", "
              << (places && debitableAsked ? SqlLiteral("SUM(x.d)") : SqlLiteral("0"));
+        SqlBuilder group;
+        group << " GROUP BY ";
+        if (detail.users) group << "x.UserName, ";
+        if (byProject) group << "x.ProjectID, ";
+        group << "x.RegDate";
         SqlBuilder sql;
         if (packed) {
             // The projects' registrations alone are grouped date first and in that order, so
@@ -202,15 +207,8 @@ void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::stri
             // table of all the period's projects and days in memory.
             const bool projectDays =
                 byProject && !detail.users && !working && !plannedAsked && (registeredAsked || debitableAsked);
-            SqlBuilder group;
-            if (projectDays) {
-                group << " GROUP BY x.RegDate, x.ProjectID ORDER BY x.RegDate, x.ProjectID";
-            } else if (!calendarRows) {
-                group << " GROUP BY ";
-                if (detail.users) group << "x.UserName, ";
-                if (byProject) group << "x.ProjectID, ";
-                group << "x.RegDate";
-            }
+            if (projectDays) group = SqlBuilder(" GROUP BY x.RegDate, x.ProjectID ORDER BY x.RegDate, x.ProjectID");
+            else if (calendarRows) group = SqlBuilder();
             SqlBuilder day;
             day << "(x.RegDate - CAST(" << *from << " AS date))";
             sql << "SELECT y.u, y.pr, STRING_AGG(y.t, ' ') FROM (SELECT " << place << day << " AS n, CONCAT_WS(' ', "
@@ -240,11 +238,6 @@ void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::stri
                 }
             });
         } else {
-            SqlBuilder group;
-            group << " GROUP BY ";
-            if (detail.users) group << "x.UserName, ";
-            if (byProject) group << "x.ProjectID, ";
-            group << "x.RegDate";
             sql << "SELECT " << place << "x.RegDate, " << w << ", " << sums;
             source(sql, working, places);
             sql << group;
