@@ -900,6 +900,9 @@ CREATE INDEX time_timetable_user_date      ON TIME_TimeTable (UserName, RegDate)
 CREATE INDEX time_timetable_project_status ON TIME_TimeTable (ProjectID, InvoiceStatus)
     INCLUDE (RegTime, TimeTypeID, PhaseID);
 CREATE INDEX time_timetable_regdate        ON TIME_TimeTable (RegDate);
+-- The monthly report per project sums each project's registrations of each day of the period
+-- as this index gives them, date by date and project by project, from the index alone.
+CREATE INDEX time_timetable_date_project   ON TIME_TimeTable (RegDate, ProjectID) INCLUDE (RegTime, TimeTypeID);
 -- The lists of each user's time per project over a period sum a user's minutes project by
 -- project as the index gives them, without the rows.
 CREATE INDEX time_timetable_user_project   ON TIME_TimeTable (UserName, ProjectID, RegDate) INCLUDE (RegTime);

@@ -101,7 +101,9 @@ SqlBuilder definitionUpdate(const ReportDefinition& d, bool withCode)
 
 } // namespace
 
-int loadReportDefinition()
+namespace {
+
+SqlBuilder definitionSql()
 {
     SqlBuilder sql;
     sql << "SELECT ReportTitle, ReportOwner, ReportCode, UserResultUnit, UserGroupID, UserName, ProjectGroup,"
@@ -109,10 +111,37 @@ int loadReportDefinition()
            " PerUserName, PerProjectGroup, PerProjectResultUnit, PerProjectType, PerCustomerID, PerProjectID,"
            " DimensionID1, DimensionID2, DepartmentID, PerDepartment FROM QZ_MonthSheet WHERE ReportID = "
         << num(report.ReportID);
-    if (readRow(sql, kDefinitionColumns, report) == -1) return 1;
+    return sql;
+}
+
+// A blank text of the definition is no value.
+void settleDefinition()
+{
     blankIsEmpty(report.UserName);
     blankIsEmpty(report.UserResultUnit);
     blankIsEmpty(report.ProjectResultUnit);
+}
+
+} // namespace
+
+int loadReportDefinition()
+{
+    if (readRow(definitionSql(), kDefinitionColumns, report) == -1) return 1;
+    settleDefinition();
+    return 0;
+}
+
+int loadReportDefinition(ReadBatch& batch)
+{
+    // Read into a new definition: every member but the number is a column, and the
+    // definition not yet read has the values of a new one.
+    batch.add(definitionSql(), kDefinitionColumns, [](ReportDefinition& read) {
+        read.ReportID = report.ReportID;
+        report = std::move(read);
+    });
+    // Which read of a failed batch failed is not told: the definition's alone tells.
+    if (!batch.run()) return loadReportDefinition();
+    settleDefinition();
     return 0;
 }
 

@@ -79,16 +79,15 @@ std::string loadEditor(std::string_view templateName)
 
 std::string loadReportPage(std::string_view templateName)
 {
-    if (loadReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
-    monthPage.projectGroupName = report.ProjectGroup > 0 ? getWord(static_cast<std::uint32_t>(report.ProjectGroup + 25))
-                                                         : getWord(kTextAll);
-    if (report.TimeFormat < 0) report.TimeFormat = currentUser.TimeFormat;
-    // The week rules and the dimensions in one request.
+    // The definition, the week rules and the dimensions in one request.
     WeekSettings week;
     ReadBatch batch;
     addWeekSettings(batch, week);
     addTimeDimensionReads(batch);
-    batch.run();
+    if (loadReportDefinition(batch) != 0) monthPage.message = getWord(kTextFailed);
+    monthPage.projectGroupName = report.ProjectGroup > 0 ? getWord(static_cast<std::uint32_t>(report.ProjectGroup + 25))
+                                                         : getWord(kTextAll);
+    if (report.TimeFormat < 0) report.TimeFormat = currentUser.TimeFormat;
     monthPage.firstWeekDay = week.firstWeekDay;
     monthPage.minimalDays = week.minimalDays;
     monthPage.weeks = monthWeeks(monthPage.Year, monthPage.Month, week.firstWeekDay, week.minimalDays);

@@ -75,6 +75,8 @@ void monthSheetDispatch();
 
 // 0 read (also when there is no such row: the definition stays as it was), 1 failed.
 int loadReportDefinition();
+// The same read with the reads of `batch`, which it runs (its reads then have their rows).
+int loadReportDefinition(ReadBatch& batch);
 // 0 saved; 1 to 3 a failed statement; 4 refused (a member, another's definition, no row).
 int saveReportDefinition();
 // 0 deleted; 1 failed; 4 refused or no such row.

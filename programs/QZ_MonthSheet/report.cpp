@@ -147,16 +147,16 @@ public:
         addProjectReads(batch);
     }
 
-    // The period's time comes alone, after the lists: the driver holds every result of a
-    // batch at once, and this one is large (a request that read it with the others took
-    // more memory than the round trip it saved was worth).
-    void loadTime()
+    // The period's time, which the dimensions decide (they must be read), added the same way:
+    // it comes packed, a few rows per user or project, so it adds little to what the driver
+    // holds of a batch.
+    void addTimeReads(ReadBatch& batch)
     {
         // Every combination of a definition that names one user without grouping by users
         // selects him alone: only his time is read.
         const bool oneUser = !report.PerUserName && report.UserName != "X" && !report.UserName.empty();
-        time_.load(monthPage.weeks.periodStart, monthPage.weeks.periodEnd, oneUser ? report.UserName : "",
-                   timeDetail());
+        time_.addReads(batch, monthPage.weeks.periodStart, monthPage.weeks.periodEnd,
+                       oneUser ? report.UserName : "", timeDetail());
     }
 
     void run()
@@ -338,6 +338,7 @@ int daySlot(int id) { return id >= 0 && id < kDayTotalsSlots ? id : 0; }
 void loadTimeDimensions()
 {
     ReadBatch batch;
+    const bool dimensionsRead = reportState.dimensionsLoaded;
     addTimeDimensionReads(batch);
     batch.run();
 }
@@ -379,9 +380,10 @@ void printMonthReport(PageOutput& out)
     keepMemberToOwnTime();
     loadDayNames();
     const MonthWeeks& w = monthPage.weeks;
-    // The page's small reads in one request: the dimensions (unless the page read them), the
-    // holidays, the level lists and the projects.
+    // The page's reads in one request: the dimensions (unless the page read them), the
+    // holidays, the level lists, the projects and the period's time.
     ReadBatch batch;
+    const bool dimensionsRead = reportState.dimensionsLoaded;
     addTimeDimensionReads(batch);
     freeHolidays(reportState.holidays);
     freeUserHolidays(reportState.userHolidays);
@@ -389,8 +391,9 @@ void printMonthReport(PageOutput& out)
     addUserHolidays(batch, reportState.userHolidays, report.UserGroupID, report.UserName, w.periodStart, w.periodEnd);
     ReportWalk walk(out);
     walk.addReads(batch);
+    if (!dimensionsRead) batch.run();
+    walk.addTimeReads(batch);
     batch.run();
-    walk.loadTime();
     static std::uint64_t reports = 0;
     reportState.reportNumber = ++reports;
     walk.run();

@@ -95,16 +95,25 @@ bool isSingleUser(std::string_view name) { return !name.empty() && name != "X"; 
 void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
                       PeriodDetail detail)
 {
+    // The attributes and the period's time in one request where the database takes several.
+    ReadBatch batch;
+    addReads(batch, fromDate, toDate, onlyUser, detail);
+    batch.run();
+}
+
+void PeriodTime::addReads(ReadBatch& batch, std::string_view fromDate, std::string_view toDate,
+                          std::string_view onlyUser, PeriodDetail detail)
+{
     if (!onlyUser.empty()) detail.users = true;
     if (detail.users && detail.userAttributes)
-        for (UserRow& u : readRows(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns))
-            users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)};
+        batch.add(SqlBuilder("SELECT UserName, UserGroupID, ResultUnit FROM QZ_Users"), kUserColumns,
+                  [this](UserRow& u) { users_[u.UserName] = UserInfo{u.UserGroupID, std::move(u.ResultUnit)}; });
     if (detail.projects && detail.projectAttributes)
-        for (ProjectRow& p : readRows(
-                 SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
-                 kProjectColumns))
-            projects_[p.ProjectID] =
-                ProjectAttributes{p.ProjectGroup, p.ProjectType, p.CustomerID, std::move(p.ResultUnit)};
+        batch.add(SqlBuilder("SELECT ProjectID, ProjectGroup, ProjectType, CustomerID, ResultUnit FROM QZ_Project"),
+                  kProjectColumns, [this](ProjectRow& p) {
+                      projects_[p.ProjectID] =
+                          ProjectAttributes{p.ProjectGroup, p.ProjectType, p.CustomerID, std::move(p.ResultUnit)};
+                  });
 
     const std::optional<SqlPiece> from = sqlDate(dbmsName, fromDate);
     const std::optional<SqlPiece> to = sqlDate(dbmsName, toDate);
@@ -160,6 +169,13 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
                      << where << " AND a.TimeTypeID = b.TimeTypeID AND b.IsDebitable = 1";
         sql << ") x";
     };
+    // A place's day as read: kept in the user's lists (working time, the project's days).
+    auto keep = [this](bool working, bool places, const std::string& user, int project, std::int64_t day,
+                       int minutes, const PlaceDay& sums) {
+        UserTime& t = time_[user];
+        if (working) t.working.emplace_back(day, minutes);
+        if (places) t.byProject[project].push_back(sums);
+    };
     // Each place's days, summed by the database: a place is a user (when users are told
     // apart) and a project (when projects are); a side left out is one user "" or one
     // project 0 that holds the sums of all. The rows of the tables are summed together, so
@@ -168,7 +184,12 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
         SqlBuilder place;
         place << (detail.users ? SqlLiteral("x.UserName") : SqlLiteral("''")) << " AS u, "
               << (byProject ? SqlLiteral("x.ProjectID") : SqlLiteral("0")) << " AS pr, ";
-        const SqlLiteral w = working ? SqlLiteral("SUM(x.w)") : SqlLiteral("0");
+        // The calendar alone has one row per user and day: told apart by user, its days are
+        // read as they are, without a table of groups (packed only: elsewhere the statement
+        // stays as it was).
+        const bool calendarRows = packed && working && !places && detail.users;
+        const SqlLiteral w =
+            !working ? SqlLiteral("0") : calendarRows ? SqlLiteral("x.w") : SqlLiteral("SUM(x.w)");
         // The place's sums of the measures asked for, a zero for the others.
         SqlBuilder sums;
         sums << (places && plannedAsked ? SqlLiteral("SUM(x.p)") : SqlLiteral("0")) << ", "
@@ -181,24 +202,21 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
         group << "x.RegDate";
         SqlBuilder sql;
         if (packed) {
+            // The projects' registrations alone are grouped date first and in that order, so
+            // that they are summed as the index on the date and project gives them, without a
+            // table of all the period's projects and days in memory.
+            const bool projectDays =
+                byProject && !detail.users && !working && !plannedAsked && (registeredAsked || debitableAsked);
+            if (projectDays) group = SqlBuilder(" GROUP BY x.RegDate, x.ProjectID ORDER BY x.RegDate, x.ProjectID");
+            else if (calendarRows) group = SqlBuilder();
             SqlBuilder day;
             day << "(x.RegDate - CAST(" << *from << " AS date))";
             sql << "SELECT y.u, y.pr, STRING_AGG(y.t, ' ') FROM (SELECT " << place << day << " AS n, CONCAT_WS(' ', "
                 << day << ", " << w << ", " << sums << ") AS t";
             source(sql, working, places);
             sql << group << ") y GROUP BY y.u, y.pr, y.n / " << num(kDaysPerBlock);
-        } else {
-            sql << "SELECT " << place << "x.RegDate, " << w << ", " << sums;
-            source(sql, working, places);
-            sql << group;
-        }
-        auto keep = [&](const std::string& user, int project, std::int64_t day, int minutes, const PlaceDay& sums) {
-            UserTime& t = time_[user];
-            if (working) t.working.emplace_back(day, minutes);
-            if (places) t.byProject[project].push_back(sums);
-        };
-        if (packed) {
-            forEachRow(sql, kDayBlockColumns, [&](const DayBlockRow& row) {
+            const std::int64_t first = *firstDay;
+            batch.add(sql, kDayBlockColumns, [this, keep, working, places, first](const DayBlockRow& row) {
                 // A block's days are counted first (five numbers each) and the place's lists
                 // take exactly that many more: grown one day at a time they would leave a
                 // company's month of places with a quarter of their room unused.
@@ -214,15 +232,18 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
                 std::array<std::int64_t, 5> n{};
                 while (nextNumber(text, n[0]) && nextNumber(text, n[1]) && nextNumber(text, n[2]) &&
                        nextNumber(text, n[3]) && nextNumber(text, n[4])) {
-                    const std::int64_t day = *firstDay + n[0] * kSecondsPerDay;
-                    keep(row.UserName, row.ProjectID, day, wrapped(n[1]),
+                    const std::int64_t day = first + n[0] * kSecondsPerDay;
+                    keep(working, places, row.UserName, row.ProjectID, day, wrapped(n[1]),
                          PlaceDay{day, wrapped(n[2]), wrapped(n[3]), wrapped(n[4])});
                 }
             });
         } else {
-            forEachRow(sql, kPlaceDayColumns, [&](const PlaceDayRow& row) {
+            sql << "SELECT " << place << "x.RegDate, " << w << ", " << sums;
+            source(sql, working, places);
+            sql << group;
+            batch.add(sql, kPlaceDayColumns, [keep, working, places](const PlaceDayRow& row) {
                 const std::int64_t day = timestampToLocalSeconds(row.RegDate);
-                keep(row.UserName, row.ProjectID, day, row.working,
+                keep(working, places, row.UserName, row.ProjectID, day, row.working,
                      PlaceDay{day, row.planned, row.registered, row.debitable});
             });
         }
@@ -230,12 +251,13 @@ void PeriodTime::load(std::string_view fromDate, std::string_view toDate, std::s
 
     // Without projects a user's day is one place: its working time comes with its sums. A day
     // with a row in any of the tables then has both, a zero where there is none.
-    if (!workingAsked && !placesAsked) return;
-    if (!detail.projects) {
-        placeDays(workingAsked, placesAsked, false);
-    } else {
-        if (workingAsked) placeDays(true, false, false);
-        if (placesAsked) placeDays(false, true, true);
+    if (workingAsked || placesAsked) {
+        if (!detail.projects) {
+            placeDays(workingAsked, placesAsked, false);
+        } else {
+            if (workingAsked) placeDays(true, false, false);
+            if (placesAsked) placeDays(false, true, true);
+        }
     }
 }
 

@@ -12,6 +12,8 @@
 //   DayTotalsList days = time.daysFor(group);
 #include "time/daytotals.h"
 
+class ReadBatch;
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -56,6 +58,10 @@ public:
     // side then gets the sums of all.
     void load(std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
               PeriodDetail detail = {});
+    // The same reads added to a batch, read when it runs (this object must stay where it is
+    // until then).
+    void addReads(ReadBatch& batch, std::string_view fromDate, std::string_view toDate, std::string_view onlyUser,
+                  PeriodDetail detail = {});
     // The days with rows for the selection, in date order, as timePerday gives them with
     // all four measures asked for.
     DayTotalsList daysFor(const DaySelection& filter) const;

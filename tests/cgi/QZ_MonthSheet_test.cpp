@@ -461,10 +461,10 @@ TEST_F(MonthReport, TheStatementsDoNotGrowWithTheCompany)
     const std::string cookie = env_.signIn("admin");
     const std::string query = "Action=loadReport&ReportID=1&Year=2035&Month=3";
     const int small = statementsOf(env_, cookie, query);
-    // The session, the texts, the definition, the week rules with the dimensions, the
-    // holidays with the level lists and the projects: one request each; then the time, its
-    // working time and its registrations per project.
-    EXPECT_EQ(small, 7);
+    // The session and the texts; the definition with the week rules and the dimensions; the
+    // holidays with the level lists, the projects and the time (the users' groups, their
+    // working time and their registrations per project): one request each.
+    EXPECT_EQ(small, 4);
     // Twice the users, projects and time.
     db_.exec("INSERT INTO VOR_Users (UserName, User_FName, User_LName, Language, Active_Status)"
              " SELECT UserName || '2', User_FName, User_LName || '2', Language, Active_Status FROM VOR_Users;"

@@ -196,3 +196,30 @@ TEST_F(PeriodTimeInMemory, SomeMeasuresOnlyGiveTheDaysOfTimePerdayWithTheSameFla
         }
     EXPECT_EQ(sqlLog(), "");
 }
+
+// The monthly report per project reads the projects' days summed over the users (several
+// users' registrations of one project and day make one day of it), for each measure asked
+// for alone or with others, in one block and across the end of the first.
+TEST_F(PeriodTimeInMemory, ProjectsSummedOverTheUsersGiveTheDaysOfTimePerdayForEveryMeasure)
+{
+    struct Period {
+        const char* from;
+        const char* to;
+    };
+    for (const Period period : {Period{"2033-03-06", "2033-03-31"}, Period{"2033-01-05", "2033-04-30"}})
+        for (int flags = 1; flags <= 15; ++flags) {
+            PeriodDetail detail;
+            detail.users = detail.userAttributes = false;
+            detail.measures = flags;
+            PeriodTime time;
+            time.load(period.from, period.to, "", detail);
+            for (int project : {0, 1, 2, 77})
+                for (int customer : {0, 1}) {
+                    const DaySelection s{0, 0, customer, "", project, "", -1, "X"};
+                    ASSERT_EQ(dayText(time.daysFor(s)), dayText(timePerday(0, 0, customer, "", project, -1, -1, "", -1,
+                                                                           "X", period.from, period.to, flags)))
+                        << period.from << ", flags " << flags << ", project " << project << ", customer " << customer;
+                }
+        }
+    EXPECT_EQ(sqlLog(), "");
+}
