@@ -398,22 +398,34 @@ bool materialForm(std::string_view action, std::uint32_t caption, const std::vec
     return true;
 }
 
-// False when a form stopped the pass.
+constexpr UnmatchedKey kMaterialArticleKey{"TIME_Extra", "ArtID", "QZ_ArticlesAndServices", "ArtID"};
+constexpr UnmatchedKey kMaterialSupplierKey{"TIME_Extra", "DelivID", "QZ_Deliverers", "DelivID"};
+constexpr UnmatchedKey kMaterialActivityKey{"TIME_Extra", "PhaseID", "TIME_Activity", "ActivityID"};
+
+// False when a form stopped the pass. The checks of the article, supplier and activity ask
+// first whether any key of the rows is unmatched (see withUnmatchedKey): these columns hold
+// few distinct keys. The project and user columns hold as many keys as a scan of the rows
+// costs, so their checks read the rows.
 bool checkMaterialRows()
 {
     queueProgress(41);
-    repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE Article IS NULL"));
+    repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE ") << nullTest("TIME_Extra", {"Article"}));
     // Value repairs leave rows on invoice bases and invoices alone. A key that is NULL has no
     // match either, so NOT EXISTS alone finds it. Beside an "IS NULL OR" the test cannot be
     // planned as a join: it is priced per row, and on a large table that price makes
     // PostgreSQL compile the statement first, which costs more than the whole scan.
-    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE NOT EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE "
-                      "a.ArtID = TIME_Extra.ArtID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
+    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE ")
+           << withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
+                                          "TIME_Extra.ArtID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"),
+                               kMaterialArticleKey));
     // The article's supplier; a row whose article cannot be read keeps its own.
     repair(SqlBuilder("UPDATE TIME_Extra SET DelivID = ( SELECT a.DelivID FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
-                      "TIME_Extra.ArtID ) WHERE NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = "
-                      "TIME_Extra.DelivID ) AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
-                      "TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
+                      "TIME_Extra.ArtID ) WHERE ")
+           << withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = TIME_Extra.DelivID "
+                                          ") AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
+                                          "TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) "
+                                          "NOT BETWEEN 1 AND 6"),
+                               kMaterialSupplierKey));
     zeroNulls("TIME_Extra", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price"});
 
     then([lost = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = e.ProjectID )"),
@@ -426,7 +438,9 @@ bool checkMaterialRows()
                              [&](const MaterialRow& m) { return withChoice(list, suggestedProject(suggested, m.PhaseID, m.PartID)); });
     });
     then([noActivity = readMaterialRows(
-              SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"), false)] {
+              withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"),
+                               kMaterialActivityKey),
+              false)] {
         if (noActivity->empty()) return true;
         const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
         const std::string open = html(getWord(kTextActivity)) + ": <select name=\"ActivityID\">\n";
@@ -435,8 +449,8 @@ bool checkMaterialRows()
     });
     // The repairs below wait for the forms above: a form stops the pass before them.
     if (!runBatch()) return false;
-    repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE Quantity IS NULL"));
-    repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE Unit IS NULL"));
+    repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE ") << nullTest("TIME_Extra", {"Quantity"}));
+    repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE ") << nullTest("TIME_Extra", {"Unit"}));
     // A row without a user name is listed too: NULL matches no user.
     then([noUser = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName )"),
                                     true)] {
@@ -514,36 +528,10 @@ bool timeForm(std::string_view action, std::uint32_t caption, const std::vector<
     return true;
 }
 
-// A check of time rows whose key has no match in its register, made cheap on PostgreSQL
-// where none can match: the check then first asks whether any key of the rows is NULL or
-// unmatched, walking the distinct keys down the column's index (one probe per key) instead
-// of reading every row. The check's own test still decides which rows are listed or
-// repaired; when the question says no, no row would pass that test anyway.
-struct TimeKey {
-    std::string_view column;
-    std::string_view reg;
-    std::string_view regKey;
-};
-constexpr TimeKey kProjectKey{"ProjectID", "QZ_Project", "ProjectID"};
-constexpr TimeKey kTimeTypeKey{"TimeTypeID", "QZ_TimeTypes", "TimeTypeID"};
-constexpr TimeKey kActivityKey{"PhaseID", "TIME_Activity", "ActivityID"};
-constexpr TimeKey kUserKey{"UserName", "QZ_Users", "UserName"};
-constexpr std::string_view kTimeKeyNames[] = {"ProjectID",     "QZ_Project", "TimeTypeID", "QZ_TimeTypes", "PhaseID",
-                                              "TIME_Activity", "ActivityID", "UserName",   "QZ_Users"};
-
-SqlBuilder withUnmatchedKey(const SqlBuilder& test, const TimeKey& key)
-{
-    if (!onPostgreSql()) return test;
-    const SqlPiece c = ident(key.column, kTimeKeyNames);
-    SqlBuilder sql;
-    sql << "( " << test << " ) AND ( EXISTS( WITH RECURSIVE k( id ) AS ( SELECT MIN( x." << c
-        << " ) FROM TIME_TimeTable x UNION ALL SELECT ( SELECT MIN( x." << c << " ) FROM TIME_TimeTable x WHERE x." << c
-        << " > k.id ) FROM k WHERE k.id IS NOT NULL ) SELECT 1 FROM k WHERE k.id IS NOT NULL AND NOT EXISTS( SELECT 1 "
-           "FROM "
-        << ident(key.reg, kTimeKeyNames) << " m WHERE m." << ident(key.regKey, kTimeKeyNames)
-        << " = k.id ) ) OR EXISTS( SELECT 1 FROM TIME_TimeTable x WHERE x." << c << " IS NULL ) )";
-    return sql;
-}
+constexpr UnmatchedKey kProjectKey{"TIME_TimeTable", "ProjectID", "QZ_Project", "ProjectID"};
+constexpr UnmatchedKey kTimeTypeKey{"TIME_TimeTable", "TimeTypeID", "QZ_TimeTypes", "TimeTypeID"};
+constexpr UnmatchedKey kActivityKey{"TIME_TimeTable", "PhaseID", "TIME_Activity", "ActivityID"};
+constexpr UnmatchedKey kUserKey{"TIME_TimeTable", "UserName", "QZ_Users", "UserName"};
 
 // False when a form stopped the pass. Its reads go in one batch with its repairs: it repairs
 // nothing after its first form.
@@ -632,40 +620,77 @@ constexpr std::string_view kNullColumns[] = {
     "ProjectOrder", "TimeFormat", "User_Rights", "PlannedCost", "PlannedPrice", "RealCost", "RealPrice", "Art_Price",
     "Art_Cost", "OnSalary", "SalaryType", "ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price",
     "IsHalfHoliday", "InvoiceTotal", "OverdueInterest", "PaymentTotal", "VAT", "VATPercent", "CostPercent",
-    "IsDebitable", "OrderBy", "PricePercent",
+    "IsDebitable", "OrderBy", "PricePercent", "Article", "Quantity", "Unit",
 };
 constexpr std::string_view kNullTables[] = {
     "QZ_Users", "QZ_Project", "QZ_ArticlesAndServices", "TIME_Extra", "TIME_TimeTable", "QZ_Customers",
     "TIME_Activity", "QZ_Holidays", "QZ_Invoice_Header", "QZ_InvoiceBase_Header", "QZ_TimeTypes",
 };
 
-void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
+namespace {
+constexpr std::string_view kKeyNames[] = {
+    "TIME_TimeTable", "TIME_Extra", "QZ_UserCalendar", "QZ_PlannedTime", "ProjectID", "QZ_Project", "TimeTypeID",
+    "QZ_TimeTypes", "PhaseID", "TIME_Activity", "ActivityID", "UserName", "QZ_Users", "ArtID",
+    "QZ_ArticlesAndServices", "DelivID", "QZ_Deliverers",
+};
+} // namespace
+
+SqlBuilder unmatchedKeyTest(const UnmatchedKey& key)
 {
-    if (columns.size() == 0) return;
-    SqlBuilder set;
+    const SqlPiece c = ident(key.column, kKeyNames);
+    const SqlPiece rows = ident(key.table, kKeyNames);
+    SqlBuilder sql;
+    sql << "( EXISTS( WITH RECURSIVE k( id ) AS ( SELECT MIN( x." << c << " ) FROM " << rows
+        << " x UNION ALL SELECT ( SELECT MIN( x." << c << " ) FROM " << rows << " x WHERE x." << c
+        << " > k.id ) FROM k WHERE k.id IS NOT NULL ) SELECT 1 FROM k WHERE k.id IS NOT NULL AND NOT EXISTS( SELECT 1 "
+           "FROM "
+        << ident(key.reg, kKeyNames) << " m WHERE m." << ident(key.regKey, kKeyNames) << " = k.id ) ) OR EXISTS( SELECT 1 FROM "
+        << rows << " x WHERE x." << c << " IS NULL ) )";
+    return sql;
+}
+
+SqlBuilder withUnmatchedKey(const SqlBuilder& test, const UnmatchedKey& key)
+{
+    if (!onPostgreSql()) return test;
+    SqlBuilder sql;
+    sql << "( " << test << " ) AND " << unmatchedKeyTest(key);
+    return sql;
+}
+
+SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_view> columns)
+{
     SqlBuilder where;
     SqlBuilder names;  // as PostgreSQL's catalog keeps them: in lower case
     for (std::string_view column : columns) {
-        const SqlPiece c = ident(column, kNullColumns);
         if (!where.empty()) {
-            set << ", ";
             where << " OR ";
             names << ", ";
         }
-        set << c << " = COALESCE( " << c << ", 0 )";
-        where << c << " IS NULL";
+        where << ident(column, kNullColumns) << " IS NULL";
         std::string lower(column);
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
         names << text(lower);
     }
-    SqlBuilder sql;
-    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE ";
+    if (!onPostgreSql()) return where;
     // Where the catalog says that none of the columns can hold a NULL, the rows are not read
     // at all (a scan of the time rows costs more than the rest of the stage).
-    if (onPostgreSql())
-        sql << "( " << where << " ) AND EXISTS( SELECT 1 FROM pg_attribute WHERE attrelid = " << text(table)
-            << "::regclass AND attname IN( " << names << " ) AND NOT attnotnull )";
-    else sql << where;
+    SqlBuilder sql;
+    sql << "( " << where << " ) AND EXISTS( SELECT 1 FROM pg_attribute WHERE attrelid = " << text(table)
+        << "::regclass AND attname IN( " << names << " ) AND NOT attnotnull )";
+    return sql;
+}
+
+void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
+{
+    if (columns.size() == 0) return;
+    SqlBuilder set;
+    for (std::string_view column : columns) {
+        const SqlPiece c = ident(column, kNullColumns);
+        if (!set.empty()) set << ", ";
+        set << c << " = COALESCE( " << c << ", 0 )";
+    }
+    SqlBuilder sql;
+    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE " << nullTest(table, columns);
     repair(sql);
 }
 

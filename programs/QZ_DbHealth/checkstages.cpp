@@ -118,6 +118,9 @@ struct GroupRow {
 constexpr Column<GroupRow> kGroupColumns[] = {
     {&GroupRow::UserName, kUserNameWidth}, {&GroupRow::RowGroup}, {&GroupRow::UserGroup}};
 
+constexpr UnmatchedKey kCalendarUserKey{"QZ_UserCalendar", "UserName", "QZ_Users", "UserName"};
+constexpr UnmatchedKey kPlanUserKey{"QZ_PlannedTime", "UserName", "QZ_Users", "UserName"};
+
 // False when a regrouping failed: the pass then ends at once. The batch runs up to the
 // regrouping, which waits for its read.
 bool checkCalendars()
@@ -138,8 +141,12 @@ bool checkCalendars()
         return true;
     });
     if (!runBatch()) return false;
-    removeRows(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR WorkingTime "
-                      "IS NULL OR WorkingTime = 0"));
+    // A day of a user who is gone is looked for only when one is (the user's names cost more to
+    // compare than the day's time).
+    SqlBuilder calendar("DELETE FROM QZ_UserCalendar WHERE WorkingTime IS NULL OR WorkingTime = 0 OR ( ");
+    if (onPostgreSql()) calendar << unmatchedKeyTest(kCalendarUserKey) << " AND ";
+    calendar << "UserName NOT IN( SELECT UserName FROM QZ_Users ) )";
+    removeRows(calendar);
     // A holiday of "X" belongs to a group, of group -1 to the whole company.
     removeRows(SqlBuilder("DELETE FROM QZ_UserHolidays WHERE ( UserName <> 'X' AND UserName NOT IN( SELECT UserName FROM "
                       "QZ_Users ) ) OR ( UserGroupID <> -1 AND UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups "
@@ -224,8 +231,11 @@ void checkInvoices()
 void checkPlansAndOwners()
 {
     queueProgress(48);
-    removeRows(SqlBuilder("DELETE FROM QZ_PlannedTime WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID NOT "
-                      "IN( SELECT ProjectID FROM QZ_Project )"));
+    // As the calendar days: a user who is gone is looked for only when one is.
+    SqlBuilder plans("DELETE FROM QZ_PlannedTime WHERE ProjectID NOT IN( SELECT ProjectID FROM QZ_Project ) OR ( ");
+    if (onPostgreSql()) plans << unmatchedKeyTest(kPlanUserKey) << " AND ";
+    plans << "UserName NOT IN( SELECT UserName FROM QZ_Users ) )";
+    removeRows(plans);
     zeroNulls("QZ_TimeTypes",
               {"CostPerHour", "CostPercent", "IsDebitable", "OnSalary", "OrderBy", "PricePerHour", "PricePercent"});
     repair(SqlBuilder("UPDATE QZ_MonthSheet SET ReportOwner = 'admin' WHERE ReportOwner NOT IN( SELECT UserName FROM "
