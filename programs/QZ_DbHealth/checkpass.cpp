@@ -266,27 +266,28 @@ void checkProjects()
                 [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
     // No form or repair of this stage reads these columns: one statement for their NULLs.
     zeroNulls("QZ_Project", {"CostPerHour", "PlannedCost", "PlannedPrice", "PricePerHour", "RealCost", "RealPrice"});
-    repair(SqlBuilder("UPDATE QZ_Project SET CostType = 0 WHERE CostType IS NULL OR CostType NOT IN( SELECT CostType "
-                      "FROM QZ_CostType )"));
-    repair(SqlBuilder("UPDATE QZ_Project SET PriceType = 0 WHERE PriceType IS NULL OR PriceType NOT IN( SELECT "
-                      "PriceType FROM QZ_PriceType )"));
-    SqlBuilder language;
-    language << "UPDATE QZ_Project SET DescLanguage = " << text(userLanguageColumn())
-             << " WHERE DescLanguage IS NULL OR DescLanguage NOT IN( SELECT LanguageID FROM VOR_Languages )";
-    repair(language);
-    repair(SqlBuilder("UPDATE QZ_Project SET NoOfPayments = 1 WHERE NoOfPayments IS NULL OR NoOfPayments = 0"));
+    // These repairs read only the columns they set: one statement for them all.
+    std::vector<ColumnRepair> repairs;
+    repairs.push_back({"CostType", SqlBuilder("0"),
+                       SqlBuilder("CostType IS NULL OR CostType NOT IN( SELECT CostType FROM QZ_CostType )")});
+    repairs.push_back({"PriceType", SqlBuilder("0"),
+                       SqlBuilder("PriceType IS NULL OR PriceType NOT IN( SELECT PriceType FROM QZ_PriceType )")});
+    repairs.push_back({"DescLanguage", SqlBuilder() << text(userLanguageColumn()),
+                       SqlBuilder("DescLanguage IS NULL OR DescLanguage NOT IN( SELECT LanguageID FROM VOR_Languages )")});
+    repairs.push_back({"NoOfPayments", SqlBuilder("1"), SqlBuilder("NoOfPayments IS NULL OR NoOfPayments = 0")});
+    repairs.push_back({"ProjectGroup", SqlBuilder("1"),
+                       SqlBuilder("ProjectGroup IS NULL OR ProjectGroup < 1 OR ProjectGroup > 2")});
+    repairs.push_back({"State", SqlBuilder("2"),
+                       SqlBuilder("State IS NULL OR State NOT IN( SELECT StatusID FROM QZ_Project_Status )")});
+    repairColumns("QZ_Project", repairs);
     const std::string me = currentUser.UserName;
     projectForm("updateProjectLeaders", 34, "LeaderName",
                 SqlBuilder("ProjectLeader_UserName IS NULL OR ProjectLeader_UserName NOT IN( SELECT UserName FROM "
                            "QZ_Users WHERE User_Role < 3 )"),
                 [me](PageOutput& out) { printUserOptions(me, kOptionCut, 0, out); });
-    repair(SqlBuilder("UPDATE QZ_Project SET ProjectGroup = 1 WHERE ProjectGroup IS NULL OR ProjectGroup < 1 OR "
-                      "ProjectGroup > 2"));
     projectForm("updateProjectResultUnits", 37, "ResultUnit",
                 SqlBuilder("ResultUnit IS NULL OR ResultUnit NOT IN( SELECT ResultUnit FROM QZ_ResultUnit )"),
                 [](PageOutput& out) { printResultUnitOptions("", kOptionCut, 0, out); });
-    repair(SqlBuilder("UPDATE QZ_Project SET State = 2 WHERE State IS NULL OR State NOT IN( SELECT StatusID FROM "
-                      "QZ_Project_Status )"));
 }
 
 // ---- Stage 3: articles ---------------------------------------------------------------------
@@ -678,6 +679,32 @@ SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_vi
     sql << "( " << where << " ) AND EXISTS( SELECT 1 FROM pg_attribute WHERE attrelid = " << text(table)
         << "::regclass AND attname IN( " << names << " ) AND NOT attnotnull )";
     return sql;
+}
+
+namespace {
+constexpr std::string_view kRepairTables[] = {"QZ_Project", "QZ_Invoice_Header", "QZ_InvoiceBase_Header"};
+constexpr std::string_view kRepairColumns[] = {"CostType", "PriceType", "DescLanguage", "NoOfPayments", "ProjectGroup",
+                                               "State", "CountryGroup", "CreatedBy", "LanguageID", "ListFormat",
+                                               "ProjectID"};
+} // namespace
+
+void repairColumns(std::string_view table, const std::vector<ColumnRepair>& repairs)
+{
+    if (repairs.empty()) return;
+    SqlBuilder sql;
+    sql << "UPDATE " << ident(table, kRepairTables) << " SET ";
+    SqlBuilder where;
+    for (const ColumnRepair& r : repairs) {
+        const SqlPiece c = ident(r.column, kRepairColumns);
+        if (!where.empty()) {
+            sql << ", ";
+            where << " OR ";
+        }
+        sql << c << " = CASE WHEN ( " << r.test << " ) THEN " << r.value << " ELSE " << c << " END";
+        where << "( " << r.test << " )";
+    }
+    sql << " WHERE " << where;
+    repair(sql);
 }
 
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)

@@ -49,6 +49,15 @@ bool onPostgreSql();
 // Sets each NULL of the columns to 0, the columns of one call in one statement (a row with
 // a NULL in any of them is rewritten once, the others keep their values).
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);
+// Repairs of columns of one table that each read only their own column (and other tables):
+// the column is set to the value where its test holds. They go as one statement that reads
+// the table once; each row gets what the repairs one after another would give it.
+struct ColumnRepair {
+    std::string_view column;
+    SqlBuilder value;
+    SqlBuilder test;
+};
+void repairColumns(std::string_view table, const std::vector<ColumnRepair>& repairs);
 // "a IS NULL OR b IS NULL" for the columns; on PostgreSQL only while the catalog lets any of
 // them hold a NULL.
 SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_view> columns);

@@ -134,6 +134,22 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
         {"no payments", "UPDATE QZ_Project SET NoOfPayments = 0", "SELECT NoOfPayments FROM QZ_Project", "1", {kClean}, {}},
         {"known price type stays", "UPDATE QZ_Project SET PriceType = 5", "SELECT PriceType FROM QZ_Project", "5", {}, {}},
         {"unknown price type", "UPDATE QZ_Project SET PriceType = 77", "SELECT PriceType FROM QZ_Project", "0", {}, {}},
+        {"a project with every value fault at once gets every repair",
+         kProjectTwo + "UPDATE QZ_Project SET State = 9, PriceType = 77, CostType = 55, NoOfPayments = 0,"
+                       " ProjectGroup = 5, DescLanguage = 'XX' WHERE ProjectID = 2;"
+                       " UPDATE QZ_Project SET PriceType = 5 WHERE ProjectID = 1",
+         "SELECT string_agg(State || '/' || PriceType || '/' || CostType || '/' || NoOfPayments || '/' || ProjectGroup"
+         " || '/' || DescLanguage, ',' ORDER BY ProjectID) FROM QZ_Project",
+         "2/5/4/1/1/UK,2/0/0/1/1/UK", {kClean}, {}},
+        {"an invoice head with every value fault at once gets every repair, a sound one keeps its values",
+         "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, LanguageID, PriceType, CountryGroup, CreatedBy,"
+         " ProjectID) VALUES (1, 1, 'XX', 77, 99, 'gone', 99), (2, 1, 'UK', 5, 0, 'leader', 1);"
+         " ALTER TABLE QZ_Invoice_Header ALTER COLUMN ListFormat DROP NOT NULL;"
+         " UPDATE QZ_Invoice_Header SET ListFormat = NULL WHERE InvoiceNumber = 1;"
+         " UPDATE QZ_Invoice_Header SET ListFormat = 7 WHERE InvoiceNumber = 2",
+         "SELECT string_agg(LanguageID || '/' || PriceType || '/' || CountryGroup || '/' || CreatedBy || '/' || ProjectID"
+         " || '/' || ListFormat, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header",
+         "UK/0/0/admin/0/63,UK/5/0/leader/1/7", {kClean}, {}},
         {"role 0 stops after the users",
          "UPDATE QZ_Users SET User_Role = 0 WHERE UserName = 'member'",
          "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", "0",
