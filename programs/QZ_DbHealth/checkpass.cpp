@@ -410,7 +410,8 @@ constexpr UnmatchedKey kMaterialActivityKey{"TIME_Extra", "PhaseID", "TIME_Activ
 bool checkMaterialRows()
 {
     queueProgress(41);
-    repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE ") << nullTest("TIME_Extra", {"Article"}));
+    if (nullsPossible("TIME_Extra", {"Article"}))
+        repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE ") << nullTest("TIME_Extra", {"Article"}));
     // Value repairs leave rows on invoice bases and invoices alone. A key that is NULL has no
     // match either, so NOT EXISTS alone finds it. Beside an "IS NULL OR" the test cannot be
     // planned as a join: it is priced per row, and on a large table that price makes
@@ -450,8 +451,10 @@ bool checkMaterialRows()
     });
     // The repairs below wait for the forms above: a form stops the pass before them.
     if (!runBatch()) return false;
-    repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE ") << nullTest("TIME_Extra", {"Quantity"}));
-    repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE ") << nullTest("TIME_Extra", {"Unit"}));
+    if (nullsPossible("TIME_Extra", {"Quantity"}))
+        repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE ") << nullTest("TIME_Extra", {"Quantity"}));
+    if (nullsPossible("TIME_Extra", {"Unit"}))
+        repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE ") << nullTest("TIME_Extra", {"Unit"}));
     // A row without a user name is listed too: NULL matches no user.
     then([noUser = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName )"),
                                     true)] {
@@ -658,6 +661,64 @@ SqlBuilder withUnmatchedKey(const SqlBuilder& test, const UnmatchedKey& key)
     return sql;
 }
 
+namespace {
+
+std::string lowerCase(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return lower;
+}
+
+// The columns of the checked tables that may hold a NULL, as "table.column" in lower case;
+// read once at the start of the pass on PostgreSQL.
+bool nullableRead = false;
+std::vector<std::string> nullableColumns;
+
+struct NullableColumn {
+    std::string Table;
+    std::string Column;
+};
+constexpr Column<NullableColumn> kNullableColumns[] = {{&NullableColumn::Table, 64}, {&NullableColumn::Column, 64}};
+
+void queueNullableColumns()
+{
+    nullableRead = false;
+    nullableColumns.clear();
+    if (!onPostgreSql()) return;
+    // The first row, of empty names, tells that the catalog was read: a read that failed
+    // leaves every NULL repair to ask the catalog itself.
+    SqlBuilder sql("SELECT CAST( '' AS text ), CAST( '' AS text ) UNION ALL SELECT CAST( c.relname AS text ), CAST( "
+                   "a.attname AS text ) FROM pg_attribute a JOIN pg_class c ON "
+                   "c.oid = a.attrelid WHERE a.attnum > 0 AND NOT a.attisdropped AND NOT a.attnotnull AND c.oid IN( ");
+    bool first = true;
+    for (std::string_view table : kNullTables) {
+        if (!first) sql << ", ";
+        first = false;
+        sql << text(table) << "::regclass";
+    }
+    sql << " )";
+    then([found = queueRead(sql, kNullableColumns)] {
+        for (const NullableColumn& c : *found) {
+            if (c.Table.empty()) nullableRead = true;
+            else nullableColumns.push_back(lowerCase(c.Table) + "." + lowerCase(c.Column));
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool nullsPossible(std::string_view table, std::initializer_list<std::string_view> columns)
+{
+    if (!onPostgreSql() || !nullableRead) return true;
+    const std::string prefix = lowerCase(table) + ".";
+    for (std::string_view column : columns)
+        if (std::find(nullableColumns.begin(), nullableColumns.end(), prefix + lowerCase(column)) != nullableColumns.end())
+            return true;
+    return false;
+}
+
 SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_view> columns)
 {
     SqlBuilder where;
@@ -668,9 +729,7 @@ SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_vi
             names << ", ";
         }
         where << ident(column, kNullColumns) << " IS NULL";
-        std::string lower(column);
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        names << text(lower);
+        names << text(lowerCase(column));
     }
     if (!onPostgreSql()) return where;
     // Where the catalog says that none of the columns can hold a NULL, the rows are not read
@@ -709,7 +768,7 @@ void repairColumns(std::string_view table, const std::vector<ColumnRepair>& repa
 
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
 {
-    if (columns.size() == 0) return;
+    if (columns.size() == 0 || !nullsPossible(table, columns)) return;
     SqlBuilder set;
     for (std::string_view column : columns) {
         const SqlPiece c = ident(column, kNullColumns);
@@ -868,6 +927,7 @@ int runConsistencyCheck(PageOutput& out)
     issueCount = 0;
     invoicedFaultCount = 0;
     queueCountsBefore();
+    queueNullableColumns();
     checkUsers();
     runBatch();
     if (issueCount > 0) {

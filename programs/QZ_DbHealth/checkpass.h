@@ -47,7 +47,8 @@ bool runBatch();
 // True when the SQL is PostgreSQL's: its catalog and its recursive queries are used there.
 bool onPostgreSql();
 // Sets each NULL of the columns to 0, the columns of one call in one statement (a row with
-// a NULL in any of them is rewritten once, the others keep their values).
+// a NULL in any of them is rewritten once, the others keep their values); nothing is sent
+// where no column can hold a NULL (see nullsPossible).
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);
 // Repairs of columns of one table that each read only their own column (and other tables):
 // the column is set to the value where its test holds. They go as one statement that reads
@@ -58,6 +59,9 @@ struct ColumnRepair {
     SqlBuilder test;
 };
 void repairColumns(std::string_view table, const std::vector<ColumnRepair>& repairs);
+// False when the catalog, read at the start of the pass on PostgreSQL, says that none of the
+// columns can hold a NULL: their NULL repair is then not sent at all.
+bool nullsPossible(std::string_view table, std::initializer_list<std::string_view> columns);
 // "a IS NULL OR b IS NULL" for the columns; on PostgreSQL only while the catalog lets any of
 // them hold a NULL.
 SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_view> columns);
