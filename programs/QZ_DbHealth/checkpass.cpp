@@ -688,16 +688,19 @@ void queueNullableColumns()
     if (!onPostgreSql()) return;
     // The first row, of empty names, tells that the catalog was read: a read that failed
     // leaves every NULL repair to ask the catalog itself.
-    SqlBuilder sql("SELECT CAST( '' AS text ), CAST( '' AS text ) UNION ALL SELECT CAST( c.relname AS text ), CAST( "
-                   "a.attname AS text ) FROM pg_attribute a JOIN pg_class c ON "
-                   "c.oid = a.attrelid WHERE a.attnum > 0 AND NOT a.attisdropped AND NOT a.attnotnull AND c.oid IN( ");
-    bool first = true;
+    // The tables are named by the names the checks use; the catalog's index on attrelid finds
+    // their columns.
+    SqlBuilder name;
+    SqlBuilder tables;
     for (std::string_view table : kNullTables) {
-        if (!first) sql << ", ";
-        first = false;
-        sql << text(table) << "::regclass";
+        const SqlPiece t = text(table);
+        name << " WHEN " << t << "::regclass THEN " << t;
+        if (!tables.empty()) tables << ", ";
+        tables << t << "::regclass";
     }
-    sql << " )";
+    SqlBuilder sql("SELECT CAST( '' AS text ), CAST( '' AS text ) UNION ALL SELECT CAST( CASE attrelid");
+    sql << name << " END AS text ), CAST( attname AS text ) FROM pg_attribute WHERE attrelid IN( " << tables
+        << " ) AND attnum > 0 AND NOT attisdropped AND NOT attnotnull";
     then([found = queueRead(sql, kNullableColumns)] {
         for (const NullableColumn& c : *found) {
             if (c.Table.empty()) nullableRead = true;
