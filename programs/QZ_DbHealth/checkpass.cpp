@@ -266,27 +266,28 @@ void checkProjects()
                 [](PageOutput& out) { printCustomerOptions(0, kOptionCut, out); });
     // No form or repair of this stage reads these columns: one statement for their NULLs.
     zeroNulls("QZ_Project", {"CostPerHour", "PlannedCost", "PlannedPrice", "PricePerHour", "RealCost", "RealPrice"});
-    repair(SqlBuilder("UPDATE QZ_Project SET CostType = 0 WHERE CostType IS NULL OR CostType NOT IN( SELECT CostType "
-                      "FROM QZ_CostType )"));
-    repair(SqlBuilder("UPDATE QZ_Project SET PriceType = 0 WHERE PriceType IS NULL OR PriceType NOT IN( SELECT "
-                      "PriceType FROM QZ_PriceType )"));
-    SqlBuilder language;
-    language << "UPDATE QZ_Project SET DescLanguage = " << text(userLanguageColumn())
-             << " WHERE DescLanguage IS NULL OR DescLanguage NOT IN( SELECT LanguageID FROM VOR_Languages )";
-    repair(language);
-    repair(SqlBuilder("UPDATE QZ_Project SET NoOfPayments = 1 WHERE NoOfPayments IS NULL OR NoOfPayments = 0"));
+    // These repairs read only the columns they set: one statement for them all.
+    std::vector<ColumnRepair> repairs;
+    repairs.push_back({"CostType", SqlBuilder("0"),
+                       SqlBuilder("CostType IS NULL OR CostType NOT IN( SELECT CostType FROM QZ_CostType )")});
+    repairs.push_back({"PriceType", SqlBuilder("0"),
+                       SqlBuilder("PriceType IS NULL OR PriceType NOT IN( SELECT PriceType FROM QZ_PriceType )")});
+    repairs.push_back({"DescLanguage", SqlBuilder() << text(userLanguageColumn()),
+                       SqlBuilder("DescLanguage IS NULL OR DescLanguage NOT IN( SELECT LanguageID FROM VOR_Languages )")});
+    repairs.push_back({"NoOfPayments", SqlBuilder("1"), SqlBuilder("NoOfPayments IS NULL OR NoOfPayments = 0")});
+    repairs.push_back({"ProjectGroup", SqlBuilder("1"),
+                       SqlBuilder("ProjectGroup IS NULL OR ProjectGroup < 1 OR ProjectGroup > 2")});
+    repairs.push_back({"State", SqlBuilder("2"),
+                       SqlBuilder("State IS NULL OR State NOT IN( SELECT StatusID FROM QZ_Project_Status )")});
+    repairColumns("QZ_Project", repairs);
     const std::string me = currentUser.UserName;
     projectForm("updateProjectLeaders", 34, "LeaderName",
                 SqlBuilder("ProjectLeader_UserName IS NULL OR ProjectLeader_UserName NOT IN( SELECT UserName FROM "
                            "QZ_Users WHERE User_Role < 3 )"),
                 [me](PageOutput& out) { printUserOptions(me, kOptionCut, 0, out); });
-    repair(SqlBuilder("UPDATE QZ_Project SET ProjectGroup = 1 WHERE ProjectGroup IS NULL OR ProjectGroup < 1 OR "
-                      "ProjectGroup > 2"));
     projectForm("updateProjectResultUnits", 37, "ResultUnit",
                 SqlBuilder("ResultUnit IS NULL OR ResultUnit NOT IN( SELECT ResultUnit FROM QZ_ResultUnit )"),
                 [](PageOutput& out) { printResultUnitOptions("", kOptionCut, 0, out); });
-    repair(SqlBuilder("UPDATE QZ_Project SET State = 2 WHERE State IS NULL OR State NOT IN( SELECT StatusID FROM "
-                      "QZ_Project_Status )"));
 }
 
 // ---- Stage 3: articles ---------------------------------------------------------------------
@@ -398,22 +399,35 @@ bool materialForm(std::string_view action, std::uint32_t caption, const std::vec
     return true;
 }
 
-// False when a form stopped the pass.
+constexpr UnmatchedKey kMaterialArticleKey{"TIME_Extra", "ArtID", "QZ_ArticlesAndServices", "ArtID"};
+constexpr UnmatchedKey kMaterialSupplierKey{"TIME_Extra", "DelivID", "QZ_Deliverers", "DelivID"};
+constexpr UnmatchedKey kMaterialActivityKey{"TIME_Extra", "PhaseID", "TIME_Activity", "ActivityID"};
+
+// False when a form stopped the pass. The checks of the article, supplier and activity ask
+// first whether any key of the rows is unmatched (see withUnmatchedKey): these columns hold
+// few distinct keys. The project and user columns hold as many keys as a scan of the rows
+// costs, so their checks read the rows.
 bool checkMaterialRows()
 {
     queueProgress(41);
-    repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE Article IS NULL"));
+    if (nullsPossible("TIME_Extra", {"Article"}))
+        repair(SqlBuilder("UPDATE TIME_Extra SET Article = '' WHERE ") << nullTest("TIME_Extra", {"Article"}));
     // Value repairs leave rows on invoice bases and invoices alone. A key that is NULL has no
     // match either, so NOT EXISTS alone finds it. Beside an "IS NULL OR" the test cannot be
     // planned as a join: it is priced per row, and on a large table that price makes
     // PostgreSQL compile the statement first, which costs more than the whole scan.
-    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE NOT EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE "
-                      "a.ArtID = TIME_Extra.ArtID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
+    repair(SqlBuilder("UPDATE TIME_Extra SET ArtID = 0 WHERE ")
+           << withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
+                                          "TIME_Extra.ArtID ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"),
+                               kMaterialArticleKey));
     // The article's supplier; a row whose article cannot be read keeps its own.
     repair(SqlBuilder("UPDATE TIME_Extra SET DelivID = ( SELECT a.DelivID FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
-                      "TIME_Extra.ArtID ) WHERE NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = "
-                      "TIME_Extra.DelivID ) AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
-                      "TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) NOT BETWEEN 1 AND 6"));
+                      "TIME_Extra.ArtID ) WHERE ")
+           << withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Deliverers d WHERE d.DelivID = TIME_Extra.DelivID "
+                                          ") AND EXISTS( SELECT 1 FROM QZ_ArticlesAndServices a WHERE a.ArtID = "
+                                          "TIME_Extra.ArtID AND a.DelivID IS NOT NULL ) AND COALESCE( InvoiceStatus, 0 ) "
+                                          "NOT BETWEEN 1 AND 6"),
+                               kMaterialSupplierKey));
     zeroNulls("TIME_Extra", {"ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price"});
 
     then([lost = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Project p WHERE p.ProjectID = e.ProjectID )"),
@@ -426,7 +440,9 @@ bool checkMaterialRows()
                              [&](const MaterialRow& m) { return withChoice(list, suggestedProject(suggested, m.PhaseID, m.PartID)); });
     });
     then([noActivity = readMaterialRows(
-              SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"), false)] {
+              withUnmatchedKey(SqlBuilder("NOT EXISTS( SELECT 1 FROM TIME_Activity t WHERE t.ActivityID = e.PhaseID )"),
+                               kMaterialActivityKey),
+              false)] {
         if (noActivity->empty()) return true;
         const std::string list = optionText([](PageOutput& out) { printActivityOptions(0, kOptionCut, out); });
         const std::string open = html(getWord(kTextActivity)) + ": <select name=\"ActivityID\">\n";
@@ -435,8 +451,10 @@ bool checkMaterialRows()
     });
     // The repairs below wait for the forms above: a form stops the pass before them.
     if (!runBatch()) return false;
-    repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE Quantity IS NULL"));
-    repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE Unit IS NULL"));
+    if (nullsPossible("TIME_Extra", {"Quantity"}))
+        repair(SqlBuilder("UPDATE TIME_Extra SET Quantity = 0 WHERE ") << nullTest("TIME_Extra", {"Quantity"}));
+    if (nullsPossible("TIME_Extra", {"Unit"}))
+        repair(SqlBuilder("UPDATE TIME_Extra SET Unit = '' WHERE ") << nullTest("TIME_Extra", {"Unit"}));
     // A row without a user name is listed too: NULL matches no user.
     then([noUser = readMaterialRows(SqlBuilder("NOT EXISTS( SELECT 1 FROM QZ_Users u WHERE u.UserName = e.UserName )"),
                                     true)] {
@@ -514,36 +532,10 @@ bool timeForm(std::string_view action, std::uint32_t caption, const std::vector<
     return true;
 }
 
-// A check of time rows whose key has no match in its register, made cheap on PostgreSQL
-// where none can match: the check then first asks whether any key of the rows is NULL or
-// unmatched, walking the distinct keys down the column's index (one probe per key) instead
-// of reading every row. The check's own test still decides which rows are listed or
-// repaired; when the question says no, no row would pass that test anyway.
-struct TimeKey {
-    std::string_view column;
-    std::string_view reg;
-    std::string_view regKey;
-};
-constexpr TimeKey kProjectKey{"ProjectID", "QZ_Project", "ProjectID"};
-constexpr TimeKey kTimeTypeKey{"TimeTypeID", "QZ_TimeTypes", "TimeTypeID"};
-constexpr TimeKey kActivityKey{"PhaseID", "TIME_Activity", "ActivityID"};
-constexpr TimeKey kUserKey{"UserName", "QZ_Users", "UserName"};
-constexpr std::string_view kTimeKeyNames[] = {"ProjectID",     "QZ_Project", "TimeTypeID", "QZ_TimeTypes", "PhaseID",
-                                              "TIME_Activity", "ActivityID", "UserName",   "QZ_Users"};
-
-SqlBuilder withUnmatchedKey(const SqlBuilder& test, const TimeKey& key)
-{
-    if (!onPostgreSql()) return test;
-    const SqlPiece c = ident(key.column, kTimeKeyNames);
-    SqlBuilder sql;
-    sql << "( " << test << " ) AND ( EXISTS( WITH RECURSIVE k( id ) AS ( SELECT MIN( x." << c
-        << " ) FROM TIME_TimeTable x UNION ALL SELECT ( SELECT MIN( x." << c << " ) FROM TIME_TimeTable x WHERE x." << c
-        << " > k.id ) FROM k WHERE k.id IS NOT NULL ) SELECT 1 FROM k WHERE k.id IS NOT NULL AND NOT EXISTS( SELECT 1 "
-           "FROM "
-        << ident(key.reg, kTimeKeyNames) << " m WHERE m." << ident(key.regKey, kTimeKeyNames)
-        << " = k.id ) ) OR EXISTS( SELECT 1 FROM TIME_TimeTable x WHERE x." << c << " IS NULL ) )";
-    return sql;
-}
+constexpr UnmatchedKey kProjectKey{"TIME_TimeTable", "ProjectID", "QZ_Project", "ProjectID"};
+constexpr UnmatchedKey kTimeTypeKey{"TIME_TimeTable", "TimeTypeID", "QZ_TimeTypes", "TimeTypeID"};
+constexpr UnmatchedKey kActivityKey{"TIME_TimeTable", "PhaseID", "TIME_Activity", "ActivityID"};
+constexpr UnmatchedKey kUserKey{"TIME_TimeTable", "UserName", "QZ_Users", "UserName"};
 
 // False when a form stopped the pass. Its reads go in one batch with its repairs: it repairs
 // nothing after its first form.
@@ -632,40 +624,162 @@ constexpr std::string_view kNullColumns[] = {
     "ProjectOrder", "TimeFormat", "User_Rights", "PlannedCost", "PlannedPrice", "RealCost", "RealPrice", "Art_Price",
     "Art_Cost", "OnSalary", "SalaryType", "ExportStatus", "InvoiceBaseNumber", "InvoiceNumber", "InvoiceStatus", "Price",
     "IsHalfHoliday", "InvoiceTotal", "OverdueInterest", "PaymentTotal", "VAT", "VATPercent", "CostPercent",
-    "IsDebitable", "OrderBy", "PricePercent",
+    "IsDebitable", "OrderBy", "PricePercent", "Article", "Quantity", "Unit",
 };
 constexpr std::string_view kNullTables[] = {
     "QZ_Users", "QZ_Project", "QZ_ArticlesAndServices", "TIME_Extra", "TIME_TimeTable", "QZ_Customers",
     "TIME_Activity", "QZ_Holidays", "QZ_Invoice_Header", "QZ_InvoiceBase_Header", "QZ_TimeTypes",
 };
 
-void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
+namespace {
+constexpr std::string_view kKeyNames[] = {
+    "TIME_TimeTable", "TIME_Extra", "QZ_UserCalendar", "QZ_PlannedTime", "ProjectID", "QZ_Project", "TimeTypeID",
+    "QZ_TimeTypes", "PhaseID", "TIME_Activity", "ActivityID", "UserName", "QZ_Users", "ArtID",
+    "QZ_ArticlesAndServices", "DelivID", "QZ_Deliverers",
+};
+} // namespace
+
+SqlBuilder unmatchedKeyTest(const UnmatchedKey& key)
 {
-    if (columns.size() == 0) return;
-    SqlBuilder set;
+    const SqlPiece c = ident(key.column, kKeyNames);
+    const SqlPiece rows = ident(key.table, kKeyNames);
+    SqlBuilder sql;
+    sql << "( EXISTS( WITH RECURSIVE k( id ) AS ( SELECT MIN( x." << c << " ) FROM " << rows
+        << " x UNION ALL SELECT ( SELECT MIN( x." << c << " ) FROM " << rows << " x WHERE x." << c
+        << " > k.id ) FROM k WHERE k.id IS NOT NULL ) SELECT 1 FROM k WHERE k.id IS NOT NULL AND NOT EXISTS( SELECT 1 "
+           "FROM "
+        << ident(key.reg, kKeyNames) << " m WHERE m." << ident(key.regKey, kKeyNames) << " = k.id ) ) OR EXISTS( SELECT 1 FROM "
+        << rows << " x WHERE x." << c << " IS NULL ) )";
+    return sql;
+}
+
+SqlBuilder withUnmatchedKey(const SqlBuilder& test, const UnmatchedKey& key)
+{
+    if (!onPostgreSql()) return test;
+    SqlBuilder sql;
+    sql << "( " << test << " ) AND " << unmatchedKeyTest(key);
+    return sql;
+}
+
+namespace {
+
+std::string lowerCase(std::string_view name)
+{
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
+    return lower;
+}
+
+// The columns of the checked tables that may hold a NULL, as "table.column" in lower case;
+// read once at the start of the pass on PostgreSQL.
+bool nullableRead = false;
+std::vector<std::string> nullableColumns;
+
+struct NullableColumn {
+    std::string Table;
+    std::string Column;
+};
+constexpr Column<NullableColumn> kNullableColumns[] = {{&NullableColumn::Table, 64}, {&NullableColumn::Column, 64}};
+
+void queueNullableColumns()
+{
+    nullableRead = false;
+    nullableColumns.clear();
+    if (!onPostgreSql()) return;
+    // The first row, of empty names, tells that the catalog was read: a read that failed
+    // leaves every NULL repair to ask the catalog itself.
+    // The tables are named by the names the checks use; the catalog's index on attrelid finds
+    // their columns.
+    SqlBuilder name;
+    SqlBuilder tables;
+    for (std::string_view table : kNullTables) {
+        const SqlPiece t = text(table);
+        name << " WHEN " << t << "::regclass THEN " << t;
+        if (!tables.empty()) tables << ", ";
+        tables << t << "::regclass";
+    }
+    SqlBuilder sql("SELECT CAST( '' AS text ), CAST( '' AS text ) UNION ALL SELECT CAST( CASE attrelid");
+    sql << name << " END AS text ), CAST( attname AS text ) FROM pg_attribute WHERE attrelid IN( " << tables
+        << " ) AND attnum > 0 AND NOT attisdropped AND NOT attnotnull";
+    then([found = queueRead(sql, kNullableColumns)] {
+        for (const NullableColumn& c : *found) {
+            if (c.Table.empty()) nullableRead = true;
+            else nullableColumns.push_back(lowerCase(c.Table) + "." + lowerCase(c.Column));
+        }
+        return true;
+    });
+}
+
+} // namespace
+
+bool nullsPossible(std::string_view table, std::initializer_list<std::string_view> columns)
+{
+    if (!onPostgreSql() || !nullableRead) return true;
+    const std::string prefix = lowerCase(table) + ".";
+    for (std::string_view column : columns)
+        if (std::find(nullableColumns.begin(), nullableColumns.end(), prefix + lowerCase(column)) != nullableColumns.end())
+            return true;
+    return false;
+}
+
+SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_view> columns)
+{
     SqlBuilder where;
     SqlBuilder names;  // as PostgreSQL's catalog keeps them: in lower case
     for (std::string_view column : columns) {
-        const SqlPiece c = ident(column, kNullColumns);
         if (!where.empty()) {
-            set << ", ";
             where << " OR ";
             names << ", ";
         }
-        set << c << " = COALESCE( " << c << ", 0 )";
-        where << c << " IS NULL";
-        std::string lower(column);
-        std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
-        names << text(lower);
+        where << ident(column, kNullColumns) << " IS NULL";
+        names << text(lowerCase(column));
     }
-    SqlBuilder sql;
-    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE ";
+    if (!onPostgreSql()) return where;
     // Where the catalog says that none of the columns can hold a NULL, the rows are not read
     // at all (a scan of the time rows costs more than the rest of the stage).
-    if (onPostgreSql())
-        sql << "( " << where << " ) AND EXISTS( SELECT 1 FROM pg_attribute WHERE attrelid = " << text(table)
-            << "::regclass AND attname IN( " << names << " ) AND NOT attnotnull )";
-    else sql << where;
+    SqlBuilder sql;
+    sql << "( " << where << " ) AND EXISTS( SELECT 1 FROM pg_attribute WHERE attrelid = " << text(table)
+        << "::regclass AND attname IN( " << names << " ) AND NOT attnotnull )";
+    return sql;
+}
+
+namespace {
+constexpr std::string_view kRepairTables[] = {"QZ_Project", "QZ_Invoice_Header", "QZ_InvoiceBase_Header"};
+constexpr std::string_view kRepairColumns[] = {"CostType", "PriceType", "DescLanguage", "NoOfPayments", "ProjectGroup",
+                                               "State", "CountryGroup", "CreatedBy", "LanguageID", "ListFormat",
+                                               "ProjectID"};
+} // namespace
+
+void repairColumns(std::string_view table, const std::vector<ColumnRepair>& repairs)
+{
+    if (repairs.empty()) return;
+    SqlBuilder sql;
+    sql << "UPDATE " << ident(table, kRepairTables) << " SET ";
+    SqlBuilder where;
+    for (const ColumnRepair& r : repairs) {
+        const SqlPiece c = ident(r.column, kRepairColumns);
+        if (!where.empty()) {
+            sql << ", ";
+            where << " OR ";
+        }
+        sql << c << " = CASE WHEN ( " << r.test << " ) THEN " << r.value << " ELSE " << c << " END";
+        where << "( " << r.test << " )";
+    }
+    sql << " WHERE " << where;
+    repair(sql);
+}
+
+void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns)
+{
+    if (columns.size() == 0 || !nullsPossible(table, columns)) return;
+    SqlBuilder set;
+    for (std::string_view column : columns) {
+        const SqlPiece c = ident(column, kNullColumns);
+        if (!set.empty()) set << ", ";
+        set << c << " = COALESCE( " << c << ", 0 )";
+    }
+    SqlBuilder sql;
+    sql << "UPDATE " << ident(table, kNullTables) << " SET " << set << " WHERE " << nullTest(table, columns);
     repair(sql);
 }
 
@@ -816,6 +930,7 @@ int runConsistencyCheck(PageOutput& out)
     issueCount = 0;
     invoicedFaultCount = 0;
     queueCountsBefore();
+    queueNullableColumns();
     checkUsers();
     runBatch();
     if (issueCount > 0) {

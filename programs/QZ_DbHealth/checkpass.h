@@ -47,8 +47,42 @@ bool runBatch();
 // True when the SQL is PostgreSQL's: its catalog and its recursive queries are used there.
 bool onPostgreSql();
 // Sets each NULL of the columns to 0, the columns of one call in one statement (a row with
-// a NULL in any of them is rewritten once, the others keep their values).
+// a NULL in any of them is rewritten once, the others keep their values); nothing is sent
+// where no column can hold a NULL (see nullsPossible).
 void zeroNulls(std::string_view table, std::initializer_list<std::string_view> columns);
+// Repairs of columns of one table that each read only their own column (and other tables):
+// the column is set to the value where its test holds. They go as one statement that reads
+// the table once; each row gets what the repairs one after another would give it.
+struct ColumnRepair {
+    std::string_view column;
+    SqlBuilder value;
+    SqlBuilder test;
+};
+void repairColumns(std::string_view table, const std::vector<ColumnRepair>& repairs);
+// False when the catalog, read at the start of the pass on PostgreSQL, says that none of the
+// columns can hold a NULL: their NULL repair is then not sent at all.
+bool nullsPossible(std::string_view table, std::initializer_list<std::string_view> columns);
+// "a IS NULL OR b IS NULL" for the columns; on PostgreSQL only while the catalog lets any of
+// them hold a NULL.
+SqlBuilder nullTest(std::string_view table, std::initializer_list<std::string_view> columns);
+
+// A key column of a table of rows and the register whose key it names. On PostgreSQL a check
+// of rows whose key has no match is made cheap where none can match: it first asks whether
+// any key of the rows is NULL or unmatched, walking the distinct keys down the column's index
+// (one probe per key) instead of reading every row. The column must lead an index of the
+// table.
+struct UnmatchedKey {
+    std::string_view table;
+    std::string_view column;
+    std::string_view reg;
+    std::string_view regKey;
+};
+// That question: true when a key of the rows is NULL or has no match in the register.
+SqlBuilder unmatchedKeyTest(const UnmatchedKey& key);
+// The check's own test, on PostgreSQL asked only when the question says yes: the test still
+// decides which rows are listed or repaired; when the question says no, no row would pass
+// the test anyway. Standing alone in a WHERE, the question is asked once, before any row is read.
+SqlBuilder withUnmatchedKey(const SqlBuilder& test, const UnmatchedKey& key);
 void printProgress(std::uint32_t textId);
 // Queues the progress line.
 void queueProgress(std::uint32_t textId);

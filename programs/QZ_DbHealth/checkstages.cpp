@@ -118,6 +118,9 @@ struct GroupRow {
 constexpr Column<GroupRow> kGroupColumns[] = {
     {&GroupRow::UserName, kUserNameWidth}, {&GroupRow::RowGroup}, {&GroupRow::UserGroup}};
 
+constexpr UnmatchedKey kCalendarUserKey{"QZ_UserCalendar", "UserName", "QZ_Users", "UserName"};
+constexpr UnmatchedKey kPlanUserKey{"QZ_PlannedTime", "UserName", "QZ_Users", "UserName"};
+
 // False when a regrouping failed: the pass then ends at once. The batch runs up to the
 // regrouping, which waits for its read.
 bool checkCalendars()
@@ -138,8 +141,12 @@ bool checkCalendars()
         return true;
     });
     if (!runBatch()) return false;
-    removeRows(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR WorkingTime "
-                      "IS NULL OR WorkingTime = 0"));
+    // A day of a user who is gone is looked for only when one is (the user's names cost more to
+    // compare than the day's time).
+    SqlBuilder calendar("DELETE FROM QZ_UserCalendar WHERE WorkingTime IS NULL OR WorkingTime = 0 OR ( ");
+    if (onPostgreSql()) calendar << unmatchedKeyTest(kCalendarUserKey) << " AND ";
+    calendar << "UserName NOT IN( SELECT UserName FROM QZ_Users ) )";
+    removeRows(calendar);
     // A holiday of "X" belongs to a group, of group -1 to the whole company.
     removeRows(SqlBuilder("DELETE FROM QZ_UserHolidays WHERE ( UserName <> 'X' AND UserName NOT IN( SELECT UserName FROM "
                       "QZ_Users ) ) OR ( UserGroupID <> -1 AND UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups "
@@ -160,18 +167,21 @@ constexpr std::string_view kHeadKeys[] = {"InvoiceNumber", "InvoiceBaseNumber"};
 void checkHeads(std::string_view table, std::string_view key, std::string_view action)
 {
     const SqlPiece t = ident(table, kHeadTables);
-    SqlBuilder priceType;
-    priceType << "UPDATE " << t << " SET PriceType = 0 WHERE PriceType IS NULL OR PriceType NOT IN( SELECT PriceType FROM "
-                                   "QZ_PriceType )";
-    repair(priceType);
-    SqlBuilder countryGroup;
-    countryGroup << "UPDATE " << t << " SET CountryGroup = 0 WHERE CountryGroup IS NULL OR CountryGroup NOT IN( SELECT "
-                                      "CountryGroup FROM QZ_CountryGroup )";
-    repair(countryGroup);
-    SqlBuilder creator;
-    creator << "UPDATE " << t << " SET CreatedBy = " << text(currentUser.UserName)
-            << " WHERE CreatedBy IS NULL OR CreatedBy NOT IN( SELECT UserName FROM QZ_Users )";
-    repair(creator);
+    // The value repairs of a head read only the columns they set, and its customer form and
+    // NULL repair none of these: one statement for them all, before the form.
+    std::vector<ColumnRepair> repairs;
+    repairs.push_back({"PriceType", SqlBuilder("0"),
+                       SqlBuilder("PriceType IS NULL OR PriceType NOT IN( SELECT PriceType FROM QZ_PriceType )")});
+    repairs.push_back({"CountryGroup", SqlBuilder("0"),
+                       SqlBuilder("CountryGroup IS NULL OR CountryGroup NOT IN( SELECT CountryGroup FROM QZ_CountryGroup )")});
+    repairs.push_back({"CreatedBy", SqlBuilder() << text(currentUser.UserName),
+                       SqlBuilder("CreatedBy IS NULL OR CreatedBy NOT IN( SELECT UserName FROM QZ_Users )")});
+    repairs.push_back({"LanguageID", SqlBuilder() << text(userLanguageColumn()),
+                       SqlBuilder("LanguageID IS NULL OR LanguageID NOT IN( SELECT LanguageID FROM VOR_Languages )")});
+    repairs.push_back({"ListFormat", SqlBuilder("63"), SqlBuilder("ListFormat IS NULL")});
+    repairs.push_back({"ProjectID", SqlBuilder("0"),
+                       SqlBuilder("ProjectID IS NULL OR ProjectID NOT IN( SELECT ProjectID FROM QZ_Project )")});
+    repairColumns(table, repairs);
 
     SqlBuilder sql;
     sql << "SELECT " << ident(key, kHeadKeys) << ", NumberPrefix, RegDate FROM " << t
@@ -199,17 +209,6 @@ void checkHeads(std::string_view table, std::string_view key, std::string_view a
         zeroNulls(table, {"ExportStatus", "InvoiceStatus", "InvoiceTotal", "OverdueInterest", "PaymentTotal", "VAT",
                           "VATPercent"});
     else zeroNulls(table, {"ExportStatus", "InvoiceStatus", "InvoiceTotal", "OverdueInterest", "VAT", "VATPercent"});
-    SqlBuilder language;
-    language << "UPDATE " << t << " SET LanguageID = " << text(userLanguageColumn())
-             << " WHERE LanguageID IS NULL OR LanguageID NOT IN( SELECT LanguageID FROM VOR_Languages )";
-    repair(language);
-    SqlBuilder listFormat;
-    listFormat << "UPDATE " << t << " SET ListFormat = 63 WHERE ListFormat IS NULL";
-    repair(listFormat);
-    SqlBuilder project;
-    project << "UPDATE " << t << " SET ProjectID = 0 WHERE ProjectID IS NULL OR ProjectID NOT IN( SELECT ProjectID FROM "
-                                 "QZ_Project )";
-    repair(project);
 }
 
 void checkInvoices()
@@ -224,8 +223,11 @@ void checkInvoices()
 void checkPlansAndOwners()
 {
     queueProgress(48);
-    removeRows(SqlBuilder("DELETE FROM QZ_PlannedTime WHERE UserName NOT IN( SELECT UserName FROM QZ_Users ) OR ProjectID NOT "
-                      "IN( SELECT ProjectID FROM QZ_Project )"));
+    // As the calendar days: a user who is gone is looked for only when one is.
+    SqlBuilder plans("DELETE FROM QZ_PlannedTime WHERE ProjectID NOT IN( SELECT ProjectID FROM QZ_Project ) OR ( ");
+    if (onPostgreSql()) plans << unmatchedKeyTest(kPlanUserKey) << " AND ";
+    plans << "UserName NOT IN( SELECT UserName FROM QZ_Users ) )";
+    removeRows(plans);
     zeroNulls("QZ_TimeTypes",
               {"CostPerHour", "CostPercent", "IsDebitable", "OnSalary", "OrderBy", "PricePerHour", "PricePercent"});
     repair(SqlBuilder("UPDATE QZ_MonthSheet SET ReportOwner = 'admin' WHERE ReportOwner NOT IN( SELECT UserName FROM "

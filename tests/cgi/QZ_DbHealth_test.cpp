@@ -134,6 +134,22 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
         {"no payments", "UPDATE QZ_Project SET NoOfPayments = 0", "SELECT NoOfPayments FROM QZ_Project", "1", {kClean}, {}},
         {"known price type stays", "UPDATE QZ_Project SET PriceType = 5", "SELECT PriceType FROM QZ_Project", "5", {}, {}},
         {"unknown price type", "UPDATE QZ_Project SET PriceType = 77", "SELECT PriceType FROM QZ_Project", "0", {}, {}},
+        {"a project with every value fault at once gets every repair",
+         kProjectTwo + "UPDATE QZ_Project SET State = 9, PriceType = 77, CostType = 55, NoOfPayments = 0,"
+                       " ProjectGroup = 5, DescLanguage = 'XX' WHERE ProjectID = 2;"
+                       " UPDATE QZ_Project SET PriceType = 5 WHERE ProjectID = 1",
+         "SELECT string_agg(State || '/' || PriceType || '/' || CostType || '/' || NoOfPayments || '/' || ProjectGroup"
+         " || '/' || DescLanguage, ',' ORDER BY ProjectID) FROM QZ_Project",
+         "2/5/4/1/1/UK,2/0/0/1/1/UK", {kClean}, {}},
+        {"an invoice head with every value fault at once gets every repair, a sound one keeps its values",
+         "INSERT INTO QZ_Invoice_Header (InvoiceNumber, CustomerID, LanguageID, PriceType, CountryGroup, CreatedBy,"
+         " ProjectID) VALUES (1, 1, 'XX', 77, 99, 'gone', 99), (2, 1, 'UK', 5, 0, 'leader', 1);"
+         " ALTER TABLE QZ_Invoice_Header ALTER COLUMN ListFormat DROP NOT NULL;"
+         " UPDATE QZ_Invoice_Header SET ListFormat = NULL WHERE InvoiceNumber = 1;"
+         " UPDATE QZ_Invoice_Header SET ListFormat = 7 WHERE InvoiceNumber = 2",
+         "SELECT string_agg(LanguageID || '/' || PriceType || '/' || CountryGroup || '/' || CreatedBy || '/' || ProjectID"
+         " || '/' || ListFormat, ',' ORDER BY InvoiceNumber) FROM QZ_Invoice_Header",
+         "UK/0/0/admin/0/63,UK/5/0/leader/1/7", {kClean}, {}},
         {"role 0 stops after the users",
          "UPDATE QZ_Users SET User_Role = 0 WHERE UserName = 'member'",
          "SELECT User_Role FROM QZ_Users WHERE UserName = 'member'", "0",
@@ -154,6 +170,26 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
         {"a calendar day of 0", "UPDATE QZ_UserCalendar SET WorkingTime = 0 WHERE RegDate = (SELECT MIN(RegDate) FROM"
                                 " QZ_UserCalendar) AND UserName = 'member'",
          "SELECT count(*) FROM QZ_UserCalendar WHERE WorkingTime = 0", "0", {kClean}, {}},
+        {"calendar days of a gone user go, as a day of 0 does; a user's other days stay",
+         "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2025-03-10', 'gone', 480),"
+         " ('2025-03-11', 'gone', 480), ('2025-03-10', 'member', 0), ('2025-03-11', 'member', 480)",
+         "SELECT string_agg(UserName || ' ' || RegDate, ',' ORDER BY UserName) FROM QZ_UserCalendar"
+         " WHERE RegDate IN ('2025-03-10', '2025-03-11')",
+         "member 2025-03-11", {kClean}, {}},
+        {"plans of a gone user or a gone project go",
+         "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime) VALUES"
+         " ('2025-03-10', 'gone', 1, 1, 2, 60), ('2025-03-11', 'member', 99, 1, 2, 60),"
+         " ('2025-03-12', 'member', 1, 1, 2, 60)",
+         "SELECT string_agg(UserName || ' ' || ProjectID || ' ' || RegDate, ',') FROM QZ_PlannedTime"
+         " WHERE RegDate BETWEEN '2025-03-10' AND '2025-03-12'",
+         "member 1 2025-03-12", {kClean}, {}},
+        {"material NULLs where the columns let them in",
+         "ALTER TABLE TIME_Extra ALTER COLUMN Article DROP NOT NULL, ALTER COLUMN Quantity DROP NOT NULL,"
+         " ALTER COLUMN Unit DROP NOT NULL;" + materialRow(1) + materialRow(2) +
+             "UPDATE TIME_Extra SET Article = NULL, Unit = NULL WHERE MKey = 1;"
+             " UPDATE TIME_Extra SET Quantity = NULL WHERE MKey = 2;",
+         "SELECT string_agg(Article || '/' || Quantity || '/' || Unit, ',' ORDER BY MKey) FROM TIME_Extra",
+         "/2/,Cable/0/m", {kClean}, {}},
         {"holidays: the company's stay, a deleted group's go",
          "INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName) VALUES (2, -1, 'X'), (3, 8, 'X'),"
          " (4, 0, 'gone')",
