@@ -9,6 +9,9 @@
 #include <cstring>
 #include <map>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b)
@@ -80,6 +83,7 @@ std::optional<DataSourceConnection> connectionFor(const DataSourceAttributes& at
     DataSourceConnection c;
     std::string driver;
     std::string rest;
+    std::string restWithoutServer;
     for (const auto& [key, value] : attributes) {
         if (key.empty() || !plainValue(key) || key.find('=') != std::string::npos || !plainValue(value))
             return std::nullopt;
@@ -95,10 +99,13 @@ std::optional<DataSourceConnection> connectionFor(const DataSourceAttributes& at
                 continue;
             }
         }
-        rest += key + "=" + value + ";";
+        const std::string attribute = key + "=" + value + ";";
+        rest += attribute;
+        if (!equalsIgnoringCase(key, "Servername") && !equalsIgnoringCase(key, "Server")) restWithoutServer += attribute;
     }
     if (driver.empty()) return std::nullopt;
     c.connectionString = "DRIVER=" + driver + ";" + rest;
+    if (postgresDriver) c.withoutServer = "DRIVER=" + driver + ";" + restWithoutServer;
     return c;
 }
 
@@ -112,12 +119,50 @@ std::optional<std::string> withLogin(const std::string& connectionString, const 
     return s;
 }
 
-const std::optional<DataSourceConnection>& dataSourceConnection(const std::string& name)
+namespace {
+
+std::map<std::string, std::optional<DataSourceConnection>>& sourcesRead()
 {
     static std::map<std::string, std::optional<DataSourceConnection>> read;
+    return read;
+}
+
+// One connect that fails at the empty socket folder `folder`.
+void rehearseConnection(SQLHENV env, const std::string& withoutServer, const std::string& folder)
+{
+    SQLHDBC dbc = SQL_NULL_HDBC;
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env, &dbc))) return;
+    SQLSetConnectAttr(dbc, SQL_ATTR_LOGIN_TIMEOUT, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(1)), 0);
+    std::string connection = withoutServer + "Servername=" + folder + ";";
+    if (SQL_SUCCEEDED(SQLDriverConnect(dbc, nullptr, reinterpret_cast<SQLCHAR*>(connection.data()), SQL_NTS, nullptr,
+                                       0, nullptr, SQL_DRIVER_NOPROMPT)))
+        SQLDisconnect(dbc);  // a folder with no socket in it cannot connect; should it, nothing is kept
+    SQLFreeHandle(SQL_HANDLE_DBC, dbc);
+}
+
+}  // namespace
+
+const std::optional<DataSourceConnection>& dataSourceConnection(const std::string& name)
+{
+    auto& read = sourcesRead();
     const auto found = read.find(name);
     if (found != read.end()) return found->second;
     return read.emplace(name, readDataSource(name)).first->second;
+}
+
+void rehearseConnections()
+{
+    char folder[] = "/tmp/vor-rehearsal.XXXXXX";
+    if (!mkdtemp(folder)) return;
+    SQLHENV env = SQL_NULL_HENV;
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env))) {
+        SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(SQL_OV_ODBC3)),
+                      0);
+        for (const auto& [name, source] : sourcesRead())
+            if (source && !source->withoutServer.empty()) rehearseConnection(env, source->withoutServer, folder);
+        SQLFreeHandle(SQL_HANDLE_ENV, env);
+    }
+    rmdir(folder);
 }
 
 int readDataSourcesAhead()

@@ -20,6 +20,9 @@ struct DataSourceConnection {
     // which psqlodbc also reads as its own), for a PostgreSQL source whose ConnSettings
     // would only have set it: one round trip less per connection. Empty otherwise.
     std::string clientEncoding;
+    // A PostgreSQL source's string without its server (Servername, Server), for a rehearsal
+    // that reaches none; empty for other drivers.
+    std::string withoutServer;
 };
 
 // The connection string for a data source with these attributes (odbc.ini's keys and
@@ -45,3 +48,10 @@ const std::optional<DataSourceConnection>& dataSourceConnection(const std::strin
 // Reads every registered data source ahead (the warm parent, before it forks); returns how
 // many can be opened by their attributes.
 int readDataSourcesAhead();
+
+// Goes through a connection of every PostgreSQL source once without reaching a server: the
+// driver manager, psqlodbc and libpq are led through their connect to a socket folder that is
+// empty, which fails at once. What they set up on their first connect (symbols bound, the
+// character conversions, the driver's defaults) is then in place before the warm parent
+// forks. Nothing is connected, nothing is held.
+void rehearseConnections();

@@ -305,6 +305,7 @@ int warmUpDrivers()
     SQLFreeHandle(SQL_HANDLE_ENV, env);
     // The data sources' attributes, so that no request's process reads odbc.ini again.
     readDataSourcesAhead();
+    rehearseConnections();
     return loaded;
 }
 

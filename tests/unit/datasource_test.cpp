@@ -23,12 +23,15 @@ TEST(DataSource, AttributesBecomeTheConnectionStringWithTheEncodingInTheStartUp)
     EXPECT_EQ(c->connectionString,
               "DRIVER=VOR_PostgreSQL;Servername=/run/vor/pooler/sock;Port=6432;Database=vor;UseServerSidePrepare=0;");
     EXPECT_EQ(c->clientEncoding, "WIN1252");
+    // The warm parent's rehearsal names a server of its own.
+    EXPECT_EQ(c->withoutServer, "DRIVER=VOR_PostgreSQL;Port=6432;Database=vor;UseServerSidePrepare=0;");
 
     // Another driver, or settings that do more than choose the encoding: sent as they are.
     const std::optional<DataSourceConnection> other = connectionFor(kPostgres, false);
     ASSERT_TRUE(other);
     EXPECT_NE(other->connectionString.find("ConnSettings=SET client_encoding TO 'WIN1252';"), std::string::npos);
     EXPECT_EQ(other->clientEncoding, "");
+    EXPECT_EQ(other->withoutServer, "");
     DataSourceAttributes more = kPostgres;
     more[5].second = "SET client_encoding TO 'WIN1252' ,search_path TO vor";
     const std::optional<DataSourceConnection> kept = connectionFor(more, true);
