@@ -1,8 +1,11 @@
 #include "db.h"
 
+#include "datasource.h"
+
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -249,6 +252,50 @@ int endTransaction(SQLSMALLINT completion)
     return folded(rc);
 }
 
+// PGCLIENTENCODING set while a connection opens, and put back as it was after it.
+class ClientEncodingForConnect {
+public:
+    explicit ClientEncodingForConnect(const std::string& encoding) : set_(!encoding.empty())
+    {
+        if (!set_) return;
+        if (const char* old = std::getenv(kVariable)) previous_ = old;
+        setenv(kVariable, encoding.c_str(), 1);
+    }
+    ~ClientEncodingForConnect()
+    {
+        if (!set_) return;
+        if (previous_) setenv(kVariable, previous_->c_str(), 1);
+        else unsetenv(kVariable);
+    }
+    ClientEncodingForConnect(const ClientEncodingForConnect&) = delete;
+    ClientEncodingForConnect& operator=(const ClientEncodingForConnect&) = delete;
+
+private:
+    static constexpr const char* kVariable = "PGCLIENTENCODING";
+    bool set_;
+    std::optional<std::string> previous_;
+};
+
+// Opens the data source by its attributes when it can (datasource.h), else by its name.
+SQLRETURN openDataSource()
+{
+    const std::optional<DataSourceConnection>& source = dataSourceConnection(dbSession.dataSource);
+    std::optional<std::string> connection =
+        source ? withLogin(source->connectionString, dbSession.user, dbSession.password) : std::nullopt;
+    if (connection) {
+        ClientEncodingForConnect encoding(source->clientEncoding);
+        const SQLRETURN rc = SQLDriverConnect(dbSession.connection.get(), nullptr,
+                                              reinterpret_cast<SQLCHAR*>(connection->data()), SQL_NTS, nullptr, 0,
+                                              nullptr, SQL_DRIVER_NOPROMPT);
+        std::fill(connection->begin(), connection->end(), '\0');  // it holds the password
+        return rc;
+    }
+    return SQLConnect(dbSession.connection.get(),
+                      reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.dataSource.c_str())), SQL_NTS,
+                      reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.user.c_str())), SQL_NTS,
+                      reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.password.c_str())), SQL_NTS);
+}
+
 // The steps of dbConnect up to a connected session; 0, or the failing step's code.
 int connectOnce()
 {
@@ -261,10 +308,7 @@ int connectOnce()
     if (!ok(rc)) return rc;
     SQLSetConnectAttr(dbSession.connection.get(), SQL_ATTR_LOGIN_TIMEOUT,
                       reinterpret_cast<SQLPOINTER>(static_cast<SQLULEN>(kDbLoginTimeoutSeconds)), 0);
-    rc = SQLConnect(dbSession.connection.get(),
-                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.dataSource.c_str())), SQL_NTS,
-                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.user.c_str())), SQL_NTS,
-                    reinterpret_cast<SQLCHAR*>(const_cast<char*>(dbSession.password.c_str())), SQL_NTS);
+    rc = openDataSource();
     if (!ok(rc)) return rc;
     dbSession.connected = true;
     return 0;

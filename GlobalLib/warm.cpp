@@ -1,5 +1,7 @@
 #include "warm.h"
 
+#include "datasource.h"
+
 #include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
@@ -301,6 +303,9 @@ int warmUpDrivers()
         }
     }
     SQLFreeHandle(SQL_HANDLE_ENV, env);
+    // The data sources' attributes, so that no request's process reads odbc.ini again.
+    readDataSourcesAhead();
+    rehearseConnections();
     return loaded;
 }
 

@@ -24,8 +24,9 @@ extern const std::string_view kWarmCrashAnswer;
 // web server waits as long (its SCGI read-timeout, scripts/install-web.sh).
 constexpr unsigned kWarmDefaultSeconds = 300;
 
-// Loads every driver listed in the ODBC driver registration (ODBCSYSINI) with its libraries,
-// without connecting; returns how many were loaded.
+// Loads every driver listed in the ODBC driver registration (ODBCSYSINI) with its libraries
+// and reads every data source's attributes (datasource.h), without connecting; returns how
+// many drivers were loaded.
 int warmUpDrivers();
 
 // Serves SCGI requests on the Unix socket at socketPath (made anew, mode 600) until SIGTERM
