@@ -7,6 +7,7 @@
 
 std::string timeUser;
 int minuteInterval = kDefaultMinuteInterval;
+int minuteIntervalSetting = 0;
 DateParts today;
 TimeRowList dayRows;
 ChangeMessage changeMessage = ChangeMessage::None;
@@ -21,8 +22,7 @@ std::string loadDayRows(std::string_view templateName)
     std::string day;
     if (getFormString("RegDate", day, kDateFieldWidth) != FormSuccess) day = today.date;
     if (parseIsoDate(day)) {
-        dayRows = getTimeRows(0, 0, 0, day, day, timeUser);
-        countRowMaterial();
+        readDayRows(day);
     } else if (changeMessage == ChangeMessage::None) {
         changeMessage = dateMessage(day);
     }
@@ -45,7 +45,7 @@ constexpr PageRoute kPages[] = {
 
 int readMinuteInterval()
 {
-    const int value = getSettingInt("MinuteInterval");
+    const int value = minuteIntervalSetting;
     return value < 1 || value > kMaxMinuteInterval ? kDefaultMinuteInterval : value;
 }
 
