@@ -1,5 +1,6 @@
 // Time_Entry: whose rows, the minute step, at most one change, then one of five pages.
 #include "timeentry.h"
+#include "tags.h"
 
 #include "records/settings.h"
 
@@ -29,6 +30,12 @@ std::string loadDayRows(std::string_view templateName)
     return std::string(templateName);
 }
 
+std::string loadSelection(std::string_view templateName)
+{
+    readSelectionAhead();
+    return std::string(templateName);
+}
+
 constexpr ActionRoute kActions[] = {
     {"Delete", deleteTimeRow, Route::ChangesData},
     {"Update", updateTimeRow, Route::ChangesData},
@@ -38,7 +45,7 @@ constexpr ActionRoute kActions[] = {
 constexpr PageRoute kPages[] = {
     {"TimeFrame", "TimeFrame_SA.htm"},
     {"TimeCounter", "SA_TimeCounter.htm"},
-    {"Selection", "TimeTable_Selection_SA.htm"},
+    {"Selection", "TimeTable_Selection_SA.htm", loadSelection},
     {"Registered", "TimeTable_Registered_SA.htm", loadDayRows},
     {"", "TimeTable_ex_SA.htm"},
 };
