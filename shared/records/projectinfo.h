@@ -151,7 +151,8 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
                                std::string_view fromDate, std::string_view toDate,
                                PageOutput& out = stdoutPage());
 // The same, with the reads of `with` sent in the request that reads the projects and their
-// time sums, after them (where the database takes several statements at once).
+// time sums, after them (where the database takes several statements at once). Nothing is
+// read, those neither, when a date is not a day.
 ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, int customerId,
                                std::string_view resultUnit, int memberKind, std::string_view userName,
                                int dateOverlap, int timeFlag, int costType, int priceType, int invoiceFlag,
