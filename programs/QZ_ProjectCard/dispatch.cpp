@@ -59,14 +59,17 @@ std::string chooseHeadPage(std::string_view)
     // The card shows no time sums, so the project is read without them. A project that the
     // loader drops is read once more with them: time rows under broken head rows are
     // reported there, before the wrong page.
-    ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
+    // The card's details come in the same request, read whether or not the card is shown.
+    ReadBatch details;
+    addCardDetails(details);
+    ProjectInfoList found = getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "", stdoutPage(), details);
     if (found.empty()) {
         getProjectInfo(cardProjectID, 0, 0, 0, "", 0, "", 0, 1, 0, 0, 0, "", "");
         return "wrong.htm";
     }
     cardProject = std::move(found.front());
     if (mayChangeProjectLedBy(cardProject.ProjectLeader_UserName)) {
-        loadCardDetails();
+        finishCardDetails();
         readCardOptionsAhead();
         return "QZ_ProjectCard.htm";
     }

@@ -39,32 +39,45 @@ void showProjectType()
     projectTypeDescription = texts.description;
 }
 
+namespace {
+
+struct Details {
+    int descriptionLength = 0;
+    std::string description;
+    SQL_DATE_STRUCT first{};
+    SQL_DATE_STRUCT last{};
+};
+std::optional<Details> cardDetails;  // none until read, or when the read failed
+
+} // namespace
+
 // One statement reads the description with the period of the phases: the earliest phase
 // start and latest phase end, or today for a project without dated phases. A description
 // longer than the head form saves (written elsewhere) is read again on its own, whole.
-void loadCardDetails()
+void addCardDetails(ReadBatch& batch)
 {
     const SqlPiece project = num(cardProjectID);
     SqlBuilder sql;
     sql << "SELECT " << sqlLengthFunction(dbmsName, 1) << "(Description), Description, ( SELECT MIN(StartDate) FROM"
            " QZ_Project_Phase WHERE ProjectID = " << project << " ), ( SELECT MAX(EndDate) FROM QZ_Project_Phase"
            " WHERE ProjectID = " << project << " ) FROM QZ_Project WHERE ProjectID = " << project;
-    struct Details {
-        int descriptionLength = 0;
-        std::string description;
-        SQL_DATE_STRUCT first{};
-        SQL_DATE_STRUCT last{};
-    } details;
     static constexpr Column<Details> kColumns[] = {{&Details::descriptionLength},
                                                    {&Details::description, kDescriptionFieldWidth},
                                                    {&Details::first},
                                                    {&Details::last}};
-    const int rc = readRow(sql, kColumns, details);
-    if (rc == -1) cardProject.Description.reset();
-    else if (details.descriptionLength >= static_cast<int>(kDescriptionFieldWidth))
-        cardProject.Description = getProjectDescription(cardProjectID);
-    else cardProject.Description = std::move(details.description);
+    cardDetails.reset();
+    batch.add(sql, kColumns, [](Details& row) { cardDetails = std::move(row); });
+}
 
+void finishCardDetails()
+{
+    // The card's project was read in the same request, so its row is there unless the read failed.
+    if (!cardDetails) cardProject.Description.reset();
+    else if (cardDetails->descriptionLength >= static_cast<int>(kDescriptionFieldWidth))
+        cardProject.Description = getProjectDescription(cardProjectID);
+    else cardProject.Description = std::move(cardDetails->description);
+
+    const Details details = cardDetails.value_or(Details{});
     if (details.first.year != 0) {
         phaseStartText = formatSqlDate(details.first);
         phaseEndText = formatSqlDate(details.last);
@@ -114,7 +127,10 @@ void printMemberCandidates(PageOutput& out)
                     escapeHtmlText(c.last).c_str(), escapeHtmlText(c.first).c_str());
 }
 
+std::optional<std::vector<ProjectContact>> contactsAhead;
+
 void printProjectContactList(PageOutput& out)
 {
-    printProjectContactRows(cardProject.CustomerID, cardProject.ProjectID, out);
+    if (contactsAhead) printProjectContacts(*contactsAhead, out);
+    else printProjectContactRows(cardProject.CustomerID, cardProject.ProjectID, out);
 }

@@ -4,7 +4,9 @@
 #include "request/QZ_Global.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kProjectCardKey = "QZ_ProjectCard";
 inline constexpr std::uint32_t kTextRefused = 40012;   // shared: a value is not valid or not allowed
@@ -62,8 +64,10 @@ int saveProjectHead();
 ProjectInfo newProjectRecord();
 
 void showProjectType();
-// The project's description and the period of its phases, for the card.
-void loadCardDetails();
+// The project's description and the period of its phases, for the card: addCardDetails adds
+// their read to `batch`, finishCardDetails sets them once it ran.
+void addCardDetails(ReadBatch& batch);
+void finishCardDetails();
 void printProjectTypeRadios(PageOutput& out);
 void printMemberCandidates(PageOutput& out);
 void printProjectContactList(PageOutput& out);
@@ -79,8 +83,10 @@ PriceSave savePartPrices();
 void printPhasePriceRows(PageOutput& out);
 void printPartPriceRows(PageOutput& out);
 
-// Reads the card's option lists in one statement, before the card prints them.
+// Reads the card's option lists in one statement, before the card prints them, and the
+// project's contact persons in the same request.
 void readCardOptionsAhead();
+extern std::optional<std::vector<ProjectContact>> contactsAhead;
 
 // The tag table of every page of the program.
 TagTable projectCardTags();

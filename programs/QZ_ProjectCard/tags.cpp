@@ -138,16 +138,20 @@ const std::array<TagEntry, 42> kProjectCardTags{{
 // The card's option lists as its tags print them, read ahead in one statement.
 void readCardOptionsAhead()
 {
-    readOptionListsAhead([](PageOutput& out) {
-        tagLeaderOptions(out, {});
-        tagStatusOptions(out, {});
-        tagCustomerOptions(out, {});
-        tagResultUnitOptions(out, {});
-        tagCostTypeOptions(out, {});
-        printPriceTypeOptions(cardProject.PriceType, 0, out);
-        printProjectTypeRadios(out);
-        tagLanguageOptions(out, {});
-    });
+    ReadBatch contacts;
+    addProjectContacts(contacts, cardProject.CustomerID, cardProject.ProjectID, contactsAhead.emplace());
+    readOptionListsAhead(
+        [](PageOutput& out) {
+            tagLeaderOptions(out, {});
+            tagStatusOptions(out, {});
+            tagCustomerOptions(out, {});
+            tagResultUnitOptions(out, {});
+            tagCostTypeOptions(out, {});
+            printPriceTypeOptions(cardProject.PriceType, 0, out);
+            printProjectTypeRadios(out);
+            tagLanguageOptions(out, {});
+        },
+        contacts);
 }
 
 TagTable projectCardTags() { return kProjectCardTags; }

@@ -99,13 +99,12 @@ void saveCalendarDays()
         setPageMessage(kTextRefused);
         return;
     }
-    if (inTransaction<int>(0, 1, writeCalendarDays) != 0) {
-        setPageMessage(kTextRefused);
-        return;
-    }
-    if (replanPlannedTime(page.weeks.periodStart, page.weeks.periodEnd, page.UserName) != 0)
-        setPageMessage(kTextRefused);
-    setPageMessage(kSavedText);  // when nothing above went wrong
+    // The days and the planned time spread anew over them stand or fall together.
+    const int rc = inTransaction<int>(0, 1, [] {
+        if (writeCalendarDays() != 0) return 1;
+        return replanPlannedTime(page.weeks.periodStart, page.weeks.periodEnd, page.UserName) != 0 ? 1 : 0;
+    });
+    setPageMessage(rc != 0 ? kTextRefused : kSavedText);
 }
 
 // The calendar's reads in one request: the day names, the days' totals, the holidays, the

@@ -68,12 +68,12 @@ void lookUpNames()
     }
 }
 
-// The group's name and the week settings in one request.
-WeekSettings readGroupAndWeek()
+// The page's texts, the group's name and the week settings in one request.
+WeekSettings readWordsGroupAndWeek()
 {
     WeekSettings week;
     ReadBatch batch;
-    bool first = true;  // read when the batch runs, after the block below
+    bool first = true;  // read when the batch runs, in getWords below
     if (page.UserGroupID >= 0) {
         struct Name {
             std::string text;
@@ -87,7 +87,7 @@ WeekSettings readGroupAndWeek()
         });
     }
     addWeekSettings(batch, week);
-    batch.run();
+    words = getWords(kStaffDaysKey, 1, batch);
     return week;
 }
 
@@ -111,7 +111,7 @@ void readRequest()
     page.TopAction = formText("TopAction", kTopActionWidth);
     lookUpNames();
 
-    const WeekSettings week = readGroupAndWeek();
+    const WeekSettings week = readWordsGroupAndWeek();
     page.firstWeekDay = week.firstWeekDay;
     page.minimalDays = week.minimalDays;
     page.weeks = monthWeeks(page.Year, page.Month, page.firstWeekDay, page.minimalDays);

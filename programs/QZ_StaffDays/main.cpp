@@ -5,7 +5,7 @@ int staffDaysMain()
 {
     if (!checkLogin(currentUser)) return 0;
     printContentType("text/html");
-    words = getWords(kStaffDaysKey, 1);
+    // The page's texts come with the request's first reads (readRequest).
     helpPage = "TIME_Admin";
     staffDaysDispatch();
     freeWords(words);

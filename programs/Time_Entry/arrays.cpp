@@ -4,8 +4,10 @@
 #include "timeentry.h"
 #include "tags.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -56,13 +58,14 @@ void appendQuoted(std::string& line, const std::string& text)
     line += '"';
 }
 
-// Prints one project line per row of the statement; the index goes on from `index`.
-void printProjectLines(const SqlBuilder& sql, int& index, std::size_t cut, PageOutput& out)
+constexpr Column<ProjectLine> kProjectLineColumns[] = {
+    {&ProjectLine::projectId}, {&ProjectLine::title, kProjectTitleWidth}, {&ProjectLine::customerId}};
+
+// Prints one project line per row; the index goes on from `index`.
+void printProjectLines(const std::vector<ProjectLine>& rows, int& index, std::size_t cut, PageOutput& out)
 {
-    static constexpr Column<ProjectLine> kColumns[] = {
-        {&ProjectLine::projectId}, {&ProjectLine::title, kProjectTitleWidth}, {&ProjectLine::customerId}};
     std::string text;
-    for (const ProjectLine& line : readRows(sql, kColumns)) {
+    for (const ProjectLine& line : rows) {
         beginLine(text, "project", index++);
         text += "Project(";
         appendNumber(text, line.customerId);
@@ -75,18 +78,99 @@ void printProjectLines(const SqlBuilder& sql, int& index, std::size_t cut, PageO
     }
 }
 
+void printProjectLines(const SqlBuilder& sql, int& index, std::size_t cut, PageOutput& out)
+{
+    printProjectLines(readRows(sql, kProjectLineColumns), index, cut, out);
+}
+
 } // namespace
 
-void printCustomerArray(PageOutput& out, std::string_view)
+namespace {
+
+SqlBuilder customerArrayStatement()
 {
     SqlBuilder sql;
     sql << " SELECT DISTINCT c.CustomerID, c.Company   FROM QZ_Project p, QZ_Customers c,"
            " QZ_Project_Phase_Part_Members m WHERE p.ProjectID = m.ProjectID   AND p.CustomerID = c.CustomerID"
            "    AND p.State IN (1,2)    AND m.UserName = "
         << text(timeUser) << " ORDER BY c.Company";
+    return sql;
+}
+
+// timeUser's member projects; with ProjectOrder 2 his recently used ones first, latest first
+// (two statements, one after the other).
+std::vector<SqlBuilder> projectArrayStatements()
+{
+    const int order = currentUser.ProjectOrder;
+    if (order == 2) {
+        SqlBuilder recent;
+        recent << "SELECT a.ProjectID, b.Project_Title, b.CustomerID  FROM QZ_LastProjects a, QZ_Project b"
+                  " WHERE a.ProjectID = b.ProjectID AND a.UserName = "
+               << text(timeUser)
+               << " AND b.State > 0 AND b.State < 3 AND a.ProjectID IN( SELECT DISTINCT ProjectID FROM"
+                  " QZ_Project_Phase_Part_Members WHERE UserName = "
+               << text(timeUser) << " ) ORDER BY a.LastEdited DESC";
+        SqlBuilder rest;
+        rest << "SELECT DISTINCT ProjectID, Project_Title, CustomerID FROM QZ_Project WHERE State > 0 AND State < 3"
+                " AND ProjectID IN( SELECT DISTINCT ProjectID FROM QZ_Project_Phase_Part_Members WHERE UserName = "
+             << text(timeUser)
+             << " ) AND ProjectID NOT IN( SELECT DISTINCT ProjectID FROM QZ_LastProjects WHERE UserName = "
+             << text(timeUser) << " ) ORDER BY Project_Title";
+        return {recent, rest};
+    }
+    SqlBuilder sql;
+    sql << "SELECT DISTINCT a.ProjectID, a.Project_Title, a.CustomerID FROM QZ_Project a,"
+           " QZ_Project_Phase_Part_Members b WHERE a.projectID = b.ProjectID AND b.UserName = "
+        << text(timeUser) << " AND a.State > 0 AND a.State < 3";
+    sql << (order == 1 ? SqlBuilder(" ORDER BY a.Project_Title") : SqlBuilder(" ORDER BY a.ProjectID"));
+    return {sql};
+}
+
+struct Part {
+    int phaseId = 0;
+    int projectId = 0;
+    int partId = 0;
+    std::string name;
+};
+constexpr Column<Part> kPartColumns[] = {
+    {&Part::phaseId}, {&Part::projectId}, {&Part::partId}, {&Part::name, kStructureNameWidth}};
+
+SqlBuilder partArrayStatement()
+{
+    const SqlPiece name = userLanguageIdent();
+    SqlBuilder sql;
+    sql << "SELECT DISTINCT b.PhaseID,b.ProjectID,b.PartID,c." << name
+        << " FROM QZ_Project a, QZ_Project_Phase_Part b, QZ_Part c, QZ_Project_Phase_Part_Members d"
+           " WHERE a.ProjectID = b.ProjectID AND b.PartID = c.PartID AND b.ProjectID = d.ProjectID"
+           " AND b.PhaseID = d.PhaseID AND b.PartID = d.PartID AND a.State < 3 AND a.State > 0 AND b.State > 0"
+           " AND d.UserName = "
+        << text(timeUser) << " ORDER BY b.ProjectID, b.PhaseID, c." << name;
+    return sql;
+}
+
+// The selection page's arrays when read ahead (addSelectionArrays).
+std::optional<std::vector<Customer>> customersAhead;
+std::optional<std::vector<std::vector<ProjectLine>>> projectsAhead;  // the rows of each statement
+std::optional<std::vector<Part>> partsAhead;
+
+} // namespace
+
+void addSelectionArrays(ReadBatch& batch)
+{
+    batch.add(customerArrayStatement(), kCustomerColumns,
+              [&rows = customersAhead.emplace()](Customer& c) { rows.push_back(std::move(c)); });
+    const std::vector<SqlBuilder> projects = projectArrayStatements();
+    std::vector<std::vector<ProjectLine>>& lines = projectsAhead.emplace(projects.size());
+    for (std::size_t i = 0; i < projects.size(); ++i)
+        batch.add(projects[i], kProjectLineColumns, [&rows = lines[i]](ProjectLine& p) { rows.push_back(std::move(p)); });
+    batch.add(partArrayStatement(), kPartColumns, [&rows = partsAhead.emplace()](Part& p) { rows.push_back(std::move(p)); });
+}
+
+void printCustomerArray(PageOutput& out, std::string_view)
+{
     int index = 1;
     std::string line;
-    for (const Customer& c : readRows(sql, kCustomerColumns)) {
+    for (const Customer& c : customersAhead ? *customersAhead : readRows(customerArrayStatement(), kCustomerColumns)) {
         beginLine(line, "customer", index++);
         line += "Customer(";
         appendQuoted(line, scriptText(c.company, kCustomerArrayCut));
@@ -97,35 +181,14 @@ void printCustomerArray(PageOutput& out, std::string_view)
     }
 }
 
-// timeUser's member projects; with ProjectOrder 2 his recently used ones first, latest first.
 void printProjectArray(PageOutput& out, std::string_view)
 {
     int index = 1;
-    const int order = currentUser.ProjectOrder;
-    if (order == 2) {
-        SqlBuilder recent;
-        recent << "SELECT a.ProjectID, b.Project_Title, b.CustomerID  FROM QZ_LastProjects a, QZ_Project b"
-                  " WHERE a.ProjectID = b.ProjectID AND a.UserName = "
-               << text(timeUser)
-               << " AND b.State > 0 AND b.State < 3 AND a.ProjectID IN( SELECT DISTINCT ProjectID FROM"
-                  " QZ_Project_Phase_Part_Members WHERE UserName = "
-               << text(timeUser) << " ) ORDER BY a.LastEdited DESC";
-        printProjectLines(recent, index, kProjectArrayCut, out);
-        SqlBuilder rest;
-        rest << "SELECT DISTINCT ProjectID, Project_Title, CustomerID FROM QZ_Project WHERE State > 0 AND State < 3"
-                " AND ProjectID IN( SELECT DISTINCT ProjectID FROM QZ_Project_Phase_Part_Members WHERE UserName = "
-             << text(timeUser)
-             << " ) AND ProjectID NOT IN( SELECT DISTINCT ProjectID FROM QZ_LastProjects WHERE UserName = "
-             << text(timeUser) << " ) ORDER BY Project_Title";
-        printProjectLines(rest, index, kProjectArrayCut, out);
+    if (projectsAhead) {
+        for (const std::vector<ProjectLine>& rows : *projectsAhead) printProjectLines(rows, index, kProjectArrayCut, out);
         return;
     }
-    SqlBuilder sql;
-    sql << "SELECT DISTINCT a.ProjectID, a.Project_Title, a.CustomerID FROM QZ_Project a,"
-           " QZ_Project_Phase_Part_Members b WHERE a.projectID = b.ProjectID AND b.UserName = "
-        << text(timeUser) << " AND a.State > 0 AND a.State < 3";
-    sql << (order == 1 ? SqlBuilder(" ORDER BY a.Project_Title") : SqlBuilder(" ORDER BY a.ProjectID"));
-    printProjectLines(sql, index, kProjectArrayCut, out);
+    for (const SqlBuilder& sql : projectArrayStatements()) printProjectLines(sql, index, kProjectArrayCut, out);
 }
 
 void printPhaseArray(PageOutput& out, std::string_view)
@@ -160,25 +223,9 @@ void printPhaseArray(PageOutput& out, std::string_view)
 
 void printPartArray(PageOutput& out, std::string_view)
 {
-    const SqlPiece name = userLanguageIdent();
-    SqlBuilder sql;
-    sql << "SELECT DISTINCT b.PhaseID,b.ProjectID,b.PartID,c." << name
-        << " FROM QZ_Project a, QZ_Project_Phase_Part b, QZ_Part c, QZ_Project_Phase_Part_Members d"
-           " WHERE a.ProjectID = b.ProjectID AND b.PartID = c.PartID AND b.ProjectID = d.ProjectID"
-           " AND b.PhaseID = d.PhaseID AND b.PartID = d.PartID AND a.State < 3 AND a.State > 0 AND b.State > 0"
-           " AND d.UserName = "
-        << text(timeUser) << " ORDER BY b.ProjectID, b.PhaseID, c." << name;
-    struct Part {
-        int phaseId = 0;
-        int projectId = 0;
-        int partId = 0;
-        std::string name;
-    };
-    static constexpr Column<Part> kColumns[] = {
-        {&Part::phaseId}, {&Part::projectId}, {&Part::partId}, {&Part::name, kStructureNameWidth}};
     int index = 1;
     std::string line;
-    for (const Part& p : readRows(sql, kColumns)) {
+    for (const Part& p : partsAhead ? *partsAhead : readRows(partArrayStatement(), kPartColumns)) {
         beginLine(line, "part", index++);
         line += "Part(";
         appendNumber(line, p.projectId);

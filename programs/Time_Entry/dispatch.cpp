@@ -1,5 +1,6 @@
 // Time_Entry: whose rows, the minute step, at most one change, then one of five pages.
 #include "timeentry.h"
+#include "tags.h"
 
 #include "records/settings.h"
 
@@ -7,6 +8,7 @@
 
 std::string timeUser;
 int minuteInterval = kDefaultMinuteInterval;
+int minuteIntervalSetting = 0;
 DateParts today;
 TimeRowList dayRows;
 ChangeMessage changeMessage = ChangeMessage::None;
@@ -21,11 +23,16 @@ std::string loadDayRows(std::string_view templateName)
     std::string day;
     if (getFormString("RegDate", day, kDateFieldWidth) != FormSuccess) day = today.date;
     if (parseIsoDate(day)) {
-        dayRows = getTimeRows(0, 0, 0, day, day, timeUser);
-        countRowMaterial();
+        readDayRows(day);
     } else if (changeMessage == ChangeMessage::None) {
         changeMessage = dateMessage(day);
     }
+    return std::string(templateName);
+}
+
+std::string loadSelection(std::string_view templateName)
+{
+    readSelectionAhead();
     return std::string(templateName);
 }
 
@@ -38,14 +45,14 @@ constexpr ActionRoute kActions[] = {
 constexpr PageRoute kPages[] = {
     {"TimeFrame", "TimeFrame_SA.htm"},
     {"TimeCounter", "SA_TimeCounter.htm"},
-    {"Selection", "TimeTable_Selection_SA.htm"},
+    {"Selection", "TimeTable_Selection_SA.htm", loadSelection},
     {"Registered", "TimeTable_Registered_SA.htm", loadDayRows},
     {"", "TimeTable_ex_SA.htm"},
 };
 
 int readMinuteInterval()
 {
-    const int value = getSettingInt("MinuteInterval");
+    const int value = minuteIntervalSetting;
     return value < 1 || value > kMaxMinuteInterval ? kDefaultMinuteInterval : value;
 }
 

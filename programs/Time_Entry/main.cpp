@@ -3,18 +3,21 @@
 
 namespace {
 
-// The page's texts; the selection page's day names come in the same statement.
+// The page's texts; the selection page's day names come in the same statement, and the
+// minute step in the same request.
 void loadPageWords()
 {
+    ReadBatch setting;
+    addSettingInts(setting, {"MinuteInterval"}, {&minuteIntervalSetting});
     std::string page;
     const int rc = getFormString("Selection", page, kPageFieldWidth);
     if (rc != FormSuccess && rc != FormTruncated) {
-        words = getWords("Time_Entry", 1);
+        words = getWords("Time_Entry", 1, setting);
         return;
     }
     static constexpr std::string_view kDayKey[] = {"Time_Days"};
     std::vector<WordList> others;
-    dayNamesRead = getWordsWith("Time_Entry", 1, kDayKey, words, others);
+    dayNamesRead = getWordsWith("Time_Entry", 1, kDayKey, words, others, setting);
     if (dayNamesRead) dayNames = std::move(others[0]);
 }
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <set>
+#include <optional>
 #include <tuple>
 
 namespace {
@@ -162,23 +162,10 @@ void printLastEdited(PageOutput& out, std::string_view)
 // The places of the day's rows are counted in one statement (rows of one place share its
 // count). A place without material gives no result row and counts 0, as do the places that
 // a failed count (logged) did not reach.
-void countRowMaterial()
+void readDayRows(std::string_view day)
 {
-    using Place = std::tuple<int, int, int>;
-    std::set<Place> places;
-    for (const TimeRow& row : dayRows) places.emplace(row.ProjectID, row.PhaseID, row.PartID);
-    if (places.empty()) return;
-
-    SqlBuilder sql;
-    sql << "SELECT ProjectID, PhaseID, PartID, COUNT(*) FROM TIME_Extra WHERE";
-    bool first = true;
-    for (const auto& [project, activity, part] : places) {
-        sql << (first ? SqlLiteral(" ( ProjectID = ") : SqlLiteral(" OR ( ProjectID = ")) << num(project)
-            << " AND PhaseID = " << num(activity) << " AND PartID = " << num(part) << " )";
-        first = false;
-    }
-    sql << " GROUP BY ProjectID, PhaseID, PartID";
-
+    // The day's rows and the material counts of their places (every user's material on the
+    // project, activity and part of one of the user's rows of the day) in one request.
     struct PlaceCount {
         int project = 0;
         int activity = 0;
@@ -187,8 +174,21 @@ void countRowMaterial()
     };
     static constexpr Column<PlaceCount> kColumns[] = {
         {&PlaceCount::project}, {&PlaceCount::activity}, {&PlaceCount::part}, {&PlaceCount::count}};
+    using Place = std::tuple<int, int, int>;
     std::map<Place, int> counts;
-    forEachRow(sql, kColumns, [&](const PlaceCount& c) { counts[{c.project, c.activity, c.part}] = c.count; });
+
+    dayRows.clear();
+    ReadBatch batch;
+    addTimeRows(batch, 0, 0, 0, day, day, timeUser, dayRows);
+    if (const std::optional<SqlPiece> date = sqlDate(dbmsName, day)) {
+        SqlBuilder sql;
+        sql << "SELECT e.ProjectID, e.PhaseID, e.PartID, COUNT(*) FROM TIME_Extra e WHERE EXISTS ( SELECT 1 FROM"
+               " TIME_TimeTable t WHERE t.UserName = " << text(timeUser) << " AND t.RegDate = " << *date
+            << " AND t.ProjectID = e.ProjectID AND t.PhaseID = e.PhaseID AND t.PartID = e.PartID )"
+               " GROUP BY e.ProjectID, e.PhaseID, e.PartID";
+        batch.add(sql, kColumns, [&](const PlaceCount& c) { counts[{c.project, c.activity, c.part}] = c.count; });
+    }
+    batch.run();
     for (TimeRow& row : dayRows) {
         const auto found = counts.find({row.ProjectID, row.PhaseID, row.PartID});
         row.MaterialCount = found == counts.end() ? 0 : found->second;

@@ -119,4 +119,17 @@ const std::array<TagEntry, 24> kPageTags{{
 
 } // namespace
 
+void readSelectionAhead()
+{
+    ReadBatch arrays;
+    addSelectionArrays(arrays);
+    readOptionListsAhead(
+        [](PageOutput& out) {
+            printActivities(out, {});
+            printTimeTypes(out, {});
+        },
+        arrays);
+}
+
+
 TagTable timeEntryTags() { return kPageTags; }

@@ -13,6 +13,11 @@ void printTimeTableArray(PageOutput& out, std::string_view);
 void printMaterialArray(PageOutput& out, std::string_view);
 void printAllProjectArray(PageOutput& out, std::string_view);
 void printActiveCustomerOptions(PageOutput& out, std::string_view);
+// Adds the reads of the selection page's customer, project and part arrays to `batch`; once
+// it ran, those arrays print the rows read there.
+void addSelectionArrays(ReadBatch& batch);
+// The selection page's arrays and option lists, read in one request before it prints.
+void readSelectionAhead();
 
 // The day's rows (registered.cpp).
 void printRegisteredRows(PageOutput& out, std::string_view);

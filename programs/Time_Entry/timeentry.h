@@ -30,8 +30,10 @@ inline constexpr int kMaxMinuteInterval = 30;
 
 // Whose rows are shown and written.
 extern std::string timeUser;
-// Minute step of the time selectors (1..30).
+// Minute step of the time selectors (1..30), from the setting MinuteInterval as read with
+// the page's texts.
 extern int minuteInterval;
+extern int minuteIntervalSetting;
 // The current local date and time; its date is the default day.
 extern DateParts today;
 // timeUser's rows of the shown day, only while the page of registered time is filled.
@@ -72,5 +74,6 @@ void insertTimeRow();
 // The page tag table.
 TagTable timeEntryTags();
 
-// Sets each row's material count (rows of every user on the same project, activity, part).
-void countRowMaterial();
+// Reads timeUser's rows of the day into dayRows, each with its material count (rows of every
+// user on the same project, activity, part).
+void readDayRows(std::string_view day);

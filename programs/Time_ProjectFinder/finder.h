@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr const char* kProjectFinderKey = "Time_ProjectFinder";
 inline constexpr std::uint32_t kTextNewProject = 2;       // "New project": the create button, ProjectNo of a new one
@@ -67,5 +68,7 @@ std::optional<ProjectInfo> loadFinderProject(int projectId);
 void listProjects(PageOutput& out);
 void printProjectStateName(PageOutput& out);
 void printProjectContactList(PageOutput& out);
+// The shown project's contact persons when they were read ahead with the option lists.
+extern std::optional<std::vector<ProjectContact>> contactsAhead;
 
 TagTable projectFinderTags();

@@ -104,7 +104,10 @@ void printProjectStateName(PageOutput& out)
     if (!read) out.write("Error in printing projectstatus: please report error.");
 }
 
+std::optional<std::vector<ProjectContact>> contactsAhead;
+
 void printProjectContactList(PageOutput& out)
 {
-    printProjectContactRows(finderProject->CustomerID, finderProject->ProjectID, out);
+    if (contactsAhead) printProjectContacts(*contactsAhead, out);
+    else printProjectContactRows(finderProject->CustomerID, finderProject->ProjectID, out);
 }

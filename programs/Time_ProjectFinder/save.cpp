@@ -238,11 +238,28 @@ ProjectInfo newProjectRecord()
     return p;
 }
 
+// The project, its time sums and its description in one request; a description longer than
+// the edit page's field is read again on its own, whole.
 std::optional<ProjectInfo> loadFinderProject(int projectId)
 {
-    ProjectInfoList found = getProjectInfo(projectId, 0, 0, 0, "", 0, "", 0, 1, 0, 0, 0, "", "");
+    struct Description {
+        int length = 0;
+        std::string text;
+    };
+    std::optional<Description> description;  // none when its read failed
+    static constexpr Column<Description> kColumns[] = {{&Description::length},
+                                                       {&Description::text, kDescriptionFieldWidth}};
+    SqlBuilder sql;
+    sql << "SELECT " << sqlLengthFunction(dbmsName, 1) << "(Description), Description FROM QZ_Project WHERE ProjectID = "
+        << num(projectId);
+    ReadBatch with;
+    with.add(sql, kColumns, [&description](Description& row) { description = std::move(row); });
+    ProjectInfoList found = getProjectInfo(projectId, 0, 0, 0, "", 0, "", 0, 1, 0, 0, 0, "", "", stdoutPage(), with);
     if (found.empty()) return std::nullopt;
     ProjectInfo project = std::move(found.front());
-    project.Description = getProjectDescription(projectId);
+    if (!description) project.Description.reset();
+    else if (description->length >= static_cast<int>(kDescriptionFieldWidth))
+        project.Description = getProjectDescription(projectId);
+    else project.Description = std::move(description->text);
     return project;
 }

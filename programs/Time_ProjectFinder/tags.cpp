@@ -135,18 +135,22 @@ void tagContactPerson(PageOutput& out, std::string_view)
 }
 
 // The edit page's six option lists follow the leader's: all are read in one statement as the
-// leader's prints.
+// leader's prints, and the project's contact persons further down in the same request.
 void tagLeaderOptions(PageOutput& out, std::string_view)
 {
     withProject([&](const ProjectInfo& p) {
-        readOptionListsAhead([](PageOutput& ahead) {
-            printLeaderOptions("", 0, 1, ahead);
-            printProjectStatusOptions(0, 0, ahead);
-            printCustomerOptions(0, kCustomerCut, ahead);
-            printResultUnitOptions("", 0, 0, ahead);
-            printCostTypeOptions(0, 0, ahead);
-            printPriceTypeOptions(0, 0, ahead);
-        });
+        ReadBatch contacts;
+        addProjectContacts(contacts, p.CustomerID, p.ProjectID, contactsAhead.emplace());
+        readOptionListsAhead(
+            [](PageOutput& ahead) {
+                printLeaderOptions("", 0, 1, ahead);
+                printProjectStatusOptions(0, 0, ahead);
+                printCustomerOptions(0, kCustomerCut, ahead);
+                printResultUnitOptions("", 0, 0, ahead);
+                printCostTypeOptions(0, 0, ahead);
+                printPriceTypeOptions(0, 0, ahead);
+            },
+            contacts);
         printLeaderOptions(finderProjectID == 0 ? std::string_view(currentUser.UserName) : p.ProjectLeader_UserName, 0,
                            1, out);
     });

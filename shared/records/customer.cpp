@@ -42,25 +42,41 @@ int loadCustomerRow(int customerId, CustomerRow& customer, std::string& pageMess
     return 1;
 }
 
-void printProjectContactRows(int customerId, int projectId, PageOutput& out)
+namespace {
+
+inline constexpr std::size_t kContactNameWidth = 51;
+inline constexpr std::size_t kContactEmailWidth = 101;
+
+constexpr Column<ProjectContact> kContactColumns[] = {{&ProjectContact::id},
+                                                      {&ProjectContact::first, kContactNameWidth},
+                                                      {&ProjectContact::last, kContactNameWidth},
+                                                      {&ProjectContact::email, kContactEmailWidth}};
+
+SqlBuilder projectContactsSql(int customerId, int projectId)
 {
-    static constexpr std::size_t kContactNameWidth = 51;
-    static constexpr std::size_t kContactEmailWidth = 101;
     SqlBuilder sql;
     sql << "SELECT   a.ContactID ,b.FName ,b.LName ,b.Email FROM QZ_ProjectContacts a , QZ_Customer_Contacts b WHERE "
            "a.ContactID = b.ContactID AND a.CustomerID = b.CustomerID AND a.CustomerID = "
         << num(customerId) << " AND a.ProjectID = " << num(projectId);
-    struct Contact {
-        int id = 0;
-        std::string first;
-        std::string last;
-        std::string email;
-    };
-    static constexpr Column<Contact> kColumns[] = {{&Contact::id},
-                                                   {&Contact::first, kContactNameWidth},
-                                                   {&Contact::last, kContactNameWidth},
-                                                   {&Contact::email, kContactEmailWidth}};
-    for (const Contact& c : readRows(sql, kColumns)) {
+    return sql;
+}
+
+} // namespace
+
+void printProjectContactRows(int customerId, int projectId, PageOutput& out)
+{
+    printProjectContacts(readRows(projectContactsSql(customerId, projectId), kContactColumns), out);
+}
+
+void addProjectContacts(ReadBatch& batch, int customerId, int projectId, std::vector<ProjectContact>& contacts)
+{
+    batch.add(projectContactsSql(customerId, projectId), kContactColumns,
+              [&contacts](ProjectContact& c) { contacts.push_back(std::move(c)); });
+}
+
+void printProjectContacts(const std::vector<ProjectContact>& contacts, PageOutput& out)
+{
+    for (const ProjectContact& c : contacts) {
         const std::string mail = escapeHtmlAttribute(c.email);
         printFormat(out,
                     "<tr>\n<td width=\"50%%\">\n<a href=\"javascript:void(0)\" onclick=\"return "

@@ -4,6 +4,9 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
+
+class ReadBatch;
 
 // Field widths (the end of text included).
 inline constexpr std::size_t kCustomerTitleWidth = 51;
@@ -44,3 +47,14 @@ int loadCustomerRow(int customerId, CustomerRow& customer, std::string& pageMess
 // the name links to viewCustomerContact(id), the e-mail address to mailto. Names and
 // addresses are escaped for the page; a failed read is logged and prints nothing more.
 void printProjectContactRows(int customerId, int projectId, PageOutput& out);
+
+// The same rows read ahead with other reads: addProjectContacts adds their read to `batch`
+// (the contacts must live until it runs), printProjectContacts prints them.
+struct ProjectContact {
+    int id = 0;
+    std::string first;
+    std::string last;
+    std::string email;
+};
+void addProjectContacts(ReadBatch& batch, int customerId, int projectId, std::vector<ProjectContact>& contacts);
+void printProjectContacts(const std::vector<ProjectContact>& contacts, PageOutput& out);

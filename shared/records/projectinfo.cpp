@@ -165,6 +165,10 @@ struct SumRow {
     SumValues values() const { return {v1, v2, v3, v4}; }
 };
 
+constexpr Column<SumRow> kSumColumns[] = {
+    {&SumRow::key}, {&SumRow::v1}, {&SumRow::v2}, {&SumRow::v3}, {&SumRow::v4},
+};
+
 template <class Key, std::size_t N, class Add>
 int addSumRows(const SqlBuilder& sql, const Column<SumRow> (&columns)[N], Key SumRow::*key, const Add& add)
 {
@@ -179,10 +183,7 @@ int addSumRows(const SqlBuilder& sql, const Column<SumRow> (&columns)[N], Key Su
 
 int readSumRows(const SqlBuilder& sql, const std::function<bool(int, const SumValues&)>& add)
 {
-    static constexpr Column<SumRow> kColumns[] = {
-        {&SumRow::key}, {&SumRow::v1}, {&SumRow::v2}, {&SumRow::v3}, {&SumRow::v4},
-    };
-    return addSumRows(sql, kColumns, &SumRow::key, add);
+    return addSumRows(sql, kSumColumns, &SumRow::key, add);
 }
 
 int readSumRows(const SqlBuilder& sql, std::size_t keyWidth,
@@ -267,6 +268,16 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
                                int dateOverlap, int timeFlag, int costType, int priceType, int invoiceFlag,
                                std::string_view fromDate, std::string_view toDate, PageOutput& out)
 {
+    ReadBatch none;
+    return getProjectInfo(projectId, stateCode, projectGroup, customerId, resultUnit, memberKind, userName,
+                          dateOverlap, timeFlag, costType, priceType, invoiceFlag, fromDate, toDate, out, none);
+}
+
+ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, int customerId,
+                               std::string_view resultUnit, int memberKind, std::string_view userName,
+                               int dateOverlap, int timeFlag, int costType, int priceType, int invoiceFlag,
+                               std::string_view fromDate, std::string_view toDate, PageOutput& out, ReadBatch& with)
+{
     ProjectInfoList list;
     std::optional<SqlPiece> from, to;
     if (!dateBound(fromDate, from) || !dateBound(toDate, to)) return list;
@@ -295,7 +306,6 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
             " a.PriceType, b.User_FName, b.User_LName, c.Company, '', e."
          << language << ", f." << language << ", g." << language << ", h." << language << kProjectListJoinsSql
          << filter << " ORDER BY a.ProjectID";
-    if (!readRowsInto(list, base, kProjectColumns)) return list;
 
     SqlBuilder condition;
     condition << "a.ProjectID = b.ProjectID" << filter;
@@ -303,6 +313,25 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
     if (from) condition << " AND b.RegDate >= " << *from;
 
     const auto projectKey = [](const ProjectInfo& p) { return p.ProjectID; };
+
+    // The projects, their time sums and the caller's reads go in one request. The sums come
+    // after the projects, so each sum row finds its project as a statement of its own would.
+    ReadBatch batch;
+    batch.add(base, kProjectColumns, [&list](ProjectInfo& p) { list.push_back(std::move(p)); });
+    int missing = 0;
+    SqlBuilder timeSql;
+    if (timeFlag != 0) {
+        timeSql = timeSumStatement("a.ProjectID", "QZ_Project a, ", condition);
+        batch.add(timeSql, kSumColumns, [&, pos = std::size_t{0}](SumRow& row) mutable {
+            if (missing != 0) return;
+            if (ProjectInfo* p = findForward(list, pos, row.key, projectKey))
+                addSums(p->sums, SumMeasure::Time, row.values());
+            else missing = row.key;
+        });
+    }
+    batch.append(with);
+    // A failed read of the projects (logged) gives what was read before it, and no sums.
+    if (!batch.run() && !batch.succeeded(0)) return list;
     // A time or invoice sum without its project: the project's head rows are broken.
     const auto reportMissingHead = [&](int key, const SqlBuilder& sums) {
         printFormat(out, "ERROR getting projectinfo-time %s", getWord(kTextSaveFailed).c_str());
@@ -311,13 +340,9 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
         logSqlError(sums);
     };
 
-    int missing = 0;
-    if (timeFlag != 0) {
-        const SqlBuilder sql = timeSumStatement("a.ProjectID", "QZ_Project a, ", condition);
-        if (!addRowsForward(sql, list, projectKey, SumMeasure::Time, missing)) {
-            reportMissingHead(missing, sql);
-            return list;
-        }
+    if (missing != 0) {
+        reportMissingHead(missing, timeSql);
+        return list;
     }
 
     if (invoiceFlag != 0) {

@@ -17,6 +17,8 @@
 #include "records/rows.h"
 #include "sqlbuilder.h"
 
+class ReadBatch;
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -148,6 +150,14 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
                                int dateOverlap, int timeFlag, int costType, int priceType, int invoiceFlag,
                                std::string_view fromDate, std::string_view toDate,
                                PageOutput& out = stdoutPage());
+// The same, with the reads of `with` sent in the request that reads the projects and their
+// time sums, after them (where the database takes several statements at once). Nothing is
+// read, those neither, when a date is not a day.
+ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, int customerId,
+                               std::string_view resultUnit, int memberKind, std::string_view userName,
+                               int dateOverlap, int timeFlag, int costType, int priceType, int invoiceFlag,
+                               std::string_view fromDate, std::string_view toDate, PageOutput& out,
+                               ReadBatch& with);
 void freeProjectInfo(ProjectInfoList& list);
 
 // The phases of one project by Phase_Order (a phase id above 0 keeps one), each with its

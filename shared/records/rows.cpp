@@ -122,13 +122,14 @@ bool isChangeableMaterialRow(const ExtraRow& row) { return statusIn(row.InvoiceS
 SqlBuilder changeableTimeRows() { return statusCondition(kChangeableTimeStatus); }
 SqlBuilder changeableMaterialRows() { return statusCondition(kChangeableMaterialStatus); }
 
-TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view fromDate,
-                        std::string_view toDate, std::string_view userName)
+namespace {
+
+std::optional<SqlBuilder> timeRowsStatement(int projectId, int phaseId, int partId, std::string_view fromDate,
+                                            std::string_view toDate, std::string_view userName)
 {
-    TimeRowList rows;
     const std::optional<SqlBuilder> filter =
         registrationFilter(projectId, phaseId, partId, fromDate, toDate, userName, " AND a.PhaseID = f.ActivityID");
-    if (!filter) return rows;
+    if (!filter) return std::nullopt;
     const SqlPiece language = userLanguageIdent();
 
     SqlBuilder sql;
@@ -141,8 +142,23 @@ TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view
            " WHERE a.UserName = b.UserName AND a.UserName = c.UserName AND a.TimeTypeID = d.TimeTypeID"
            " AND a.ProjectID = e.ProjectID"
         << *filter << " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.DayPos";
+    return sql;
+}
 
-    return readRows(sql, kTimeRowColumns);
+} // namespace
+
+TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view fromDate,
+                        std::string_view toDate, std::string_view userName)
+{
+    const std::optional<SqlBuilder> sql = timeRowsStatement(projectId, phaseId, partId, fromDate, toDate, userName);
+    return sql ? readRows(*sql, kTimeRowColumns) : TimeRowList{};
+}
+
+void addTimeRows(ReadBatch& batch, int projectId, int phaseId, int partId, std::string_view fromDate,
+                 std::string_view toDate, std::string_view userName, TimeRowList& rows)
+{
+    if (const std::optional<SqlBuilder> sql = timeRowsStatement(projectId, phaseId, partId, fromDate, toDate, userName))
+        batch.add(*sql, kTimeRowColumns, [&rows](TimeRow& row) { rows.push_back(std::move(row)); });
 }
 
 void freeTimeRows(TimeRowList& rows) { TimeRowList().swap(rows); }

@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 // Text widths of the records (the end of text included, as the bound columns count them).
 inline constexpr std::size_t kRowPersonNameWidth = 51;     // first and last names
 inline constexpr std::size_t kRowCommentsWidth = 255;
@@ -121,6 +123,10 @@ using ActivityList = std::vector<ActivityTotals>;
 // empty dates and an empty user name filter nothing.
 TimeRowList getTimeRows(int projectId, int phaseId, int partId, std::string_view fromDate,
                         std::string_view toDate, std::string_view userName);
+// The same read added to `batch`, its rows appended to `rows` (which must live until it runs);
+// nothing is added for a date that is not a day.
+void addTimeRows(ReadBatch& batch, int projectId, int phaseId, int partId, std::string_view fromDate,
+                 std::string_view toDate, std::string_view userName, TimeRowList& rows);
 void freeTimeRows(TimeRowList& rows);
 
 // Material rows ordered by project, activity, part, date, user and MKey; arguments as for

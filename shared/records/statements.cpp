@@ -1,5 +1,7 @@
 #include "records/statements.h"
 
+#include <algorithm>
+
 #include "dialect.h"
 #include "request/login.h"
 #include "request/sqllog.h"
@@ -181,14 +183,20 @@ std::optional<SqlBuilder> batchedStatement(std::string_view dbms, const std::vec
     return joined;
 }
 
+void ReadBatch::append(ReadBatch& more)
+{
+    for (Read& r : more.reads_) reads_.push_back(std::move(r));
+    more.reads_.clear();
+}
+
 bool ReadBatch::run()
 {
     std::vector<Read> reads = std::move(reads_);
     reads_.clear();
+    outcomes_.assign(reads.size(), true);
     std::vector<const SqlBuilder*> statements;
     for (const Read& r : reads) statements.push_back(&r.sql);
     std::size_t done = 0;
-    bool all = true;
     const std::optional<SqlBuilder> joined =
         dbSession.transactionDepth == 0 ? batchedStatement(dbmsName, statements) : std::nullopt;
     if (joined) {
@@ -199,7 +207,7 @@ bool ReadBatch::run()
             for (; done < reads.size(); ++done) {
                 if (done > 0 && st.nextResult() != 0) break;
                 Read& r = reads[done];
-                if (!r.changes) all = r.read(r.sql, &st) && all;
+                if (!r.changes) outcomes_[done] = r.read(r.sql, &st);
                 // The first statement's rows touched are what the execution said.
                 else if (*r.changes) (*r.changes)(done == 0 ? executed : st.changeResult());
             }
@@ -207,8 +215,8 @@ bool ReadBatch::run()
         // The request was one transaction: a failure in it undid its changes.
         if (done < reads.size())
             for (std::size_t i = 0; i < done; ++i)
-                if (reads[i].changes) all = reads[i].read(reads[i].sql, nullptr) && all;
+                if (reads[i].changes) outcomes_[i] = reads[i].read(reads[i].sql, nullptr);
     }
-    for (; done < reads.size(); ++done) all = reads[done].read(reads[done].sql, nullptr) && all;
-    return all;
+    for (; done < reads.size(); ++done) outcomes_[done] = reads[done].read(reads[done].sql, nullptr);
+    return std::find(outcomes_.begin(), outcomes_.end(), false) == outcomes_.end();
 }

@@ -339,8 +339,14 @@ public:
                           std::move(outcome)});
     }
 
+    // Moves the reads and changes of `more` to the end of this batch (`more` is left empty).
+    void append(ReadBatch& more);
+
     // Runs the reads and changes added (and forgets them); false when any of them failed (logged).
     bool run();
+
+    // After run(): whether the read or change added as the `index`th (from 0) went through.
+    bool succeeded(std::size_t index) const { return index < outcomes_.size() && outcomes_[index]; }
 
     std::size_t size() const { return reads_.size(); }
 
@@ -353,6 +359,7 @@ private:
         std::optional<std::function<void(int)>> changes;
     };
     std::vector<Read> reads_;
+    std::vector<bool> outcomes_;
 };
 
 // The reads of a batch as one request of the database named (the statements joined by

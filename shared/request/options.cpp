@@ -212,14 +212,26 @@ bool isPhaseOrPartType(int type) { return type == 2 || type == 3; }
 
 void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists)
 {
-    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) return;
+    ReadBatch none;
+    readOptionListsAhead(printLists, none);
+}
+
+void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists, ReadBatch& with)
+{
+    if (sqlDialect(dbmsName) != SqlDialect::PostgreSQL) {
+        with.run();
+        return;
+    }
     notedLists.clear();
     notingLists = true;
     StringPage thrownAway;
     printLists(thrownAway);
     notingLists = false;
     const std::vector<NotedList> lists = std::exchange(notedLists, {});
-    if (lists.size() < 2) return;
+    if (lists.size() < 2) {
+        with.run();
+        return;
+    }
 
     SqlBuilder sql;
     for (std::size_t n = 0; n < lists.size(); ++n) {
@@ -245,12 +257,14 @@ void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists)
         {&AheadRow::list}, {&AheadRow::id}, {&AheadRow::text1, width}, {&AheadRow::text2, width}, {&AheadRow::text3, width},
     };
     std::vector<std::vector<AheadRow>> rows(lists.size());
+    ReadBatch batch;
+    batch.add(sql, columns, [&](AheadRow& row) {
+        if (row.list >= 0 && static_cast<std::size_t>(row.list) < rows.size())
+            rows[static_cast<std::size_t>(row.list)].push_back(std::move(row));
+    });
+    batch.append(with);
     // A failure (logged) leaves every list to its own statement.
-    if (!forEachRow(sql, columns, [&](AheadRow& row) {
-            if (row.list >= 0 && static_cast<std::size_t>(row.list) < rows.size())
-                rows[static_cast<std::size_t>(row.list)].push_back(std::move(row));
-        }))
-        return;
+    if (!batch.run() && !batch.succeeded(0)) return;
     for (std::size_t n = 0; n < lists.size(); ++n) rowsAhead.insert_or_assign(lists[n].sql.str(), std::move(rows[n]));
 }
 

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 // Reads the rows of several lists of a page in one statement before the page prints them.
 // `printLists` prints the lists as the page will, into a page that is thrown away, while their
 // statements are only noted; one statement then reads them all, and a list printed later by
@@ -22,6 +24,9 @@
 // fewer than two statements were noted or that statement fails (it is logged), each list
 // reads its own statement as before.
 void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists);
+// The same, with the reads of `with` sent in the same request after the lists' (they run
+// whatever becomes of the lists).
+void readOptionListsAhead(const std::function<void(PageOutput&)>& printLists, ReadBatch& with);
 
 // A program's own list of (id, text) rows, read as the option lists are: noted while
 // readOptionListsAhead notes, its rows taken from there once read ahead. The text is cut to

@@ -45,6 +45,12 @@ WordList monthTexts(int qzMonths, PageOutput& out)
 
 WordList getWords(std::string_view key, int withShared, PageOutput& out)
 {
+    ReadBatch none;
+    return getWords(key, withShared, none, out);
+}
+
+WordList getWords(std::string_view key, int withShared, ReadBatch& with, PageOutput& out)
+{
     WordList list;
     SqlBuilder sql;
     sql << "SELECT ID, " << userLanguageIdent() << " FROM VOR_MultiLingua WHERE Program = " << text(key);
@@ -52,7 +58,10 @@ WordList getWords(std::string_view key, int withShared, PageOutput& out)
     sql << " ORDER BY ID";
 
     try {
-        if (!readRowsInto(list, sql, kWordColumns)) out.write("Error in getWords()");
+        ReadBatch batch;
+        batch.add(sql, kWordColumns, [&list](WordEntry& w) { list.push_back(std::move(w)); });
+        batch.append(with);
+        if (!batch.run() && !batch.succeeded(0)) out.write("Error in getWords()");
     } catch (const std::bad_alloc&) {
         out.write("Memory-allocation-error");
         return {};
@@ -62,6 +71,13 @@ WordList getWords(std::string_view key, int withShared, PageOutput& out)
 
 bool getWordsWith(std::string_view key, int withShared, std::span<const std::string_view> otherKeys,
                   WordList& pageWords, std::vector<WordList>& others, PageOutput& out)
+{
+    ReadBatch none;
+    return getWordsWith(key, withShared, otherKeys, pageWords, others, none, out);
+}
+
+bool getWordsWith(std::string_view key, int withShared, std::span<const std::string_view> otherKeys,
+                  WordList& pageWords, std::vector<WordList>& others, ReadBatch& with, PageOutput& out)
 {
     pageWords.clear();
     others.assign(otherKeys.size(), WordList{});
@@ -74,12 +90,15 @@ bool getWordsWith(std::string_view key, int withShared, std::span<const std::str
     sql << " ORDER BY ID";
 
     try {
-        const bool read = forEachRow(sql, kKeyedWordColumns, [&](KeyedWord& row) {
+        ReadBatch batch;
+        batch.add(sql, kKeyedWordColumns, [&](KeyedWord& row) {
             WordList& list = row.list > 0 && static_cast<std::size_t>(row.list) <= others.size()
                                  ? others[static_cast<std::size_t>(row.list) - 1]
                                  : pageWords;
             list.push_back({row.ID, std::move(row.text)});
         });
+        batch.append(with);
+        const bool read = batch.run() || batch.succeeded(0);
         if (!read) out.write("Error in getWords()");
         return read;
     } catch (const std::bad_alloc&) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 inline constexpr std::size_t kWordTextWidth = 256;     // a text: at most 255 characters
 inline constexpr std::size_t kDayNameWidth = 25;       // a day name: at most 24 characters
 inline constexpr int kMonthCount = 12;
@@ -32,6 +34,9 @@ extern WordList words;
 // language. A failed statement is logged and "Error in getWords()" printed; the texts read
 // until then are kept. No memory: "Memory-allocation-error" is printed and the list is empty.
 WordList getWords(std::string_view key, int withShared, PageOutput& out = stdoutPage());
+// The same, with the reads of `with` sent in the same request after the texts' (they run
+// whatever becomes of the texts).
+WordList getWords(std::string_view key, int withShared, ReadBatch& with, PageOutput& out = stdoutPage());
 
 // The page's texts as getWords reads them and, in the same statement, the texts of the keys
 // `otherKeys` (without the shared texts): others[i] gets those of otherKeys[i] in ID order.
@@ -40,6 +45,9 @@ WordList getWords(std::string_view key, int withShared, PageOutput& out = stdout
 // until then are kept. No memory: "Memory-allocation-error" is printed and all lists are empty.
 bool getWordsWith(std::string_view key, int withShared, std::span<const std::string_view> otherKeys,
                   WordList& pageWords, std::vector<WordList>& others, PageOutput& out = stdoutPage());
+bool getWordsWith(std::string_view key, int withShared, std::span<const std::string_view> otherKeys,
+                  WordList& pageWords, std::vector<WordList>& others, ReadBatch& with,
+                  PageOutput& out = stdoutPage());
 
 void freeWords(WordList& list);
 

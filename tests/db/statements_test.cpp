@@ -151,9 +151,43 @@ TEST_F(Statements, AFailingReadOfABatchIsLoggedAtItsLineAndTheOthersReadAllTheSa
     EXPECT_FALSE(batch.run());
     EXPECT_EQ(before, (std::vector<int>{1, 2, 3})) << "read once";
     EXPECT_EQ(after, (std::vector<int>{2, 3}));
+    // Each read's own outcome: the failing one alone did not go through.
+    EXPECT_TRUE(batch.succeeded(0));
+    EXPECT_FALSE(batch.succeeded(1));
+    EXPECT_TRUE(batch.succeeded(2));
+    EXPECT_FALSE(batch.succeeded(3)) << "no such read";
     const std::string log = sqlLog();
     EXPECT_NE(log.find("statements_test.cpp  line:" + std::to_string(line)), std::string::npos) << log;
     EXPECT_EQ(log.find("line:", log.find("line:") + 1), std::string::npos) << "one failure, logged once: " << log;
+}
+
+// A batch taken into another goes after that one's reads, in the same request; the batch
+// it came from is left empty. The outcomes are told by the batch that ran.
+TEST_F(Statements, ABatchTakesAnotherBatchsReadsAfterItsOwn)
+{
+    std::vector<Stamp> stamps;
+    std::vector<int> order;
+    ReadBatch more;
+    more.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s), order.push_back(2); });
+    more.add(SqlLiteral("SELECT k, nothing FROM t_keys"), kKeyColumns, [](KeyRow&) { ADD_FAILURE(); });
+    ReadBatch batch;
+    batch.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s), order.push_back(1); });
+    batch.append(more);
+    EXPECT_EQ(more.size(), 0u);
+    EXPECT_EQ(batch.size(), 3u);
+    EXPECT_FALSE(batch.run());
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(batch.succeeded(0) && batch.succeeded(1));
+    EXPECT_FALSE(batch.succeeded(2));
+    EXPECT_TRUE(more.run()) << "nothing left to run";
+
+    batch.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s); });
+    more.add(kStampSql, kStampColumns, [&](Stamp& s) { stamps.push_back(s); });
+    batch.append(more);
+    stamps.clear();
+    EXPECT_TRUE(batch.run());
+    ASSERT_EQ(stamps.size(), 2u);
+    EXPECT_EQ(stamps[0].at, stamps[1].at) << "one request";
 }
 
 // A change of a batch runs in its place: the reads after it see what it did, those before
