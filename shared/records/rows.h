@@ -20,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+class ReadBatch;
+
 // Text widths of the records (the end of text included, as the bound columns count them).
 inline constexpr std::size_t kRowPersonNameWidth = 51;     // first and last names
 inline constexpr std::size_t kRowCommentsWidth = 255;
@@ -129,6 +131,13 @@ void freeTimeRows(TimeRowList& rows);
 ExtraRowList getExtraRows(int projectId, int phaseId, int partId, std::string_view fromDate,
                           std::string_view toDate, std::string_view userName);
 void freeExtraRows(ExtraRowList& rows);
+// The material report's read of one project (id above 0) and period, added to `batch`: the
+// rows getExtraRows reads, in its order, into `rows` with the fields the report prints (MKey,
+// ProjectID, PhaseID, PartID, UserName, RegDate, DelivName, Article, Unit, Quantity, Price,
+// ActivityName and PartName, the activity's name as getExtraRows reads it). False, and
+// nothing added, when a date given is not a real day.
+bool addMaterialReportRows(ReadBatch& batch, ExtraRowList& rows, int projectId, std::string_view fromDate,
+                           std::string_view toDate);
 
 // One record per project and activity, ordered by project and activity; a project id of 0
 // or less means all projects.
