@@ -1,5 +1,6 @@
 #include "records/rowblocks.h"
 
+#include "db.h"
 #include "dialect.h"
 #include "request/login.h"
 #include "request/sqllog.h"
@@ -10,17 +11,19 @@ namespace rowblocks_detail {
 
 bool readsInBlocks() { return sqlDialect(dbmsName) == SqlDialect::PostgreSQL; }
 
-SqlBuilder declareCursor(const SqlBuilder& sql)
+SqlBuilder declareCursor(const SqlBuilder& sql, std::size_t block)
 {
     SqlBuilder declare("DECLARE vor_rows NO SCROLL CURSOR FOR ");
-    declare << sql;
+    declare << sql << SqlLiteral("; ") << fetchBlock(block);
     return declare;
 }
 
-SqlBuilder fetchBlock()
+bool ownTransaction() { return dbSession.transactionDepth == 1; }
+
+SqlBuilder fetchBlock(std::size_t block)
 {
     SqlBuilder fetch("FETCH FORWARD ");
-    fetch << num(static_cast<int>(kRowBlock)) << " FROM vor_rows";
+    fetch << num(static_cast<int>(block)) << " FROM vor_rows";
     return fetch;
 }
 
@@ -34,6 +37,13 @@ void logFailure(DbStatement& st, bool logFailures, std::source_location where)
 bool run(DbStatement& st, bool logFailures, std::source_location where)
 {
     if (st.execute() != -1) return true;
+    logFailure(st, logFailures, where);
+    return false;
+}
+
+bool nextResult(DbStatement& st, bool logFailures, std::source_location where)
+{
+    if (st.nextResult() == 0) return true;
     logFailure(st, logFailures, where);
     return false;
 }
