@@ -15,9 +15,6 @@ inline constexpr std::size_t kShortCut = 30;
 inline constexpr std::size_t kLongCut = 50;
 inline constexpr std::size_t kDateCut = 10;
 inline constexpr std::size_t kCustomerOptionWidth = 100;
-// The booked invoices fetched at a time: a row of the list is short, and a company of a few
-// years' invoices is read in one request.
-inline constexpr std::size_t kInvoiceBlock = 2000;
 
 struct DocumentRow {
     std::string NumberPrefix;
@@ -125,7 +122,7 @@ void buildInvoiceRow(std::string& row, int line, const DocumentRow& r)
 // The invoices below booked (the open list) or those booked and on, in number order, each
 // row printed as it comes. The open ones are those still being worked on, few whatever the
 // company's age, and are read in one statement; the booked ones grow with the years and are
-// read a block at a time (kInvoiceBlock), so that the page's memory stays bounded.
+// read a block at a time, so that the page's memory stays bounded.
 void printInvoices(PageOutput& out, bool closed)
 {
     SqlBuilder sql;
@@ -149,7 +146,7 @@ void printInvoices(PageOutput& out, bool closed)
         out.write(row);
         line = line == 1 ? 2 : 1;
     };
-    const bool read = closed ? forEachRowInBlocks<kInvoiceBlock>(sql, kColumns, print) : forEachRow(sql, kColumns, print);
+    const bool read = closed ? forEachRowInBlocks(sql, kColumns, print) : forEachRow(sql, kColumns, print);
     if (!read) printListFailure(sql, out);
 }
 

@@ -11,19 +11,19 @@ namespace rowblocks_detail {
 
 bool readsInBlocks() { return sqlDialect(dbmsName) == SqlDialect::PostgreSQL; }
 
-SqlBuilder declareCursor(const SqlBuilder& sql, std::size_t block)
+SqlBuilder declareCursor(const SqlBuilder& sql)
 {
     SqlBuilder declare("DECLARE vor_rows NO SCROLL CURSOR FOR ");
-    declare << sql << SqlLiteral("; ") << fetchBlock(block);
+    declare << sql << SqlLiteral("; ") << fetchBlock();
     return declare;
 }
 
 bool ownTransaction() { return dbSession.transactionDepth == 1; }
 
-SqlBuilder fetchBlock(std::size_t block)
+SqlBuilder fetchBlock()
 {
     SqlBuilder fetch("FETCH FORWARD ");
-    fetch << num(static_cast<int>(block)) << " FROM vor_rows";
+    fetch << num(static_cast<int>(kRowBlock)) << " FROM vor_rows";
     return fetch;
 }
 

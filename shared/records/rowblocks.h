@@ -2,7 +2,7 @@
 // Long lists read a block at a time. The driver holds a whole result until its statement
 // ends, so a list that prints every invoice or every journal line of a large company would
 // grow a request's memory with the data: forEachRowInBlocks hands the rows on as forEachRow
-// does, but fetches a block of them (kRowBlock unless told) at a time.
+// does, but fetches kRowBlock of them at a time.
 //
 //   forEachRowInBlocks(sql, kColumns, [&](const Row& r) { print(r); });
 //
@@ -17,16 +17,18 @@
 #include <cstddef>
 #include <source_location>
 
-// The rows a list fetches at a time.
+// The rows a list fetches at a time. A larger block saves requests but not time: a result
+// larger than the connection's buffers makes the database wait on the reader, which on a busy
+// machine costs more than the requests saved.
 inline constexpr std::size_t kRowBlock = 500;
 
 namespace rowblocks_detail {
 // True where a long list is read through a cursor (PostgreSQL).
 bool readsInBlocks();
 // "DECLARE <cursor> NO SCROLL CURSOR FOR <sql>; <the fetch of the first block>", the fetch of
-// one block of that many rows, the close.
-SqlBuilder declareCursor(const SqlBuilder& sql, std::size_t block);
-SqlBuilder fetchBlock(std::size_t block);
+// one block, the close.
+SqlBuilder declareCursor(const SqlBuilder& sql);
+SqlBuilder fetchBlock();
 SqlBuilder closeCursor();
 // True when the transaction just begun is the list's own (no caller's transaction is open).
 bool ownTransaction();
@@ -74,9 +76,8 @@ long readStatement(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use& 
 } // namespace rowblocks_detail
 
 // False when a statement failed: logged, unless `logFailures` is false (a page that tells
-// its failures in the page itself). `Block` is the rows fetched at a time: a list of short
-// rows may take more of them (fewer requests) for the same memory.
-template <std::size_t Block = kRowBlock, class Row, std::size_t N, class Use>
+// its failures in the page itself).
+template <class Row, std::size_t N, class Use>
 bool forEachRowInBlocks(const SqlBuilder& sql, const Column<Row> (&columns)[N], Use&& use, bool logFailures = true,
                         std::source_location where = std::source_location::current())
 {
@@ -87,11 +88,11 @@ bool forEachRowInBlocks(const SqlBuilder& sql, const Column<Row> (&columns)[N], 
     const bool own = ownTransaction();
     long count = 0;
     {
-        DbStatement first(declareCursor(sql, Block));
+        DbStatement first(declareCursor(sql));
         if (!run(first, logFailures, where) || !nextResult(first, logFailures, where)) return false;
         count = readResult(first, columns, use, logFailures, where);
     }
-    while (count == static_cast<long>(Block)) count = readStatement(fetchBlock(Block), columns, use, logFailures, where);
+    while (count == static_cast<long>(kRowBlock)) count = readStatement(fetchBlock(), columns, use, logFailures, where);
     if (count < 0) return false;
     if (!own) {
         DbStatement close(closeCursor());

@@ -357,10 +357,10 @@ SqlBuilder numbersSql(int n)
     return sql;
 }
 
-std::vector<int> numbersInBlocksOfThree(int n, bool* read = nullptr)
+std::vector<int> numbersInBlocks(int n, bool* read = nullptr)
 {
     std::vector<int> ks;
-    const bool ok = forEachRowInBlocks<3>(numbersSql(n), kKeyColumns, [&](const KeyRow& r) { ks.push_back(r.k); });
+    const bool ok = forEachRowInBlocks(numbersSql(n), kKeyColumns, [&](const KeyRow& r) { ks.push_back(r.k); });
     if (read) *read = ok;
     return ks;
 }
@@ -378,9 +378,10 @@ std::vector<int> upTo(int n)
 // block's end or blocks later; no transaction stays open after it.
 TEST_F(Statements, AListInBlocksHandsEveryRowOnceInOrder)
 {
-    for (const int n : {0, 2, 3, 4, 6, 7}) {
+    const int block = static_cast<int>(kRowBlock);
+    for (const int n : {0, block - 1, block, block + 1, 2 * block, 2 * block + 3}) {
         bool read = false;
-        EXPECT_EQ(numbersInBlocksOfThree(n, &read), upTo(n)) << n;
+        EXPECT_EQ(numbersInBlocks(n, &read), upTo(n)) << n;
         EXPECT_TRUE(read) << n;
         EXPECT_EQ(dbSession.transactionDepth, 0) << n;
     }
@@ -394,8 +395,9 @@ TEST_F(Statements, AListInsideATransactionLeavesItOpenAndUsable)
     DbTransaction transaction;
     ASSERT_TRUE(transaction.started());
     EXPECT_EQ(runChange(SqlLiteral("UPDATE t_keys SET name = 'changed' WHERE k = 1")), 0);
-    EXPECT_EQ(numbersInBlocksOfThree(7), upTo(7));
-    EXPECT_EQ(numbersInBlocksOfThree(3), upTo(3));
+    const int block = static_cast<int>(kRowBlock);
+    EXPECT_EQ(numbersInBlocks(block + 2), upTo(block + 2));
+    EXPECT_EQ(numbersInBlocks(3), upTo(3));
     EXPECT_EQ(dbSession.transactionDepth, 1);
     EXPECT_EQ(transaction.commit(), 0);
     EXPECT_EQ(db_.query("SELECT name FROM t_keys WHERE k = 1"), "changed");
@@ -406,11 +408,11 @@ TEST_F(Statements, AListInsideATransactionLeavesItOpenAndUsable)
 TEST_F(Statements, AFailingListIsLoggedAndTheNextOneReads)
 {
     bool read = true;
-    EXPECT_TRUE(forEachRowInBlocks<3>(SqlBuilder("SELECT k, nothing FROM t_keys"), kKeyColumns, [&](const KeyRow&) {
+    EXPECT_TRUE(forEachRowInBlocks(SqlBuilder("SELECT k, nothing FROM t_keys"), kKeyColumns, [&](const KeyRow&) {
         read = false;
     }) == false);
     EXPECT_TRUE(read) << "no row handed on";
     EXPECT_NE(sqlLog(), "");
     EXPECT_EQ(dbSession.transactionDepth, 0);
-    EXPECT_EQ(numbersInBlocksOfThree(4), upTo(4));
+    EXPECT_EQ(numbersInBlocks(4), upTo(4));
 }
