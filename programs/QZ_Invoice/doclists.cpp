@@ -86,10 +86,13 @@ std::string stateCell(int status, bool invoiced, bool cancelled)
     return "<td valign='top' nowrap>" + stateMark(status, invoiced, cancelled) + "</td>";
 }
 
-// The state cell of an invoice of the lists, made once per state: a long list has few states.
+// The state cells of the invoice lists, each made once per request and state (its words are
+// in the request's language): a long list has few states.
+std::map<std::pair<int, bool>, std::string> invoiceStateCells;
+
 const std::string& invoiceStateCell(int status, bool cancelled)
 {
-    static std::map<std::pair<int, bool>, std::string> cells;
+    auto& cells = invoiceStateCells;
     auto found = cells.find({status, cancelled});
     if (found == cells.end()) found = cells.emplace(std::pair{status, cancelled}, stateCell(status, false, cancelled)).first;
     return found->second;
@@ -201,7 +204,11 @@ std::string stateMark(int status, bool invoiced, bool cancelled)
     return mark;
 }
 
-void forgetInvoiceLists() { listRefusalShown = false; }
+void forgetInvoiceLists()
+{
+    invoiceStateCells.clear();
+    listRefusalShown = false;
+}
 
 bool showsInvoiceLists()
 {
