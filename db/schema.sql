@@ -937,6 +937,11 @@ CREATE INDEX qz_usercalendar_user_date     ON QZ_UserCalendar (UserName, RegDate
 CREATE INDEX qz_plannedtime_project        ON QZ_PlannedTime (ProjectID, PhaseID, PartID);
 CREATE INDEX qz_plannedtime_regdate        ON QZ_PlannedTime (RegDate);
 
+-- The invoice list's open invoices (those below booked, 5): few whatever the company's age,
+-- found in number order through an index of those alone rather than among every invoice.
+CREATE INDEX qz_invoice_header_open        ON QZ_Invoice_Header (NumberPrefix, InvoiceNumber)
+    WHERE InvoiceStatus < 5;
+
 CREATE INDEX qz_invoicebase_line_number    ON QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos);
 CREATE INDEX qz_invoice_line_number        ON QZ_Invoice_Line (InvoiceNumber, LinePos);
 -- The journal's sums per invoice and account (and result unit) read the journalled lines from

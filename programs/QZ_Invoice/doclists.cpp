@@ -3,6 +3,9 @@
 #include "invoice.h"
 #include "records/rowblocks.h"
 
+#include <map>
+#include <utility>
+
 namespace {
 
 inline constexpr std::size_t kListCompanyWidth = 101;
@@ -83,16 +86,17 @@ std::string stateCell(int status, bool invoiced, bool cancelled)
     return "<td valign='top' nowrap>" + stateMark(status, invoiced, cancelled) + "</td>";
 }
 
-// The pages that list invoices show those below booked and those booked and on, each in its
-// own table; one statement reads both, each row printed into its list's text as it comes.
-struct InvoiceLists {
-    bool read = false;
-    bool failed = false;
-    SqlBuilder statement;
-    HeldPage open;
-    HeldPage closed;
-};
-InvoiceLists invoiceLists;
+// The state cells of the invoice lists, each made once per request and state (its words are
+// in the request's language): a long list has few states.
+std::map<std::pair<int, bool>, std::string> invoiceStateCells;
+
+const std::string& invoiceStateCell(int status, bool cancelled)
+{
+    auto& cells = invoiceStateCells;
+    auto found = cells.find({status, cancelled});
+    if (found == cells.end()) found = cells.emplace(std::pair{status, cancelled}, stateCell(status, false, cancelled)).first;
+    return found->second;
+}
 
 void buildInvoiceRow(std::string& row, int line, const DocumentRow& r)
 {
@@ -106,7 +110,7 @@ void buildInvoiceRow(std::string& row, int line, const DocumentRow& r)
     row += escapeHtmlText(r.NumberPrefix);
     appendNumber(row, r.number);
     row += "</a></td>";
-    row += stateCell(r.InvoiceStatus, false, r.cancelled != 0);
+    row += invoiceStateCell(r.InvoiceStatus, r.cancelled != 0);
     row += "<td>";
     row += html(r.RegDate, kDateCut);
     row += "</td><td>";
@@ -118,30 +122,35 @@ void buildInvoiceRow(std::string& row, int line, const DocumentRow& r)
     row += "</td></tr>\n";
 }
 
-void readInvoiceLists(InvoiceLists& lists)
+// The invoices below booked (the open list) or those booked and on, in number order, each
+// row printed as it comes. The open ones are those still being worked on, few whatever the
+// company's age, and are read in one statement; the booked ones grow with the years and are
+// read a block at a time, so that the page's memory stays bounded.
+void printInvoices(PageOutput& out, bool closed)
 {
-    lists.read = true;
-    SqlBuilder& sql = lists.statement;
+    SqlBuilder sql;
     sql << "SELECT h.NumberPrefix, h.InvoiceNumber, c.Company, h.InvoiceStatus, ";
     sql << sqlDateText(dbmsName, "h.RegDate");
     sql << ", h.Comments, h.InvoiceTotal, h.Cancelled FROM QZ_Invoice_Header h, QZ_Customers c WHERE"
-           " c.CustomerID = h.CustomerID ORDER BY h.NumberPrefix, h.InvoiceNumber";
+           " c.CustomerID = h.CustomerID AND h.InvoiceStatus ";
+    if (closed) sql << ">= ";
+    else sql << "< ";
+    sql << num(kStatusBooked) << " ORDER BY h.NumberPrefix, h.InvoiceNumber";
     static constexpr Column<DocumentRow> kColumns[] = {
         {&DocumentRow::NumberPrefix, kNumberPrefixWidth}, {&DocumentRow::number},
         {&DocumentRow::Company, kListCompanyWidth},       {&DocumentRow::InvoiceStatus},
         {&DocumentRow::RegDate, kListDateWidth},          {&DocumentRow::Comments, kListTextWidth},
         {&DocumentRow::InvoiceTotal},                     {&DocumentRow::cancelled},
     };
-    int openLine = 1;
-    int closedLine = 1;
+    int line = 1;
     std::string row;
-    lists.failed = !forEachRowInBlocks(sql, kColumns, [&](const DocumentRow& r) {
-        const bool closed = r.InvoiceStatus >= kStatusBooked;
-        int& line = closed ? closedLine : openLine;
+    const auto print = [&](const DocumentRow& r) {
         buildInvoiceRow(row, line, r);
-        (closed ? lists.closed : lists.open).write(row);
+        out.write(row);
         line = line == 1 ? 2 : 1;
-    });
+    };
+    const bool read = closed ? forEachRowInBlocks(sql, kColumns, print) : forEachRow(sql, kColumns, print);
+    if (!read) printListFailure(sql, out);
 }
 
 // A project leader's share of invoicing is the bases: a page that lists invoices tells him,
@@ -197,7 +206,7 @@ std::string stateMark(int status, bool invoiced, bool cancelled)
 
 void forgetInvoiceLists()
 {
-    invoiceLists = InvoiceLists{};
+    invoiceStateCells.clear();
     listRefusalShown = false;
 }
 
@@ -256,10 +265,7 @@ void printCancelledBases(PageOutput& out) { printBases(out, kStatusApprovedBase,
 void printInvoiceList(PageOutput& out, bool closed)
 {
     if (refusedInvoiceList(out)) return;
-    InvoiceLists& lists = invoiceLists;
-    if (!lists.read) readInvoiceLists(lists);
-    (closed ? lists.closed : lists.open).writeTo(out);
-    if (lists.failed) printListFailure(lists.statement, out);
+    printInvoices(out, closed);
 }
 
 void printWaitingBases(PageOutput& out)

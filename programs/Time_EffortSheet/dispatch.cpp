@@ -68,14 +68,12 @@ std::string materialPage(std::string_view)
         printPathError();
         return {};
     }
-    // An id of 0 or less is no project: the loader would read it as all of them.
-    ProjectInfoList project;
-    if (effortRequest.ProjectID > 0)
-        project = getProjectInfo(effortRequest.ProjectID, 0, 0, 0, "", 0, "", 0, 0, 0, 0, 0, "", "");
-    currentProject = project.empty() ? nullptr : &project.front();
+    const MaterialReport report = loadMaterialReport(effortRequest.ProjectID);
+    currentProject = report.project ? &*report.project : nullptr;
+    materialReport = &report;
     effortSheetTemplate("Article_report.htm", stdoutPage());
+    materialReport = nullptr;
     currentProject = nullptr;
-    freeProjectInfo(project);
     commitSheet();
     return {};
 }

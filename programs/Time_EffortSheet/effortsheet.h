@@ -73,6 +73,17 @@ struct EffortReport {
 // `withRows`: the page lists the chosen registrations, not only their sums.
 EffortReport loadEffortReport(const std::vector<int>& projectIds, int stateCode, bool withRows);
 
+// The material report of one project (GetMaterial): the project when the project loader
+// lists it (only its title is read) and its material rows in the loader's order, read in one
+// request; nothing for an id of 0 or less.
+struct MaterialReport {
+    std::optional<ProjectInfo> project;
+    ExtraRowList rows;
+};
+MaterialReport loadMaterialReport(int projectId);
+// The report read for the page being printed; the Report tag reads its own when none is set.
+extern const MaterialReport* materialReport;
+
 // The report loops behind the tags Projects, Activities, Comments and Report.
 void printProjectSections(PageOutput& out);
 void printActivityRows(PageOutput& out);

@@ -9,6 +9,7 @@
 #include <utility>
 
 const ProjectInfo* currentProject = nullptr;
+const MaterialReport* materialReport = nullptr;
 const ActivityTotals* currentActivity = nullptr;
 int activitySum = 0;
 int projectSum = 0;
@@ -293,9 +294,9 @@ void printRegistrationRows(PageOutput& out)
 
 void printArticleReport(PageOutput& out)
 {
-    ExtraRowList rows;
-    if (effortRequest.ProjectID > 0)
-        rows = getExtraRows(effortRequest.ProjectID, 0, 0, effortRequest.DateFrom, effortRequest.DateTo, "");
+    std::optional<MaterialReport> own;
+    if (!materialReport) own = loadMaterialReport(effortRequest.ProjectID);
+    const ExtraRowList& rows = materialReport ? materialReport->rows : own->rows;
     if (rows.empty()) {
         out.write("<tr><td>");
         printWord(49, out);
@@ -321,7 +322,6 @@ void printArticleReport(PageOutput& out)
         if (lineTemplate) expandRowTemplate(*lineTemplate, RowTemplateKind::A, kArticleTags, out);
     }
     currentExtraRow = nullptr;
-    freeExtraRows(rows);
 }
 
 void printProjectStatusRadios(PageOutput& out)

@@ -1,7 +1,7 @@
 // Time_EffortSheet: what the time report prints, read for all posted projects at once: one
 // statement for the projects' head data, one for their sums and activities, one for the chosen
 // registrations (and the chosen user's name), however many projects are posted, sent to the
-// database together (ReadBatch).
+// database together (ReadBatch); and the material report's project title and rows, together too.
 #include "effortsheet.h"
 
 #include "dialect.h"
@@ -153,7 +153,27 @@ SqlBuilder chosenUserSql()
     return sql;
 }
 
+constexpr Column<ProjectInfo> kTitleColumns[] = {{&ProjectInfo::Project_Title, kProjectTitleWidth}};
+
 } // namespace
+
+MaterialReport loadMaterialReport(int projectId)
+{
+    MaterialReport report;
+    // An id of 0 or less is no project: the loaders would read it as all of them.
+    if (projectId <= 0) return report;
+    ReadBatch batch;
+    SqlBuilder head;
+    head << "SELECT a.Project_Title" << kProjectListJoinsSql << " AND a.ProjectID = " << num(projectId);
+    batch.add(head, kTitleColumns, [&report, projectId](ProjectInfo& project) {
+        if (report.project) return;
+        project.ProjectID = projectId;
+        report.project = std::move(project);
+    });
+    addMaterialReportRows(batch, report.rows, projectId, effortRequest.DateFrom, effortRequest.DateTo);
+    batch.run();
+    return report;
+}
 
 EffortReport loadEffortReport(const std::vector<int>& projectIds, int stateCode, bool withRows)
 {

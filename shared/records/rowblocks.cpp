@@ -1,5 +1,6 @@
 #include "records/rowblocks.h"
 
+#include "db.h"
 #include "dialect.h"
 #include "request/login.h"
 #include "request/sqllog.h"
@@ -13,9 +14,11 @@ bool readsInBlocks() { return sqlDialect(dbmsName) == SqlDialect::PostgreSQL; }
 SqlBuilder declareCursor(const SqlBuilder& sql)
 {
     SqlBuilder declare("DECLARE vor_rows NO SCROLL CURSOR FOR ");
-    declare << sql;
+    declare << sql << SqlLiteral("; ") << fetchBlock();
     return declare;
 }
+
+bool ownTransaction() { return dbSession.transactionDepth == 1; }
 
 SqlBuilder fetchBlock()
 {
@@ -34,6 +37,13 @@ void logFailure(DbStatement& st, bool logFailures, std::source_location where)
 bool run(DbStatement& st, bool logFailures, std::source_location where)
 {
     if (st.execute() != -1) return true;
+    logFailure(st, logFailures, where);
+    return false;
+}
+
+bool nextResult(DbStatement& st, bool logFailures, std::source_location where)
+{
+    if (st.nextResult() == 0) return true;
     logFailure(st, logFailures, where);
     return false;
 }

@@ -70,6 +70,14 @@ constexpr Column<ActivityTotals> kActivitySumColumns[] = {
     {&ActivityTotals::ExtraCost},  {&ActivityTotals::ExtraPrice},
 };
 
+// The material rows' tables and joins (the row a, its user b and c, supplier d, article e,
+// project f, activity g; the activity join comes with the filter), and their order.
+constexpr char kExtraRowsFromSql[] =
+    " FROM TIME_Extra a, VOR_Users b, QZ_Users c, QZ_Deliverers d, QZ_ArticlesAndServices e, QZ_Project f,"
+    " TIME_Activity g WHERE a.UserName = b.UserName AND a.UserName = c.UserName AND a.DelivID = d.DelivID"
+    " AND a.ArtID = e.ArtID AND a.ProjectID = f.ProjectID";
+constexpr char kExtraRowsOrderSql[] = " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.MKey";
+
 // The conditions every loader shares, each after an AND, in this order: project, activity,
 // part, from date, to date, user; then the activity join. Nothing when a date given is not
 // a real day.
@@ -177,14 +185,42 @@ ExtraRowList getExtraRows(int projectId, int phaseId, int partId, std::string_vi
            " CASE WHEN a.ArtID < 1 THEN a.Article ELSE e." << language << " END, a.Quantity,"
            " a.Unit, a.Price, a.ArtID, a.RegDate, a.InvoiceStatus, a.InvoiceNumber, a.ExportStatus,"
            " a.InvoiceBaseNumber, b.User_FName, b.User_LName, c.User_Role, d.DelivName"
-        << ", f.Project_Title, g." << language << ", g." << language
-        << " FROM TIME_Extra a, VOR_Users b, QZ_Users c, QZ_Deliverers d, QZ_ArticlesAndServices e,"
-           " QZ_Project f, TIME_Activity g"
-           " WHERE a.UserName = b.UserName AND a.UserName = c.UserName AND a.DelivID = d.DelivID"
-           " AND a.ArtID = e.ArtID AND a.ProjectID = f.ProjectID"
-        << *filter << " ORDER BY a.ProjectID, a.PhaseID, a.PartID, a.RegDate, a.UserName, a.MKey";
+        << ", f.Project_Title, g." << language << ", g." << language << kExtraRowsFromSql << *filter
+        << kExtraRowsOrderSql;
 
     return readRows(sql, kExtraRowColumns);
+}
+
+bool addMaterialReportRows(ReadBatch& batch, ExtraRowList& rows, int projectId, std::string_view fromDate,
+                           std::string_view toDate)
+{
+    const std::optional<SqlBuilder> filter =
+        registrationFilter(projectId, 0, 0, fromDate, toDate, {}, " AND a.PhaseID = g.ActivityID");
+    if (!filter) return false;
+    const SqlPiece language = userLanguageIdent();
+    static constexpr Column<ExtraRow> kColumns[] = {
+        {&ExtraRow::MKey},
+        {&ExtraRow::PhaseID},
+        {&ExtraRow::PartID},
+        {&ExtraRow::UserName, kUserNameWidth},
+        {&ExtraRow::Article, kRowArticleWidth},
+        {&ExtraRow::Quantity},
+        {&ExtraRow::Unit, kRowUnitWidth},
+        {&ExtraRow::Price},
+        {&ExtraRow::RegDate},
+        {&ExtraRow::DelivName, kRowDelivNameWidth},
+        {&ExtraRow::ActivityName, kRowActivityNameWidth},
+    };
+    SqlBuilder sql;
+    sql << "SELECT a.MKey, a.PhaseID, a.PartID, a.UserName, CASE WHEN a.ArtID < 1 THEN a.Article ELSE e."
+        << language << " END, a.Quantity, a.Unit, a.Price, a.RegDate, d.DelivName, g." << language
+        << kExtraRowsFromSql << *filter << kExtraRowsOrderSql;
+    batch.add(sql, kColumns, [&rows, projectId](ExtraRow& row) {
+        row.ProjectID = projectId;
+        row.PartName = row.ActivityName;
+        rows.push_back(std::move(row));
+    });
+    return true;
 }
 
 void freeExtraRows(ExtraRowList& rows) { ExtraRowList().swap(rows); }

@@ -135,6 +135,13 @@ void freeTimeRows(TimeRowList& rows);
 ExtraRowList getExtraRows(int projectId, int phaseId, int partId, std::string_view fromDate,
                           std::string_view toDate, std::string_view userName);
 void freeExtraRows(ExtraRowList& rows);
+// The material report's read of one project (id above 0) and period, added to `batch`: the
+// rows getExtraRows reads, in its order, into `rows` with the fields the report prints (MKey,
+// ProjectID, PhaseID, PartID, UserName, RegDate, DelivName, Article, Unit, Quantity, Price,
+// ActivityName and PartName, the activity's name as getExtraRows reads it). False, and
+// nothing added, when a date given is not a real day.
+bool addMaterialReportRows(ReadBatch& batch, ExtraRowList& rows, int projectId, std::string_view fromDate,
+                           std::string_view toDate);
 
 // One record per project and activity, ordered by project and activity; a project id of 0
 // or less means all projects.

@@ -270,6 +270,39 @@ TEST_F(EffortSheet, MaterialReportHeadsEveryPart)
         << page;
 }
 
+// The report lists the rows of the period only; a project that the project loader does not
+// list (its state names no state row) has no title, but its material is listed all the same.
+TEST_F(EffortSheet, MaterialReportKeepsToThePeriodAndListsAnUnlistedProjectsRows)
+{
+    db_.exec("UPDATE QZ_Project SET State = 99 WHERE ProjectID = 2;"
+             "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit,"
+             " Price, ArtID, RegDate, InvoiceStatus, Cost) VALUES (6, 2, 2, 1, 'leader', 0, 'Glue', 1, 'pcs', 2, 0,"
+             " '2025-03-13', 0, 0);");
+    const std::string header = "User\tDate\tSupplier\tArticle\tUnit\tQuantity\tPrice\tTotal\t\r\n";
+    const struct {
+        const char* name;
+        FormFields fields;
+        std::string file;
+    } cases[] = {
+        {"one day",
+         {{"GetMaterial", "1"}, {"ProjectID", "1"}, {"DateFrom", "2025-03-11"}, {"DateTo", "2025-03-11"}},
+         "\r\nWeb shop for Exempelkunden\r\nDevelopment\r\nDevelopment\r\n" + header +
+             "leader\t2025-03-11\t\tTape\troll\t3.00\t 5.00\t15.00\r\n"},
+        {"from a day",
+         {{"GetMaterial", "1"}, {"ProjectID", "1"}, {"DateFrom", "2025-03-12"}},
+         "\r\nWeb shop for Exempelkunden\r\nMeeting\r\nMeeting\r\n" + header +
+             "member\t2025-03-12\t\tCoffee\tpkg\t1.00\t 4.50\t4.50\r\n"},
+        {"unlisted project",
+         {{"GetMaterial", "1"}, {"ProjectID", "2"}},
+         "\r\nMeeting\r\nMeeting\r\n" + header + "leader\t2025-03-13\t\tGlue\tpcs\t1.00\t 2.00\t2.00\r\n"},
+    };
+    for (const auto& c : cases) {
+        const auto [page, file] = post("admin", c.fields, "admin_reportmaterial\\.xls");
+        EXPECT_EQ(file, c.file) << c.name;
+        EXPECT_FALSE(contains(page, "Second")) << c.name;
+    }
+}
+
 // Requests that write no file: the search page with the refusal, or the page without rows.
 TEST_F(EffortSheet, RefusedRequestsWriteNoFile)
 {

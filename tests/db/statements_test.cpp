@@ -2,6 +2,9 @@
 // a new key is taken when a concurrent request took the same one.
 #include "records/statements.h"
 
+#include "db.h"
+#include "records/rowblocks.h"
+
 #include "page_services_db.h"
 
 #include <string>
@@ -374,4 +377,76 @@ TEST_F(Statements, AKeyTakenInsideTheCallersTransactionStandsOrFallsWithIt)
         EXPECT_EQ(keys(), "1,2,3") << "not committed before the caller commits";
     }
     EXPECT_EQ(keys(), "1,2,3");
+}
+
+// ---- long lists a block at a time ----
+
+namespace {
+
+// The numbers 1 to n, each a row of its own.
+SqlBuilder numbersSql(int n)
+{
+    SqlBuilder sql("SELECT g, 'row', NULL, g FROM generate_series(1, ");
+    sql << num(n) << ") g ORDER BY g";
+    return sql;
+}
+
+std::vector<int> numbersInBlocks(int n, bool* read = nullptr)
+{
+    std::vector<int> ks;
+    const bool ok = forEachRowInBlocks(numbersSql(n), kKeyColumns, [&](const KeyRow& r) { ks.push_back(r.k); });
+    if (read) *read = ok;
+    return ks;
+}
+
+std::vector<int> upTo(int n)
+{
+    std::vector<int> ks;
+    for (int k = 1; k <= n; ++k) ks.push_back(k);
+    return ks;
+}
+
+} // namespace
+
+// Every row once and in order, whether the list ends inside its first block, right at a
+// block's end or blocks later; no transaction stays open after it.
+TEST_F(Statements, AListInBlocksHandsEveryRowOnceInOrder)
+{
+    const int block = static_cast<int>(kRowBlock);
+    for (const int n : {0, block - 1, block, block + 1, 2 * block, 2 * block + 3}) {
+        bool read = false;
+        EXPECT_EQ(numbersInBlocks(n, &read), upTo(n)) << n;
+        EXPECT_TRUE(read) << n;
+        EXPECT_EQ(dbSession.transactionDepth, 0) << n;
+    }
+    EXPECT_EQ(sqlLog(), "");
+}
+
+// Inside a caller's transaction the list closes its cursor itself: a second list reads all
+// the same, and the caller's work still commits.
+TEST_F(Statements, AListInsideATransactionLeavesItOpenAndUsable)
+{
+    DbTransaction transaction;
+    ASSERT_TRUE(transaction.started());
+    EXPECT_EQ(runChange(SqlLiteral("UPDATE t_keys SET name = 'changed' WHERE k = 1")), 0);
+    const int block = static_cast<int>(kRowBlock);
+    EXPECT_EQ(numbersInBlocks(block + 2), upTo(block + 2));
+    EXPECT_EQ(numbersInBlocks(3), upTo(3));
+    EXPECT_EQ(dbSession.transactionDepth, 1);
+    EXPECT_EQ(transaction.commit(), 0);
+    EXPECT_EQ(db_.query("SELECT name FROM t_keys WHERE k = 1"), "changed");
+    EXPECT_EQ(sqlLog(), "");
+}
+
+// A statement that fails is logged and reads nothing; the next list is not hindered by it.
+TEST_F(Statements, AFailingListIsLoggedAndTheNextOneReads)
+{
+    bool read = true;
+    EXPECT_TRUE(forEachRowInBlocks(SqlBuilder("SELECT k, nothing FROM t_keys"), kKeyColumns, [&](const KeyRow&) {
+        read = false;
+    }) == false);
+    EXPECT_TRUE(read) << "no row handed on";
+    EXPECT_NE(sqlLog(), "");
+    EXPECT_EQ(dbSession.transactionDepth, 0);
+    EXPECT_EQ(numbersInBlocks(4), upTo(4));
 }
