@@ -19,20 +19,6 @@ PageOutput& stdoutPage() {
     return page;
 }
 
-void HeldPage::write(std::string_view bytes) {
-    constexpr std::size_t kPiece = 64 * 1024;
-    if (bytes.empty()) return;
-    if (pieces_.empty() || pieces_.back().size() + bytes.size() > pieces_.back().capacity()) {
-        pieces_.emplace_back();
-        pieces_.back().reserve(std::max(kPiece, bytes.size()));
-    }
-    pieces_.back().append(bytes);
-}
-
-void HeldPage::writeTo(PageOutput& out) const {
-    for (const std::string& piece : pieces_) out.write(piece);
-}
-
 namespace {
 // Most printed pieces are short: they are formatted once into room made beforehand, and only
 // a longer one is formatted a second time at its measured length (a page of calendars

@@ -23,19 +23,6 @@ public:
     std::string text;
 };
 
-// Holds text back for a later place in the page, in pieces of at most 64 KB (or one longer
-// write): a long list grows without copying what it already holds, as one string doubling its
-// room would, and without touching memory it never fills.
-class HeldPage final : public PageOutput {
-public:
-    void write(std::string_view bytes) override;
-    // Everything held, in the order written.
-    void writeTo(PageOutput& out) const;
-
-private:
-    std::vector<std::string> pieces_;
-};
-
 // printf-style formatting of any length, into a text or into a page.
 std::string formatString(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void printFormat(PageOutput& out, const char* format, ...)

@@ -19,28 +19,4 @@ TEST(PageOutput, FormatsPiecesWholeAtEveryLength)
     }
 }
 
-TEST(PageOutput, HeldTextIsWrittenWholeInOrder)
-{
-    // Short rows across many pieces, a write that fills a piece to the byte, one longer than a
-    // piece, and nothing at all.
-    HeldPage held;
-    std::string expected;
-    auto add = [&](const std::string& text) {
-        held.write(text);
-        expected += text;
-    };
-    for (int row = 0; row < 5000; ++row) add("<tr><td>" + std::to_string(row) + "</td></tr>\n");
-    add("");
-    add(std::string(200000, 'a'));
-    add("b");
-    add(std::string(64 * 1024, 'c'));
-    StringPage page;
-    held.writeTo(page);
-    EXPECT_EQ(page.text, expected);
-
-    StringPage empty;
-    HeldPage{}.writeTo(empty);
-    EXPECT_EQ(empty.text, "");
-}
-
 } // namespace
