@@ -86,8 +86,8 @@ std::string stateCell(int status, bool invoiced, bool cancelled)
     return "<td valign='top' nowrap>" + stateMark(status, invoiced, cancelled) + "</td>";
 }
 
-// The state cells of the invoice lists, each made once per request and state (its words are
-// in the request's language): a long list has few states.
+// The state cells of the invoice and base lists (none invoiced), each made once per request
+// and state (its words are in the request's language): a long list has few states.
 std::map<std::pair<int, bool>, std::string> invoiceStateCells;
 
 const std::string& invoiceStateCell(int status, bool cancelled)
@@ -217,6 +217,36 @@ bool showsInvoiceLists()
 
 namespace {
 
+// A base's row: its number opens it, then its state, date, customer and project title.
+void buildBaseRow(std::string& row, int line, const DocumentRow& r, bool cancelled)
+{
+    const std::string title = cut(r.Title, kShortCut);
+    row.assign("<tr class=\"listLine");
+    appendNumber(row, line);
+    row += "\"><td valign='top'><a href='javascript:void(0)' onClick=\"return getBase(";
+    appendNumber(row, r.number);
+    row += ',';
+    appendNumber(row, r.InvoiceStatus);
+    row += ',';
+    appendNumber(row, r.ProjectID);
+    row += ",'";
+    row += escapeHtmlAttribute(escapeScriptString(title));
+    row += "')\">";
+    row += escapeHtmlText(r.NumberPrefix);
+    appendNumber(row, r.number);
+    row += "</a></td>";
+    row += invoiceStateCell(r.InvoiceStatus, cancelled);
+    row += "<td valign='top' nowrap>";
+    row += html(r.RegDate, kDateCut);
+    row += "</td><td valign='top'>";
+    row += html(r.Company, kShortCut);
+    row += "</td><td valign='top'>";
+    row += escapeHtmlText(title);
+    row += " &nbsp;</td><td valign='top' align='right' nowrap>";
+    row += formatAmount(r.InvoiceTotal);
+    row += "</td></tr>\n";
+}
+
 // Bases in one state, each row with its state in words: open (1), approved and waiting for an
 // invoice (2), or cancelled.
 void printBases(PageOutput& out, int status, bool cancelled)
@@ -241,17 +271,10 @@ void printBases(PageOutput& out, int status, bool cancelled)
     std::vector<DocumentRow> rows;
     if (!readList(sql, kColumns, rows, out)) return;
     int line = 1;
+    std::string row;
     for (const DocumentRow& r : rows) {
-        const std::string title = cut(r.Title, kShortCut);
-        printFormat(out,
-                    "<tr class=\"listLine%d\"><td valign='top'><a href='javascript:void(0)' onClick=\"return "
-                    "getBase(%d,%d,%d,'%s')\">%s%d</a></td>%s<td valign='top' nowrap>%s</td><td valign='top'>%s</td>"
-                    "<td valign='top'>%s &nbsp;</td><td valign='top' align='right' nowrap>%s</td></tr>\n",
-                    line, r.number, r.InvoiceStatus, r.ProjectID, escapeHtmlAttribute(escapeScriptString(title)).c_str(),
-                    escapeHtmlText(r.NumberPrefix).c_str(), r.number,
-                    stateCell(r.InvoiceStatus, false, cancelled).c_str(), html(r.RegDate, kDateCut).c_str(),
-                    html(r.Company, kShortCut).c_str(), escapeHtmlText(title).c_str(),
-                    formatAmount(r.InvoiceTotal).c_str());
+        buildBaseRow(row, line, r, cancelled);
+        out.write(row);
         line = line == 1 ? 2 : 1;
     }
 }

@@ -164,7 +164,10 @@ MaterialReport loadMaterialReport(int projectId)
     if (projectId <= 0) return report;
     ReadBatch batch;
     SqlBuilder head;
-    head << "SELECT a.Project_Title" << kProjectListJoinsSql << " AND a.ProjectID = " << num(projectId);
+    head << "SELECT a.Project_Title";
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL)
+        head << kProjectListJoinsFirstSql << " AND a.ProjectID = " << num(projectId) << kProjectListJoinsThenSql;
+    else head << kProjectListJoinsSql << " AND a.ProjectID = " << num(projectId);
     batch.add(head, kTitleColumns, [&report, projectId](ProjectInfo& project) {
         if (report.project) return;
         project.ProjectID = projectId;

@@ -32,10 +32,10 @@ std::size_t takeDigits(std::string_view& s, std::string& digits)
 std::string formatAmount(double amount) {
     // Point as the decimal separator whatever the process locale says; the largest double
     // in fixed notation is 309 integer digits.
-    std::string plain(400, '\0');
-    const auto result = std::to_chars(plain.data(), plain.data() + plain.size(), amount,
-                                      std::chars_format::fixed, 2);
-    plain.resize(static_cast<std::size_t>(result.ptr - plain.data()));
+    // (Formatted on the stack: lists print an amount a row.)
+    char digits[400];
+    const auto result = std::to_chars(digits, digits + sizeof digits, amount, std::chars_format::fixed, 2);
+    const std::string_view plain(digits, static_cast<std::size_t>(result.ptr - digits));
 
     std::string grouped;
     grouped.reserve(plain.size() + plain.size() / 3);

@@ -133,6 +133,18 @@ inline constexpr char kProjectListJoinsSql[] =
     " AND a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID"
     " AND a.PriceType = h.PriceType";
 
+// The same tables and joins in two steps, for a statement on PostgreSQL that reads few
+// projects: the projects with their leader and customer (the project's own conditions go
+// between the two, each after an AND), then their result unit, cost type, state and price
+// type. The planner weighs two small joins in place of one of seven tables, which on its own
+// costs it more than reading a project.
+inline constexpr char kProjectListJoinsFirstSql[] =
+    " FROM (SELECT a.* FROM QZ_Project a, VOR_Users b, QZ_Customers c WHERE a.ProjectLeader_UserName = b.UserName"
+    " AND a.CustomerID = c.CustomerID";
+inline constexpr char kProjectListJoinsThenSql[] =
+    " OFFSET 0) a, QZ_ResultUnit e, QZ_CostType f, QZ_Project_Status g, QZ_PriceType h WHERE"
+    " a.ResultUnit = e.ResultUnit AND a.CostType = f.CostType AND a.State = g.StatusID AND a.PriceType = h.PriceType";
+
 // Projects ordered by ProjectID. Ids of 0 or less and empty texts filter nothing; the state
 // code is that of buildStateFilter (options.h); member kind 1 keeps the projects of which
 // `userName` is a member, 2 those he leads; a date overlap flag of 1 keeps projects whose

@@ -194,8 +194,14 @@ ExtraRowList getExtraRows(int projectId, int phaseId, int partId, std::string_vi
 bool addMaterialReportRows(ReadBatch& batch, ExtraRowList& rows, int projectId, std::string_view fromDate,
                            std::string_view toDate)
 {
+    // On PostgreSQL the project's rows are found with their user and project first, and only
+    // those meet the supplier, the article and the activity: the same rows, but the planner
+    // weighs two joins of four tables in place of one of seven (a join of seven costs it
+    // several times what the rows cost to read).
+    const bool twoSteps = sqlDialect(dbmsName) == SqlDialect::PostgreSQL;
     const std::optional<SqlBuilder> filter =
-        registrationFilter(projectId, 0, 0, fromDate, toDate, {}, " AND a.PhaseID = g.ActivityID");
+        registrationFilter(projectId, 0, 0, fromDate, toDate, {},
+                           twoSteps ? SqlLiteral("") : SqlLiteral(" AND a.PhaseID = g.ActivityID"));
     if (!filter) return false;
     const SqlPiece language = userLanguageIdent();
     static constexpr Column<ExtraRow> kColumns[] = {
@@ -213,8 +219,15 @@ bool addMaterialReportRows(ReadBatch& batch, ExtraRowList& rows, int projectId, 
     };
     SqlBuilder sql;
     sql << "SELECT a.MKey, a.PhaseID, a.PartID, a.UserName, CASE WHEN a.ArtID < 1 THEN a.Article ELSE e."
-        << language << " END, a.Quantity, a.Unit, a.Price, a.RegDate, d.DelivName, g." << language
-        << kExtraRowsFromSql << *filter << kExtraRowsOrderSql;
+        << language << " END, a.Quantity, a.Unit, a.Price, a.RegDate, d.DelivName, g." << language;
+    if (twoSteps)
+        sql << " FROM (SELECT a.* FROM TIME_Extra a, VOR_Users b, QZ_Users c, QZ_Project f WHERE"
+               " a.UserName = b.UserName AND a.UserName = c.UserName AND a.ProjectID = f.ProjectID"
+            << *filter
+            << " OFFSET 0) a, QZ_Deliverers d, QZ_ArticlesAndServices e, TIME_Activity g WHERE a.DelivID = d.DelivID"
+               " AND a.ArtID = e.ArtID AND a.PhaseID = g.ActivityID"
+            << kExtraRowsOrderSql;
+    else sql << kExtraRowsFromSql << *filter << kExtraRowsOrderSql;
     batch.add(sql, kColumns, [&rows, projectId](ExtraRow& row) {
         row.ProjectID = projectId;
         row.PartName = row.ActivityName;

@@ -303,6 +303,29 @@ TEST_F(EffortSheet, MaterialReportKeepsToThePeriodAndListsAnUnlistedProjectsRows
     }
 }
 
+// A material row is listed only where its user (in both user tables), project, supplier,
+// article and activity rows are there; a project whose leader row is gone has no title.
+TEST_F(EffortSheet, MaterialReportListsOnlyRowsWhoseNamesAreThere)
+{
+    db_.exec("UPDATE QZ_Project SET ProjectLeader_UserName = 'gone' WHERE ProjectID = 2;"
+             "INSERT INTO VOR_Users (UserName) VALUES ('half');"
+             "INSERT INTO TIME_Extra (MKey, ProjectID, PhaseID, PartID, UserName, DelivID, Article, Quantity, Unit,"
+             " Price, ArtID, RegDate, InvoiceStatus, Cost) VALUES"
+             " (6, 2, 2, 1, 'leader', 0, 'Glue', 1, 'pcs', 2, 0, '2025-03-13', 0, 0),"
+             " (7, 2, 2, 1, 'ghost', 0, 'No user', 1, 'pcs', 2, 0, '2025-03-13', 0, 0),"
+             " (8, 2, 2, 1, 'half', 0, 'Half a user', 1, 'pcs', 2, 0, '2025-03-13', 0, 0),"
+             " (9, 2, 2, 1, 'leader', 999, 'No supplier', 1, 'pcs', 2, 0, '2025-03-13', 0, 0),"
+             " (10, 2, 2, 1, 'leader', 0, 'No article', 1, 'pcs', 2, 999, '2025-03-13', 0, 0),"
+             " (11, 2, 999, 1, 'leader', 0, 'No activity', 1, 'pcs', 2, 0, '2025-03-13', 0, 0),"
+             " (12, 3, 2, 1, 'leader', 0, 'No project', 1, 'pcs', 2, 0, '2025-03-13', 0, 0);");
+    const std::string header = "User\tDate\tSupplier\tArticle\tUnit\tQuantity\tPrice\tTotal\t\r\n";
+    const auto [page, file] = post("admin", {{"GetMaterial", "1"}, {"ProjectID", "2"}}, "admin_reportmaterial\\.xls");
+    EXPECT_EQ(file, "\r\nMeeting\r\nMeeting\r\n" + header + "leader\t2025-03-13\t\tGlue\tpcs\t1.00\t 2.00\t2.00\r\n")
+        << page;
+    const auto [none, noFile] = post("admin", {{"GetMaterial", "1"}, {"ProjectID", "3"}}, "admin_reportmaterial\\.xls");
+    EXPECT_FALSE(contains(noFile, "No project")) << none;
+}
+
 // Requests that write no file: the search page with the refusal, or the page without rows.
 TEST_F(EffortSheet, RefusedRequestsWriteNoFile)
 {
