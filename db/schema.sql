@@ -933,6 +933,10 @@ CREATE INDEX time_extra_article           ON TIME_Extra (ArtID);
 CREATE INDEX time_extra_deliverer         ON TIME_Extra (DelivID);
 
 CREATE INDEX qz_usercalendar_user_date     ON QZ_UserCalendar (UserName, RegDate);
+-- The days without working time, which the consistency check deletes: normally none, found
+-- through this index instead of among every user's days.
+CREATE INDEX qz_usercalendar_no_time       ON QZ_UserCalendar (UserName)
+    WHERE WorkingTime IS NULL OR WorkingTime = 0;
 
 CREATE INDEX qz_plannedtime_project        ON QZ_PlannedTime (ProjectID, PhaseID, PartID);
 CREATE INDEX qz_plannedtime_regdate        ON QZ_PlannedTime (RegDate);

@@ -141,12 +141,19 @@ bool checkCalendars()
         return true;
     });
     if (!runBatch()) return false;
-    // A day of a user who is gone is looked for only when one is (the user's names cost more to
-    // compare than the day's time).
-    SqlBuilder calendar("DELETE FROM QZ_UserCalendar WHERE WorkingTime IS NULL OR WorkingTime = 0 OR ( ");
-    if (onPostgreSql()) calendar << unmatchedKeyTest(kCalendarUserKey) << " AND ";
-    calendar << "UserName NOT IN( SELECT UserName FROM QZ_Users ) )";
-    removeRows(calendar);
+    // Days without time and days of a user who is gone. On PostgreSQL they go in two statements,
+    // neither of which reads every day: the days without time are found through an index that
+    // holds only them (qz_usercalendar_no_time), and a day of a user who is gone is looked for
+    // only when a user is gone (the user's names cost more to compare than the day's time).
+    if (onPostgreSql()) {
+        removeRows(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE WorkingTime IS NULL OR WorkingTime = 0"));
+        SqlBuilder gone("DELETE FROM QZ_UserCalendar WHERE ");
+        gone << unmatchedKeyTest(kCalendarUserKey) << " AND UserName NOT IN( SELECT UserName FROM QZ_Users )";
+        removeRows(gone);
+    } else {
+        removeRows(SqlBuilder("DELETE FROM QZ_UserCalendar WHERE WorkingTime IS NULL OR WorkingTime = 0 OR ( UserName NOT "
+                              "IN( SELECT UserName FROM QZ_Users ) )"));
+    }
     // A holiday of "X" belongs to a group, of group -1 to the whole company.
     removeRows(SqlBuilder("DELETE FROM QZ_UserHolidays WHERE ( UserName <> 'X' AND UserName NOT IN( SELECT UserName FROM "
                       "QZ_Users ) ) OR ( UserGroupID <> -1 AND UserGroupID NOT IN( SELECT UserGroupID FROM QZ_UserGroups "

@@ -170,12 +170,14 @@ TEST_F(DbHealth, EachFaultGetsItsRepairFormOrStop)
         {"a calendar day of 0", "UPDATE QZ_UserCalendar SET WorkingTime = 0 WHERE RegDate = (SELECT MIN(RegDate) FROM"
                                 " QZ_UserCalendar) AND UserName = 'member'",
          "SELECT count(*) FROM QZ_UserCalendar WHERE WorkingTime = 0", "0", {kClean}, {}},
-        {"calendar days of a gone user go, as a day of 0 does; a user's other days stay",
-         "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2025-03-10', 'gone', 480),"
-         " ('2025-03-11', 'gone', 480), ('2025-03-10', 'member', 0), ('2025-03-11', 'member', 480)",
-         "SELECT string_agg(UserName || ' ' || RegDate, ',' ORDER BY UserName) FROM QZ_UserCalendar"
-         " WHERE RegDate IN ('2025-03-10', '2025-03-11')",
-         "member 2025-03-11", {kClean}, {}},
+        {"calendar days of a gone user go, as days of 0 or no time do; a user's other days stay",
+         "ALTER TABLE QZ_UserCalendar ALTER COLUMN WorkingTime DROP NOT NULL;"
+         " INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2025-03-10', 'gone', 480),"
+         " ('2025-03-11', 'gone', 0), ('2025-03-10', 'member', 0), ('2025-03-11', 'member', 480),"
+         " ('2025-03-12', 'member', NULL), ('2025-03-12', 'leader', 1)",
+         "SELECT string_agg(UserName || ' ' || RegDate, ',' ORDER BY UserName, RegDate) FROM QZ_UserCalendar"
+         " WHERE RegDate IN ('2025-03-10', '2025-03-11', '2025-03-12')",
+         "leader 2025-03-12,member 2025-03-11", {kClean}, {}},
         {"plans of a gone user or a gone project go",
          "INSERT INTO QZ_PlannedTime (RegDate, UserName, ProjectID, PhaseID, PartID, PlannedTime) VALUES"
          " ('2025-03-10', 'gone', 1, 1, 2, 60), ('2025-03-11', 'member', 99, 1, 2, 60),"
@@ -357,6 +359,7 @@ TEST_F(DbHealth, TheSummaryCountsEveryTableAfterThePass)
         std::string fixture;
         int holidaysRemoved;
         int lastProjectsRemoved;
+        int calendarRemoved;
         const char* query;  // what the repairs left
         const char* expected;
     };
@@ -365,11 +368,25 @@ TEST_F(DbHealth, TheSummaryCountsEveryTableAfterThePass)
          "INSERT INTO QZ_UserHolidays (UserHolidayID, UserGroupID, UserName) VALUES (2, 0, 'gone'), (3, 8, 'X');"
          " INSERT INTO QZ_LastProjects (UserName, ProjectID) VALUES ('member', 1), ('member', 99);" +
              timeRow(1) + timeRow(2),
-         2, 1, "SELECT string_agg(UserHolidayID::text, ',') FROM QZ_UserHolidays", "1"},
+         2, 1, 0, "SELECT string_agg(UserHolidayID::text, ',') FROM QZ_UserHolidays", "1"},
+        // The calendar's days go in two deletes, of days without time and of gone users' days:
+        // either alone changes the counts.
+        {"calendar days without time deleted",
+         "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2025-03-10', 'member', 0),"
+         " ('2025-03-11', 'member', 480);" + timeRow(1) + timeRow(2),
+         0, 0, 1, "SELECT string_agg(RegDate::text, ',') FROM QZ_UserCalendar WHERE RegDate BETWEEN '2025-03-10'"
+         " AND '2025-03-11'",
+         "2025-03-11"},
+        {"calendar days of a gone user deleted",
+         "INSERT INTO QZ_UserCalendar (RegDate, UserName, WorkingTime) VALUES ('2025-03-10', 'gone', 480),"
+         " ('2025-03-11', 'gone', 480), ('2025-03-11', 'member', 480);" + timeRow(1) + timeRow(2),
+         0, 0, 2, "SELECT string_agg(RegDate::text, ',') FROM QZ_UserCalendar WHERE RegDate BETWEEN '2025-03-10'"
+         " AND '2025-03-11'",
+         "2025-03-11"},
         {"rows rewritten only",
          "UPDATE QZ_Project SET State = 9, NoOfPayments = 0;" + timeRow(1) + timeRow(2) +
              "UPDATE TIME_TimeTable SET TimeTypeID = 9;",
-         0, 0, "SELECT string_agg(DISTINCT State || '/' || NoOfPayments, ',') FROM QZ_Project UNION ALL"
+         0, 0, 0, "SELECT string_agg(DISTINCT State || '/' || NoOfPayments, ',') FROM QZ_Project UNION ALL"
                " SELECT string_agg(DISTINCT TimeTypeID::text, ',') FROM TIME_TimeTable",
          "2/1\n0"},
     };
@@ -393,6 +410,7 @@ TEST_F(DbHealth, TheSummaryCountsEveryTableAfterThePass)
             EXPECT_EQ((*it)[2].str(), db.query("SELECT count(*) FROM " + table)) << c.what << ": " << table;
             const int change = table == "QZ_UserHolidays" ? -c.holidaysRemoved
                                : table == "QZ_LastProjects" ? -c.lastProjectsRemoved
+                               : table == "QZ_UserCalendar" ? -c.calendarRemoved
                                                             : 0;
             EXPECT_EQ((*it)[3].str(), std::to_string(change)) << c.what << ": " << table;
         }
