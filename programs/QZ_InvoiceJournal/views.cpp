@@ -46,36 +46,53 @@ std::string money(Ore value) { return formatAmount(oreToDouble(value)); }
 // invoice rounds it: one row per group instead of every line of every journalled invoice.
 void appendGroupSumOre(SqlBuilder& sql) { sql << "CAST( SUM( " << sqlInvoiceLineOre(dbmsName, "l") << " ) AS BIGINT )"; }
 
+// Which groups of lines the view lists: the requested accounts (and result unit, where the
+// view groups by it), as conditions (" AND ...") on the columns of `alias` (l or s).
+void appendGroupConditions(SqlBuilder& sql, SqlLiteral alias, bool byResultUnit)
+{
+    sql << " AND " << alias << ".Conto >= " << text(request.FromConto) << " AND " << alias
+        << ".Conto <= " << text(request.ToConto);
+    if (byResultUnit && !request.ResultUnit.empty())
+        sql << " AND " << alias << ".ResultUnit = " << text(request.ResultUnit);
+}
+
 // The heads of the requested invoices, h, beside their journalled lines summed per invoice and
-// `groups` (columns of l, "l.Conto"), s: s.<group>, s.LineSum; `lines` adds conditions on l
-// (" AND ..."). The statement goes on with ", <more tables> WHERE " and appendHeadsCondition.
+// `groups` (columns of l, "l.Conto"), s: s.<group>, s.LineSum. The statement goes on with
+// ", <more tables> WHERE " and appendHeadsCondition, which also picks the groups.
 // PostgreSQL sums each head's lines apart (LATERAL): the lines of one invoice lie together in
 // the index of the journalled lines, which holds every column the sum reads, so the sums read
 // that index alone, in its order, where summing all lines at once scanned the table and hashed
-// every line (or split the scan over worker processes).
-void appendHeadsWithLineSums(SqlBuilder& sql, SqlLiteral groups, const SqlBuilder& lines)
+// every line (or split the scan over worker processes). The accounts are compared on the sums,
+// not on every line (the groups are of accounts, so it picks the same lines): OFFSET 0 keeps
+// the database from moving the comparisons back onto the lines.
+void appendHeadsWithLineSums(SqlBuilder& sql, SqlLiteral groups, bool byResultUnit)
 {
     if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
         sql << "QZ_Invoice_Header h CROSS JOIN LATERAL ( SELECT " << groups << ", ";
         appendGroupSumOre(sql);
-        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber = h.InvoiceNumber" << lines
-            << " AND l.InvoiceStatus = " << num(kStatusJournal) << " GROUP BY " << groups << " ) s";
+        sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber = h.InvoiceNumber AND l.InvoiceStatus = "
+            << num(kStatusJournal) << " GROUP BY " << groups << " OFFSET 0 ) s";
         return;
     }
     sql << "( SELECT l.InvoiceNumber, " << groups << ", ";
     appendGroupSumOre(sql);
     sql << " AS LineSum FROM QZ_Invoice_Line l WHERE l.InvoiceNumber >= " << num(request.FromInvoice)
-        << " AND l.InvoiceNumber <= " << num(request.ToInvoice) << lines << " AND l.InvoiceStatus = "
-        << num(kStatusJournal) << " GROUP BY l.InvoiceNumber, " << groups << " ) s, QZ_Invoice_Header h";
+        << " AND l.InvoiceNumber <= " << num(request.ToInvoice);
+    appendGroupConditions(sql, "l", byResultUnit);
+    sql << " AND l.InvoiceStatus = " << num(kStatusJournal) << " GROUP BY l.InvoiceNumber, " << groups
+        << " ) s, QZ_Invoice_Header h";
 }
 
-// The first condition of a statement begun with appendHeadsWithLineSums: which heads.
-void appendHeadsCondition(SqlBuilder& sql)
+// The first conditions of a statement begun with appendHeadsWithLineSums: which heads (and,
+// on PostgreSQL, which groups).
+void appendHeadsCondition(SqlBuilder& sql, bool byResultUnit)
 {
-    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL)
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
         sql << "h.InvoiceNumber >= " << num(request.FromInvoice) << " AND h.InvoiceNumber <= " << num(request.ToInvoice);
-    else
+        appendGroupConditions(sql, "s", byResultUnit);
+    } else {
         sql << "h.InvoiceNumber = s.InvoiceNumber";
+    }
 }
 
 std::string html(const std::string& text) { return escapeHtmlText(text); }
@@ -180,11 +197,9 @@ void printAccountsView(PageOutput& out)
         SqlBuilder sql("SELECT s.Conto, h.NumberPrefix, h.InvoiceNumber, ");
         sql << sqlDateText(dbmsName, "h.RegDate");
         sql << ", c.Company, s.LineSum FROM ";
-        SqlBuilder lines;
-        lines << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto);
-        appendHeadsWithLineSums(sql, "l.Conto", lines);
+        appendHeadsWithLineSums(sql, "l.Conto", false);
         sql << ", QZ_Customers c WHERE ";
-        appendHeadsCondition(sql);
+        appendHeadsCondition(sql, false);
         sql << " AND c.CustomerID = h.CustomerID ORDER BY s.Conto, h.InvoiceNumber";
         auto printAccountSum = [&](Ore sum) {
             printFormat(out,
@@ -241,12 +256,9 @@ void printResultUnitsView(PageOutput& out)
         sql << userLanguageIdent() << ", s.ResultUnit, s.Conto, h.NumberPrefix, h.InvoiceNumber, ";
         sql << sqlDateText(dbmsName, "h.RegDate");
         sql << ", c.Company, s.LineSum FROM ";
-        SqlBuilder lines;
-        lines << " AND l.Conto >= " << text(request.FromConto) << " AND l.Conto <= " << text(request.ToConto);
-        if (!request.ResultUnit.empty()) lines << " AND l.ResultUnit = " << text(request.ResultUnit);
-        appendHeadsWithLineSums(sql, "l.Conto, l.ResultUnit", lines);
+        appendHeadsWithLineSums(sql, "l.Conto, l.ResultUnit", true);
         sql << ", QZ_Customers c, QZ_ResultUnit r WHERE ";
-        appendHeadsCondition(sql);
+        appendHeadsCondition(sql, true);
         sql << " AND c.CustomerID = h.CustomerID AND r.ResultUnit = s.ResultUnit"
                " ORDER BY s.ResultUnit, s.Conto, h.InvoiceNumber";
         Ore unitSum = 0, total = 0;

@@ -99,25 +99,28 @@ struct LineBlock {
 
 // Each user's lines are summed from that user's own index entries (user and date, which carry
 // project, type and minutes), so the month is read from the index alone and grouped a user at
-// a time; numbered and packed there too, so that a sort sees one user's lines at a time, by
+// a time; put in order and packed there too, so that a sort sees one user's lines at a time, by
 // their day, project and type, and only the blocks are put in the users' name order. Time on a
 // project not in the register is left out before the sums, the registered projects looked up
-// in one hash a user rather than one index probe a line.
+// in one hash a user rather than one index probe a line. A user's pairs are gathered in their
+// order once and cut into blocks by position: numbering them and grouping the numbers into
+// blocks sorted each user's lines three times.
 SqlBuilder lineBlocksSql()
 {
     SqlBuilder sql;
-    sql << "SELECT b.UserName, b.EmployeNumber, k.Lines FROM vw_VOR_QZ_Users b CROSS JOIN LATERAL ( SELECT ( l.n - 1 ) / "
-        << num(kLinesPerBlock)
-        << " AS Block, STRING_AGG(l.TypeNumber || ' ' || l.Minutes, ' ' ORDER BY l.n) AS Lines FROM ( SELECT c.TypeNumber,"
-           " s.Minutes, ROW_NUMBER() OVER ( ORDER BY s.RegDate, s.ProjectID, c.TypeNumber, c.TimeTypeID ) AS n FROM ("
+    sql << "SELECT b.UserName, b.EmployeNumber, ARRAY_TO_STRING(k.Lines[g.Block * " << num(kLinesPerBlock)
+        << " + 1 : g.Block * " << num(kLinesPerBlock) << " + " << num(kLinesPerBlock)
+        << "], ' ') FROM vw_VOR_QZ_Users b CROSS JOIN LATERAL ( SELECT ARRAY_AGG(c.TypeNumber || ' ' || s.Minutes"
+           " ORDER BY s.RegDate, s.ProjectID, c.TypeNumber, c.TimeTypeID) AS Lines FROM ("
            " SELECT a.RegDate, a.ProjectID, a.TimeTypeID, SUM(a.RegTime) AS Minutes FROM TIME_TimeTable a"
            " WHERE a.UserName = b.UserName AND "
         << inPeriod("a.RegDate") << chosenUserFilter()
         << " AND a.ProjectID IN ( SELECT d.ProjectID FROM QZ_Project d )"
            " GROUP BY a.RegDate, a.ProjectID, a.TimeTypeID ) s, QZ_TimeTypes c"
-           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 ) l"
-           " GROUP BY ( l.n - 1 ) / "
-        << num(kLinesPerBlock) << " ) k ORDER BY b.UserName, k.Block";
+           " WHERE s.TimeTypeID = c.TimeTypeID AND c.OnSalary = 1 ) k"
+           // A user without lines has no array, so no blocks.
+           " CROSS JOIN LATERAL GENERATE_SERIES(0, ( CARDINALITY(k.Lines) - 1 ) / "
+        << num(kLinesPerBlock) << ") AS g(Block) ORDER BY b.UserName, g.Block";
     return sql;
 }
 

@@ -543,7 +543,7 @@ TEST_F(InvoiceJournal, ViewsRefuseOthersAndMalformedDates)
     db_.exec("ALTER TABLE QZ_Invoice_Line RENAME TO Lines_Away");
     const std::string page = viewBody(post({{"ListType", "2"}, {"FromConto", "<x>"}}));
     EXPECT_TRUE(contains(page, "<tr><td>SQL-error: SELECT s.Conto,")) << page;
-    EXPECT_TRUE(contains(page, "l.Conto &gt;= '&lt;x&gt;'")) << page;
+    EXPECT_TRUE(contains(page, "s.Conto &gt;= '&lt;x&gt;'")) << page;
     EXPECT_TRUE(page.ends_with("</td></tr>" + kFoot)) << page;
 }
 
