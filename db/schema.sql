@@ -945,6 +945,10 @@ CREATE INDEX qz_plannedtime_regdate        ON QZ_PlannedTime (RegDate);
 -- found in number order through an index of those alone rather than among every invoice.
 CREATE INDEX qz_invoice_header_open        ON QZ_Invoice_Header (NumberPrefix, InvoiceNumber)
     WHERE InvoiceStatus < 5;
+-- The journal page's booked invoices that wait for their journal (5), and the last journal
+-- number: both found through an index instead of among every invoice of the company's years.
+CREATE INDEX qz_invoice_header_booked      ON QZ_Invoice_Header (InvoiceNumber) WHERE InvoiceStatus = 5;
+CREATE INDEX qz_invoice_header_journal     ON QZ_Invoice_Header (JournalNumber);
 
 CREATE INDEX qz_invoicebase_line_number    ON QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos);
 CREATE INDEX qz_invoice_line_number        ON QZ_Invoice_Line (InvoiceNumber, LinePos);
