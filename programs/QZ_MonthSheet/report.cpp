@@ -338,7 +338,6 @@ int daySlot(int id) { return id >= 0 && id < kDayTotalsSlots ? id : 0; }
 void loadTimeDimensions()
 {
     ReadBatch batch;
-    const bool dimensionsRead = reportState.dimensionsLoaded;
     addTimeDimensionReads(batch);
     batch.run();
 }
