@@ -45,21 +45,38 @@ std::string profileValue(const char* section, const char* key, const char* file)
     return value;
 }
 
-std::optional<DataSourceConnection> readDataSource(const std::string& name)
+// Every key of a section with its value, in their order; nothing when the section is
+// missing or too long to list.
+std::optional<DataSourceAttributes> sectionOf(const std::string& section, const char* file)
 {
     // Every key of the section, each ended by a null byte.
     char keys[4096] = "";
-    const int length = SQLGetPrivateProfileString(name.c_str(), nullptr, "", keys, sizeof(keys), "odbc.ini");
+    const int length = SQLGetPrivateProfileString(section.c_str(), nullptr, "", keys, sizeof(keys), file);
     if (length <= 0 || length >= static_cast<int>(sizeof(keys)) - 1) return std::nullopt;
     DataSourceAttributes attributes;
+    for (const char* key = keys; key < keys + length && *key; key += std::strlen(key) + 1)
+        attributes.emplace_back(key, profileValue(section.c_str(), key, file));
+    return attributes;
+}
+
+std::optional<DataSourceConnection> readDataSource(const std::string& name)
+{
+    std::optional<DataSourceAttributes> section = sectionOf(name, "odbc.ini");
+    if (!section) return std::nullopt;
+    DataSourceAttributes& attributes = *section;
     std::string driver;
-    for (const char* key = keys; key < keys + length && *key; key += std::strlen(key) + 1) {
-        attributes.emplace_back(key, profileValue(name.c_str(), key, "odbc.ini"));
-        if (equalsIgnoringCase(key, "Driver")) driver = attributes.back().second;
-    }
+    for (const auto& [key, value] : attributes)
+        if (equalsIgnoringCase(key, "Driver")) driver = value;
     // The Driver names a registered driver, or is the library's path itself.
-    const std::string library =
-        driver.find('/') != std::string::npos ? driver : profileValue(driver.c_str(), "Driver", "odbcinst.ini");
+    std::string library = driver;
+    if (driver.find('/') == std::string::npos) {
+        library = profileValue(driver.c_str(), "Driver", "odbcinst.ini");
+        const std::optional<DataSourceAttributes> registration = sectionOf(driver, "odbcinst.ini");
+        if (const std::optional<std::string> path =
+                registration ? driverLibraryInPlaceOfName(*registration) : std::nullopt)
+            for (auto& [key, value] : attributes)
+                if (equalsIgnoringCase(key, "Driver")) value = *path;
+    }
     return connectionFor(attributes, library.find("psqlodbc") != std::string::npos);
 }
 
@@ -107,6 +124,22 @@ std::optional<DataSourceConnection> connectionFor(const DataSourceAttributes& at
     c.connectionString = "DRIVER=" + driver + ";" + rest;
     if (postgresDriver) c.withoutServer = "DRIVER=" + driver + ";" + restWithoutServer;
     return c;
+}
+
+std::optional<std::string> driverLibraryInPlaceOfName(const DataSourceAttributes& registration)
+{
+    // What only describes or installs the driver; anything else (a default of the driver's
+    // settings, a setting of the driver manager) is read from the section on each connect.
+    static constexpr std::string_view kDescriptive[] = {"Description", "Driver", "Setup", "UsageCount"};
+    std::string library;
+    for (const auto& [key, value] : registration) {
+        if (std::none_of(std::begin(kDescriptive), std::end(kDescriptive),
+                         [&](std::string_view k) { return equalsIgnoringCase(key, k); }))
+            return std::nullopt;
+        if (equalsIgnoringCase(key, "Driver")) library = value;
+    }
+    if (library.empty() || library.front() != '/' || !plainValue(library)) return std::nullopt;
+    return library;
 }
 
 std::optional<std::string> withLogin(const std::string& connectionString, const std::string& user,

@@ -31,6 +31,12 @@ struct DataSourceConnection {
 // the driver manager itself (DM...). postgresDriver: the Driver is psqlodbc.
 std::optional<DataSourceConnection> connectionFor(const DataSourceAttributes& attributes, bool postgresDriver);
 
+// The library of a registered driver (its odbcinst.ini section's keys and values), named in
+// a connection string in place of the driver's name: then neither the driver manager nor
+// psqlodbc reads odbcinst.ini on each connect (fourteen reads). Nothing when the section
+// holds a setting that either would read there, or no library path a string can carry.
+std::optional<std::string> driverLibraryInPlaceOfName(const DataSourceAttributes& registration);
+
 // The login added to a connection string; nothing when the user or password holds a
 // character that the string cannot carry as it is (then the source is opened by name).
 // An empty user or password is left out, as SQLConnect leaves the data source's own.

@@ -385,6 +385,10 @@ DbSession::~DbSession()
 
 int dbConnect(const std::string& user, const std::string& password, const std::string& dataSource)
 {
+    // A request's process forked from a warm parent ends by quick_exit: it still hands its
+    // connection back cleanly.
+    static const bool disconnectsAtQuickExit = std::at_quick_exit([] { dbDisconnect(); }) == 0;
+    (void)disconnectsAtQuickExit;
     dbDisconnect();
     startDiagnostics();
     dbSession.user = user;

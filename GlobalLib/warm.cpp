@@ -8,6 +8,7 @@
 #include <sql.h>
 #include <sqlext.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
@@ -149,7 +150,11 @@ void reportPrivateMemory()
     // The web server reads the answer to its end now, not when the parent has reaped us.
     shutdown(STDOUT_FILENO, SHUT_WR);
     if (reportMemory) reportPrivateMemory();
-    std::exit(result);
+    // Ended without the libraries' own exit work (OpenSSL, GnuTLS, Kerberos and the C++
+    // runtime freeing what the process drops anyway, each page it touches a copy of the
+    // parent's): what must be handed back is registered with at_quick_exit.
+    std::fflush(nullptr);
+    std::quick_exit(result);
 }
 
 // ---- The parent ------------------------------------------------------------------------------
@@ -159,16 +164,35 @@ struct Child {
     std::size_t slot;
 };
 
+// The parent and its other forking processes (forkers): each a copy of the parent made before
+// any request, accepting on the same socket and forking its own requests' processes, so that
+// forking (the most of what a parent does, in the kernel) runs on several cores at once.
 struct Parent {
     std::string socketPath;
     ino_t socketInode = 0;
     int listenFd = -1;
     int signalFd = -1;
+    sigset_t mask{};
     sigset_t savedMask{};
     volatile std::uint8_t* answerBegun = nullptr;  // one byte per slot, shared with the children
     std::vector<Child> children;
     std::vector<bool> slotUsed = std::vector<bool>(kMaxChildren, false);
+    bool isForker = false;        // one of the parent's other forking processes
+    std::vector<pid_t> forkers;   // the parent's: its other forking processes
 };
+
+// Forking processes of a parent, with itself: VOR_WARM_FORKERS (1 to 16), by default one for
+// every four cores.
+unsigned forkingProcesses()
+{
+    const char* set = std::getenv("VOR_WARM_FORKERS");
+    if (set && *set) {
+        const long n = std::strtol(set, nullptr, 10);
+        if (n >= 1 && n <= 16) return static_cast<unsigned>(n);
+    }
+    const long cores = sysconf(_SC_NPROCESSORS_ONLN);
+    return static_cast<unsigned>(std::clamp(cores / 4, 1L, 4L));
+}
 
 int makeSocket(Parent& p)
 {
@@ -179,7 +203,9 @@ int makeSocket(Parent& p)
         return 1;
     }
     std::memcpy(address.sun_path, p.socketPath.c_str(), p.socketPath.size() + 1);
-    p.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Not blocking: the forking processes wait on it together, and one that loses a
+    // connection to another goes back to waiting instead of hanging in accept.
+    p.listenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (p.listenFd < 0) return 1;
     // A socket left by a parent that was killed is replaced; only our own account may open ours.
     unlink(p.socketPath.c_str());
@@ -200,17 +226,31 @@ void stopAccepting(Parent& p)
     if (p.listenFd < 0) return;
     close(p.listenFd);
     p.listenFd = -1;
+    for (pid_t forker : p.forkers) kill(forker, SIGTERM);
     // Only the socket this parent made: a parent started in its place may own the name by now.
     struct stat st {};
     if (stat(p.socketPath.c_str(), &st) == 0 && st.st_ino == p.socketInode) unlink(p.socketPath.c_str());
 }
 
-void reapChildren(Parent& p)
+pid_t startForker(Parent& p, unsigned boundSeconds, int (*runChild)());
+
+void reapChildren(Parent& p, unsigned boundSeconds, int (*runChild)())
 {
     int status = 0;
     pid_t pid;
     rusage usage{};
     while ((pid = wait4(-1, &status, WNOHANG, &usage)) > 0) {
+        const auto forker = std::find(p.forkers.begin(), p.forkers.end(), pid);
+        if (forker != p.forkers.end()) {
+            p.forkers.erase(forker);
+            if (p.listenFd >= 0) {
+                // Gone while the parent serves (it should not): another takes its place.
+                std::fprintf(stderr, "warm: %s: forking process %d ended (status %d); starting another\n",
+                             p.socketPath.c_str(), static_cast<int>(pid), status);
+                if (const pid_t again = startForker(p, boundSeconds, runChild); again > 0) p.forkers.push_back(again);
+            }
+            continue;
+        }
         const auto it = std::find_if(p.children.begin(), p.children.end(), [&](const Child& c) { return c.pid == pid; });
         if (it == p.children.end()) continue;
         // The peak counts the pages shared with this parent that the request touched.
@@ -230,6 +270,7 @@ void reapChildren(Parent& p)
 
 void acceptRequest(Parent& p, unsigned boundSeconds, int (*runChild)())
 {
+    // Another forking process may have taken it (EAGAIN): then nothing is waiting here.
     const int conn = accept4(p.listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (conn < 0) return;
     const std::size_t slot =
@@ -309,6 +350,78 @@ int warmUpDrivers()
     return loaded;
 }
 
+namespace {
+
+// Slots of its own for the answers begun, shared with its children only.
+bool mapAnswerSlots(Parent& p)
+{
+    void* shared = mmap(nullptr, kMaxChildren, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return false;
+    p.answerBegun = static_cast<volatile std::uint8_t*>(shared);
+    return true;
+}
+
+// Accepts and forks until it stops accepting (SIGTERM, SIGINT, SIGHUP) and its children, and
+// the parent's forking processes, have ended.
+void serveLoop(Parent& p, unsigned boundSeconds, int (*runChild)())
+{
+    while (p.listenFd >= 0 || !p.children.empty() || !p.forkers.empty()) {
+        pollfd fds[2] = {{p.signalFd, POLLIN, 0}, {p.listenFd, POLLIN, 0}};
+        const bool accepting = p.listenFd >= 0 && p.children.size() < kMaxChildren;
+        if (poll(fds, accepting ? 2 : 1, -1) < 0 && errno != EINTR) break;
+        if (fds[0].revents & POLLIN) {
+            signalfd_siginfo info{};
+            while (read(p.signalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
+                const int signo = static_cast<int>(info.ssi_signo);
+                if (signo == SIGCHLD) {
+                    reapChildren(p, boundSeconds, runChild);
+                } else if (signo == SIGUSR1 || signo == SIGUSR2) {
+                    // The memory reports on and off: the benchmark's memory phase only, as
+                    // reading smaps_rollup costs a request a good part of a millisecond.
+                    reportMemory = signo == SIGUSR1;
+                    for (pid_t forker : p.forkers) kill(forker, signo);
+                } else {
+                    stopAccepting(p);  // SIGTERM, SIGINT, SIGHUP: finish what runs, take nothing new
+                }
+                pollfd more = {p.signalFd, POLLIN, 0};
+                if (poll(&more, 1, 0) <= 0) break;
+            }
+            reapChildren(p, boundSeconds, runChild);
+        }
+        if (accepting && p.listenFd >= 0 && (fds[1].revents & POLLIN)) acceptRequest(p, boundSeconds, runChild);
+    }
+    stopAccepting(p);
+}
+
+// A copy of the parent that serves beside it: it ends when the parent tells it to (SIGTERM)
+// or when the parent is gone, whatever ended it. Returns its process id, or 0 when none could
+// be started (the parent then serves alone).
+pid_t startForker(Parent& p, unsigned boundSeconds, int (*runChild)())
+{
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0) {
+        std::fprintf(stderr, "warm: fork of a forking process: %s\n", std::strerror(errno));
+        return 0;
+    }
+    if (pid > 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    // What is the parent's alone: its requests' connections, its slots, its forkers.
+    for (const Child& c : p.children) close(c.conn);
+    p.children.clear();
+    p.slotUsed.assign(kMaxChildren, false);
+    p.forkers.clear();
+    p.isForker = true;
+    close(p.signalFd);
+    p.signalFd = signalfd(-1, &p.mask, SFD_CLOEXEC);
+    if (p.signalFd < 0 || !mapAnswerSlots(p)) _exit(1);
+    if (getppid() != parent) stopAccepting(p);  // the parent ended before we could watch it
+    serveLoop(p, boundSeconds, runChild);
+    _exit(0);
+}
+
+} // namespace
+
 int serveWarm(const std::string& socketPath, unsigned boundSeconds, int (*runChild)())
 {
     Parent p;
@@ -316,34 +429,17 @@ int serveWarm(const std::string& socketPath, unsigned boundSeconds, int (*runChi
     const char* report = std::getenv("VOR_WARM_REPORT");
     reportMemory = report && std::string_view(report) == "1";
     if (makeSocket(p) != 0) return 1;
-    void* shared = mmap(nullptr, kMaxChildren, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-    if (shared == MAP_FAILED) return 1;
-    p.answerBegun = static_cast<volatile std::uint8_t*>(shared);
+    if (!mapAnswerSlots(p)) return 1;
 
     signal(SIGPIPE, SIG_IGN);
-    sigset_t mask;
-    sigemptyset(&mask);
-    for (int s : {SIGCHLD, SIGTERM, SIGINT, SIGHUP}) sigaddset(&mask, s);
-    sigprocmask(SIG_BLOCK, &mask, &p.savedMask);
-    p.signalFd = signalfd(-1, &mask, SFD_CLOEXEC);
+    sigemptyset(&p.mask);
+    for (int s : {SIGCHLD, SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2}) sigaddset(&p.mask, s);
+    sigprocmask(SIG_BLOCK, &p.mask, &p.savedMask);
+    p.signalFd = signalfd(-1, &p.mask, SFD_CLOEXEC);
     if (p.signalFd < 0) return 1;
 
-    while (p.listenFd >= 0 || !p.children.empty()) {
-        pollfd fds[2] = {{p.signalFd, POLLIN, 0}, {p.listenFd, POLLIN, 0}};
-        const bool accepting = p.listenFd >= 0 && p.children.size() < kMaxChildren;
-        if (poll(fds, accepting ? 2 : 1, -1) < 0 && errno != EINTR) break;
-        if (fds[0].revents & POLLIN) {
-            signalfd_siginfo info{};
-            while (read(p.signalFd, &info, sizeof(info)) == static_cast<ssize_t>(sizeof(info))) {
-                if (info.ssi_signo == SIGCHLD) reapChildren(p);
-                else stopAccepting(p);  // SIGTERM, SIGINT, SIGHUP: finish what runs, take nothing new
-                pollfd more = {p.signalFd, POLLIN, 0};
-                if (poll(&more, 1, 0) <= 0) break;
-            }
-            reapChildren(p);
-        }
-        if (accepting && p.listenFd >= 0 && (fds[1].revents & POLLIN)) acceptRequest(p, boundSeconds, runChild);
-    }
-    stopAccepting(p);
+    for (unsigned i = 1; i < forkingProcesses(); ++i)
+        if (const pid_t forker = startForker(p, boundSeconds, runChild); forker > 0) p.forkers.push_back(forker);
+    serveLoop(p, boundSeconds, runChild);
     return 0;
 }

@@ -33,5 +33,7 @@ int warmUpDrivers();
 // or SIGINT: then it stops accepting, waits for the running children and returns 0. Every
 // child runs runChild with its request in the process environment, standard input and
 // output, and ends with its result as exit code; one running past boundSeconds is ended by
-// SIGALRM. Returns non-zero when the socket cannot be made.
+// SIGALRM. Each request's peak and private memory go to standard error while the reports
+// are on: from the start with VOR_WARM_REPORT=1, and between SIGUSR1 and SIGUSR2. Returns
+// non-zero when the socket cannot be made.
 int serveWarm(const std::string& socketPath, unsigned boundSeconds, int (*runChild)());

@@ -222,9 +222,11 @@ fi
 VOR_WEB_EXTRA_PROGRAMS="$FLOOR_BIN" "$REPO/scripts/install-web.sh" "$BUILD" "$RUN" "$DEFAULT_SOCK" "$DEFAULT_PORT" ""
 CGI_DIR="$RUN/www/time/cgi"
 # The warm parents serve both paths: a child connects as its request's environment (the web
-# server's ODBCINI) says. Each reports its request's peak and private memory on their log.
+# server's ODBCINI) says. Each reports its request's peak and private memory on their log
+# while the memory of a page is measured (warm_peak_memory turns the reports on and off): the
+# report itself costs a request about 0.3 ms, which the load must not count.
 if [ "$VOR_WARM" != 0 ]; then
-  VOR_WARM_REPORT=1 warm_start "$RUN" "$WEB_ACCOUNT" || { echo "The warm parents do not listen ($RUN/warm/parents.log)" >&2; exit 1; }
+  warm_start "$RUN" "$WEB_ACCOUNT" || { echo "The warm parents do not listen ($RUN/warm/parents.log)" >&2; exit 1; }
 fi
 write_odbcinst "$RUN/odbc-other"
 write_odbcini "$RUN/odbc-other/odbc.ini" "$OTHER_SOCK" "$OTHER_PORT" vor
@@ -363,7 +365,7 @@ peak_memory() {
 }
 
 warm_peak_memory() {
-  local program="$1" method="$2" data="$3" cookie="$4" log="$RUN/warm/parents.log" lines args=() url
+  local program="$1" method="$2" data="$3" cookie="$4" log="$RUN/warm/parents.log" lines args=() url parent
   url="http://127.0.0.1:$PORT_DEFAULT/time/cgi/$program.exe"
   [ -n "$cookie" ] && args+=(-H "Cookie: $cookie")
   data=$(new_fields "$data")
@@ -372,9 +374,13 @@ warm_peak_memory() {
   elif [ -n "$data" ]; then
     url="$url?$data"
   fi
+  parent=$(warm_pid "$RUN" "$program")
+  [ -n "$parent" ] && kill -USR1 "$parent"
+  sleep 0.05
   lines=$(wc -l < "$log")
   curl -s -o /dev/null "${args[@]}" "$url" || true
   sleep 0.3   # the parent reports when it has reaped the request's process
+  [ -n "$parent" ] && kill -USR2 "$parent"
   tail -n +"$((lines + 1))" "$log" | awk '
     / peak-kb / { peak[$4] = $6; last = $4 }
     / private-kb / { own[$4] = $6 }

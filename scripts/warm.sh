@@ -4,7 +4,10 @@
 # scripts/app.sh and scripts/stop-app.sh after common.sh.
 #   VOR_WARM=0          the programs are served by plain CGI, and no parent is started
 #   VOR_WARM_SECONDS    how long a request may run before it is ended (default 300)
-#   VOR_WARM_REPORT=1   each request's peak and private memory on RUN/warm/parents.log
+#   VOR_WARM_FORKERS    processes of each parent that accept and fork requests, itself counted
+#                       (1 to 16; default one for every four cores, at most 4)
+#   VOR_WARM_REPORT=1   each request's peak and private memory on RUN/warm/parents.log (also
+#                       between a parent's SIGUSR1 and SIGUSR2, as the benchmark turns it on)
 
 VOR_WARM="${VOR_WARM:-1}"
 VOR_WARM_SECONDS="${VOR_WARM_SECONDS:-300}"
@@ -27,16 +30,19 @@ warm_pid() {
 
 # warm_start_one RUN NAME BIN [ACCOUNT]: starts one parent in the program's folder, in a
 # session of its own (Ctrl-C at the run command reaches it only through the run command),
-# with the environment that the web server gives its programs.
+# with the environment that the web server gives its programs. Every symbol of its libraries
+# is bound as it starts (LD_BIND_NOW), not by each request's process on its first call: the
+# parent's bindings are what every child inherits. A request's environment is its own.
 warm_start_one() {
   local run="$1" name="$2" bin="$3" account="${4:-www-data}" extra=()
   [ "${VOR_HTTPS:-}" = 1 ] && extra+=(HTTPS=on)
   # The benchmark's memory figures of each request, on the parents' log.
   [ "${VOR_WARM_REPORT:-}" = 1 ] && extra+=(VOR_WARM_REPORT=1)
+  [ -n "${VOR_WARM_FORKERS:-}" ] && extra+=(VOR_WARM_FORKERS="$VOR_WARM_FORKERS")
   rm -f "$run/warm/$name.sock"
   (cd "$(dirname "$bin")" &&
     exec setsid setpriv --reuid="$account" --regid="$account" --init-groups -- \
-      env -i PATH=/usr/bin:/bin ODBCSYSINI="$run/odbc" ODBCINI="$run/odbc/odbc.ini" "${extra[@]}" \
+      env -i PATH=/usr/bin:/bin LD_BIND_NOW=1 ODBCSYSINI="$run/odbc" ODBCINI="$run/odbc/odbc.ini" "${extra[@]}" \
       "$bin" --serve "$run/warm/$name.sock" "$VOR_WARM_SECONDS") >>"$run/warm/parents.log" 2>&1 &
   echo $! > "$run/warm/$name.pid"
 }

@@ -4,7 +4,9 @@
 #     server's account may enter;
 #   - a request's process killed while it runs (it waits for pgbouncer, which the test holds
 #     stopped) is answered 500, and the next request is served by the same parent;
-#   - a killed parent is started again by the run command within a few seconds;
+#   - a parent's other forking process that dies is replaced, and the page still served;
+#   - a killed parent is started again by the run command within a few seconds, and its
+#     forking processes end with it;
 #   - the run command stops the parents with the rest; VOR_WARM=0 serves the same page by
 #     plain CGI with no parent.
 set -uo pipefail
@@ -47,7 +49,8 @@ stop_app() {
 }
 
 port=$(free_port 18580)
-start_app
+# Two forking processes whatever the machine's cores: a request may be forked by either.
+start_app VOR_WARM_FORKERS=2
 base="http://127.0.0.1:$port"
 page_url="$base/time/cgi/Time_Entry.exe?Selection=1&FrameSet=SA"
 cookie=$(member_cookie "$base")
@@ -57,6 +60,10 @@ status_of() { curl -s --max-time 30 -o "$RUN/answer" -w '%{http_code}' -H "Cooki
 
 parent=$(cat "$RUN/warm/Time_Entry.pid" 2>/dev/null)
 process_runs "$parent" "--serve $RUN/warm/Time_Entry.sock" || fail "no warm parent of Time_Entry"
+# serving_processes: the parent's processes that run now, its forking processes and requests.
+serving_processes() { pgrep -f -- "--serve $RUN/warm/Time_Entry.sock" | sort; }
+forkers=$(ps --ppid "$parent" -o pid= | tr -d ' ')
+[ "$(echo "$forkers" | grep -c .)" = 1 ] || fail "the parent has not one other forking process: $forkers"
 [ "$(stat -c '%U %a' "$RUN/warm")" = "www-data 700" ] || fail "the sockets' folder is $(stat -c '%U %a' "$RUN/warm")"
 [ "$(stat -c '%U' /proc/"$parent")" = www-data ] || fail "the warm parent runs as $(stat -c '%U' /proc/"$parent")"
 grep -q 'mod_scgi' "$RUN/lighttpd.conf" || fail "the web server does not reach the programs by SCGI"
@@ -67,11 +74,12 @@ grep -q 'mod_scgi' "$RUN/lighttpd.conf" || fail "the web server does not reach t
 pooler=$(cat "$RUN/pooler/pgbouncer.pid")
 kill -STOP "$pooler"
 HELD=$pooler
+before=$(serving_processes)
 status_of "$page_url" > "$RUN/killed-status" &
 request=$!
 child=
 for _ in $(seq 50); do
-  child=$(ps --ppid "$parent" -o pid= | head -n 1 | tr -d ' ')
+  child=$(comm -13 <(echo "$before") <(serving_processes) | head -n 1)
   [ -n "$child" ] && break
   sleep 0.1
 done
@@ -87,6 +95,18 @@ HELD=
 [ "$(cat "$RUN/warm/Time_Entry.pid")" = "$parent" ] || fail "the parent was replaced after a child's crash"
 echo "a killed request answered 500; the next was served by the same parent"
 
+# ---- The parent's other forking process killed: the parent starts another ------------------------
+kill -KILL "$forkers"
+t0=$(date +%s%3N)
+until grep -q "forking process $forkers ended" "$RUN/warm/parents.log" &&
+  [ "$(ps --ppid "$parent" -o pid= | grep -c .)" = 1 ]; do
+  [ $(($(date +%s%3N) - t0)) -le 5000 ] || fail "no forking process took the killed one's place"
+  sleep 0.1
+done
+forkers=$(ps --ppid "$parent" -o pid= | tr -d ' ')
+for _ in 1 2 3 4; do [ "$(status_of "$page_url")" = 200 ] || fail "a page after the forking process died: $(head -c 300 "$RUN/answer")"; done
+echo "a killed forking process was replaced; the pages were served"
+
 # ---- The parent killed: the run command starts it again --------------------------------------------
 kill -KILL "$parent"
 t0=$(date +%s%3N)
@@ -95,12 +115,15 @@ until grep -q "the warm parent of Time_Entry had stopped" "$LOG" && [ "$(status_
   sleep 0.2
 done
 echo "the killed warm parent served again after $(($(date +%s%3N) - t0)) ms"
+for _ in $(seq 50); do process_runs "$forkers" --serve || break; sleep 0.1; done
+process_runs "$forkers" --serve && fail "the killed parent's forking process $forkers still runs"
 parent=$(cat "$RUN/warm/Time_Entry.pid")
 
 # ---- Stopped with the run command; the same page by plain CGI ------------------------------------
 stop_app
 sleep 0.2
 process_runs "$parent" "--serve" && fail "the warm parent still runs after the run command stopped"
+[ -n "$(pgrep -f -- "--serve $RUN/warm/")" ] && fail "forking processes still run after the run command stopped"
 [ -e "$RUN/warm/Time_Entry.sock" ] && fail "the stopped parent left its socket"
 start_app VOR_WARM=0
 cookie=$(member_cookie "$base")

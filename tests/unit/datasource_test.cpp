@@ -61,6 +61,36 @@ TEST(DataSource, SourcesAStringCannotCarryAreOpenedByName)
     EXPECT_FALSE(connectionFor(noDriver, true));
 }
 
+TEST(DataSource, ARegisteredDriverIsNamedByItsLibraryWhenItsSectionOnlyDescribesIt)
+{
+    const DataSourceAttributes plain = {
+        {"Description", "PostgreSQL ANSI driver"},
+        {"Driver", "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so"},
+        {"Setup", "/usr/lib/x86_64-linux-gnu/odbc/libodbcpsqlS.so"},
+        {"UsageCount", "1"},
+    };
+    EXPECT_EQ(driverLibraryInPlaceOfName(plain), "/usr/lib/x86_64-linux-gnu/odbc/psqlodbca.so");
+
+    // A driver default or a driver manager setting there is read on each connect: the name
+    // stays. So it does without a library path a string can carry as it is.
+    struct Case {
+        const char* key;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"UseDeclareFetch", "1"}, {"Fetch", "500"},         {"CPTimeout", "60"},
+        {"Driver64", "/usr/lib/other.so"},                  {"DontDLClose", "1"},
+        {"Driver", "psqlodbca.so"},                         {"Driver", "/usr/lib/odbc/a;b.so"},
+        {"Driver", ""},
+    };
+    for (const Case& c : cases) {
+        DataSourceAttributes a = plain;
+        if (std::string_view(c.key) == "Driver") a[1].second = c.value;
+        else a.emplace_back(c.key, c.value);
+        EXPECT_FALSE(driverLibraryInPlaceOfName(a)) << c.key << "=" << c.value;
+    }
+}
+
 TEST(DataSource, LoginIsAddedWhenGivenAndPlain)
 {
     EXPECT_EQ(withLogin("DRIVER=x;", "vor", "s3cret"), "DRIVER=x;UID=vor;PWD=s3cret;");

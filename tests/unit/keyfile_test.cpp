@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 struct Case {
@@ -49,6 +54,35 @@ TEST(KeyFile, FileReaderDropsCarriageReturnBeforeLineFeedAndCutsToWidth)
     std::string missing = "keep";
     EXPECT_EQ(readConfigFile(dir + "/none.ini", "SERVER", missing), 0);
     EXPECT_EQ(missing, "keep");
+}
+
+TEST(KeyFile, AFileRewrittenOrRemovedIsReadAgain)
+{
+    const std::string dir = testsupport::makeTempDir();
+    const std::string file = dir + "/config.ini";
+    // Written long ago: its text is kept after the first read.
+    testsupport::writeFile(file, "SERVER one\n");
+    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), old, 0), 0);
+    std::string v;
+    EXPECT_EQ(readConfigFile(file, "SERVER", v), 1);
+    EXPECT_EQ(v, "one");
+    // Rewritten in place with a text of the same size, in the same moment twice over.
+    for (const char* text : {"SERVER two\n", "SERVER six\n"}) {
+        testsupport::writeFile(file, text);
+        EXPECT_EQ(readConfigFile(file, "SERVER", v), 1);
+        EXPECT_EQ(v, std::string(text).substr(7, 3));
+    }
+    // Another file put in its place with the old time again.
+    testsupport::writeFile(dir + "/next.ini", "SERVER ten\n");
+    ASSERT_EQ(utimensat(AT_FDCWD, (dir + "/next.ini").c_str(), old, 0), 0);
+    ASSERT_EQ(std::rename((dir + "/next.ini").c_str(), file.c_str()), 0);
+    EXPECT_EQ(readConfigFile(file, "SERVER", v), 1);
+    EXPECT_EQ(v, "ten");
+    ASSERT_EQ(std::remove(file.c_str()), 0);
+    std::string gone = "keep";
+    EXPECT_EQ(readConfigFile(file, "SERVER", gone), 0);
+    EXPECT_EQ(gone, "keep");
 }
 
 TEST(KeyFile, LongWordsAreCutNeverOverflow)
