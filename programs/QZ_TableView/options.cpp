@@ -154,6 +154,14 @@ SqlLiteral rowsExist(RowTable rows)
                                   : SqlLiteral(" WHERE EXISTS (SELECT 1 FROM TIME_Extra t");
 }
 
+// The end of rowsExist's question. PostgreSQL would turn it into a join that reads and groups
+// every row of the places (a project's thousands of rows for a list of eight states); OFFSET 0
+// keeps it a look per entry.
+SqlLiteral rowsExistEnd()
+{
+    return nameForm() == NameForm::PostgreSQL ? SqlLiteral(" OFFSET 0)") : SqlLiteral(")");
+}
+
 // The list's own link to the joined tables, then every filter but its own.
 void appendCascadeLink(SqlBuilder& sql, const ListRequest& r, const QueryParts& q, int list, RowTable rows)
 {
@@ -195,7 +203,7 @@ void appendCascadeLink(SqlBuilder& sql, const ListRequest& r, const QueryParts& 
         } else {
             sql << rowsExist(rows) << " WHERE a.InvoiceStatusID = t.InvoiceStatus";
             appendRowLinks(sql, use);
-            sql << ")";
+            sql << rowsExistEnd();
         }
         own = &q.invoiceState;
         break;
@@ -210,7 +218,7 @@ void appendCascadeLink(SqlBuilder& sql, const ListRequest& r, const QueryParts& 
         break;
     case kListActivities:
         if (use & kUseRows) sql << " WHERE a.ActivityID = t.PhaseID ";
-        else sql << rowsExist(rows) << " WHERE a.ActivityID = t.PhaseID AND t.ProjectID = p.ProjectID)";
+        else sql << rowsExist(rows) << " WHERE a.ActivityID = t.PhaseID AND t.ProjectID = p.ProjectID" << rowsExistEnd();
         own = &q.activity;
         break;
     }

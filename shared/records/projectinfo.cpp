@@ -220,12 +220,12 @@ void addSums(WorkSums& sums, SumMeasure measure, const SumValues& values)
 
 SqlBuilder timeSumStatement(SqlLiteral key, SqlLiteral recordTables, const SqlBuilder& condition)
 {
+    // The registered and the debitable time in one pass over the rows; a row whose time type
+    // is gone is registered, not debitable.
     SqlBuilder sql;
-    sql << "SELECT " << key << ", SUM(b.RegTime), 0, 0 FROM " << recordTables << "TIME_TimeTable b WHERE "
+    sql << "SELECT " << key << ", SUM(b.RegTime), SUM(CASE WHEN d.IsDebitable = 1 THEN b.RegTime ELSE 0 END), 0 FROM "
+        << recordTables << "TIME_TimeTable b LEFT JOIN QZ_TimeTypes d ON d.TimeTypeID = b.TimeTypeID WHERE "
         << condition << " GROUP BY " << key;
-    sql << " UNION ALL SELECT " << key << ", 0, SUM(b.RegTime), 0 FROM " << recordTables
-        << "TIME_TimeTable b, QZ_TimeTypes d WHERE " << condition
-        << " AND b.TimeTypeID = d.TimeTypeID AND d.IsDebitable = 1 GROUP BY " << key;
     sql << " UNION ALL SELECT " << key << ", 0, 0, SUM(b.PlannedTime) FROM " << recordTables
         << "QZ_PlannedTime b WHERE " << condition << " GROUP BY " << key;
     sql << " ORDER BY 1";
@@ -237,21 +237,19 @@ SqlBuilder moneySumStatement(SqlLiteral key, SqlLiteral recordTables, const SqlB
                              const SqlBuilder& extraCondition)
 {
     const bool price = measure == SumMeasure::Price;
-    const SqlLiteral rate = price ? SqlLiteral("c.PricePerHour/60.0)") : SqlLiteral("c.CostPerHour/60.0)");
+    const SqlLiteral rate = price ? SqlLiteral("c.PricePerHour/60.0") : SqlLiteral("c.CostPerHour/60.0");
     // Material rows are counted line by line in whole öre, as the invoices count them.
     SqlBuilder material;
     material << "SUM(" << sqlMaterialOre(dbmsName, "b", price ? "Price" : "Cost") << ") / 100.0";
     const SqlLiteral z = moneyZero();
 
+    // The registered and the debitable amounts in one pass over the rows, as the time above.
     SqlBuilder sql;
-    sql << "SELECT " << key << ", SUM(b.RegTime*" << rate << ", " << z << ", " << z << ", " << z << " FROM "
-        << recordTables << "TIME_TimeTable b, " << source.table << extraTables << " WHERE " << condition
-        << " AND " << source.join << extraCondition << " GROUP BY " << key;
-    sql << " UNION ALL SELECT " << key << ", " << z << ", SUM(b.RegTime*" << rate << ", " << z << ", " << z
-        << " FROM " << recordTables << "TIME_TimeTable b, QZ_TimeTypes d, " << source.table << extraTables
-        << " WHERE " << condition << " AND b.TimeTypeID = d.TimeTypeID AND d.IsDebitable = 1 AND "
-        << source.join << extraCondition << " GROUP BY " << key;
-    sql << " UNION ALL SELECT " << key << ", " << z << ", " << z << ", SUM(b.PlannedTime*" << rate << ", " << z
+    sql << "SELECT " << key << ", SUM(b.RegTime*" << rate << "), SUM(CASE WHEN d.IsDebitable = 1 THEN b.RegTime*"
+        << rate << " ELSE " << z << " END), " << z << ", " << z << " FROM " << recordTables
+        << "TIME_TimeTable b LEFT JOIN QZ_TimeTypes d ON d.TimeTypeID = b.TimeTypeID, " << source.table
+        << extraTables << " WHERE " << condition << " AND " << source.join << extraCondition << " GROUP BY " << key;
+    sql << " UNION ALL SELECT " << key << ", " << z << ", " << z << ", SUM(b.PlannedTime*" << rate << "), " << z
         << " FROM " << recordTables << "QZ_PlannedTime b, " << source.table << extraTables << " WHERE "
         << condition << " AND " << source.join << extraCondition << " GROUP BY " << key;
     sql << " UNION ALL SELECT " << key << ", " << z << ", " << z << ", " << z << ", " << material << " FROM "

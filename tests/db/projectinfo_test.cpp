@@ -149,12 +149,15 @@ TEST_F(ProjectLoaders, FiltersSelectTheProjects)
 
 TEST_F(ProjectLoaders, TimeSumsCountRegisteredDebitableAndPlannedMinutes)
 {
+    // A row whose time type is gone is registered time, not debitable.
+    db_.exec("INSERT INTO TIME_TimeTable (UserName, DayPos, RegDate, RegTime, ProjectID, PhaseID, PartID, TimeTypeID)"
+             " VALUES ('leader', 2, '2023-02-01', 15, 12, 1, 0, 99)");
     StringPage out;
     ProjectInfoList list = all(1, 0, 0, 0, out);
     struct Case {
         int project, registered, debitable, planned;
     };
-    for (const Case& c : std::vector<Case>{{1, 0, 0, 0}, {10, 180, 120, 240}, {11, 120, 90, 60}, {12, 45, 45, 0}}) {
+    for (const Case& c : std::vector<Case>{{1, 0, 0, 0}, {10, 180, 120, 240}, {11, 120, 90, 60}, {12, 60, 45, 0}}) {
         const ProjectInfo* p = find(list, c.project);
         ASSERT_NE(p, nullptr) << c.project;
         EXPECT_EQ(p->sums.Registered, c.registered) << c.project;
