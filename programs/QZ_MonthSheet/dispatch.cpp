@@ -74,6 +74,7 @@ std::string loadEditor(std::string_view templateName)
     if (!mayReport()) return printAccessTextAlone();
     if (report.ReportID == 0) report.ReportTitle = getWord(kNewReportTitle);
     else if (loadReportDefinition() != 0) monthPage.message = getWord(kTextFailed);
+    readEditorListsAhead();
     return std::string(templateName);
 }
 

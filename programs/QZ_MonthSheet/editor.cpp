@@ -135,19 +135,59 @@ void printReportCodeOptions(PageOutput& out)
                 word(kTextEverybody));
 }
 
-void printUserArray(PageOutput& out)
+namespace {
+
+// Active users, and inactive ones with any history. Each history test is one look into a
+// table's user index, made only for an inactive user: a list of every user name of the time
+// table would read all of its index.
+SqlBuilder userArraySql()
 {
-    if (!mayReport()) return;
-    // Active users, and inactive ones with any history. Each history test is one look into a
-    // table's user index, made only for an inactive user: a list of every user name of the
-    // time table would read all of its index.
-    const SqlBuilder sql(
+    return SqlBuilder(
         "SELECT u.UserName, u.User_LName, u.User_FName, u.UserGroupID, u.ResultUnit FROM vw_VOR_QZ_Users u WHERE"
         " u.Active_Status > 0 OR EXISTS( SELECT 1 FROM TIME_TimeTable t WHERE t.UserName = u.UserName ) OR EXISTS("
         " SELECT 1 FROM QZ_PlannedTime p WHERE p.UserName = u.UserName ) OR EXISTS( SELECT 1 FROM QZ_UserCalendar c"
         " WHERE c.UserName = u.UserName ) ORDER BY u.User_LName, u.User_FName");
+}
+
+SqlBuilder percentArraySql()
+{
+    SqlBuilder sql;
+    sql << "SELECT DimensionID, " << userLanguageIdent("short")
+        << ", CalcID1, CalcID2 FROM QZ_TimeDimensions WHERE DimensionType = 4 AND TimeSA = 1 ORDER BY OrderBy";
+    return sql;
+}
+
+// The arrays' rows read ahead with the editor's lists (addEditorArrays), each taken once.
+std::optional<std::vector<ArrayUser>> usersAhead;
+std::optional<std::vector<PercentRow>> percentsAhead;
+
+template <class Row, std::size_t N>
+std::vector<Row> takeOrRead(std::optional<std::vector<Row>>& ahead, const SqlBuilder& sql,
+                            const Column<Row> (&columns)[N])
+{
+    if (!ahead) return readRows(sql, columns);
+    std::vector<Row> rows = std::move(*ahead);
+    ahead.reset();
+    return rows;
+}
+
+} // namespace
+
+void addEditorArrays(ReadBatch& batch)
+{
+    if (mayReport()) {
+        std::vector<ArrayUser>& users = usersAhead.emplace();
+        batch.add(userArraySql(), kArrayUserColumns, [&users](ArrayUser& u) { users.push_back(std::move(u)); });
+    }
+    std::vector<PercentRow>& percents = percentsAhead.emplace();
+    batch.add(percentArraySql(), kPercentColumns, [&percents](PercentRow& p) { percents.push_back(std::move(p)); });
+}
+
+void printUserArray(PageOutput& out)
+{
+    if (!mayReport()) return;
     int i = 0;
-    for (const ArrayUser& u : readRows(sql, kArrayUserColumns))
+    for (const ArrayUser& u : takeOrRead(usersAhead, userArraySql(), kArrayUserColumns))
         printFormat(out, "userArray[%d] = new User('%s','%s, %s',%d,'%s')\n", i++,
                     escapeScriptString(u.UserName).c_str(), escapeScriptString(u.last).c_str(),
                     escapeScriptString(u.first).c_str(), u.UserGroupID, escapeScriptString(u.ResultUnit).c_str());
@@ -155,11 +195,8 @@ void printUserArray(PageOutput& out)
 
 void printPercentArray(PageOutput& out)
 {
-    SqlBuilder sql;
-    sql << "SELECT DimensionID, " << userLanguageIdent("short")
-        << ", CalcID1, CalcID2 FROM QZ_TimeDimensions WHERE DimensionType = 4 AND TimeSA = 1 ORDER BY OrderBy";
     int i = 0;
-    for (const PercentRow& p : readRows(sql, kPercentColumns))
+    for (const PercentRow& p : takeOrRead(percentsAhead, percentArraySql(), kPercentColumns))
         printFormat(out, "percentArray[%d] = new Percent(\"%s\", %d, %d, %d)\n", i++,
                     escapeScriptString(p.name).c_str(), p.DimensionID, p.CalcID1, p.CalcID2);
 }

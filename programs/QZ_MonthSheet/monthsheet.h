@@ -102,6 +102,11 @@ void takeDayNames(const WordList& names);
 
 // The definition editor's pieces.
 void printReportCodeOptions(PageOutput& out);
+// The editor's option lists and arrays as its tags print them, read in one request.
+void readEditorListsAhead();
+// The editor's arrays read with the reads of `batch` (readEditorListsAhead); each array then
+// prints from there once.
+void addEditorArrays(ReadBatch& batch);
 void printUserArray(PageOutput& out);
 void printPercentArray(PageOutput& out);
 

@@ -204,6 +204,23 @@ constexpr TagEntry kMonthSheetTags[] = {
 
 } // namespace
 
+void readEditorListsAhead()
+{
+    ReadBatch arrays;
+    addEditorArrays(arrays);
+    readOptionListsAhead(
+        [](PageOutput& out) {
+            tagUserGroupOptions(out, {});
+            tagTimeOptions(out, {});
+            tagProjectOptions(out, {});
+            tagCustomerOptions(out, {});
+            tagProjectTypeOptions(out, {});
+            tagResultUnitOptions(out, {});
+            tagUserResultUnitOptions(out, {});
+        },
+        arrays);
+}
+
 TagTable monthSheetTags() { return kMonthSheetTags; }
 
 bool monthSheetTemplate(std::string_view name, PageOutput& out) { return fillTemplate(name, monthSheetTags(), {}, out); }

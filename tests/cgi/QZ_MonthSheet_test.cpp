@@ -200,6 +200,14 @@ TEST_F(MonthSheet, TheEditorOpensADefinitionOrAnEmptyOne)
     EXPECT_TRUE(contains(first, "userArray[0] = new User('admin','Andersson, Alice',0,'100')"));
     EXPECT_TRUE(contains(first, "percentArray[0] = new Percent(\"Planned % of working\", 7, 2, 1)"));
     EXPECT_FALSE(contains(first, "name=\"ReportCode\"")) << "only administrators share";
+    // The lists are read together ahead of the page; the one list the page prints twice is
+    // whole both times.
+    for (const char* select : {"name=\"UserResultUnit\"", "name=\"ResultUnit\""}) {
+        const std::size_t at = first.find(select);
+        ASSERT_NE(at, std::string::npos) << select;
+        const std::string list = first.substr(at, first.find("</select>", at) - at);
+        EXPECT_TRUE(contains(list, "<option value=\"100\">")) << list;
+    }
 
     const std::string empty = get("admin", "Action=editReport&ReportID=0");
     EXPECT_TRUE(contains(empty, "value=\"New monthly report\""));
