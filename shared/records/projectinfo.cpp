@@ -301,9 +301,21 @@ ProjectInfoList getProjectInfo(int projectId, int stateCode, int projectGroup, i
     base << "SELECT a.ProjectID, a.Project_Title, a.ProjectLeader_UserName, a.ProjectStart, a.ProjectEnd, a.State,"
             " a.ProjectType, a.CustomerID, a.DescLanguage, a.CostPerHour, a.CostType, a.NoOfPayments, a.ResultUnit,"
             " a.PricePerHour, a.ContractPrice, a.ProjectGroup, a.PlanSavedTime, a.ProjectID2, a.OrderNumber,"
-            " a.PriceType, b.User_FName, b.User_LName, c.Company, '', e."
-         << language << ", f." << language << ", g." << language << ", h." << language << kProjectListJoinsSql
-         << filter << " ORDER BY a.ProjectID";
+            " a.PriceType, ";
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        // The projects with their leader's and customer's names first, then the registers'
+        // names: PostgreSQL plans two small joins in half the time of one of seven tables,
+        // which is most of what reading one project costs it.
+        base << "a.User_FName, a.User_LName, a.Company, '', e." << language << ", f." << language << ", g."
+             << language << ", h." << language
+             << " FROM (SELECT a.*, b.User_FName, b.User_LName, c.Company FROM QZ_Project a, VOR_Users b, QZ_Customers c"
+                " WHERE a.ProjectLeader_UserName = b.UserName AND a.CustomerID = c.CustomerID"
+             << filter << kProjectListJoinsThenSql;
+    } else {
+        base << "b.User_FName, b.User_LName, c.Company, '', e." << language << ", f." << language << ", g."
+             << language << ", h." << language << kProjectListJoinsSql << filter;
+    }
+    base << " ORDER BY a.ProjectID";
 
     SqlBuilder condition;
     condition << "a.ProjectID = b.ProjectID" << filter;
