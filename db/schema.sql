@@ -949,7 +949,17 @@ CREATE INDEX qz_invoice_header_open        ON QZ_Invoice_Header (NumberPrefix, I
 -- number: both found through an index instead of among every invoice of the company's years.
 CREATE INDEX qz_invoice_header_booked      ON QZ_Invoice_Header (InvoiceNumber) WHERE InvoiceStatus = 5;
 CREATE INDEX qz_invoice_header_journal     ON QZ_Invoice_Header (JournalNumber);
+-- The journalled invoices not yet paid in full, which the journal's lists of due and unpaid
+-- invoices print by their last payment day: few whatever the company's age, found through an
+-- index of those alone instead of among every invoice.
+CREATE INDEX qz_invoice_header_unpaid      ON QZ_Invoice_Header (LastPaymentDate, InvoiceNumber)
+    WHERE InvoiceStatus = 6 AND InvoiceTotal <> PaymentTotal;
 
+-- The bases not yet invoiced, open (1) or approved (2), which the bases page lists by state in
+-- number order and the invoicing page lists per customer while they wait: few whatever the
+-- company's age (an invoiced base leaves the index), found without reading every base.
+CREATE INDEX qz_invoicebase_header_open    ON QZ_InvoiceBase_Header (InvoiceStatus, NumberPrefix, InvoiceBaseNumber)
+    WHERE InvoiceStatus < 3;
 CREATE INDEX qz_invoicebase_line_number    ON QZ_InvoiceBase_Line (InvoiceBaseNumber, LinePos);
 CREATE INDEX qz_invoice_line_number        ON QZ_Invoice_Line (InvoiceNumber, LinePos);
 -- The journal's sums per invoice and account (and result unit) read the journalled lines from
