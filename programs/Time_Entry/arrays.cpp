@@ -139,12 +139,23 @@ SqlBuilder partArrayStatement()
 {
     const SqlPiece name = userLanguageIdent();
     SqlBuilder sql;
-    sql << "SELECT DISTINCT b.PhaseID,b.ProjectID,b.PartID,c." << name
-        << " FROM QZ_Project a, QZ_Project_Phase_Part b, QZ_Part c, QZ_Project_Phase_Part_Members d"
-           " WHERE a.ProjectID = b.ProjectID AND b.PartID = c.PartID AND b.ProjectID = d.ProjectID"
-           " AND b.PhaseID = d.PhaseID AND b.PartID = d.PartID AND a.State < 3 AND a.State > 0 AND b.State > 0"
-           " AND d.UserName = "
-        << text(timeUser) << " ORDER BY b.ProjectID, b.PhaseID, c." << name;
+    sql << "SELECT DISTINCT b.PhaseID,b.ProjectID,b.PartID,c." << name;
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL) {
+        // The user's parts of open projects first, then their names: PostgreSQL plans two
+        // small joins in less time than one of four tables.
+        sql << " FROM (SELECT b.PhaseID, b.ProjectID, b.PartID FROM QZ_Project_Phase_Part_Members d,"
+               " QZ_Project_Phase_Part b, QZ_Project a WHERE b.ProjectID = d.ProjectID AND b.PhaseID = d.PhaseID"
+               " AND b.PartID = d.PartID AND a.ProjectID = b.ProjectID AND a.State < 3 AND a.State > 0"
+               " AND b.State > 0 AND d.UserName = "
+            << text(timeUser) << " OFFSET 0) b, QZ_Part c WHERE b.PartID = c.PartID";
+    } else {
+        sql << " FROM QZ_Project a, QZ_Project_Phase_Part b, QZ_Part c, QZ_Project_Phase_Part_Members d"
+               " WHERE a.ProjectID = b.ProjectID AND b.PartID = c.PartID AND b.ProjectID = d.ProjectID"
+               " AND b.PhaseID = d.PhaseID AND b.PartID = d.PartID AND a.State < 3 AND a.State > 0 AND b.State > 0"
+               " AND d.UserName = "
+            << text(timeUser);
+    }
+    sql << " ORDER BY b.ProjectID, b.PhaseID, c." << name;
     return sql;
 }
 
