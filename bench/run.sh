@@ -675,6 +675,22 @@ QUIET_LOAD=$(awk -v c="$CORES" 'BEGIN { print c / 4 }')
 above_quiet() { awk -v l="$1" -v q="$QUIET_LOAD" 'BEGIN { exit !(l > q) }'; }
 load_average() { cut -d' ' -f1-3 /proc/loadavg; }
 
+# machine_speed: the median of three timings, in ms, of a fixed piece of processor work
+# (three million additions in Python, whose objects keep the memory busy as a request does).
+# On a virtual machine the host's other work slows every figure down while the guest's load
+# average stays low: runs compare where their loops agree.
+machine_speed() {
+  local runs=() _
+  for _ in 1 2 3; do
+    runs+=("$(python3 -c 'import time
+t = time.perf_counter()
+s = 0
+for i in range(3000000): s += i
+print(round((time.perf_counter() - t) * 1000))')")
+  done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n 2p
+}
+
 # The load of other work: runnable or waiting tasks that are neither this command's own
 # (wrk, lighttpd, the programs) nor its PostgreSQL's or pgbouncer's, sampled each second.
 sample_other_load() {
@@ -705,9 +721,11 @@ while above_quiet "$(load_average | cut -d' ' -f1)" && [ "$waited" -lt "$SETTLE"
   waited=$((waited + 5))
 done
 LOAD_BEFORE=$(load_average)
+SPEED_BEFORE=$(machine_speed)
 echo
 echo "Company: $SIZE, seed $SEED: $N_USERS users, $N_PROJECTS projects, $N_TIME time rows, $N_EXTRA material rows ($LOAD_NOTE)"
 echo "Benchmark user $BENCH_USER, day $BENCH_DAY; $CORES cores, load average before the run $LOAD_BEFORE;"
+echo "a fixed loop takes $SPEED_BEFORE ms on this machine now (machine_speed);"
 echo "$CONNECTIONS connections, $ROUNDS rounds of ${DURATION} s a page; $INDEX_NOTE"
 echo "Default path (the run command's): the programs connect $DEFAULT_PATH."
 if above_quiet "${LOAD_BEFORE%% *}"; then
@@ -742,6 +760,7 @@ SAMPLER=$!
 measure_pages
 kill "$SAMPLER" 2>/dev/null && wait "$SAMPLER" 2>/dev/null || true
 LOAD_AFTER=$(load_average)
+SPEED_AFTER=$(machine_speed)
 OTHER_LOAD=$(awk '{ s += $1; n++ } END { printf "%.1f", n ? s / n : 0 }' "$OTHER_LOAD_FILE")
 COMPARABLE="comparable (load average before ${LOAD_BEFORE%% *} and the other work's load $OTHER_LOAD, at most $QUIET_LOAD on $CORES cores)"
 if above_quiet "${LOAD_BEFORE%% *}" || above_quiet "$OTHER_LOAD"; then
@@ -916,6 +935,9 @@ RESULTS="$RUN/results.md"
   echo
   echo "Load average before the run $LOAD_BEFORE, after it $LOAD_AFTER (the run's own load included);"
   echo "the other work's load while measuring $OTHER_LOAD. This run is $COMPARABLE."
+  echo "The machine's speed: a fixed loop (three million additions in Python) took $SPEED_BEFORE ms before the run"
+  echo "and $SPEED_AFTER ms after it; a host's other work slows a virtual machine without raising its load"
+  echo "average, so runs compare where these agree."
   echo
   echo "| page | program | requests/s | median ms | p99 ms | ratio to floor | alone: median ms | own work ms | $MEMORY_LABEL MB | CPU ms | CPU ms: programs / database / pooler / web | note |"
   echo "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---|---|"
