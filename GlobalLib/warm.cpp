@@ -82,7 +82,8 @@ struct ChildStreams {
     std::size_t bodyLeft = 0;
     volatile std::uint8_t* answerBegun = nullptr;
 };
-// VOR_WARM_REPORT=1 in the parent's environment: the benchmark's memory figures on the log.
+// The benchmark's memory figures on the log: VOR_WARM_REPORT=1 in the parent's environment,
+// or between a SIGUSR1 and a SIGUSR2 to the parent.
 bool reportMemory = false;
 ChildStreams childStreams;
 
@@ -177,7 +178,6 @@ struct Parent {
     volatile std::uint8_t* answerBegun = nullptr;  // one byte per slot, shared with the children
     std::vector<Child> children;
     std::vector<bool> slotUsed = std::vector<bool>(kMaxChildren, false);
-    bool isForker = false;        // one of the parent's other forking processes
     std::vector<pid_t> forkers;   // the parent's: its other forking processes
 };
 
@@ -411,7 +411,7 @@ pid_t startForker(Parent& p, unsigned boundSeconds, int (*runChild)())
     p.children.clear();
     p.slotUsed.assign(kMaxChildren, false);
     p.forkers.clear();
-    p.isForker = true;
+    munmap(const_cast<std::uint8_t*>(p.answerBegun), kMaxChildren);
     close(p.signalFd);
     p.signalFd = signalfd(-1, &p.mask, SFD_CLOEXEC);
     if (p.signalFd < 0 || !mapAnswerSlots(p)) _exit(1);
