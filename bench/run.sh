@@ -783,14 +783,15 @@ row_field() {
 }
 
 # The pages that must read every row of the company or of a period (the monthly reports of
-# every user and of every project sum each row of their month and its calendars): their own
+# every user and of every project sum each row of their month and its calendars; the list of
+# invoices prints every invoice the company has made, in blocks): their own
 # work may be up to 25 ms on the medium company, the consistency check's up to 50 ms; every
 # other page's up to 5 ms. On the large company a page that prints a bounded list (any
 # other) may do at most twice its medium own work, the consistency check ten times (the
 # milliseconds above are the medium company's bar, not the large one's).
 EVERY_ROW_PAGES="db-check list-time-per-user salary-report salary-sie calendar-fill calendar-save
   month-per-user month-per-project effort-report invoice-projects journal-view journal-accounts
-  journal-units journal-ledger journal-sie journal-sie-inv invoice-print"
+  journal-units journal-ledger journal-sie journal-sie-inv invoice-print invoice-list"
 # One blank between the labels and one at either end, so that each is found as " label ".
 EVERY_ROW_PAGES=" $(echo $EVERY_ROW_PAGES) "
 own_work_bar() {

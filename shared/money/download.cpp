@@ -205,8 +205,11 @@ void DownloadFile::write(std::string_view bytes)
 bool DownloadFile::commit()
 {
     if (!file_) return false;
-    // A full disk may show only when the data reaches it: what fsync reports decides.
-    const bool flushed = std::fflush(file_) == 0 && ::fsync(fileno(file_)) == 0;
+    // Not synced to the disk: a download is written again by the export that made it, and
+    // nothing stored waits on it (no export marks rows as exported), so a crash that loses
+    // the file loses nothing. A full disk shows at the write (the local file systems reserve
+    // the space there) or at the close (a network one); either keeps the previous file.
+    const bool flushed = std::fflush(file_) == 0;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (failed_ || !flushed || !closed || std::rename(tempPath_.c_str(), finalPath_.c_str()) != 0) {

@@ -107,9 +107,18 @@ SqlBuilder signedInQuery(std::string_view id, int lifetimeSeconds)
            "CASE WHEN EXISTS( SELECT 1 FROM VOR_Languages g WHERE g.LanguageID = s.Language ) THEN 1 ELSE 0 END, "
            "CASE WHEN EXISTS( SELECT 1 FROM VOR_Languages g WHERE g.LanguageID = "
         << text(defaultLanguage)
-        << " ) THEN 1 ELSE 0 END FROM VOR_Users_UserSessions s JOIN QZ_Users u ON u.UserName = s.UserName"
-           " WHERE "
-        << liveSessionCondition("s.", id, lifetimeSeconds);
+        << " ) THEN 1 ELSE 0 END FROM ";
+    // On PostgreSQL the session row is found first, on its own: the planner then joins one
+    // row to its user's settings, where weighing the view's join and the settings together
+    // cost it more than reading them (a statement every page runs).
+    if (sqlDialect(dbmsName) == SqlDialect::PostgreSQL)
+        sql << "(SELECT User_FName, User_LName, UserName, Language FROM VOR_Users_UserSessions"
+               " WHERE "
+            << liveSessionCondition("", id, lifetimeSeconds)
+            << " OFFSET 0) s JOIN QZ_Users u ON u.UserName = s.UserName";
+    else
+        sql << "VOR_Users_UserSessions s JOIN QZ_Users u ON u.UserName = s.UserName WHERE "
+            << liveSessionCondition("s.", id, lifetimeSeconds);
     return sql;
 }
 

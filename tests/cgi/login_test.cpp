@@ -301,10 +301,10 @@ TEST_F(LoginCheck, FailedSessionReadAnswers503AndIsLoggedMasked)
     const CgiResult r = probe(cookie);
     EXPECT_EQ(cgiHeaders(r.out), "Status: 503 Service Unavailable\nRetry-After: 5\nContent-type: text/html\n\n");
     const std::string id = cookie.substr(std::string("SessionID=").size());
-    const std::string statement = "JOIN QZ_Users u ON u.UserName = s.UserName WHERE s.SessionID = '********' AND";
+    const std::string statement = "FROM VOR_Users_UserSessions WHERE SessionID = '********' AND";
     const std::string log = env_.sqlLog();
     EXPECT_NE(log.find("login.cpp  line:"), std::string::npos) << log;
-    EXPECT_NE(log.find("JOIN QZ_Users u ON u.UserName = s.UserName WHERE s.SessionID = '***' AND"), std::string::npos)
+    EXPECT_NE(log.find("FROM VOR_Users_UserSessions WHERE SessionID = '***' AND"), std::string::npos)
         << log;
     // The id lets anyone who reads the logs act as the user.
     EXPECT_EQ(log.find(id), std::string::npos) << log;
