@@ -954,6 +954,11 @@ CREATE INDEX qz_invoice_header_journal     ON QZ_Invoice_Header (JournalNumber);
 -- index of those alone instead of among every invoice.
 CREATE INDEX qz_invoice_header_unpaid      ON QZ_Invoice_Header (LastPaymentDate, InvoiceNumber)
     WHERE InvoiceStatus = 6 AND InvoiceTotal <> PaymentTotal;
+-- A project's invoices and bases, which the list filters of a project, its card and its
+-- invoicing read: found by the project instead of among every invoice and base of the
+-- company's years.
+CREATE INDEX qz_invoice_header_project     ON QZ_Invoice_Header (ProjectID, InvoiceNumber);
+CREATE INDEX qz_invoicebase_header_project ON QZ_InvoiceBase_Header (ProjectID, InvoiceBaseNumber);
 
 -- The bases not yet invoiced, open (1) or approved (2), which the bases page lists by state in
 -- number order and the invoicing page lists per customer while they wait: few whatever the
